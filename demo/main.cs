@@ -1,0 +1,3 @@
+// Sample game entry script.
+echo("Sample game: main.cs");
+quit();
