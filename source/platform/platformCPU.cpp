@@ -113,7 +113,7 @@ U32 roundSpeed(U32 measured)
 {
    const S32 m = S32(measured);
    const S32 a = ((m * 3 + 100) / 200 * 200) / 3; // multiples of 66.67 MHz
-   const S32 b = (m + 25) / 50 * 50;               // multiples of 50 MHz
+   const S32 b = (m + 25) / 50 * 50;              // multiples of 50 MHz
    const S32 da = a > m ? a - m : m - a;
    const S32 db = b > m ? b - m : m - b;
    if (db >= da)

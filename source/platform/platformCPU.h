@@ -17,7 +17,7 @@ enum Properties : U32
 
 struct Info
 {
-   U32 type = 0;                  ///< set, never read
+   U32 type = 0; ///< set, never read
    StringTableEntry name = nullptr;
    U32 mhz = 0;
    U32 properties = 0;

@@ -96,8 +96,7 @@ void halveRGBPacked(const void* srcMip, void* dstMip, U32 srcHeight, U32 srcWidt
       U8* out = dst + y * width * 3;
       for (U32 x = 0; x < width; ++x)
          for (U32 c = 0; c < 3; ++c)
-            out[x * 3 + c] =
-               U8((top[x * 6 + c] + top[x * 6 + 3 + c] + bottom[x * 6 + c] + bottom[x * 6 + 3 + c]) >> 2);
+            out[x * 3 + c] = U8((top[x * 6 + c] + top[x * 6 + 3 + c] + bottom[x * 6 + c] + bottom[x * 6 + 3 + c]) >> 2);
    }
 }
 

@@ -46,32 +46,32 @@ TEST(Processor, Identification)
       const char* name;
       U32 properties;
    } cases[] = {
-      {"GenuineIntel", 0x480, BIT(0), "Intel 486 class", PropC | PropFPU},
-      {"GenuineIntel", 0x520, fpuTscMmx, "Intel Pentium", PropC | PropFPU | PropRDTSC | PropMMX},
-      {"GenuineIntel", 0x540, 0, "Intel Pentium MMX", PropC},
-      {"GenuineIntel", 0x590, 0, "Intel (unknown, Pentium family)", PropC},
-      {"GenuineIntel", 0x610, 0, "Intel Pentium Pro", PropC},
-      {"GenuineIntel", 0x650, 0, "Intel Pentium II", PropC},
-      {"GenuineIntel", 0x660, 0, "Intel Pentium Celeron", PropC},
-      {"genuineintel", 0x6B0, BIT(25), "Intel Pentium III", PropC | PropSSE},
-      {"GenuineIntel", 0x6E0, 0, "Intel (unknown, Pentium Pro/II/III family)", PropC},
-      {"GenuineIntel", 0xF20, 0, "Intel Pentium 4", PropC},
-      {"GenuineIntel", 0x300, 0, "Intel (unknown)", PropC},
-      // 3DNow counts for AMD only.
-      {"GenuineIntel", 0x650, BIT(31), "Intel Pentium II", PropC},
-      {"AuthenticAMD", 0x530, 0, "AMD K5", PropC},
-      {"AuthenticAMD", 0x570, 0, "AMD K6", PropC},
-      {"AuthenticAMD", 0x580, BIT(31) | BIT(23), "AMD K6-2", PropC | PropMMX | Prop3DNow},
-      {"AuthenticAMD", 0x5F0, 0, "AMD K6-3", PropC},
-      {"AuthenticAMD", 0x640, BIT(25), "AMD Athlon", PropC | PropSSE},
-      {"AuthenticAMD", 0xF10, 0, "AMD (unknown)", PropC},
-      {"CyrixInstead", 0x440, 0, "Cyrix Media GX", PropC},
-      {"CyrixInstead", 0x520, 0, "Cyrix 6x86", PropC},
-      {"CyrixInstead", 0x540, 0, "Cyrix GXm", PropC},
-      {"CyrixInstead", 0x600, 0, "Cyrix 6x86mx/MII", PropC},
-      {"CyrixInstead", 0x610, 0, "Cyrix (unknown)", PropC},
-      {"", 0, 0, "Unknown x86 Compatible", PropC},
-      {"OtherVendor!", 0x650, BIT(25), "Unknown x86 Compatible", PropC},
+       {"GenuineIntel", 0x480, BIT(0), "Intel 486 class", PropC | PropFPU},
+       {"GenuineIntel", 0x520, fpuTscMmx, "Intel Pentium", PropC | PropFPU | PropRDTSC | PropMMX},
+       {"GenuineIntel", 0x540, 0, "Intel Pentium MMX", PropC},
+       {"GenuineIntel", 0x590, 0, "Intel (unknown, Pentium family)", PropC},
+       {"GenuineIntel", 0x610, 0, "Intel Pentium Pro", PropC},
+       {"GenuineIntel", 0x650, 0, "Intel Pentium II", PropC},
+       {"GenuineIntel", 0x660, 0, "Intel Pentium Celeron", PropC},
+       {"genuineintel", 0x6B0, BIT(25), "Intel Pentium III", PropC | PropSSE},
+       {"GenuineIntel", 0x6E0, 0, "Intel (unknown, Pentium Pro/II/III family)", PropC},
+       {"GenuineIntel", 0xF20, 0, "Intel Pentium 4", PropC},
+       {"GenuineIntel", 0x300, 0, "Intel (unknown)", PropC},
+       // 3DNow counts for AMD only.
+       {"GenuineIntel", 0x650, BIT(31), "Intel Pentium II", PropC},
+       {"AuthenticAMD", 0x530, 0, "AMD K5", PropC},
+       {"AuthenticAMD", 0x570, 0, "AMD K6", PropC},
+       {"AuthenticAMD", 0x580, BIT(31) | BIT(23), "AMD K6-2", PropC | PropMMX | Prop3DNow},
+       {"AuthenticAMD", 0x5F0, 0, "AMD K6-3", PropC},
+       {"AuthenticAMD", 0x640, BIT(25), "AMD Athlon", PropC | PropSSE},
+       {"AuthenticAMD", 0xF10, 0, "AMD (unknown)", PropC},
+       {"CyrixInstead", 0x440, 0, "Cyrix Media GX", PropC},
+       {"CyrixInstead", 0x520, 0, "Cyrix 6x86", PropC},
+       {"CyrixInstead", 0x540, 0, "Cyrix GXm", PropC},
+       {"CyrixInstead", 0x600, 0, "Cyrix 6x86mx/MII", PropC},
+       {"CyrixInstead", 0x610, 0, "Cyrix (unknown)", PropC},
+       {"", 0, 0, "Unknown x86 Compatible", PropC},
+       {"OtherVendor!", 0x650, BIT(25), "Unknown x86 Compatible", PropC},
    };
    for (const auto& c : cases)
    {
@@ -278,5 +278,5 @@ TEST(Processor, DisplayDeviceInfo)
    EXPECT_EQ(ven.substr(0, 4), "VEN_");
    EXPECT_EQ(dev.substr(0, 4), "DEV_");
    EXPECT_EQ(out, "Reading Display Device information...\n   Primary Display Device Found:\n      Vendor Id: " + ven +
-                     "\n      Device Id: " + dev + "\n");
+                      "\n      Device Id: " + dev + "\n");
 }

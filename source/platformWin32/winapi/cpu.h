@@ -7,9 +7,9 @@ namespace winapi
 {
 struct CpuIdentity
 {
-   char vendor[13] = {};  ///< 12-character vendor text, empty without identification
-   U32 signature = 0;     ///< family and model bits (value & 0xFF0)
-   U32 features = 0;      ///< leaf 1 feature bits, bit 31 from the extended leaf (3DNow)
+   char vendor[13] = {}; ///< 12-character vendor text, empty without identification
+   U32 signature = 0;    ///< family and model bits (value & 0xFF0)
+   U32 features = 0;     ///< leaf 1 feature bits, bit 31 from the extended leaf (3DNow)
 };
 
 /// Identification by the CPUID instruction where the processor has it, else
