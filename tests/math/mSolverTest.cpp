@@ -72,7 +72,9 @@ TEST(MathSolver, QuarticDoesNotHangOnRounding)
                               {-4, -1, 2, 5},
                               {0.5f, 1.5f, 2.5f, 3.5f},
                               {-1.5f, -0.5f, 0.25f, 4},
-                              {1, 3, 5, 7}};
+                              {1, 3, 5, 7},
+                              {0, 1, 2, 3},
+                              {-1, 0, 2, 5}};
    for (const auto& set : rootSets)
       for (F32 lead : {1.0f, 2.0f, -3.0f, 0.5f})
          cases.push_back({lead, {set[0], set[1], set[2], set[3]}});
