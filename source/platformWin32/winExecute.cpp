@@ -11,13 +11,10 @@ namespace
 std::atomic<ExecuteThread::CompletionHook> gCompletionHook{nullptr};
 } // namespace
 
-void ExecuteThread::setCompletionHook(CompletionHook hook)
-{
-   gCompletionHook = hook;
-}
+void ExecuteThread::setCompletionHook(CompletionHook hook) { gCompletionHook = hook; }
 
 ExecuteThread::ExecuteThread(const char* executable, const char* args, const char* directory)
-   : Thread(nullptr, nullptr, false), mProcess(nullptr), mStarted(false)
+    : Thread(nullptr, nullptr, false), mProcess(nullptr), mStarted(false)
 {
    char path[1024];
    Platform::makeAbsolutePath(executable ? executable : "", path, sizeof(path), nullptr, false);

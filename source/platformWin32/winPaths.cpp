@@ -19,10 +19,7 @@ Vector<char*>& excludedDirectories()
    return list;
 }
 
-inline char lowerAscii(char c)
-{
-   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Appends text to the buffer without passing its size.
 void appendCut(char* buffer, U32 size, U32& length, const char* text)
@@ -110,8 +107,7 @@ StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
    // Common beginning, ignoring the case of ASCII letters.
    std::size_t common = 0;
    std::size_t lastSlash = std::string::npos;
-   while (common < source.size() && common < target.size() &&
-          lowerAscii(source[common]) == lowerAscii(target[common]))
+   while (common < source.size() && common < target.size() && lowerAscii(source[common]) == lowerAscii(target[common]))
    {
       if (source[common] == '/')
          lastSlash = common;
@@ -180,10 +176,7 @@ StringTableEntry Platform::mainScriptDirectory()
    return gMainScriptDirectory;
 }
 
-void Platform::setMainScriptDirectory(const char* path)
-{
-   gMainScriptDirectory = _StringTable->insert(path, true);
-}
+void Platform::setMainScriptDirectory(const char* path) { gMainScriptDirectory = _StringTable->insert(path, true); }
 
 StringTableEntry getPrefsPath(const char* file)
 {
@@ -248,10 +241,7 @@ bool Platform::isExcludedDirectory(const char* name)
    return false;
 }
 
-void Platform::addExcludedDirectory(const char* name)
-{
-   excludedDirectories().push_back(platformStrdup(name));
-}
+void Platform::addExcludedDirectory(const char* name) { excludedDirectories().push_back(platformStrdup(name)); }
 
 void Platform::clearExcludedDirectories()
 {

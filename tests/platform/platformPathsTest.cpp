@@ -59,18 +59,18 @@ TEST_F(PathsTest, MakeAbsolutePathFoldsAgainstTheBase)
       bool keepDotDot;
       const char* expected;
    } cases[] = {
-      {"data/../x.cs", "c:/game", false, "c:/game/x.cs"},
-      {"data/../x.cs", "c:/game", true, "c:/game/data/../x.cs"},
-      {"./a/./b", "/base/", false, "/base/a/b"},
-      {"a\\b\\c.cs", "/base", false, "/base/a/b/c.cs"},
-      {"a//b", "/base", false, "/base/a/b"},
-      {"..", "/tmp", false, "/"},
-      {"../../x", "/a", false, "/x"},
-      {"../../x", "c:/game", false, "c:/x"},
-      // Already absolute: kept, only separators change. A rooted path is a real
-      // path on this system and gets no drive letter.
-      {"/tmp/x", "c:/game", false, "/tmp/x"},
-      {"c:\\dir\\f.cs", "/base", false, "c:/dir/f.cs"},
+       {"data/../x.cs", "c:/game", false, "c:/game/x.cs"},
+       {"data/../x.cs", "c:/game", true, "c:/game/data/../x.cs"},
+       {"./a/./b", "/base/", false, "/base/a/b"},
+       {"a\\b\\c.cs", "/base", false, "/base/a/b/c.cs"},
+       {"a//b", "/base", false, "/base/a/b"},
+       {"..", "/tmp", false, "/"},
+       {"../../x", "/a", false, "/x"},
+       {"../../x", "c:/game", false, "c:/x"},
+       // Already absolute: kept, only separators change. A rooted path is a real
+       // path on this system and gets no drive letter.
+       {"/tmp/x", "c:/game", false, "/tmp/x"},
+       {"c:\\dir\\f.cs", "/base", false, "c:/dir/f.cs"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(absolute(c.path, c.base, c.keepDotDot), c.expected) << c.path << " against " << c.base;
@@ -96,14 +96,14 @@ TEST_F(PathsTest, MakeRelativePath)
       const char* to;
       const char* expected;
    } cases[] = {
-      {"c:/game/data/a.cs", "c:/game/scripts", "../data/a.cs"},
-      {"c:/game/data", "c:/game/data/", "."},
-      {"c:/game/data/", "c:/game/data", "./"},
-      {"C:/Game/Data/x", "c:/game/data", "x"},
-      {"c:/game", "c:/game/data", ".."},
-      {"c:/gamex/a", "c:/game", "../gamex/a"},
-      {"/home/u/a/b/c", "/home/u/x/y", "../../a/b/c"},
-      {"relative/path", "/anything", "relative/path"},
+       {"c:/game/data/a.cs", "c:/game/scripts", "../data/a.cs"},
+       {"c:/game/data", "c:/game/data/", "."},
+       {"c:/game/data/", "c:/game/data", "./"},
+       {"C:/Game/Data/x", "c:/game/data", "x"},
+       {"c:/game", "c:/game/data", ".."},
+       {"c:/gamex/a", "c:/game", "../gamex/a"},
+       {"/home/u/a/b/c", "/home/u/x/y", "../../a/b/c"},
+       {"relative/path", "/anything", "relative/path"},
    };
    for (const Case& c : cases)
       EXPECT_STREQ(Platform::makeRelativePath(c.path, c.to), c.expected) << c.path << " to " << c.to;
@@ -158,8 +158,7 @@ TEST_F(PathsTest, PrefsPathFromCompanyAndProduct)
       ::testing::internal::CaptureStdout();
       EXPECT_EQ(getPrefsPath(bad), nullptr) << bad;
       std::string out = ::testing::internal::GetCapturedStdout();
-      EXPECT_NE(out.find(std::string("getPrefsPath - Filename (") + bad + ") cannot be relative."),
-                std::string::npos);
+      EXPECT_NE(out.find(std::string("getPrefsPath - Filename (") + bad + ") cannot be relative."), std::string::npos);
    }
    unsetenv("XDG_DATA_HOME");
 }

@@ -126,12 +126,8 @@ TEST(ShellParameters, SplitOnBlanksWithQuoteGrouping)
       const char* text;
       std::vector<std::string> args;
    } cases[] = {
-      {"", {}},
-      {"  a  b ", {"a", "b"}},
-      {"\"a b\" c", {"a b", "c"}},
-      {"x\"y z\"w", {"xy zw"}},
-      {"\"\"", {""}},
-      {"\"open", {"open"}},
+       {"", {}},       {"  a  b ", {"a", "b"}}, {"\"a b\" c", {"a b", "c"}}, {"x\"y z\"w", {"xy zw"}},
+       {"\"\"", {""}}, {"\"open", {"open"}},
    };
    for (const Case& c : cases)
       EXPECT_EQ(winapi::splitParameters(c.text), c.args) << c.text;
