@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,8 +169,14 @@ TEST_F(PathsTest, TempFileNameCreatesAPrivateFileWithTheNamePattern)
    std::string first = Platform::tempFileName();
    std::string second = Platform::tempFileName();
    EXPECT_NE(first, second);
-   std::regex pattern(dir + "/plx\\.[0-9a-f]{8}\\.[0-9a-f]{2}\\.tmp");
-   EXPECT_TRUE(std::regex_match(first, pattern)) << first;
+   // "<folder>/plx.<8 hex digits>.<2 hex digits>.tmp"
+   ASSERT_EQ(first.rfind(dir + "/plx.", 0), 0u) << first;
+   std::string tail = first.substr(dir.size() + 5);
+   ASSERT_EQ(tail.size(), 15u) << first;
+   EXPECT_EQ(tail.find_first_not_of("0123456789abcdef"), 8u);
+   EXPECT_EQ(tail.substr(8, 1), ".");
+   EXPECT_EQ(tail.substr(9, 2).find_first_not_of("0123456789abcdef"), std::string::npos);
+   EXPECT_EQ(tail.substr(11), ".tmp");
    struct stat st;
    ASSERT_EQ(stat(first.c_str(), &st), 0);
    EXPECT_TRUE(S_ISREG(st.st_mode));
