@@ -94,8 +94,10 @@ S32 platformVsprintf(char* buffer, U32 size, const char* format, va_list args)
 
 S32 platformSscanf(const char* text, const char* format, ...)
 {
-   // Count the conversions: every '%' not followed by another '%'.
+   // Count the conversions: every '%' not followed by another '%'. A
+   // suppressed conversion ("%*d") takes no pointer, so none is read for it.
    U32 conversions = 0;
+   U32 pointers = 0;
    for (const char* p = format; *p; ++p)
    {
       if (*p != '%')
@@ -106,6 +108,8 @@ S32 platformSscanf(const char* text, const char* format, ...)
          continue;
       }
       ++conversions;
+      if (p[1] != '*')
+         ++pointers;
    }
    if (conversions > 20)
       return 0;
@@ -113,7 +117,7 @@ S32 platformSscanf(const char* text, const char* format, ...)
    void* ptrs[20] = {};
    va_list args;
    va_start(args, format);
-   for (U32 i = 0; i < conversions; i++)
+   for (U32 i = 0; i < pointers; i++)
       ptrs[i] = va_arg(args, void*);
    va_end(args);
 
