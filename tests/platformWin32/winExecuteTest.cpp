@@ -132,3 +132,13 @@ TEST(ShellParameters, SplitOnBlanksWithQuoteGrouping)
    for (const Case& c : cases)
       EXPECT_EQ(winapi::splitParameters(c.text), c.args) << c.text;
 }
+
+TEST_F(ShellExecute, DeletedByItsOwnerTheThreadIsNotHandedOver)
+{
+   ExecuteThread* thread = new ExecuteThread("/bin/sleep", "5");
+   ASSERT_TRUE(thread->isStarted());
+   delete thread; // ends the wait within one step
+   Platform::sleepMs(50);
+   std::lock_guard<std::mutex> guard(gCompletion.lock);
+   EXPECT_EQ(gCompletion.thread, nullptr);
+}
