@@ -15,7 +15,9 @@ inline winapi::FileHandle toHandle(void* handle) { return static_cast<winapi::Fi
 constexpr U32 kNotAFile =
     winapi::AttributeDirectory | winapi::AttributeSystem | winapi::AttributeTemporary | winapi::AttributeOffline;
 
-StringTableEntry intern(const char* text) { return _StringTable->insert(text, true); }
+// Names are interned like every other engine name, without regard to case, so
+// that they compare by address with the names the resource manager interns.
+StringTableEntry intern(const char* text) { return _StringTable->insert(text); }
 
 // The listings skip the folder names of the resource manager's setting.
 void rebuildExcludedDirectories()

@@ -97,7 +97,7 @@ char* Platform::makeAbsolutePath(const char* path, char* buffer, U32 size, const
 StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
 {
    if (!isAbsolutePath(path))
-      return _StringTable->insert(path, true);
+      return _StringTable->insert(path);
 
    std::string target = to ? to : "";
    if (target.empty() || target.back() != '/')
@@ -119,7 +119,7 @@ StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
       sourceTrimmed.pop_back();
    std::string targetTrimmed = target.substr(0, target.size() - 1);
    if (sourceTrimmed.size() == targetTrimmed.size() && common >= sourceTrimmed.size())
-      return _StringTable->insert(!source.empty() && source.back() == '/' ? "./" : ".", true);
+      return _StringTable->insert(!source.empty() && source.back() == '/' ? "./" : ".");
 
    // The boundary is the end of the path when the path stops at a folder of
    // 'to', else the last common '/'.
@@ -139,7 +139,7 @@ StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
       result += source.substr(boundary + 1);
    else if (!result.empty())
       result.pop_back();
-   return _StringTable->insert(result.c_str(), true);
+   return _StringTable->insert(result.c_str());
 }
 
 StringTableEntry Platform::stripPrefix(const char* path, const char* prefix)
@@ -155,7 +155,7 @@ StringTableEntry Platform::stripPrefix(const char* path, const char* prefix)
       return nullptr;
    if (*rest == '/')
       ++rest;
-   return _StringTable->insert(rest, true);
+   return _StringTable->insert(rest);
 }
 
 const char* Platform::stripKnownRoot(const char* path)
@@ -176,7 +176,7 @@ StringTableEntry Platform::mainScriptDirectory()
    return gMainScriptDirectory;
 }
 
-void Platform::setMainScriptDirectory(const char* path) { gMainScriptDirectory = _StringTable->insert(path, true); }
+void Platform::setMainScriptDirectory(const char* path) { gMainScriptDirectory = _StringTable->insert(path); }
 
 StringTableEntry getPrefsPath(const char* file)
 {
