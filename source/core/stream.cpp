@@ -1,6 +1,7 @@
 #include "core/stream.h"
 
 #include "core/stringTable.h"
+#include "math/mColor.h"
 #include "platform/platform.h"
 
 static_assert(sizeof(F32) == 4 && sizeof(U16) == 2 && sizeof(U32) == 4, "stream widths are fixed");
@@ -145,6 +146,37 @@ void Stream::writeLine(const U8* text)
    if (length)
       write(length, chars);
    write(U32(2), "\r\n");
+}
+
+bool Stream::writeColorI(const ColorI& color)
+{
+   bool r = write(color.red);
+   bool g = write(color.green);
+   bool b = write(color.blue);
+   bool a = write(color.alpha);
+   return r || g || b || a;
+}
+
+bool Stream::readColorI(ColorI* color)
+{
+   bool r = read(&color->red);
+   bool g = read(&color->green);
+   bool b = read(&color->blue);
+   bool a = read(&color->alpha);
+   return r || g || b || a;
+}
+
+bool Stream::writeColorF(const ColorF& color)
+{
+   return writeColorI(color.toColorI());
+}
+
+bool Stream::readColorF(ColorF* color)
+{
+   ColorI c;
+   bool ok = readColorI(&c);
+   *color = c.toColorF();
+   return ok;
 }
 
 bool Stream::copyFrom(Stream* source)

@@ -4,6 +4,9 @@
 // as one byte 0 or 1.
 #include "platform/types.h"
 
+class ColorI;
+class ColorF;
+
 class Stream
 {
  public:
@@ -73,6 +76,13 @@ class Stream
    void readLine(U8* destination, U32 size);
    /// The text, then "\r\n".
    void writeLine(const U8* text);
+
+   /// Red, green, blue, alpha, one byte each; true when any of the four succeeded.
+   bool writeColorI(const ColorI& color);
+   bool readColorI(ColorI* color);
+   /// Stored as the ColorI form.
+   bool writeColorF(const ColorF& color);
+   bool readColorF(ColorF* color);
 
    /// Copies the rest of source into this stream in 1024-byte pieces.
    bool copyFrom(Stream* source);

@@ -211,3 +211,29 @@ TEST(Stream, StreamCrcOverWholeStream)
    EXPECT_EQ(b.stream.getPosition(), 0u);
 }
 } // namespace
+
+#include "math/mColor.h"
+
+namespace
+{
+TEST(Stream, Colours)
+{
+   Bytes b(12);
+   EXPECT_TRUE(b.stream.writeColorI(ColorI(1, 2, 3, 4)));
+   EXPECT_TRUE(b.stream.writeColorF(ColorF(1.0f, 0.0f, 0.5f, 0.25f)));
+   const U8 expected[] = {1, 2, 3, 4, 255, 0, 128, 64};
+   EXPECT_EQ(std::memcmp(b.data.data(), expected, sizeof(expected)), 0);
+   // Only two bytes of room: the result is still true, as some bytes went out.
+   EXPECT_TRUE(b.stream.writeColorI(ColorI(9, 9, 9, 9)));
+   EXPECT_EQ(b.stream.getPosition(), 12u);
+   EXPECT_FALSE(b.stream.writeColorI(ColorI(9, 9, 9, 9)));
+
+   b.stream.setPosition(0);
+   ColorI ci;
+   ColorF cf;
+   EXPECT_TRUE(b.stream.readColorI(&ci));
+   EXPECT_EQ(ci, ColorI(1, 2, 3, 4));
+   EXPECT_TRUE(b.stream.readColorF(&cf));
+   EXPECT_EQ(cf, ColorF(1.0f, 0.0f, 128 / 255.0f, 64 / 255.0f));
+}
+} // namespace
