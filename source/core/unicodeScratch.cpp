@@ -2,12 +2,6 @@
 
 #include "platform/platform.h"
 
-UnicodeScratch::UnicodeScratch(std::size_t bytes)
-{
-   mMemory = platformMalloc(bytes, __FILE__, __LINE__);
-}
+UnicodeScratch::UnicodeScratch(std::size_t bytes) { mMemory = platformMalloc(bytes, __FILE__, __LINE__); }
 
-UnicodeScratch::~UnicodeScratch()
-{
-   platformFree(mMemory);
-}
+UnicodeScratch::~UnicodeScratch() { platformFree(mMemory); }
