@@ -289,3 +289,34 @@ TEST(Unicode, CreateFormsAndHelpers)
    EXPECT_EQ(getNthCodepoint(none, 3), none);
 }
 } // namespace
+
+#include "platform/frameAllocator.h"
+
+namespace
+{
+TEST(Unicode, CreateFormsUseFrameMemoryWhenItFits)
+{
+   bool created = FrameAllocator::getSize() == 0;
+   if (created)
+      FrameAllocator::init(256);
+   U32 mark = FrameAllocator::getWaterMark();
+
+   UTF16* small = convertUTF8toUTF16_create("frame");
+   EXPECT_EQ(strlenUTF16(small), 5u);
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+
+   // Too large for what the frame buffer has left: the heap takes it.
+   std::string big(FrameAllocator::getSize(), 'w');
+   UTF16* large = convertUTF8toUTF16_create(big.c_str());
+   EXPECT_EQ(strlenUTF16(large), big.size());
+   UTF8* back = convertUTF16toUTF8_create(large);
+   EXPECT_EQ(std::string(back), big);
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+   delete[] small;
+   delete[] large;
+   delete[] back;
+
+   if (created)
+      FrameAllocator::destroy();
+}
+} // namespace
