@@ -63,36 +63,43 @@ bool GL_EXT_Init()
       Con::printWarning("You are missing some WGLEXT Functions.  That's possibly VERY bad.");
 
    // The report: supported features first, then the others as warnings.
+   enum Figure
+   {
+      NoFigure,
+      TextureUnits,
+      Anisotropy,
+   };
    struct Feature
    {
       bool supported;
       const char* name;
+      Figure figure;
    };
    const Feature features[] = {
-      {state.hasMultitexture, "  ARB_multitexture"},
-      {state.hasBlendColor, "  EXT_blend_color"},
-      {state.hasBlendMinmax, "  EXT_blend_minmax"},
-      {state.hasPalettedTexture, "  EXT_paletted_texture"},
-      {state.hasCompiledVertexArray, "  EXT_compiled_vertex_array"},
-      {state.hasVertexArrayRange, "  NV_vertex_array_range"},
-      {state.hasTextureEnvCombine, "  EXT_texture_env_combine"},
-      {state.hasPackedPixels, "  EXT_packed_pixels"},
-      {state.hasFogCoord, "  EXT_fog_coord"},
-      {state.hasARBTextureCompression, "  ARB_texture_compression"},
-      {state.hasS3TC, "  EXT_texture_compression_s3tc"},
-      {state.hasFXT1, "  3DFX_texture_compression_FXT1"},
-      {state.hasTextureEnvAdd, "  (ARB|EXT)_texture_env_add"},
-      {state.hasAnisotropicFilter, "  EXT_texture_filter_anisotropic"},
-      {state.hasSwapControl, "  WGL_EXT_swap_control"},
+      {state.hasMultitexture, "  ARB_multitexture", TextureUnits},
+      {state.hasBlendColor, "  EXT_blend_color", NoFigure},
+      {state.hasBlendMinmax, "  EXT_blend_minmax", NoFigure},
+      {state.hasPalettedTexture, "  EXT_paletted_texture", NoFigure},
+      {state.hasCompiledVertexArray, "  EXT_compiled_vertex_array", NoFigure},
+      {state.hasVertexArrayRange, "  NV_vertex_array_range", NoFigure},
+      {state.hasTextureEnvCombine, "  EXT_texture_env_combine", NoFigure},
+      {state.hasPackedPixels, "  EXT_packed_pixels", NoFigure},
+      {state.hasFogCoord, "  EXT_fog_coord", NoFigure},
+      {state.hasARBTextureCompression, "  ARB_texture_compression", NoFigure},
+      {state.hasS3TC, "  EXT_texture_compression_s3tc", NoFigure},
+      {state.hasFXT1, "  3DFX_texture_compression_FXT1", NoFigure},
+      {state.hasTextureEnvAdd, "  (ARB|EXT)_texture_env_add", NoFigure},
+      {state.hasAnisotropicFilter, "  EXT_texture_filter_anisotropic", Anisotropy},
+      {state.hasSwapControl, "  WGL_EXT_swap_control", NoFigure},
    };
    Con::printMessage("OpenGL Init: Enabled Extensions");
    for (const Feature& feature : features)
    {
       if (!feature.supported)
          continue;
-      if (&feature.supported == &state.hasMultitexture)
+      if (feature.figure == TextureUnits)
          Con::printMessage("%s (Max Texture Units: %d)", feature.name, state.maxTextureUnits);
-      else if (&feature.supported == &state.hasAnisotropicFilter)
+      else if (feature.figure == Anisotropy)
          Con::printMessage("%s (Max anisotropy: %g)", feature.name, double(state.maxAnisotropy));
       else
          Con::printMessage("%s", feature.name);
