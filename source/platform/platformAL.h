@@ -14,6 +14,7 @@ struct _GUID;
 typedef ALenum (*EAXSetProc)(const _GUID* propertySet, ALuint property, ALuint source, ALvoid* value, ALuint size);
 typedef ALenum (*EAXGetProc)(const _GUID* propertySet, ALuint property, ALuint source, ALvoid* value, ALuint size);
 
+// clang-format off
 // The 63 core calls, in the order of binding.
 #define PLX_AL_FUNCTIONS(X) \
    /* state and queries */ \
@@ -44,6 +45,8 @@ typedef ALenum (*EAXGetProc)(const _GUID* propertySet, ALuint property, ALuint s
 #define PLX_AL_EXTENSION_FUNCTIONS(X) \
    X(EAXSet, EAXSetProc) \
    X(EAXGet, EAXGetProc)
+
+// clang-format on
 
 #define PLX_AL_DECLARE(n) extern decltype(&::n) plxal_##n;
 #define PLX_AL_DECLARE_EXTENSION(n, t) extern t plxal_##n;

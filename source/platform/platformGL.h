@@ -27,6 +27,7 @@ typedef void*(APIENTRYP PFNWGLALLOCATEMEMORYNVPROC)(GLsizei size, GLfloat readFr
                                                     GLfloat priority);
 typedef void(APIENTRYP PFNWGLFREEMEMORYNVPROC)(void* pointer);
 
+// clang-format off
 // Core GL 1.1, in the order of binding.
 #define PLX_GL_CORE_FUNCTIONS(X) \
    X(glAccum) X(glAlphaFunc) X(glAreTexturesResident) X(glArrayElement) X(glBegin) \
@@ -166,6 +167,8 @@ typedef void(APIENTRYP PFNWGLFREEMEMORYNVPROC)(void* pointer);
    X(gluScaleImage) \
    X(gluBuild1DMipmaps) \
    X(gluBuild2DMipmaps)
+
+// clang-format on
 
 /// Extension groups, one bit each, as requested from the binding.
 enum GLExtensionGroup : U32

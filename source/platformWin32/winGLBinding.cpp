@@ -37,12 +37,12 @@ template <class F> bool bindFrom(GLEntry<F>& entry, void* library, const char* n
 } // namespace
 
 // Every entry starts as its stub, before any code runs.
-#define PLX_ENTRY(kind, n, type)                                                                                   \
+#define PLX_ENTRY(kind, n, type)                                                                                       \
    constinit GLEntry<type> plxgl_##n{&GLStub<kind, stubName_##n, type>::call, &GLStub<kind, stubName_##n, type>::call, \
                                      &GLStub<kind, stubName_##n, type>::call};
-#define PLX_WGL_ENTRY(kind, n, type)                                                                                  \
-   constinit GLEntry<type> plxwgl_##n{&GLStub<kind, stubName_##n, type>::call,                                     \
-                                      &GLStub<kind, stubName_##n, type>::call,                                     \
+#define PLX_WGL_ENTRY(kind, n, type)                                                                                   \
+   constinit GLEntry<type> plxwgl_##n{&GLStub<kind, stubName_##n, type>::call,                                         \
+                                      &GLStub<kind, stubName_##n, type>::call,                                         \
                                       &GLStub<kind, stubName_##n, type>::call};
 #define PLX_DEFINE_CORE(n) PLX_ENTRY(GLStubKind::GL, n, decltype(&::n))
 #define PLX_DEFINE_TYPED(n, r, a) PLX_ENTRY(GLStubKind::GL, n, r(APIENTRYP) a)
@@ -85,11 +85,11 @@ bool GL_Init(const char* glLibrary, const char* gluLibrary)
       return false;
 
    bool missing = false;
-#define PLX_BIND_CORE(n)                                                                                           \
-   if (!bindFrom(plxgl_##n, gGLLibrary, #n))                                                                       \
-   {                                                                                                               \
-      Con::printError(" Missing OpenGL function '%s'", #n);                                                        \
-      missing = true;                                                                                              \
+#define PLX_BIND_CORE(n)                                                                                               \
+   if (!bindFrom(plxgl_##n, gGLLibrary, #n))                                                                           \
+   {                                                                                                                   \
+      Con::printError(" Missing OpenGL function '%s'", #n);                                                            \
+      missing = true;                                                                                                  \
    }
 #define PLX_BIND_VERTEX_BUFFER(n, r, a) bindFrom(plxgl_##n, gGLLibrary, #n);
    PLX_GL_CORE_FUNCTIONS(PLX_BIND_CORE)
@@ -98,11 +98,11 @@ bool GL_Init(const char* glLibrary, const char* gluLibrary)
       Con::printError("You are missing some OpenGL functions.  That's bad.");
 
    missing = false;
-#define PLX_BIND_GLU(n)                                                                                            \
-   if (!bindFrom(plxgl_##n, gGLULibrary, #n))                                                                      \
-   {                                                                                                               \
-      Con::printError(" Missing GLU function '%s'", #n);                                                           \
-      missing = true;                                                                                              \
+#define PLX_BIND_GLU(n)                                                                                                \
+   if (!bindFrom(plxgl_##n, gGLULibrary, #n))                                                                          \
+   {                                                                                                                   \
+      Con::printError(" Missing GLU function '%s'", #n);                                                               \
+      missing = true;                                                                                                  \
    }
    PLX_GL_GLU_FUNCTIONS(PLX_BIND_GLU)
    if (missing)
@@ -112,18 +112,18 @@ bool GL_Init(const char* glLibrary, const char* gluLibrary)
    const char* prefix = platformStrstr(glLibrary, "d3d") ? "wd3d" : "wgl";
    char name[200];
    missing = false;
-#define PLX_BIND_CONTEXT(n, r, a)                                                                                  \
-   platformSprintf(name, sizeof(name), "%s%s", prefix, #n);                                                        \
-   if (!bindFrom(plxwgl_##n, gGLLibrary, name))                                                                    \
-   {                                                                                                               \
-      Con::printError(" Missing WGL function '%s'", name);                                                         \
-      missing = true;                                                                                              \
+#define PLX_BIND_CONTEXT(n, r, a)                                                                                      \
+   platformSprintf(name, sizeof(name), "%s%s", prefix, #n);                                                            \
+   if (!bindFrom(plxwgl_##n, gGLLibrary, name))                                                                        \
+   {                                                                                                                   \
+      Con::printError(" Missing WGL function '%s'", name);                                                             \
+      missing = true;                                                                                                  \
    }
-#define PLX_BIND_PIXEL_FORMAT(n, r, a)                                                                             \
-   if (!bindFrom(plxwgl_##n, gGLLibrary, #n))                                                                      \
-   {                                                                                                               \
-      Con::printError(" Missing WGL function '%s'", #n);                                                           \
-      missing = true;                                                                                              \
+#define PLX_BIND_PIXEL_FORMAT(n, r, a)                                                                                 \
+   if (!bindFrom(plxwgl_##n, gGLLibrary, #n))                                                                          \
+   {                                                                                                                   \
+      Con::printError(" Missing WGL function '%s'", #n);                                                               \
+      missing = true;                                                                                                  \
    }
    PLX_WGL_CONTEXT_FUNCTIONS(PLX_BIND_CONTEXT)
    PLX_WGL_PIXEL_FORMAT_FUNCTIONS(PLX_BIND_PIXEL_FORMAT)
@@ -159,11 +159,11 @@ void GL_Shutdown()
 bool GL_BindExtensions(U32 mask)
 {
    bool missing = false;
-#define PLX_BIND_EXT(bit, n, t)                                                                                    \
-   if ((mask & (bit)) && !bindThroughContext(plxgl_##n, #n))                                                       \
-   {                                                                                                               \
-      Con::printError(" Missing OpenGL extension '%s'", #n);                                                       \
-      missing = true;                                                                                              \
+#define PLX_BIND_EXT(bit, n, t)                                                                                        \
+   if ((mask & (bit)) && !bindThroughContext(plxgl_##n, #n))                                                           \
+   {                                                                                                                   \
+      Con::printError(" Missing OpenGL extension '%s'", #n);                                                           \
+      missing = true;                                                                                                  \
    }
 #define PLX_BIND_SHADER(n, t) PLX_BIND_EXT(~0u, n, t)
    PLX_GL_EXTENSION_FUNCTIONS(PLX_BIND_EXT)
@@ -174,11 +174,11 @@ bool GL_BindExtensions(U32 mask)
 bool GL_BindWGLExtensions(U32 mask)
 {
    bool missing = false;
-#define PLX_BIND_WGL_EXT(bit, n, r, a)                                                                             \
-   if ((mask & (bit)) && !bindThroughContext(plxwgl_##n, #n))                                                      \
-   {                                                                                                               \
-      Con::printError(" Missing WGLEXT function '%s'", #n);                                                        \
-      missing = true;                                                                                              \
+#define PLX_BIND_WGL_EXT(bit, n, r, a)                                                                                 \
+   if ((mask & (bit)) && !bindThroughContext(plxwgl_##n, #n))                                                          \
+   {                                                                                                                   \
+      Con::printError(" Missing WGLEXT function '%s'", #n);                                                            \
+      missing = true;                                                                                                  \
    }
    PLX_WGL_EXTENSION_FUNCTIONS(PLX_BIND_WGL_EXT)
    return !missing;

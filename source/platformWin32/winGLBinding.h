@@ -7,31 +7,31 @@
 #include "platformWin32/winapi/gl.h"
 
 // Context calls X(unprefixed name, result, parameters), bound as prefix + name.
-#define PLX_WGL_CONTEXT_FUNCTIONS(X) \
-   X(CopyContext, BOOL, (HGLRC, HGLRC, unsigned)) \
-   X(CreateContext, HGLRC, (HDC)) \
-   X(DeleteContext, BOOL, (HGLRC)) \
-   X(GetCurrentContext, HGLRC, ()) \
-   X(GetCurrentDC, HDC, ()) \
-   X(GetProcAddress, void*, (const char*)) \
-   X(MakeCurrent, BOOL, (HDC, HGLRC)) \
-   X(ShareLists, BOOL, (HGLRC, HGLRC)) \
+#define PLX_WGL_CONTEXT_FUNCTIONS(X)                                                                                   \
+   X(CopyContext, BOOL, (HGLRC, HGLRC, unsigned))                                                                      \
+   X(CreateContext, HGLRC, (HDC))                                                                                      \
+   X(DeleteContext, BOOL, (HGLRC))                                                                                     \
+   X(GetCurrentContext, HGLRC, ())                                                                                     \
+   X(GetCurrentDC, HDC, ())                                                                                            \
+   X(GetProcAddress, void*, (const char*))                                                                             \
+   X(MakeCurrent, BOOL, (HDC, HGLRC))                                                                                  \
+   X(ShareLists, BOOL, (HGLRC, HGLRC))                                                                                 \
    X(DescribeLayerPlane, BOOL, (HDC, int, int, unsigned, LAYERPLANEDESCRIPTOR*))
 
 // Pixel-format and swap calls, bound under their own names.
-#define PLX_WGL_PIXEL_FORMAT_FUNCTIONS(X) \
-   X(wglChoosePixelFormat, int, (HDC, const PIXELFORMATDESCRIPTOR*)) \
-   X(wglDescribePixelFormat, int, (HDC, int, unsigned, PIXELFORMATDESCRIPTOR*)) \
-   X(wglGetPixelFormat, int, (HDC)) \
-   X(wglSetPixelFormat, BOOL, (HDC, int, const PIXELFORMATDESCRIPTOR*)) \
+#define PLX_WGL_PIXEL_FORMAT_FUNCTIONS(X)                                                                              \
+   X(wglChoosePixelFormat, int, (HDC, const PIXELFORMATDESCRIPTOR*))                                                   \
+   X(wglDescribePixelFormat, int, (HDC, int, unsigned, PIXELFORMATDESCRIPTOR*))                                        \
+   X(wglGetPixelFormat, int, (HDC))                                                                                    \
+   X(wglSetPixelFormat, BOOL, (HDC, int, const PIXELFORMATDESCRIPTOR*))                                                \
    X(wglSwapBuffers, BOOL, (HDC))
 
 // WGL extension calls X(group bit, name, result, parameters), bound on request.
-#define PLX_WGL_EXTENSION_FUNCTIONS(X) \
-   X(1, wglGetExtensionsStringARB, const char*, (HDC)) \
-   X(2, wglSwapIntervalEXT, BOOL, (int)) \
-   X(2, wglGetSwapIntervalEXT, int, ()) \
-   X(4, wglGetDeviceGammaRamp3DFX, BOOL, (HDC, void*)) \
+#define PLX_WGL_EXTENSION_FUNCTIONS(X)                                                                                 \
+   X(1, wglGetExtensionsStringARB, const char*, (HDC))                                                                 \
+   X(2, wglSwapIntervalEXT, BOOL, (int))                                                                               \
+   X(2, wglGetSwapIntervalEXT, int, ())                                                                                \
+   X(4, wglGetDeviceGammaRamp3DFX, BOOL, (HDC, void*))                                                                 \
    X(4, wglSetDeviceGammaRamp3DFX, BOOL, (HDC, void*))
 
 enum WGLExtensionGroup : U32

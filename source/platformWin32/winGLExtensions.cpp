@@ -44,8 +44,10 @@ bool GL_EXT_Init()
 
    state.hasPackedPixels = offers(extensions, "GL_EXT_packed_pixels");
    state.hasTextureEnvCombine = offers(extensions, "GL_EXT_texture_env_combine");
-   state.hasEdgeClamp = offers(extensions, "GL_EXT_texture_edge_clamp") || offers(extensions, "GL_SGIS_texture_edge_clamp");
-   state.hasTextureEnvAdd = offers(extensions, "GL_ARB_texture_env_add") || offers(extensions, "GL_EXT_texture_env_add");
+   state.hasEdgeClamp =
+       offers(extensions, "GL_EXT_texture_edge_clamp") || offers(extensions, "GL_SGIS_texture_edge_clamp");
+   state.hasTextureEnvAdd =
+       offers(extensions, "GL_ARB_texture_env_add") || offers(extensions, "GL_EXT_texture_env_add");
    state.hasAnisotropicFilter = offers(extensions, "GL_EXT_texture_filter_anisotropic");
    state.maxAnisotropy = 0.0f;
    if (state.hasAnisotropicFilter)
@@ -76,21 +78,21 @@ bool GL_EXT_Init()
       Figure figure;
    };
    const Feature features[] = {
-      {state.hasMultitexture, "  ARB_multitexture", TextureUnits},
-      {state.hasBlendColor, "  EXT_blend_color", NoFigure},
-      {state.hasBlendMinmax, "  EXT_blend_minmax", NoFigure},
-      {state.hasPalettedTexture, "  EXT_paletted_texture", NoFigure},
-      {state.hasCompiledVertexArray, "  EXT_compiled_vertex_array", NoFigure},
-      {state.hasVertexArrayRange, "  NV_vertex_array_range", NoFigure},
-      {state.hasTextureEnvCombine, "  EXT_texture_env_combine", NoFigure},
-      {state.hasPackedPixels, "  EXT_packed_pixels", NoFigure},
-      {state.hasFogCoord, "  EXT_fog_coord", NoFigure},
-      {state.hasARBTextureCompression, "  ARB_texture_compression", NoFigure},
-      {state.hasS3TC, "  EXT_texture_compression_s3tc", NoFigure},
-      {state.hasFXT1, "  3DFX_texture_compression_FXT1", NoFigure},
-      {state.hasTextureEnvAdd, "  (ARB|EXT)_texture_env_add", NoFigure},
-      {state.hasAnisotropicFilter, "  EXT_texture_filter_anisotropic", Anisotropy},
-      {state.hasSwapControl, "  WGL_EXT_swap_control", NoFigure},
+       {state.hasMultitexture, "  ARB_multitexture", TextureUnits},
+       {state.hasBlendColor, "  EXT_blend_color", NoFigure},
+       {state.hasBlendMinmax, "  EXT_blend_minmax", NoFigure},
+       {state.hasPalettedTexture, "  EXT_paletted_texture", NoFigure},
+       {state.hasCompiledVertexArray, "  EXT_compiled_vertex_array", NoFigure},
+       {state.hasVertexArrayRange, "  NV_vertex_array_range", NoFigure},
+       {state.hasTextureEnvCombine, "  EXT_texture_env_combine", NoFigure},
+       {state.hasPackedPixels, "  EXT_packed_pixels", NoFigure},
+       {state.hasFogCoord, "  EXT_fog_coord", NoFigure},
+       {state.hasARBTextureCompression, "  ARB_texture_compression", NoFigure},
+       {state.hasS3TC, "  EXT_texture_compression_s3tc", NoFigure},
+       {state.hasFXT1, "  3DFX_texture_compression_FXT1", NoFigure},
+       {state.hasTextureEnvAdd, "  (ARB|EXT)_texture_env_add", NoFigure},
+       {state.hasAnisotropicFilter, "  EXT_texture_filter_anisotropic", Anisotropy},
+       {state.hasSwapControl, "  WGL_EXT_swap_control", NoFigure},
    };
    Con::printMessage("OpenGL Init: Enabled Extensions");
    for (const Feature& feature : features)

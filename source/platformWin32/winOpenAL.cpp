@@ -54,11 +54,11 @@ bool bindOpenALLibrary(const char* libraryName)
       return false;
 
    bool missing = false;
-#define PLX_AL_BIND(n)                                                                                             \
-   if (!bindFrom(plxal_##n, WinAL::getProcAddress(gOpenALLibrary, #n)))                                            \
-   {                                                                                                               \
-      Con::printError(" Missing OpenAL function '%s'", #n);                                                        \
-      missing = true;                                                                                              \
+#define PLX_AL_BIND(n)                                                                                                 \
+   if (!bindFrom(plxal_##n, WinAL::getProcAddress(gOpenALLibrary, #n)))                                                \
+   {                                                                                                                   \
+      Con::printError(" Missing OpenAL function '%s'", #n);                                                            \
+      missing = true;                                                                                                  \
    }
    PLX_AL_FUNCTIONS(PLX_AL_BIND)
    if (missing)
@@ -67,8 +67,8 @@ bool bindOpenALLibrary(const char* libraryName)
       return false;
    }
 
-#define PLX_AL_BIND_EXTENSION(n, t)                                                                                \
-   if (!bindFrom(plxal_##n, plxal_alGetProcAddress(#n)))                                                           \
+#define PLX_AL_BIND_EXTENSION(n, t)                                                                                    \
+   if (!bindFrom(plxal_##n, plxal_alGetProcAddress(#n)))                                                               \
       Con::printError(" Missing OpenAL Extension function '%s'", #n);
    PLX_AL_EXTENSION_FUNCTIONS(PLX_AL_BIND_EXTENSION)
    return true;

@@ -13,7 +13,7 @@ namespace
 {
 class ALBinding : public testing::Test
 {
-protected:
+ protected:
    void SetUp() override
    {
       setenv("ALSOFT_DRIVERS", "null", 1);

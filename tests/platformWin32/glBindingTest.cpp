@@ -21,7 +21,7 @@ std::string captured(void (*action)())
 
 class GLBinding : public testing::Test
 {
-protected:
+ protected:
    void SetUp() override { GL_Shutdown(); }
    void TearDown() override { GL_Shutdown(); }
 };
@@ -34,17 +34,12 @@ protected:
 #define PLX_EXPECT_WGL_STUB(n, r, a) EXPECT_FALSE(plxwgl_##n.isBound()) << #n;
 #define PLX_EXPECT_WGL_EXT_STUB(bit, n, r, a) EXPECT_FALSE(plxwgl_##n.isBound()) << #n;
 
-void expectEveryEntryIsStub()
-{
-   PLX_GL_CORE_FUNCTIONS(PLX_EXPECT_STUB)
-   PLX_GL_VERTEX_BUFFER_FUNCTIONS(PLX_EXPECT_STUB_TYPED)
-   PLX_GL_EXTENSION_FUNCTIONS(PLX_EXPECT_STUB_EXT)
-   PLX_GL_SHADER_FUNCTIONS(PLX_EXPECT_STUB_SHADER)
-   PLX_GL_GLU_FUNCTIONS(PLX_EXPECT_STUB)
-   PLX_WGL_CONTEXT_FUNCTIONS(PLX_EXPECT_WGL_STUB)
-   PLX_WGL_PIXEL_FORMAT_FUNCTIONS(PLX_EXPECT_WGL_STUB)
-   PLX_WGL_EXTENSION_FUNCTIONS(PLX_EXPECT_WGL_EXT_STUB)
-}
+void expectEveryEntryIsStub(){
+    PLX_GL_CORE_FUNCTIONS(PLX_EXPECT_STUB) PLX_GL_VERTEX_BUFFER_FUNCTIONS(PLX_EXPECT_STUB_TYPED)
+        PLX_GL_EXTENSION_FUNCTIONS(PLX_EXPECT_STUB_EXT) PLX_GL_SHADER_FUNCTIONS(PLX_EXPECT_STUB_SHADER)
+            PLX_GL_GLU_FUNCTIONS(PLX_EXPECT_STUB) PLX_WGL_CONTEXT_FUNCTIONS(PLX_EXPECT_WGL_STUB)
+                PLX_WGL_PIXEL_FORMAT_FUNCTIONS(PLX_EXPECT_WGL_STUB)
+                    PLX_WGL_EXTENSION_FUNCTIONS(PLX_EXPECT_WGL_EXT_STUB)}
 
 /// The file the dynamic loader opened for the system GL library.
 std::string systemGLPath()
@@ -70,19 +65,19 @@ TEST_F(GLBinding, UnboundEntryPointsPrintTheirGroupLineOnceAndReturnZero)
    };
    static HDC dc = nullptr;
    const Case cases[] = {
-      {[] { glBegin(GL_QUADS); }, "Could not load this GL function: glBegin\n"},
-      {[] { EXPECT_EQ(glGetString(GL_VENDOR), nullptr); }, "Could not load this GL function: glGetString\n"},
-      {[] { EXPECT_EQ(glGenLists(3), 0u); }, "Could not load this GL function: glGenLists\n"},
-      {[] { EXPECT_EQ(glAvailableVertexBufferEXT(), GL_FALSE); },
-       "Could not load this GL function: glAvailableVertexBufferEXT\n"},
-      {[] { glActiveTextureARB(GL_TEXTURE0); }, "Could not load this GL function: glActiveTextureARB\n"},
-      {[] { EXPECT_EQ(glCreateShader(GL_VERTEX_SHADER), 0u); }, "Could not load this GL function: glCreateShader\n"},
-      {[] { gluOrtho2D(0, 1, 0, 1); }, "Could not load this GL function: gluOrtho2D\n"},
-      {[] { EXPECT_EQ(dwglMakeCurrent(dc, nullptr), 0); }, "Could not load this WGLD3D function: wglMakeCurrent\n"},
-      {[] { EXPECT_EQ(dwglGetProcAddress("glBegin"), nullptr); },
-       "Could not load this WGLD3D function: wglGetProcAddress\n"},
-      {[] { EXPECT_EQ(wglSwapBuffers(dc), 0); }, "Could not load this WGL function: wglSwapBuffers\n"},
-      {[] { EXPECT_EQ(wglSwapIntervalEXT(1), 0); }, "Could not load this WGLEXT function: wglSwapIntervalEXT\n"},
+       {[] { glBegin(GL_QUADS); }, "Could not load this GL function: glBegin\n"},
+       {[] { EXPECT_EQ(glGetString(GL_VENDOR), nullptr); }, "Could not load this GL function: glGetString\n"},
+       {[] { EXPECT_EQ(glGenLists(3), 0u); }, "Could not load this GL function: glGenLists\n"},
+       {[] { EXPECT_EQ(glAvailableVertexBufferEXT(), GL_FALSE); },
+        "Could not load this GL function: glAvailableVertexBufferEXT\n"},
+       {[] { glActiveTextureARB(GL_TEXTURE0); }, "Could not load this GL function: glActiveTextureARB\n"},
+       {[] { EXPECT_EQ(glCreateShader(GL_VERTEX_SHADER), 0u); }, "Could not load this GL function: glCreateShader\n"},
+       {[] { gluOrtho2D(0, 1, 0, 1); }, "Could not load this GL function: gluOrtho2D\n"},
+       {[] { EXPECT_EQ(dwglMakeCurrent(dc, nullptr), 0); }, "Could not load this WGLD3D function: wglMakeCurrent\n"},
+       {[] { EXPECT_EQ(dwglGetProcAddress("glBegin"), nullptr); },
+        "Could not load this WGLD3D function: wglGetProcAddress\n"},
+       {[] { EXPECT_EQ(wglSwapBuffers(dc), 0); }, "Could not load this WGL function: wglSwapBuffers\n"},
+       {[] { EXPECT_EQ(wglSwapIntervalEXT(1), 0); }, "Could not load this WGLEXT function: wglSwapIntervalEXT\n"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(captured(c.call), c.line);

@@ -32,7 +32,7 @@ BOOL fakeSwap(HDC) { return 1; }
 
 class GLDebugModes : public testing::Test
 {
-protected:
+ protected:
    void SetUp() override
    {
       GL_EnableOutline(false);
@@ -66,13 +66,13 @@ TEST_F(GLDebugModes, OutlineDrawsTheEdgesOfFilledPrimitives)
       int groups;                  ///< line groups opened and closed
    };
    const Case cases[] = {
-      {GL_TRIANGLE_STRIP, 4, {0, 1, 0, 2, 1, 2, 1, 3, 2, 3}, 1},
-      {GL_TRIANGLES, 6, {0, 1, 1, 2, 0, 2, 3, 4, 4, 5, 3, 5}, 1},
-      {GL_TRIANGLES, 2, {}, 0},
-      {GL_TRIANGLE_FAN, 4, {0, 1, 1, 2, 0, 2, 2, 3, 0, 3}, 1},
-      {GL_QUADS, 4, {0, 1, 1, 2, 2, 3, 0, 3}, 1},
-      {GL_QUAD_STRIP, 6, {0, 1, 0, 2, 1, 3, 2, 3, 2, 4, 3, 5, 4, 5}, 1},
-      {GL_QUAD_STRIP, 3, {}, 1},
+       {GL_TRIANGLE_STRIP, 4, {0, 1, 0, 2, 1, 2, 1, 3, 2, 3}, 1},
+       {GL_TRIANGLES, 6, {0, 1, 1, 2, 0, 2, 3, 4, 4, 5, 3, 5}, 1},
+       {GL_TRIANGLES, 2, {}, 0},
+       {GL_TRIANGLE_FAN, 4, {0, 1, 1, 2, 0, 2, 2, 3, 0, 3}, 1},
+       {GL_QUADS, 4, {0, 1, 1, 2, 2, 3, 0, 3}, 1},
+       {GL_QUAD_STRIP, 6, {0, 1, 0, 2, 1, 3, 2, 3, 2, 4, 3, 5, 4, 5}, 1},
+       {GL_QUAD_STRIP, 3, {}, 1},
    };
    GL_EnableOutline(true);
    ASSERT_TRUE(GL_IsOutlineEnabled());
@@ -170,10 +170,10 @@ TEST_F(GLDebugModes, MetricsCountPrimitivesAndTrianglesInTheCurrentBucket)
    GLMetrics::bucket = 2;
    GL_EnableMetrics(true);
    const GLushort indices[8] = {};
-   glDrawArrays(GL_TRIANGLES, 0, 7);                          // 2 triangles
+   glDrawArrays(GL_TRIANGLES, 0, 7);                                 // 2 triangles
    glDrawElements(GL_TRIANGLE_STRIP, 5, GL_UNSIGNED_SHORT, indices); // 3
-   glDrawArrays(GL_TRIANGLE_FAN, 0, 4);                       // 2
-   glDrawArrays(GL_QUADS, 0, 8);                              // none counted
+   glDrawArrays(GL_TRIANGLE_FAN, 0, 4);                              // 2
+   glDrawArrays(GL_QUADS, 0, 8);                                     // none counted
    EXPECT_EQ(GLMetrics::primCount[2], 4);
    EXPECT_EQ(GLMetrics::triCount[2], 7);
    EXPECT_EQ(GLMetrics::primCount[0], 0);

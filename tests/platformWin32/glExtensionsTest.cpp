@@ -40,7 +40,7 @@ void* fakeGetProcAddress(const char* name)
 
 class GLExtensionsScripted : public testing::Test
 {
-protected:
+ protected:
    void SetUp() override
    {
       GL_Shutdown();
@@ -70,34 +70,42 @@ TEST_F(GLExtensionsScripted, EachExtensionNameSetsItsFlagAlone)
       bool GLExtensionState::*flag;
    };
    const Case cases[] = {
-      {"GL_EXT_paletted_texture", &GLExtensionState::hasPalettedTexture},
-      {"GL_EXT_compiled_vertex_array", &GLExtensionState::hasCompiledVertexArray},
-      {"GL_ARB_multitexture", &GLExtensionState::hasMultitexture},
-      {"GL_EXT_blend_color", &GLExtensionState::hasBlendColor},
-      {"GL_EXT_blend_minmax", &GLExtensionState::hasBlendMinmax},
-      {"GL_EXT_fog_coord", &GLExtensionState::hasFogCoord},
-      {"GL_EXT_texture_compression_s3tc", &GLExtensionState::hasS3TC},
-      {"GL_ARB_texture_compression", &GLExtensionState::hasARBTextureCompression},
-      {"GL_NV_vertex_array_range", &GLExtensionState::hasVertexArrayRange},
-      {"GL_3DFX_texture_compression_FXT1", &GLExtensionState::hasFXT1},
-      {"GL_EXT_packed_pixels", &GLExtensionState::hasPackedPixels},
-      {"GL_EXT_texture_env_combine", &GLExtensionState::hasTextureEnvCombine},
-      {"GL_EXT_texture_edge_clamp", &GLExtensionState::hasEdgeClamp},
-      {"GL_SGIS_texture_edge_clamp", &GLExtensionState::hasEdgeClamp},
-      {"GL_ARB_texture_env_add", &GLExtensionState::hasTextureEnvAdd},
-      {"GL_EXT_texture_env_add", &GLExtensionState::hasTextureEnvAdd},
-      {"GL_EXT_texture_filter_anisotropic", &GLExtensionState::hasAnisotropicFilter},
-      {"WGL_EXT_swap_control", &GLExtensionState::hasSwapControl},
+       {"GL_EXT_paletted_texture", &GLExtensionState::hasPalettedTexture},
+       {"GL_EXT_compiled_vertex_array", &GLExtensionState::hasCompiledVertexArray},
+       {"GL_ARB_multitexture", &GLExtensionState::hasMultitexture},
+       {"GL_EXT_blend_color", &GLExtensionState::hasBlendColor},
+       {"GL_EXT_blend_minmax", &GLExtensionState::hasBlendMinmax},
+       {"GL_EXT_fog_coord", &GLExtensionState::hasFogCoord},
+       {"GL_EXT_texture_compression_s3tc", &GLExtensionState::hasS3TC},
+       {"GL_ARB_texture_compression", &GLExtensionState::hasARBTextureCompression},
+       {"GL_NV_vertex_array_range", &GLExtensionState::hasVertexArrayRange},
+       {"GL_3DFX_texture_compression_FXT1", &GLExtensionState::hasFXT1},
+       {"GL_EXT_packed_pixels", &GLExtensionState::hasPackedPixels},
+       {"GL_EXT_texture_env_combine", &GLExtensionState::hasTextureEnvCombine},
+       {"GL_EXT_texture_edge_clamp", &GLExtensionState::hasEdgeClamp},
+       {"GL_SGIS_texture_edge_clamp", &GLExtensionState::hasEdgeClamp},
+       {"GL_ARB_texture_env_add", &GLExtensionState::hasTextureEnvAdd},
+       {"GL_EXT_texture_env_add", &GLExtensionState::hasTextureEnvAdd},
+       {"GL_EXT_texture_filter_anisotropic", &GLExtensionState::hasAnisotropicFilter},
+       {"WGL_EXT_swap_control", &GLExtensionState::hasSwapControl},
    };
    const bool GLExtensionState::*allFlags[] = {
-      &GLExtensionState::hasPalettedTexture,   &GLExtensionState::hasCompiledVertexArray,
-      &GLExtensionState::hasMultitexture,      &GLExtensionState::hasBlendColor,
-      &GLExtensionState::hasBlendMinmax,       &GLExtensionState::hasFogCoord,
-      &GLExtensionState::hasS3TC,              &GLExtensionState::hasARBTextureCompression,
-      &GLExtensionState::hasVertexArrayRange,  &GLExtensionState::hasFXT1,
-      &GLExtensionState::hasPackedPixels,      &GLExtensionState::hasTextureEnvCombine,
-      &GLExtensionState::hasEdgeClamp,         &GLExtensionState::hasTextureEnvAdd,
-      &GLExtensionState::hasAnisotropicFilter, &GLExtensionState::hasSwapControl,
+       &GLExtensionState::hasPalettedTexture,
+       &GLExtensionState::hasCompiledVertexArray,
+       &GLExtensionState::hasMultitexture,
+       &GLExtensionState::hasBlendColor,
+       &GLExtensionState::hasBlendMinmax,
+       &GLExtensionState::hasFogCoord,
+       &GLExtensionState::hasS3TC,
+       &GLExtensionState::hasARBTextureCompression,
+       &GLExtensionState::hasVertexArrayRange,
+       &GLExtensionState::hasFXT1,
+       &GLExtensionState::hasPackedPixels,
+       &GLExtensionState::hasTextureEnvCombine,
+       &GLExtensionState::hasEdgeClamp,
+       &GLExtensionState::hasTextureEnvAdd,
+       &GLExtensionState::hasAnisotropicFilter,
+       &GLExtensionState::hasSwapControl,
    };
    for (const Case& c : cases)
    {
@@ -142,9 +150,8 @@ TEST_F(GLExtensionsScripted, NoTextMeansNothingIsSupported)
    EXPECT_EQ(gGLState.maxTextureUnits, 1);
    EXPECT_EQ(GLMetrics::bucket, 0);
    EXPECT_STREQ(Con::getVariable("$FogCoordSupported"), "0");
-   EXPECT_EQ(output.find("OpenGL Init: Enabled Extensions\nOpenGL Init: Disabled Extensions\n  ARB_multitexture\n"),
-             0u)
-      << output;
+   EXPECT_EQ(output.find("OpenGL Init: Enabled Extensions\nOpenGL Init: Disabled Extensions\n  ARB_multitexture\n"), 0u)
+       << output;
 }
 
 TEST_F(GLExtensionsScripted, ReportListsSupportedThenUnsupportedAndPublishes)

@@ -141,13 +141,16 @@ struct WGLExport
    void* function;
 };
 
-#define PLX_WGL_EXPORT(n) {#n, reinterpret_cast<void*>(&n)}
+#define PLX_WGL_EXPORT(n)                                                                                              \
+   {                                                                                                                   \
+#n, reinterpret_cast < void*>(&n)                                                                                \
+   }
 const WGLExport wglExports[] = {
-   PLX_WGL_EXPORT(wglCopyContext),      PLX_WGL_EXPORT(wglCreateContext),     PLX_WGL_EXPORT(wglDeleteContext),
-   PLX_WGL_EXPORT(wglGetCurrentContext), PLX_WGL_EXPORT(wglGetCurrentDC),     PLX_WGL_EXPORT(wglGetProcAddress),
-   PLX_WGL_EXPORT(wglMakeCurrent),      PLX_WGL_EXPORT(wglShareLists),        PLX_WGL_EXPORT(wglDescribeLayerPlane),
-   PLX_WGL_EXPORT(wglChoosePixelFormat), PLX_WGL_EXPORT(wglDescribePixelFormat), PLX_WGL_EXPORT(wglGetPixelFormat),
-   PLX_WGL_EXPORT(wglSetPixelFormat),   PLX_WGL_EXPORT(wglSwapBuffers),
+    PLX_WGL_EXPORT(wglCopyContext),       PLX_WGL_EXPORT(wglCreateContext),       PLX_WGL_EXPORT(wglDeleteContext),
+    PLX_WGL_EXPORT(wglGetCurrentContext), PLX_WGL_EXPORT(wglGetCurrentDC),        PLX_WGL_EXPORT(wglGetProcAddress),
+    PLX_WGL_EXPORT(wglMakeCurrent),       PLX_WGL_EXPORT(wglShareLists),          PLX_WGL_EXPORT(wglDescribeLayerPlane),
+    PLX_WGL_EXPORT(wglChoosePixelFormat), PLX_WGL_EXPORT(wglDescribePixelFormat), PLX_WGL_EXPORT(wglGetPixelFormat),
+    PLX_WGL_EXPORT(wglSetPixelFormat),    PLX_WGL_EXPORT(wglSwapBuffers),
 };
 #undef PLX_WGL_EXPORT
 
@@ -158,8 +161,10 @@ const char* systemLibraryName(const char* name)
    {
       const char* windowsName;
       const char* fileName;
-   } known[] = {{"opengl32", "libGL.so.1"}, {"opengl32.dll", "libGL.so.1"},
-                {"glu32", "libGLU.so.1"},   {"glu32.dll", "libGLU.so.1"}};
+   } known[] = {{"opengl32", "libGL.so.1"},
+                {"opengl32.dll", "libGL.so.1"},
+                {"glu32", "libGLU.so.1"},
+                {"glu32.dll", "libGLU.so.1"}};
    for (const auto& entry : known)
       if (!platformStricmp(name, entry.windowsName))
          return entry.fileName;
