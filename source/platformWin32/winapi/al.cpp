@@ -1,9 +1,8 @@
 // OpenAL library loading through the dynamic loader.
 #include "platformWin32/winapi/al.h"
 
-#include <dlfcn.h>
-
 #include "platform/platform.h"
+#include "platformWin32/winapi/library.h"
 
 namespace WinAL
 {
@@ -14,19 +13,16 @@ void* loadLibrary(const char* name)
    const char* file = name;
    if (!platformStricmp(name, "OpenAl32.dll") || !platformStricmp(name, "OpenAl32"))
       file = "libopenal.so.1";
-   return dlopen(file, RTLD_NOW | RTLD_LOCAL);
+   return WinLib::open(file);
 }
 
 void freeLibrary(void* library)
 {
-   if (library)
-      dlclose(library);
+   WinLib::close(library);
 }
 
 void* getProcAddress(void* library, const char* name)
 {
-   if (!library || !name)
-      return nullptr;
-   return dlsym(library, name);
+   return WinLib::symbol(library, name);
 }
 } // namespace WinAL

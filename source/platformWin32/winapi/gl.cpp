@@ -2,11 +2,11 @@
 #include "platformWin32/winapi/gl.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platformWin32/winapi/library.h"
 
 namespace
 {
@@ -178,23 +178,22 @@ void* loadLibrary(const char* name)
 {
    if (!name || !*name)
       return nullptr;
-   return dlopen(systemLibraryName(name), RTLD_NOW | RTLD_LOCAL);
+   return WinLib::open(systemLibraryName(name));
 }
 
 void freeLibrary(void* library)
 {
-   if (library)
-      dlclose(library);
+   WinLib::close(library);
 }
 
 void* getProcAddress(void* library, const char* name)
 {
    if (!library || !name)
       return nullptr;
-   if (void* function = dlsym(library, name))
+   if (void* function = WinLib::symbol(library, name))
       return function;
    // A library is a GL library when it exports the GL core; then it also offers WGL.
-   if (platformStrncmp(name, "wgl", 3) || !dlsym(library, "glGetString"))
+   if (platformStrncmp(name, "wgl", 3) || !WinLib::symbol(library, "glGetString"))
       return nullptr;
    for (const WGLExport& entry : wglExports)
       if (!platformStrcmp(entry.name, name))
