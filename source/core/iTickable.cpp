@@ -1,15 +1,14 @@
 #include "core/iTickable.h"
 
-#include <algorithm>
-#include <vector>
+#include "core/tVector.h"
 
 namespace
 {
 // Every live tickable in construction order. Built on first use and never
 // freed, so tickables with static storage can leave it at any time.
-std::vector<ITickable*>& tickables()
+Vector<ITickable*>& tickables()
 {
-   static std::vector<ITickable*>* list = new std::vector<ITickable*>;
+   static Vector<ITickable*>* list = new Vector<ITickable*>;
    return *list;
 }
 } // namespace
@@ -27,10 +26,10 @@ ITickable::ITickable() : mProcessTick(true) { tickables().push_back(this); }
 
 ITickable::~ITickable()
 {
-   std::vector<ITickable*>& list = tickables();
-   auto it = std::find(list.begin(), list.end(), this);
-   if (it != list.end())
-      list.erase(it);
+   Vector<ITickable*>& list = tickables();
+   S32 index = list.indexOf(this);
+   if (index >= 0)
+      list.erase(U32(index));
 }
 
 void ITickable::setScriptTickDuration(F32 duration)
@@ -48,7 +47,7 @@ void ITickable::resetTiming()
 
 bool ITickable::advanceTime(U32 timeDelta)
 {
-   std::vector<ITickable*>& list = tickables();
+   Vector<ITickable*>& list = tickables();
    const U32 targetTime = smLastTime + timeDelta;
    bool ticked = false;
 

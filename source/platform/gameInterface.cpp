@@ -67,7 +67,7 @@ void GameInterface::postEvent(const PlatformEventHeader& event)
 
 void GameInterface::processEvents()
 {
-   std::vector<PlatformEventHeader*>* queue;
+   Vector<PlatformEventHeader*>* queue;
    {
       std::lock_guard<std::recursive_mutex> lock(*gEventQueueMutex);
       queue = mCurrentQueue;

@@ -4,9 +4,8 @@
 // the handler for its type.
 #include "platform/event.h"
 #include "platform/journal.h"
+#include "core/tVector.h"
 #include "platform/types.h"
-
-#include <vector>
 
 class GameInterface
 {
@@ -64,9 +63,9 @@ class GameInterface
 
  private:
    bool mRunning;
-   std::vector<PlatformEventHeader*> mEventQueue0;
-   std::vector<PlatformEventHeader*> mEventQueue1;
-   std::vector<PlatformEventHeader*>* mCurrentQueue;
+   Vector<PlatformEventHeader*> mEventQueue0;
+   Vector<PlatformEventHeader*> mEventQueue1;
+   Vector<PlatformEventHeader*>* mCurrentQueue;
 };
 
 /// The game object, set by its constructor.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "math/mRandom.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"
@@ -79,7 +80,13 @@ JournalState& state()
    return journal;
 }
 
-void setMode(Journal::Mode mode) { state().mode.store(mode); }
+void setMode(Journal::Mode mode)
+{
+   // The script generator's seeds go through the journal whenever one is in use.
+   if (mode != Journal::StopState)
+      MRandom::setSeedSource(&Journal::syncSeed);
+   state().mode.store(mode);
+}
 
 /// A read during playback that finds the journal short: report, then end as at its end.
 bool failShortRead(U32 wanted, U32 got, U32 offset)
@@ -182,6 +189,12 @@ bool Journal::syncU32(U32& value)
       }
    }
    return false;
+}
+
+U32 Journal::syncSeed(U32 seed)
+{
+   syncU32(seed);
+   return seed;
 }
 
 bool Journal::syncBytes(U32 size, void* data)

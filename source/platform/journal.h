@@ -46,6 +46,8 @@ class Journal
    /// recorded one. Returns true when the value came from the journal.
    static bool syncU32(U32& value);
    static bool syncBytes(U32 size, void* data);
+   /// The same for a random seed, in the form the random generators take.
+   static U32 syncSeed(U32 seed);
 
    /// Appends one event record (header included) while recording.
    static bool writeRecord(const PlatformEventHeader* record);

@@ -3,10 +3,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/platform.h"
+
 namespace
 {
 /// The system clock: a monotonic counter in nanoseconds, which reads the same
-/// on every processor, and a millisecond tick count derived from it.
+/// on every processor, and the system tick count.
 class SystemClock : public PlatformClock
 {
  public:
@@ -20,11 +22,7 @@ class SystemClock : public PlatformClock
       count = S64(std::chrono::steady_clock::now().time_since_epoch().count());
       return true;
    }
-   U32 tickCount() override
-   {
-      using namespace std::chrono;
-      return U32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-   }
+   U32 tickCount() override { return Platform::realTimeMs(); }
 };
 
 SystemClock gSystemClock;

@@ -1,16 +1,15 @@
 #include "platform/timeManager.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platform.h"
 #include "platform/platformTimer.h"
 
 namespace
 {
-void sleepWait(U32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void sleepWait(U32 ms) { Platform::sleepMs(ms); }
 
 TimeManager::WaitFunction gWait = &sleepWait;
 bool gBackground = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "harness/testEnvironment.h"
+#include "math/mRandom.h"
 #include "platform/gameInterface.h"
 #include "platform/journal.h"
 
@@ -261,4 +262,23 @@ TEST_F(JournalTest, UnopenablePlaybackFileEndsAtTheFirstStep)
    EXPECT_EQ(Journal::getMode(), Journal::StopState);
    EXPECT_TRUE(game.seen.empty());
    EXPECT_TRUE(game.isRunning());
+}
+
+TEST_F(JournalTest, ScriptRandomSeedReplaysTheRecordedSeed)
+{
+   const std::string path = dir + "/seed.jrn";
+   ASSERT_TRUE(Journal::record(path.c_str()));
+   MRandom::setScriptSeed(123);
+   const F32 recordedDraw = MRandom::getScriptRandom();
+   Journal::stop();
+
+   ASSERT_TRUE(Journal::play(path.c_str(), false));
+   MRandom::setScriptSeed(999);
+   EXPECT_EQ(MRandom::getLastScriptSeed(), 123u);
+   EXPECT_EQ(MRandom::getScriptRandom(), recordedDraw);
+   Journal::stop();
+
+   // With the journal off the seed is used as given.
+   MRandom::setScriptSeed(999);
+   EXPECT_EQ(MRandom::getLastScriptSeed(), 999u);
 }
