@@ -141,6 +141,8 @@ void Journal::stop()
 
 U32 Journal::getPosition() { return state().file.getPosition(); }
 
+bool Journal::isAtEnd() { return state().file.getPosition() >= state().file.getStreamSize(); }
+
 bool Journal::read(U32 size, void* data)
 {
    if (!isPlaying())

@@ -68,4 +68,6 @@ class Journal
 
    /// Byte offset of the next read or write.
    static U32 getPosition();
+   /// True when playback has read everything.
+   static bool isAtEnd();
 };
