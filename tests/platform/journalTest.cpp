@@ -219,6 +219,8 @@ TEST_F(JournalTest, RawValuesAreLittleEndianAndOnlyMoveInTheirMode)
 
    ASSERT_TRUE(Journal::record(path.c_str()));
    EXPECT_TRUE(Journal::writeU32(0x11223344));
+   // Each write reaches the file at once, so a journal survives a crash.
+   EXPECT_EQ(plxtest::readFile(path).size(), 4u);
    EXPECT_TRUE(Journal::write(3, "abc"));
    EXPECT_FALSE(Journal::readU32(value));
    Journal::stop();
