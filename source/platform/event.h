@@ -113,8 +113,8 @@ struct InputEvent : PlatformEventHeader
    U8 reserved[2];
 
    InputEvent()
-      : PlatformEventHeader{InputEventType, 24}, deviceInst(0), fValue(0.0f), deviceType(0), objType(0), ascii(0),
-        objInst(0), action(0), modifier(0), reserved{0, 0}
+       : PlatformEventHeader{InputEventType, 24}, deviceInst(0), fValue(0.0f), deviceType(0), objType(0), ascii(0),
+         objInst(0), action(0), modifier(0), reserved{0, 0}
    {
    }
 };
@@ -184,8 +184,8 @@ struct SocketStateEvent : PlatformEventHeader
 {
    enum SocketState
    {
-      DNSResolved = 0,   ///< host name resolved, connecting
-      DNSFailed = 1,     ///< host name lookup failed
+      DNSResolved = 0, ///< host name resolved, connecting
+      DNSFailed = 1,   ///< host name lookup failed
       Connected = 2,
       ConnectFailed = 3,
       Disconnected = 4

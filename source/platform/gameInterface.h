@@ -2,9 +2,9 @@
 // The game object: the one receiver of platform events. Any thread may post;
 // the main loop swaps the two queues once a pass and dispatches each record to
 // the handler for its type.
+#include "core/tVector.h"
 #include "platform/event.h"
 #include "platform/journal.h"
-#include "core/tVector.h"
 #include "platform/types.h"
 
 class GameInterface

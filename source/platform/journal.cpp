@@ -61,10 +61,12 @@ struct JournalState
    JournalFile file;
 };
 
+// Lives for the whole process: every write has already reached the file, and
+// closing it during static destruction could outlive the file layer.
 JournalState& state()
 {
-   static JournalState journal;
-   return journal;
+   static JournalState* journal = new JournalState;
+   return *journal;
 }
 
 void setMode(Journal::Mode mode)

@@ -14,9 +14,9 @@ class Journal
  public:
    enum Mode
    {
-      StopState = 0,     ///< off: live events and real work
-      RecordState = 1,   ///< every dispatched event and every stored value is written
-      PlaybackState = 2  ///< recorded events and values replace the live ones
+      StopState = 0,    ///< off: live events and real work
+      RecordState = 1,  ///< every dispatched event and every stored value is written
+      PlaybackState = 2 ///< recorded events and values replace the live ones
    };
 
    static Mode getMode();

@@ -36,8 +36,8 @@ PlatformClock& PlatformClock::get() { return *gClock; }
 void PlatformClock::set(PlatformClock* clock) { gClock = clock ? clock : &gSystemClock; }
 
 PerformanceTimer::PerformanceTimer(PlatformClock* clock)
-   : mClock(clock ? clock : &PlatformClock::get()), mStartTick(0), mCurrentTick(0), mStartCount(0), mCurrentCount(0),
-     mFrequency(0), mCarriedFraction(0.0), mRemainder(0.0), mUsingCounter(false)
+    : mClock(clock ? clock : &PlatformClock::get()), mStartTick(0), mCurrentTick(0), mStartCount(0), mCurrentCount(0),
+      mFrequency(0), mCarriedFraction(0.0), mRemainder(0.0), mUsingCounter(false)
 {
    mUsingCounter = mClock->queryCounterFrequency(mFrequency) && mFrequency > 0;
    if (mUsingCounter)

@@ -55,10 +55,10 @@ TEST_F(ITickableTest, FramesRunWholeTicksAndInterpolateBack)
       std::vector<Frame> frames;
    };
    const Case cases[] = {
-      {"5, 5, 6", {{5, 1, 11.0f / 16}, {5, 0, 6.0f / 16}, {6, 0, 0.0f}}},
-      {"20 then 12", {{20, 2, 0.75f}, {12, 0, 0.0f}}},
-      {"one long frame", {{100, 7, 12.0f / 16}}},
-      {"exact boundary", {{16, 1, 0.0f}, {0, 0, 0.0f}}},
+       {"5, 5, 6", {{5, 1, 11.0f / 16}, {5, 0, 6.0f / 16}, {6, 0, 0.0f}}},
+       {"20 then 12", {{20, 2, 0.75f}, {12, 0, 0.0f}}},
+       {"one long frame", {{100, 7, 12.0f / 16}}},
+       {"exact boundary", {{16, 1, 0.0f}, {0, 0, 0.0f}}},
    };
    for (const Case& c : cases)
    {

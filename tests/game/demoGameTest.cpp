@@ -62,13 +62,10 @@ TEST_F(DemoGameTimeTest, FrameDeltaIsClampedThenAdvancedOrScaled)
       U32 delta;
    };
    const Case cases[] = {
-      {500, 1.0f, 0, 128},  // a stall feeds one 128 ms frame
-      {500, 2.0f, 0, 256},
-      {30, 0.5f, 0, 15},
-      {31, 0.5f, 0, 15},    // truncated
-      {500, 0.5f, 16, 16},  // the time advance ignores real time and scale
-      {3, 1.0f, 16, 16},
-      {20, -1.0f, 0, 0},    // a negative scale set from script stops time instead of wrapping
+       {500, 1.0f, 0, 128},                                       // a stall feeds one 128 ms frame
+       {500, 2.0f, 0, 256}, {30, 0.5f, 0, 15}, {31, 0.5f, 0, 15}, // truncated
+       {500, 0.5f, 16, 16},                                       // the time advance ignores real time and scale
+       {3, 1.0f, 16, 16},   {20, -1.0f, 0, 0}, // a negative scale set from script stops time instead of wrapping
    };
    for (const Case& c : cases)
    {

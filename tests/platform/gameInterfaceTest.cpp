@@ -112,7 +112,7 @@ TEST_F(GameInterfaceTest, DispatchesEachTypeToItsHandlerAndIgnoresOthers)
    PlatformEventHeader unknown{9, 4};
 
    for (const PlatformEventHeader* e : std::initializer_list<const PlatformEventHeader*>{
-           &input, &mouse, &datagram, &time, &quit, &line, &receive, &accept, &state, &unknown})
+            &input, &mouse, &datagram, &time, &quit, &line, &receive, &accept, &state, &unknown})
       game.postEvent(*e);
    game.processEvents();
 

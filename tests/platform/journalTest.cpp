@@ -160,13 +160,13 @@ TEST_F(JournalTest, DamagedJournalsStopPlaybackWithAnErrorAfterTheGoodRecords)
       bool cut; ///< the journal ends inside the record
    };
    const Case cases[] = {
-      {"header cut short", std::string("\x03\x00", 2), "cut short", true},
-      {"size below the header", u32Bytes(3u << 16 | 3), "not a valid event", false},
-      {"size above the buffer", u32Bytes(3077u << 16 | 5), "not a valid event", false},
-      {"unknown type", u32Bytes(4u << 16 | 9), "not a valid event", false},
-      {"wrong size for its type", wrongSize, "not a valid event", false},
-      {"body cut short", bytesOf(input).substr(0, 10), "cut short", true},
-      {"console line without terminator", bytesOf(unterminated), "damaged", false},
+       {"header cut short", std::string("\x03\x00", 2), "cut short", true},
+       {"size below the header", u32Bytes(3u << 16 | 3), "not a valid event", false},
+       {"size above the buffer", u32Bytes(3077u << 16 | 5), "not a valid event", false},
+       {"unknown type", u32Bytes(4u << 16 | 9), "not a valid event", false},
+       {"wrong size for its type", wrongSize, "not a valid event", false},
+       {"body cut short", bytesOf(input).substr(0, 10), "cut short", true},
+       {"console line without terminator", bytesOf(unterminated), "damaged", false},
    };
    for (const Case& c : cases)
    {
@@ -224,7 +224,8 @@ TEST_F(JournalTest, RawValuesAreLittleEndianAndOnlyMoveInTheirMode)
    EXPECT_TRUE(Journal::write(3, "abc"));
    EXPECT_FALSE(Journal::readU32(value));
    Journal::stop();
-   EXPECT_EQ(plxtest::readFile(path), std::string("\x44\x33\x22\x11" "abc"));
+   EXPECT_EQ(plxtest::readFile(path), std::string("\x44\x33\x22\x11"
+                                                  "abc"));
 
    ASSERT_TRUE(Journal::play(path.c_str(), false));
    EXPECT_FALSE(Journal::writeU32(5));
