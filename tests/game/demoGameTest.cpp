@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "core/iTickable.h"
+#include "core/stringTable.h"
 #include "game/demoGame.h"
 #include "platform/platformTimer.h"
 
@@ -26,6 +27,9 @@ class DemoGameTimeTest : public ::testing::Test
  protected:
    void SetUp() override
    {
+      // Script variables need the string table.
+      if (!_StringTable)
+         StringTable::create();
       PlatformClock::set(&clock);
       DemoGame::resetTimeState();
       ITickable::resetTiming();
