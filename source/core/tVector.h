@@ -140,7 +140,11 @@ template <class T> class Vector
          platformMemmove(&mArray[index], &mArray[index + 1], std::size_t(mElementCount - index - 1) * sizeof(T));
       --mElementCount;
    }
-   void erase(iterator it) { erase(U32(it - mArray)); }
+   // A template, so that erase(0) means the index and not a null iterator.
+   template <class It, std::enable_if_t<std::is_same_v<It, iterator>, int> = 0> void erase(It it)
+   {
+      erase(U32(it - mArray));
+   }
    /// Removes an element by moving the last one into its place (order not kept).
    void erase_fast(U32 index)
    {
