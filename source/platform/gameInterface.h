@@ -53,6 +53,7 @@ class GameInterface
    bool journalWriteU32(U32 value) { return Journal::writeU32(value); }
    bool journalRead(U32 size, void* data) { return Journal::read(size, data); }
    bool journalWrite(U32 size, const void* data) { return Journal::write(size, data); }
+   Stream* getJournalStream() { return Journal::getStream(); }
    Journal::Mode getJournalMode() const { return Journal::getMode(); }
    bool isJournalPlaying() const { return Journal::isPlaying(); }
    bool isJournalRecording() const { return Journal::isRecording(); }
