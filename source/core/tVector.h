@@ -122,6 +122,8 @@ template <class T> class Vector
    }
    void erase(U32 index)
    {
+      if (index >= mElementCount)
+         return;
       if (index + 1 < mElementCount)
          platformMemmove(&mArray[index], &mArray[index + 1], std::size_t(mElementCount - index - 1) * sizeof(T));
       --mElementCount;
@@ -130,6 +132,8 @@ template <class T> class Vector
    /// Removes an element by moving the last one into its place (order not kept).
    void erase_fast(U32 index)
    {
+      if (index >= mElementCount)
+         return;
       if (index + 1 < mElementCount)
          mArray[index] = mArray[mElementCount - 1];
       --mElementCount;
