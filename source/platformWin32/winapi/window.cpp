@@ -3,8 +3,11 @@
 #include "platformWin32/winapi/window.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -14,10 +17,12 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platformWin32/winapi/cursor.h"
 #include "platformWin32/winapi/input.h"
+#include "platformWin32/winapi/messages.h"
 
 namespace winapi
 {
@@ -46,8 +51,6 @@ struct StandIn
    std::mutex lock;
    std::condition_variable posted;
    std::deque<MSG> queue;
-   bool quitPosted = false;
-   S32 quitCode = 0;
    std::map<std::string, ClassRecord> classes;
    std::vector<WindowRecord*> windows;
    WindowRecord foreignWindow;
@@ -63,6 +66,15 @@ StandIn& standIn()
 }
 
 DWORD messageTime() { return DWORD(SDL_GetTicks()); }
+
+bool quitPending()
+{
+   S32 exitCode = 0;
+   if (!takeQuitMessage(&exitCode))
+      return false;
+   postQuitMessage(exitCode);
+   return true;
+}
 
 WindowRecord* findBySdlId(U32 id)
 {
@@ -655,11 +667,12 @@ bool PeekMessage(MSG* msg, HWND window, UINT options)
          s.queue.erase(it);
       return true;
    }
-   if (s.quitPosted)
+   S32 exitCode = 0;
+   if (takeQuitMessage(&exitCode))
    {
-      *msg = MSG{nullptr, WM_QUIT, WPARAM(s.quitCode), 0, messageTime()};
-      if (options & PM_REMOVE)
-         s.quitPosted = false;
+      *msg = MSG{nullptr, WM_QUIT, WPARAM(exitCode), 0, messageTime()};
+      if (!(options & PM_REMOVE))
+         postQuitMessage(exitCode);
       return true;
    }
    return false;
@@ -720,13 +733,15 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 void PostQuitMessage(S32 exitCode)
 {
+   postQuitMessage(exitCode);
    StandIn& s = standIn();
-   {
-      std::lock_guard<std::mutex> guard(s.lock);
-      s.quitPosted = true;
-      s.quitCode = exitCode;
-   }
    s.posted.notify_all();
+   if (s.videoOk)
+   {
+      SDL_Event wake{};
+      wake.type = s.wakeEvent;
+      SDL_PushEvent(&wake);
+   }
 }
 
 DWORD waitForMessages(U32 timeoutMs)
@@ -734,12 +749,12 @@ DWORD waitForMessages(U32 timeoutMs)
    StandIn& s = standIn();
    {
       std::unique_lock<std::mutex> guard(s.lock);
-      if (!s.queue.empty() || s.quitPosted)
+      if (!s.queue.empty() || quitPending())
          return WAIT_OBJECT_0;
       if (!s.videoOk)
       {
          bool any = s.posted.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                                      [&] { return !s.queue.empty() || s.quitPosted; });
+                                      [&] { return !s.queue.empty() || quitPending(); });
          return any ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
       }
    }
@@ -747,50 +762,6 @@ DWORD waitForMessages(U32 timeoutMs)
 }
 
 //------------------------------------------------------------------------------
-
-S32 MessageBox(HWND window, const UTF16* text, const UTF16* caption, UINT type)
-{
-   char message[4096], title[1024];
-   wideToText(text, message, sizeof(message));
-   wideToText(caption, title, sizeof(title));
-   const UINT buttons = type & 0xF;
-   // With no one to answer, the box gives the answer that never loops back into it.
-   const S32 headlessAnswer = buttons == MB_RETRYCANCEL ? IDCANCEL : IDOK;
-   const char* headless = std::getenv("PLX_HEADLESS");
-   if ((headless && std::atoi(headless) != 0) || !haveVideo())
-   {
-      std::fprintf(stderr, "%s: %s\n", title, message);
-      return headlessAnswer;
-   }
-   SDL_MessageBoxButtonData data[2];
-   int count = 0;
-   if (buttons == MB_OKCANCEL)
-   {
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"};
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
-   }
-   else if (buttons == MB_RETRYCANCEL)
-   {
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDRETRY, "Retry"};
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDCANCEL, "Cancel"};
-   }
-   else
-      data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"};
-   SDL_MessageBoxData box{};
-   box.flags = SDL_MESSAGEBOX_INFORMATION;
-   box.window = IsWindow(window) ? window->sdl : nullptr;
-   box.title = title;
-   box.message = message;
-   box.numbuttons = count;
-   box.buttons = data;
-   int pressed = -1;
-   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
-   {
-      std::fprintf(stderr, "%s: %s\n", title, message);
-      return headlessAnswer;
-   }
-   return pressed;
-}
 
 bool GetDesktopMode(DesktopMode* mode)
 {
@@ -809,6 +780,26 @@ bool GetWorkArea(RECT* rect)
    if (!rect || !haveVideo() || SDL_GetDisplayUsableBounds(0, &r) != 0)
       return false;
    *rect = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+   return true;
+}
+
+bool openWebAddress(const char* url)
+{
+   if (!url || (SDL_strncasecmp(url, "http://", 7) != 0 && SDL_strncasecmp(url, "https://", 8) != 0))
+      return false;
+   for (const char* p = url; *p; ++p)
+      if ((unsigned char)*p < 0x20)
+         return false;
+   char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
+   pid_t opener;
+   if (posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, ::environ) != 0)
+      return false;
+   // The opener may run as long as the browser does: it is reaped aside.
+   std::thread([opener] {
+      int status = 0;
+      while (waitpid(opener, &status, 0) < 0 && errno == EINTR)
+         ;
+   }).detach();
    return true;
 }
 

@@ -162,7 +162,7 @@ enum : DWORD
    WS_CLIPSIBLINGS = 0x04000000u
 };
 
-// PeekMessage options, ShowWindow commands, message-box styles and answers.
+// PeekMessage options and ShowWindow commands.
 enum : UINT
 {
    PM_NOREMOVE = 0,
@@ -170,16 +170,7 @@ enum : UINT
    SW_HIDE = 0,
    SW_SHOW = 5,
    SW_MINIMIZE = 6,
-   SW_RESTORE = 9,
-   MB_OK = 0x0,
-   MB_OKCANCEL = 0x1,
-   MB_RETRYCANCEL = 0x5,
-   MB_ICONINFORMATION = 0x40,
-   MB_TASKMODAL = 0x2000,
-   MB_SETFOREGROUND = 0x10000,
-   IDOK = 1,
-   IDCANCEL = 2,
-   IDRETRY = 4
+   SW_RESTORE = 9
 };
 
 // Wait results of waitForMessages.
@@ -249,13 +240,12 @@ LRESULT DispatchMessage(const MSG* msg);
 bool PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 /// Calls the window procedure now.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+/// The quit message: PeekMessage returns WM_QUIT once the posted messages are taken.
 void PostQuitMessage(S32 exitCode);
 /// Waits until a message is available or the time is up.
 DWORD waitForMessages(U32 timeoutMs);
 
 //------------------------------------------------------------------------------
-
-S32 MessageBox(HWND window, const UTF16* text, const UTF16* caption, UINT type);
 
 struct DesktopMode
 {
@@ -267,6 +257,10 @@ struct DesktopMode
 bool GetDesktopMode(DesktopMode* mode);
 /// The part of the desktop not taken by panels.
 bool GetWorkArea(RECT* rect);
+
+/// Opens a web address (http or https only) in the user's browser; the address
+/// is passed as one argument, never through a shell.
+bool openWebAddress(const char* url);
 
 /// Full path of the running program.
 U32 GetModuleFileName(char* out, U32 capacity);
