@@ -305,32 +305,73 @@ KeyIdentity keyIdentityFromSdl(S32 sdlScancode, S32 sdlKeycode, bool numLockOn)
    return KeyIdentity{0, 0, false};
 }
 
+namespace
+{
+// The key state as of the last key message taken from the queue, as the
+// window system keeps it for each thread.
+struct SyncKeyState
+{
+   U8 keys[256] = {};
+   bool initialised = false;
+};
+
+SyncKeyState& syncState()
+{
+   static SyncKeyState state;
+   if (!state.initialised && haveDisplay())
+   {
+      const SDL_Keymod mod = SDL_GetModState();
+      if (mod & KMOD_CAPS)
+         state.keys[VK_CAPITAL] |= 0x01;
+      if (mod & KMOD_NUM)
+         state.keys[VK_NUMLOCK] |= 0x01;
+      state.initialised = true;
+   }
+   return state;
+}
+
+void setDown(U8* keys, UINT vk, bool isDown)
+{
+   if (isDown)
+      keys[vk] |= 0x80;
+   else
+      keys[vk] &= U8(~0x80);
+}
+} // namespace
+
+void noteKeyMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+   const bool isDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+   if (!isDown && message != WM_KEYUP && message != WM_SYSKEYUP)
+      return;
+   U8* keys = syncState().keys;
+   const UINT vk = UINT(wParam & 0xFF);
+   const bool extended = (U32(lParam) & KF_EXTENDED_BIT) != 0;
+   const U32 scan = (U32(lParam) >> 16) & 0xFF;
+   if (isDown && !(U32(lParam) & KF_REPEAT_BIT))
+      keys[vk] ^= 0x01;
+   setDown(keys, vk, isDown);
+   UINT sided = 0;
+   if (vk == VK_SHIFT)
+      sided = scan == 0x36 ? VK_RSHIFT : VK_LSHIFT;
+   else if (vk == VK_CONTROL)
+      sided = extended ? VK_RCONTROL : VK_LCONTROL;
+   else if (vk == VK_MENU)
+      sided = extended ? VK_RMENU : VK_LMENU;
+   if (sided)
+   {
+      setDown(keys, sided, isDown);
+      // The generic key is down while either side is.
+      setDown(keys, vk, (keys[sided & ~1u] & 0x80) || (keys[sided | 1u] & 0x80));
+   }
+}
+
+const U8* synchronousKeyState() { return syncState().keys; }
+
 S16 GetKeyState(UINT virtualKey)
 {
-   if (!haveDisplay())
-      return 0;
-   const SDL_Keymod mod = SDL_GetModState();
-   switch (virtualKey)
-   {
-   case VK_CAPITAL:
-      return S16((mod & KMOD_CAPS) ? 1 : 0);
-   case VK_NUMLOCK:
-      return S16((mod & KMOD_NUM) ? 1 : 0);
-   case VK_SHIFT:
-      return S16((mod & KMOD_SHIFT) ? 0x8000 : 0);
-   case VK_CONTROL:
-      return S16((mod & KMOD_CTRL) ? 0x8000 : 0);
-   case VK_MENU:
-      return S16((mod & KMOD_ALT) ? 0x8000 : 0);
-   default:
-      break;
-   }
-   int count = 0;
-   const Uint8* keys = SDL_GetKeyboardState(&count);
-   for (const KeyRow& row : gKeyRows)
-      if (row.vk == virtualKey && row.sdl < count && keys[row.sdl])
-         return S16(0x8000);
-   return 0;
+   const U8 state = syncState().keys[virtualKey & 0xFF];
+   return S16(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
 }
 
 UINT MapVirtualKey(UINT code, UINT mapType)

@@ -83,7 +83,8 @@ enum : UINT
    MAPVK_VSC_TO_VK = 1
 };
 
-/// Key state of a virtual key from the window system: bit 15 down, bit 0 toggled.
+/// Key state of a virtual key as of the last key message taken from the queue:
+/// bit 15 down, bit 0 toggled.
 S16 GetKeyState(UINT virtualKey);
 /// Maps a scan code (set 1, without the extended prefix) to a virtual key, or back.
 UINT MapVirtualKey(UINT code, UINT mapType);
@@ -109,6 +110,14 @@ S32 doubleClickHeight();
 struct ImeContextRecord;
 typedef ImeContextRecord* HIMC;
 HIMC ImmAssociateContext(HWND window, HIMC context);
+
+//------------------------------------------------------------------------------
+// The stand-in's own queue keeps the synchronous key state with these.
+
+/// Updates the synchronous key state for a key message taken from the queue.
+void noteKeyMessage(UINT message, WPARAM wParam, LPARAM lParam);
+/// The synchronous key state: 256 bytes by virtual key, bit 7 down, bit 0 toggled.
+const U8* synchronousKeyState();
 
 //------------------------------------------------------------------------------
 // Translation of SDL key identities, exposed for the layer's tests.

@@ -664,7 +664,10 @@ bool PeekMessage(MSG* msg, HWND window, UINT options)
          continue;
       *msg = *it;
       if (options & PM_REMOVE)
+      {
          s.queue.erase(it);
+         noteKeyMessage(msg->message, msg->wParam, msg->lParam);
+      }
       return true;
    }
    S32 exitCode = 0;
@@ -682,18 +685,8 @@ bool TranslateMessage(const MSG* msg)
 {
    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
       return false;
-   U8 keyState[256] = {};
-   const SDL_Keymod mod = SDL_GetModState();
-   if (mod & KMOD_SHIFT)
-      keyState[VK_SHIFT] = 0x80;
-   if (mod & KMOD_CTRL)
-      keyState[VK_CONTROL] = 0x80;
-   if (mod & KMOD_ALT)
-      keyState[VK_MENU] = 0x80;
-   if (mod & KMOD_CAPS)
-      keyState[VK_CAPITAL] = 0x01;
    UTF16 chars[4];
-   S32 n = ToUnicode(UINT(msg->wParam), (U32(msg->lParam) >> 16) & 0xFF, keyState, chars, 4);
+   S32 n = ToUnicode(UINT(msg->wParam), (U32(msg->lParam) >> 16) & 0xFF, synchronousKeyState(), chars, 4);
    if (n == 0)
       return false;
    const UINT charMessage = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
