@@ -6,8 +6,8 @@
 namespace
 {
 // The unnamed north-west/south-east shape is set by id only.
-const char* const gCursorNames[] = {"Arrow", "Wait", "Plus", "ResizeVert", "ResizeHorz", "ResizeAll", "ibeam",
-                                    "ResizeNESW"};
+const char* const gCursorNames[] = {"Arrow",      "Wait",      "Plus",  "ResizeVert",
+                                    "ResizeHorz", "ResizeAll", "ibeam", "ResizeNESW"};
 } // namespace
 
 namespace Input

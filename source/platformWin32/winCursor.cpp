@@ -9,8 +9,8 @@ using namespace winapi;
 namespace
 {
 // System cursors by cursor id.
-const int gSystemCursors[CursorShapeCount] = {IDC_ARROW,    IDC_WAIT,  IDC_CROSS,    IDC_SIZEWE,  IDC_SIZENS,
-                                              IDC_SIZEALL,  IDC_IBEAM, IDC_SIZENESW, IDC_SIZENWSE};
+const int gSystemCursors[CursorShapeCount] = {IDC_ARROW,   IDC_WAIT,  IDC_CROSS,    IDC_SIZEWE,  IDC_SIZENS,
+                                              IDC_SIZEALL, IDC_IBEAM, IDC_SIZENESW, IDC_SIZENWSE};
 } // namespace
 
 namespace Input

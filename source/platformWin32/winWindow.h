@@ -17,15 +17,15 @@ struct QueuedMessage
 
 struct WindowsPlatformState
 {
-   bool messageQueueOn = false;         ///< the window procedure queues unhandled messages
-   U8 keyState[256] = {};               ///< by virtual key: bit 7 down, bit 0 toggled
-   U8 mouseButtonDown[3] = {};          ///< left, right, middle
+   bool messageQueueOn = false; ///< the window procedure queues unhandled messages
+   U8 keyState[256] = {};       ///< by virtual key: bit 7 down, bit 0 toggled
+   U8 mouseButtonDown[3] = {};  ///< left, right, middle
    bool videoStarted = false;
-   bool windowInactive = false;         ///< lost activation: the cursor is not re-centred
+   bool windowInactive = false; ///< lost activation: the cursor is not re-centred
    bool reactivatePending = false;
    bool mouseLocked = false;
    bool capsLockOn = false;
-   U32 modifierState = 0;               ///< EventModifier bits in the low byte
+   U32 modifierState = 0; ///< EventModifier bits in the low byte
    winapi::HANDLE singleInstanceLock = nullptr;
    bool doubleByteInput = false;
    bool keyStateResetPending = false;
@@ -34,7 +34,7 @@ struct WindowsPlatformState
    Vector<QueuedMessage> queuedMessages;
    winapi::HWND appWindow = nullptr;
    winapi::DWORD processId = 0;
-   bool repaintFromWindowProc = false;  ///< keyboard focus lost or a menu open: paint renders directly
+   bool repaintFromWindowProc = false; ///< keyboard focus lost or a menu open: paint renders directly
    void* menuBar = nullptr;
    winapi::HIMC savedImeContext = nullptr;
    S32 desktopDepth = 0;
@@ -81,8 +81,7 @@ void startUp();
 void tearDown();
 void process();
 void translateQueuedMessages();
-winapi::LRESULT mainWindowProc(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam,
-                               winapi::LPARAM lParam);
+winapi::LRESULT mainWindowProc(winapi::HWND window, winapi::UINT message, winapi::WPARAM wParam, winapi::LPARAM lParam);
 
 bool claimSingleInstance(const char* name);
 void releaseSingleInstance();

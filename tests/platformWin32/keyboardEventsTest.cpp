@@ -92,9 +92,9 @@ TEST_F(KeyboardEvents, GenericModifierKeysBecomeTheirLeftOrRightForm)
       U32 bit;
    };
    const Case cases[] = {
-      {VK_SHIFT, 0x2A, false, KEY_LSHIFT, SI_LSHIFT},     {VK_SHIFT, 0x36, false, KEY_RSHIFT, SI_RSHIFT},
-      {VK_CONTROL, 0x1D, false, KEY_LCONTROL, SI_LCTRL},  {VK_CONTROL, 0x1D, true, KEY_RCONTROL, SI_RCTRL},
-      {VK_MENU, 0x38, false, KEY_LALT, SI_LALT},          {VK_MENU, 0x38, true, KEY_RALT, SI_RALT},
+       {VK_SHIFT, 0x2A, false, KEY_LSHIFT, SI_LSHIFT},    {VK_SHIFT, 0x36, false, KEY_RSHIFT, SI_RSHIFT},
+       {VK_CONTROL, 0x1D, false, KEY_LCONTROL, SI_LCTRL}, {VK_CONTROL, 0x1D, true, KEY_RCONTROL, SI_RCTRL},
+       {VK_MENU, 0x38, false, KEY_LALT, SI_LALT},         {VK_MENU, 0x38, true, KEY_RALT, SI_RALT},
    };
    for (const Case& c : cases)
    {
@@ -155,17 +155,17 @@ TEST_F(KeyboardEvents, EnterKeysAndLayoutIndependentKeys)
       U16 character;
    };
    const Case cases[] = {
-      {VK_RETURN, 0x1C, true, KEY_NUMPADENTER, 13},
-      {VK_RETURN, 0x1C, false, KEY_RETURN, 13},
-      {VK_OEM_1, 0x27, false, KEY_SEMICOLON, ';'},   // found by scan code
-      {VK_OEM_3, 0x29, false, KEY_TILDE, '`'},
-      {VK_OEM_102, 0x56, false, KEY_OEM_102, '<'},
-      {VK_NUMPAD0 + 7, 0x47, false, KEY_NUMPAD7, '7'},
-      {VK_LEFT, 0x4B, true, KEY_LEFT, 0},
-      {VK_F1 + 4, 0x3F, false, KEY_F5, 0},
-      {VK_ESCAPE, 0x01, false, KEY_ESCAPE, 27},
-      {VK_SPACE, 0x39, false, KEY_SPACE, ' '},
-      {'5', 0x06, false, KEY_5, '5'},
+       {VK_RETURN, 0x1C, true, KEY_NUMPADENTER, 13},
+       {VK_RETURN, 0x1C, false, KEY_RETURN, 13},
+       {VK_OEM_1, 0x27, false, KEY_SEMICOLON, ';'}, // found by scan code
+       {VK_OEM_3, 0x29, false, KEY_TILDE, '`'},
+       {VK_OEM_102, 0x56, false, KEY_OEM_102, '<'},
+       {VK_NUMPAD0 + 7, 0x47, false, KEY_NUMPAD7, '7'},
+       {VK_LEFT, 0x4B, true, KEY_LEFT, 0},
+       {VK_F1 + 4, 0x3F, false, KEY_F5, 0},
+       {VK_ESCAPE, 0x01, false, KEY_ESCAPE, 27},
+       {VK_SPACE, 0x39, false, KEY_SPACE, ' '},
+       {'5', 0x06, false, KEY_5, '5'},
    };
    for (const Case& c : cases)
    {

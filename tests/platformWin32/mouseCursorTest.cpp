@@ -43,9 +43,9 @@ TEST(MouseCursor, ShapesByScriptName)
       const char* name;
       S32 id;
    };
-   const Case cases[] = {{"Arrow", 0},      {"wait", 1},       {"PLUS", 2},       {"ResizeVert", 3},
-                         {"ResizeHorz", 4}, {"ResizeAll", 5},  {"IBeam", 6},      {"ResizeNESW", 7},
-                         {"ResizeNWSE", 0}, {"nosuch", 0},     {"", 0},           {nullptr, 0}};
+   const Case cases[] = {{"Arrow", 0},      {"wait", 1},      {"PLUS", 2},  {"ResizeVert", 3},
+                         {"ResizeHorz", 4}, {"ResizeAll", 5}, {"IBeam", 6}, {"ResizeNESW", 7},
+                         {"ResizeNWSE", 0}, {"nosuch", 0},    {"", 0},      {nullptr, 0}};
    for (const Case& c : cases)
       EXPECT_EQ(Input::cursorShapeByName(c.name), c.id) << (c.name ? c.name : "null");
 }

@@ -115,8 +115,8 @@ TEST_F(WindowMessages, ButtonsBecomeButtonEventsFrom256)
       U8 action;
    };
    const Case cases[] = {
-      {WM_LBUTTONDOWN, 256, SI_MAKE}, {WM_RBUTTONDOWN, 257, SI_MAKE}, {WM_MBUTTONDOWN, 258, SI_MAKE},
-      {WM_MBUTTONUP, 258, SI_BREAK},  {WM_RBUTTONUP, 257, SI_BREAK},  {WM_LBUTTONUP, 256, SI_BREAK},
+       {WM_LBUTTONDOWN, 256, SI_MAKE}, {WM_RBUTTONDOWN, 257, SI_MAKE}, {WM_MBUTTONDOWN, 258, SI_MAKE},
+       {WM_MBUTTONUP, 258, SI_BREAK},  {WM_RBUTTONUP, 257, SI_BREAK},  {WM_LBUTTONUP, 256, SI_BREAK},
    };
    winState.modifierState = SI_RALT;
    for (const Case& c : cases)

@@ -166,7 +166,8 @@ TEST_F(XvfbWindow, InputReachesTheWindowProcedureAsWindowMessages)
    ASSERT_TRUE(xdotool({"click", "1", "click", "3", "click", "2", "click", "4", "click", "5", "click", "5"}));
    ASSERT_TRUE(xdotool({"key", "a", "key", "shift+b"}));
 
-   auto all = [] {
+   auto all = []
+   {
       return findMessage(WM_MBUTTONUP) && findMessage(WM_KEYUP, [](const MSG& m) { return m.wParam == 'B'; }) &&
              findMessage(WM_KEYUP, [](const MSG& m) { return m.wParam == VK_SHIFT; });
    };
@@ -250,7 +251,8 @@ TEST_F(XvfbWindow, MainWindowTurnsRealInputIntoEvents)
 
    pointAt(30, 40);
    ASSERT_TRUE(xdotool({"click", "1", "click", "4", "keydown", "shift", "key", "q", "keyup", "shift"}));
-   auto done = [&] {
+   auto done = [&]
+   {
       return game.find(SI_BUTTON, KEY_BUTTON0, SI_BREAK) && game.find(SI_ZAXIS, 0, SI_MOVE) &&
              game.find(SI_KEY, KEY_LSHIFT, SI_BREAK);
    };

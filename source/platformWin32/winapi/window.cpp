@@ -428,7 +428,7 @@ bool RegisterClass(const WNDCLASS& windowClass)
    if (s.classes.count(windowClass.className))
       return false;
    s.classes[windowClass.className] =
-      ClassRecord{windowClass.style, windowClass.lpfnWndProc, windowClass.hCursor, windowClass.backgroundBrush};
+       ClassRecord{windowClass.style, windowClass.lpfnWndProc, windowClass.hCursor, windowClass.backgroundBrush};
    return true;
 }
 
@@ -788,11 +788,14 @@ bool openWebAddress(const char* url)
    if (posix_spawnp(&opener, "xdg-open", nullptr, nullptr, argv, ::environ) != 0)
       return false;
    // The opener may run as long as the browser does: it is reaped aside.
-   std::thread([opener] {
-      int status = 0;
-      while (waitpid(opener, &status, 0) < 0 && errno == EINTR)
-         ;
-   }).detach();
+   std::thread(
+       [opener]
+       {
+          int status = 0;
+          while (waitpid(opener, &status, 0) < 0 && errno == EINTR)
+             ;
+       })
+       .detach();
    return true;
 }
 
