@@ -197,6 +197,32 @@ DesktopInfo readDesktopInfo()
    return DesktopInfo{winState.desktopWidth, winState.desktopHeight, winState.desktopDepth};
 }
 
+VideoModePref readVideoModePref(bool fullScreen)
+{
+   const char* text = Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
+   VideoModePref mode{800, 600, 16};
+   if (!text)
+      return mode;
+   auto separator = [](char c) { return c == ' ' || c == 'x'; };
+   const char* p = text;
+   S32* fields[2] = {&mode.width, &mode.height};
+   for (S32* field : fields)
+   {
+      while (*p && separator(*p))
+         ++p;
+      if (!*p)
+         return mode;
+      *field = platformAtoi(p);
+      while (*p && !separator(*p))
+         ++p;
+   }
+   while (*p && separator(*p))
+      ++p;
+   if (*p)
+      mode.bitDepth = platformAtoi(p);
+   return mode;
+}
+
 void AlertOK(const char* title, const char* message) { alert(title, message, MbOk); }
 
 bool AlertOKCancel(const char* title, const char* message) { return alert(title, message, MbOkCancel) == IdOk; }

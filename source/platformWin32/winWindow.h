@@ -58,6 +58,13 @@ struct WindowExtent
    S32 height;
 };
 
+struct VideoModePref
+{
+   S32 width;
+   S32 height;
+   S32 bitDepth;
+};
+
 struct DesktopInfo
 {
    S32 width;
@@ -106,6 +113,10 @@ void restoreWindow();
 bool hasMenuBar();
 
 DesktopInfo readDesktopInfo();
+/// The mode asked for by `$pref::Video::resolution` (full screen) or
+/// `$pref::Video::windowedRes` (windowed): width, height and bit depth,
+/// missing parts 800, 600 and 16.
+VideoModePref readVideoModePref(bool fullScreen);
 bool openWebBrowser(const char* url);
 } // namespace Platform
 
