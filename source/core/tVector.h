@@ -76,7 +76,11 @@ template <class T> class Vector
          mElementCount = count;
       }
    }
-   void compact() { if (mElementCount == 0) resizeTo(0); }
+   void compact()
+   {
+      if (mElementCount == 0)
+         resizeTo(0);
+   }
 
    U32 push_back(const T& value)
    {
@@ -92,8 +96,16 @@ template <class T> class Vector
       insert(0);
       mArray[0] = copy;
    }
-   void pop_back() { if (mElementCount) --mElementCount; }
-   void pop_front() { if (mElementCount) erase(0U); }
+   void pop_back()
+   {
+      if (mElementCount)
+         --mElementCount;
+   }
+   void pop_front()
+   {
+      if (mElementCount)
+         erase(0U);
+   }
 
    void increment(U32 n = 1)
    {

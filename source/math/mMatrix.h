@@ -67,8 +67,8 @@ class MatrixF
    /// this = this * other (this may be other).
    MatrixF& mul(const MatrixF& other)
    {
-      MatrixF left = *this;
-      MathRoutines::matrixMultiply(left.m, other.m, m);
+      const MatrixF left = *this;
+      MathRoutines::matrixMultiply(left.m, &other == this ? left.m : other.m, m);
       return *this;
    }
    /// this = a * b (this may be a or b).

@@ -1,25 +1,32 @@
 #include "platform/gameInterface.h"
 
-#include <mutex>
-
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
+#include "platform/platformMutex.h"
 
 GameInterface* Game = nullptr;
 
 namespace
 {
-// Guards the current-queue pointer and both queues. Handlers may post while
-// another post from the same thread is in progress (script re-entry), so the
-// lock is recursive. Created with the first game object and never freed.
-std::recursive_mutex* gEventQueueMutex = nullptr;
+// Guards the current-queue pointer and both queues; the owning thread may lock
+// it again. Created with the first game object and never freed.
+Mutex* gEventQueueMutex = nullptr;
 
-bool (*gAssertShowingQuery)() = nullptr;
+/// Holds the queue lock for one scope.
+class QueueLock
+{
+ public:
+   QueueLock() { gEventQueueMutex->lock(true); }
+   ~QueueLock() { gEventQueueMutex->unlock(); }
+   QueueLock(const QueueLock&) = delete;
+   QueueLock& operator=(const QueueLock&) = delete;
+};
 } // namespace
 
 GameInterface::GameInterface() : mRunning(true), mCurrentQueue(&mEventQueue0)
 {
    if (!gEventQueueMutex)
-      gEventQueueMutex = new std::recursive_mutex;
+      gEventQueueMutex = Mutex::create();
    Game = this;
 }
 
@@ -32,8 +39,6 @@ GameInterface::~GameInterface()
    if (Game == this)
       Game = nullptr;
 }
-
-void GameInterface::setAssertShowingQuery(bool (*query)()) { gAssertShowingQuery = query; }
 
 int GameInterface::runApplication(S32 argc, const char** argv)
 {
@@ -61,7 +66,7 @@ void GameInterface::postEvent(const PlatformEventHeader& event)
       return;
    platformMemcpy(copy, &event, event.size);
 
-   std::lock_guard<std::recursive_mutex> lock(*gEventQueueMutex);
+   QueueLock lock;
    mCurrentQueue->push_back(static_cast<PlatformEventHeader*>(copy));
 }
 
@@ -69,7 +74,7 @@ void GameInterface::processEvents()
 {
    Vector<PlatformEventHeader*>* queue;
    {
-      std::lock_guard<std::recursive_mutex> lock(*gEventQueueMutex);
+      QueueLock lock;
       queue = mCurrentQueue;
       mCurrentQueue = queue == &mEventQueue0 ? &mEventQueue1 : &mEventQueue0;
    }
@@ -88,7 +93,7 @@ void GameInterface::processEvents()
 
 void GameInterface::dispatchEvent(const PlatformEventHeader* event)
 {
-   if (!mRunning || (gAssertShowingQuery && gAssertShowingQuery()))
+   if (!mRunning || PlatformAssert::isProcessing())
       return;
 
    switch (event->type)
@@ -134,6 +139,9 @@ void GameInterface::journalProcess()
    switch (Journal::readRecord(buffer, sizeof(buffer)))
    {
    case Journal::RecordRead:
+      // The last record with the break option: stop in an attached debugger first.
+      if (Journal::isBreakSet() && Journal::isAtEnd() && Platform::isDebuggerPresent())
+         Platform::debugBreak();
       dispatchEvent(reinterpret_cast<const PlatformEventHeader*>(buffer));
       break;
    case Journal::EndOfJournal:

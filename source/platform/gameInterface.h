@@ -57,10 +57,6 @@ class GameInterface
    bool isJournalPlaying() const { return Journal::isPlaying(); }
    bool isJournalRecording() const { return Journal::isRecording(); }
 
-   /// Says whether an assert message is on screen; events are not dispatched
-   /// meanwhile, so handlers are never re-entered from its message loop.
-   static void setAssertShowingQuery(bool (*query)());
-
  private:
    bool mRunning;
    Vector<PlatformEventHeader*> mEventQueue0;

@@ -1,9 +1,9 @@
 #include "platform/journal.h"
 
 #include <atomic>
-#include <cstdio>
 
 #include "console/console.h"
+#include "core/fileStream.h"
 #include "math/mRandom.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
@@ -15,56 +15,43 @@ namespace
 class JournalFile
 {
  public:
-   ~JournalFile() { close(); }
-
    bool open(const char* path, bool forWriting)
    {
-      close();
-      mFile = std::fopen(path, forWriting ? "wb" : "rb");
-      mPosition = 0;
-      mSize = 0;
-      if (mFile && !forWriting && std::fseek(mFile, 0, SEEK_END) == 0)
-      {
-         long end = std::ftell(mFile);
-         mSize = end > 0 ? U32(end) : 0;
-         std::fseek(mFile, 0, SEEK_SET);
-      }
-      return mFile != nullptr;
+      mStream.close();
+      return mStream.open(path, forWriting ? FileStream::Write : FileStream::Read);
    }
-   void close()
-   {
-      if (mFile)
-         std::fclose(mFile);
-      mFile = nullptr;
-   }
-   bool isOpen() const { return mFile != nullptr; }
+   void close() { mStream.close(); }
+   bool isOpen() const { return mStream.getStatus() != Stream::StreamClosed; }
 
-   /// Reads up to size bytes; returns how many arrived.
+   /// Reads up to size bytes, never past the end of the file; returns how many arrived.
    U32 read(U32 size, void* data)
    {
-      if (!mFile || size == 0)
+      if (!isOpen() || size == 0)
          return 0;
-      U32 got = U32(std::fread(data, 1, size, mFile));
-      mPosition += got;
-      return got;
+      const U32 position = mStream.getPosition();
+      const U32 end = mStream.getStreamSize();
+      const U32 available = end > position ? end - position : 0;
+      const U32 wanted = getMin(size, available);
+      if (wanted == 0 || !mStream.read(wanted, data))
+         return 0;
+      return mStream.getPosition() - position;
    }
    bool write(U32 size, const void* data)
    {
-      if (!mFile)
+      if (!isOpen())
          return false;
-      if (size && std::fwrite(data, 1, size, mFile) != size)
+      if (size && !mStream.write(size, data))
          return false;
-      mPosition += size;
-      // Each write reaches the file at once, so a journal survives a crash.
-      return std::fflush(mFile) == 0;
+      // Repositioning at the end writes the buffer out, so each record reaches the
+      // file at once and the journal survives a crash.
+      return mStream.setPosition(mStream.getPosition());
    }
-   U32 getPosition() const { return mPosition; }
-   U32 getStreamSize() const { return mSize; }
+   U32 getPosition() const { return isOpen() ? mStream.getPosition() : 0; }
+   U32 getStreamSize() { return isOpen() ? mStream.getStreamSize() : 0; }
+   Stream* getStream() { return &mStream; }
 
  private:
-   std::FILE* mFile = nullptr;
-   U32 mPosition = 0;
-   U32 mSize = 0;
+   FileStream mStream;
 };
 
 struct JournalState
@@ -140,6 +127,10 @@ void Journal::stop()
 }
 
 U32 Journal::getPosition() { return state().file.getPosition(); }
+
+Stream* Journal::getStream() { return state().file.getStream(); }
+
+bool Journal::isAtEnd() { return state().file.getPosition() >= state().file.getStreamSize(); }
 
 bool Journal::read(U32 size, void* data)
 {

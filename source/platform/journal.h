@@ -7,6 +7,7 @@
 #include "platform/types.h"
 
 struct PlatformEventHeader;
+class Stream;
 
 class Journal
 {
@@ -40,6 +41,8 @@ class Journal
    static bool writeU32(U32 value);
    static bool read(U32 size, void* data);
    static bool write(U32 size, const void* data);
+   /// The journal's file stream itself, closed while no journal is in use.
+   static Stream* getStream();
 
    /// The one call each user makes where the journal keeps a value: while
    /// recording the value is written, while playing back it is replaced by the
@@ -68,4 +71,6 @@ class Journal
 
    /// Byte offset of the next read or write.
    static U32 getPosition();
+   /// True when playback has read everything.
+   static bool isAtEnd();
 };

@@ -8,6 +8,7 @@
 #include "harness/testEnvironment.h"
 #include "platform/gameInterface.h"
 #include "platform/journal.h"
+#include "platform/platformAssert.h"
 
 namespace
 {
@@ -227,17 +228,40 @@ TEST_F(GameInterfaceTest, DuringPlaybackOnlyQuitRequestsGetThrough)
    EXPECT_EQ(game.seen, (std::vector<std::string>{"quit"}));
 }
 
+namespace
+{
+/// An assert whose "message box" runs a pass of the game's event loop, as a
+/// box's own message loop would.
+class LoopingAssert : public PlatformAssert
+{
+ public:
+   explicit LoopingAssert(GameInterface& game) : mGame(game) {}
+
+ protected:
+   bool processAssert(Type, const char*, U32, const char*) override
+   {
+      processing = true;
+      mGame.processEvents();
+      processing = false;
+      return false;
+   }
+
+ private:
+   GameInterface& mGame;
+};
+} // namespace
+
 TEST_F(GameInterfaceTest, NoDispatchWhileAnAssertIsShowing)
 {
-   static bool showing = true;
-   GameInterface::setAssertShowingQuery([] { return showing; });
    RecordingGame game;
+   PlatformAssert::destroy();
+   PlatformAssert::create(new LoopingAssert(game));
    game.postEvent(TimeEvent());
-   game.processEvents();
+   PlatformAssert::raise(PlatformAssert::Warning, __FILE__, __LINE__, "test");
    EXPECT_TRUE(game.seen.empty());
-   showing = false;
+   PlatformAssert::destroy();
+
    game.postEvent(TimeEvent());
    game.processEvents();
    EXPECT_EQ(game.seen.size(), 1u);
-   GameInterface::setAssertShowingQuery(nullptr);
 }

@@ -145,8 +145,8 @@ TEST_F(JournalTest, DamagedJournalsStopPlaybackWithAnErrorAfterTheGoodRecords)
 {
    TimeEvent good;
    good.elapsedTime = 5;
-   TimeEvent wrongSize;
-   wrongSize.size = 12;
+   // A time event that claims 12 bytes.
+   const std::string wrongSize = u32Bytes(12u << 16 | 3) + u32Bytes(5) + u32Bytes(6);
    ConsoleLineEvent unterminated;
    std::memset(unterminated.data, 'x', 8);
    unterminated.size = 4 + 8;
@@ -164,7 +164,7 @@ TEST_F(JournalTest, DamagedJournalsStopPlaybackWithAnErrorAfterTheGoodRecords)
       {"size below the header", u32Bytes(3u << 16 | 3), "not a valid event", false},
       {"size above the buffer", u32Bytes(3077u << 16 | 5), "not a valid event", false},
       {"unknown type", u32Bytes(4u << 16 | 9), "not a valid event", false},
-      {"wrong size for its type", bytesOf(wrongSize), "not a valid event", false},
+      {"wrong size for its type", wrongSize, "not a valid event", false},
       {"body cut short", bytesOf(input).substr(0, 10), "cut short", true},
       {"console line without terminator", bytesOf(unterminated), "damaged", false},
    };
@@ -219,6 +219,8 @@ TEST_F(JournalTest, RawValuesAreLittleEndianAndOnlyMoveInTheirMode)
 
    ASSERT_TRUE(Journal::record(path.c_str()));
    EXPECT_TRUE(Journal::writeU32(0x11223344));
+   // Each write reaches the file at once, so a journal survives a crash.
+   EXPECT_EQ(plxtest::readFile(path).size(), 4u);
    EXPECT_TRUE(Journal::write(3, "abc"));
    EXPECT_FALSE(Journal::readU32(value));
    Journal::stop();
