@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console/consoleInternal.h"
@@ -14,6 +13,7 @@
 #include "core/blockAllocator.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
+#include "platform/platformThread.h"
 
 EvalState gEvalState;
 
@@ -31,13 +31,14 @@ enum
 struct ConsoleState
 {
    bool active = false;
-   std::thread::id mainThread;
+   U32 mainThread = 0;
    S32 logMode = 0;
    bool newLogFile = false;
    std::FILE* logFile = nullptr;
    std::vector<Con::ConsoleLogEntry> logBuffer;
    BlockAllocator* logPool = nullptr;
    bool logBufferLocked = false;
+   bool writingLogLine = false;
    std::vector<Con::ConsumerCallback> listeners;
 
    char tabBuffer[TabBufferSize] = {0};
@@ -176,18 +177,13 @@ ConsoleSimHooks& simTable()
 
 ConsolePlatformHooks& platformTable()
 {
-   static ConsolePlatformHooks hooks = {nullptr, nullptr, fallbackExpandFilename, nullptr};
+   static ConsolePlatformHooks hooks = {nullptr, nullptr, fallbackExpandFilename};
    return hooks;
 }
 
 //------------------------------------------------------------------------------
 
-const char* logFilePath()
-{
-   if (!platformTable().getPrefsPath)
-      return nullptr;
-   return platformTable().getPrefsPath("console.log");
-}
+const char* logFilePath() { return getPrefsPath("console.log"); }
 
 void closeLogFile()
 {
@@ -199,10 +195,7 @@ void closeLogFile()
    }
 }
 
-void makeFolders(const char* path)
-{
-   (void)path; // PENDING: Platform::createPathDirectories(path);
-}
+void makeFolders(const char* path) { Platform::createPathDirectories(path); }
 
 void writeRaw(std::FILE* file, const char* text)
 {
@@ -252,7 +245,7 @@ void init()
    s.active = true;
    s.newLogFile = true;
    gWarnUndefinedScriptVariables = false;
-   s.mainThread = std::this_thread::get_id();
+   s.mainThread = ThreadManager::getCurrentThreadId();
 
    Namespace::init();
    bindRegistrations();
@@ -282,7 +275,7 @@ void shutdown()
 
 bool isActive() { return state().active; }
 
-bool isMainThread() { return std::this_thread::get_id() == state().mainThread; }
+bool isMainThread() { return threadIdsEqual(ThreadManager::getCurrentThreadId(), state().mainThread); }
 
 //------------------------------------------------------------------------------
 // Output
@@ -388,9 +381,11 @@ S32 getLogMode() { return state().logMode; }
 void setLogMode(S32 newMode)
 {
    ConsoleState& s = state();
+   s.writingLogLine = true;
    const char* path = logFilePath();
    if (path)
       makeFolders(path);
+   s.writingLogLine = false;
    if ((newMode & 3) == (s.logMode & 3))
       return;
    if (newMode && !s.logMode)
@@ -405,12 +400,17 @@ void setLogMode(S32 newMode)
 void writeLogLine(const char* text)
 {
    ConsoleState& s = state();
-   if (!s.logMode)
+   // Building the path may itself print (an undefined-variable warning): such
+   // a nested line is not written to the file, rather than recursing forever.
+   if (!s.logMode || s.writingLogLine)
       return;
+   s.writingLogLine = true;
    const char* path = logFilePath();
+   if (path)
+      makeFolders(path);
+   s.writingLogLine = false;
    if (!path)
       return;
-   makeFolders(path);
 
    if ((s.logMode & 3) == 1)
       s.logFile = std::fopen(path, "ab");

@@ -970,9 +970,8 @@ ConsoleFunction(export, void, 2, 4, "")
    if (argc > 2 && argv[2][0])
    {
       // Exported files only ever land in the preferences folder.
-      ConsolePlatformHooks& hooks = Con::platformHooks();
-      if (Con::expandFilename(expanded, sizeof(expanded), argv[2]) && hooks.getPrefsPath)
-         fileName = hooks.getPrefsPath(expanded);
+      if (Con::expandFilename(expanded, sizeof(expanded), argv[2]))
+         fileName = getPrefsPath(expanded);
       if (!fileName || !fileName[0])
       {
          Con::printError("Unable to open file '%s for writing.", argv[2]);

@@ -282,8 +282,6 @@ struct ConsolePlatformHooks
    const char* (*readClipboard)();
    bool (*writeClipboard)(const char* text);
    bool (*expandFilename)(char* buffer, U32 size, const char* name);
-   /// The path of a file in the preferences folder; null when there is none.
-   const char* (*getPrefsPath)(const char* file);
 };
 
 /// Set while undefined-variable reads should warn (`$Con::warnUndefinedVariables`).

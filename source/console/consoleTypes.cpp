@@ -9,6 +9,7 @@
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
+#include "math/mPoint.h"
 #include "platform/platform.h"
 
 const char* const gConsoleTypeNames[NumConsoleTypes] = {
@@ -262,6 +263,44 @@ ConsoleGetType(Typez2dImageMapDatablockPtr)
 {
    (void)tbl, (void)flag;
    return objectIdText(*static_cast<SimObject**>(dptr));
+}
+
+ConsoleType(TypePoint2FVector, TypePoint2FVector, sizeof(Vector<Point2F>), "point2FList")
+ConsoleSetType(TypePoint2FVector)
+{
+   (void)tbl, (void)flag;
+   Vector<Point2F>* vec = static_cast<Vector<Point2F>*>(dptr);
+   if (argc == 1)
+   {
+      vec->clear();
+      const char* values = argv[0];
+      Point2F point;
+      while (platformSscanf(values, "%g %g", &point.x, &point.y) == 2)
+      {
+         vec->push_back(point);
+         // Each pair takes two blanks: the one inside it and the one after it.
+         const char* next = platformStrchr(values, ' ');
+         next = next ? platformStrchr(next + 1, ' ') : nullptr;
+         if (!next)
+            break;
+         values = next + 1;
+      }
+   }
+   else if (argc > 1)
+   {
+      vec->clear();
+      for (S32 i = 0; i + 1 < argc; i += 2)
+         vec->push_back(Point2F(platformAtof(argv[i]), platformAtof(argv[i + 1])));
+   }
+   else
+      Con::printMessage("Vector<Point2F> must be set as { a, b, c, ... } or \"a b c ...\"");
+}
+ConsoleGetType(TypePoint2FVector)
+{
+   (void)tbl, (void)flag;
+   return joinElements(*static_cast<Vector<Point2F>*>(dptr), [](char* out, U32 size, const Point2F& p) {
+      platformSprintf(out, size, "%.3f %.3f", double(p.x), double(p.y));
+   });
 }
 
 //------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "console/consoleInternal.h"
 #include "console/consoleRegistration.h"
 #include "consoleTestEnvironment.h"
@@ -295,4 +297,26 @@ TEST_F(ConsoleCallTest, TabCompletionNeverWritesPastTheMaximum)
    U32 cursor = Con::tabCompleteInput(text, 10, 12, true);
    EXPECT_EQ(cursor, 11u);
    EXPECT_STREQ(text, "$ctLongPref");
+}
+
+TEST_F(ConsoleCallTest, CallsFromOtherThreadsArePostedToTheMainThread)
+{
+   EXPECT_TRUE(Con::isMainThread());
+   static std::string posted;
+   ConsoleSimHooks saved = Con::simHooks();
+   Con::simHooks().executeOnMainThread = [](S32 argc, const char** argv) -> const char* {
+      posted = std::string(argv[0]) + "/" + std::to_string(argc);
+      return "from main";
+   };
+   bool onMain = true;
+   std::string result;
+   std::thread worker([&] {
+      onMain = Con::isMainThread();
+      result = Con::executeFunctionArgs(3, "ctSum", "1", "2");
+   });
+   worker.join();
+   Con::simHooks() = saved;
+   EXPECT_FALSE(onMain);
+   EXPECT_EQ(result, "from main");
+   EXPECT_EQ(posted, "ctSum/3");
 }

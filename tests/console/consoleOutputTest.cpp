@@ -198,13 +198,14 @@ TEST_F(ConsoleOutputTest, EachSwitchFromOffToOnWritesANewHeader)
    EXPECT_TRUE(std::regex_search(text, expected)) << text;
 }
 
-TEST_F(ConsoleOutputTest, WithoutAPreferencesFolderNothingIsWritten)
+TEST_F(ConsoleOutputTest, AWarningWhileFindingTheLogFileDoesNotRecurse)
 {
-   ConsolePlatformHooks saved = Con::platformHooks();
-   Con::platformHooks().getPrefsPath = [](const char*) -> const char* { return nullptr; };
+   // Finding the preferences folder reads variables that may be undefined.
+   Con::setBoolVariable("$Con::warnUndefinedVariables", true);
    Con::setLogMode(1);
-   Con::printMessage("nowhere");
+   Con::printMessage("logged once");
    Con::setLogMode(0);
-   Con::platformHooks() = saved;
-   EXPECT_EQ(plxtest::readFile(logPath()), "");
+   Con::setBoolVariable("$Con::warnUndefinedVariables", false);
+   std::string text = plxtest::readFile(logPath());
+   EXPECT_NE(text.find("logged once\r\n"), std::string::npos) << text;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
@@ -11,13 +13,6 @@ namespace contest
 namespace
 {
 std::string gPrefsFolder;
-std::string gPrefsPathScratch;
-
-const char* testPrefsPath(const char* file)
-{
-   gPrefsPathScratch = gPrefsFolder + "/" + file;
-   return gPrefsPathScratch.c_str();
-}
 
 void recordLine(Con::ConsoleLogLevel level, const char* text) { lines().push_back({level, text}); }
 
@@ -28,9 +23,12 @@ class ConsoleEnvironment : public ::testing::Environment
    {
       if (!_StringTable)
          StringTable::create();
-      gPrefsFolder = plxtest::makeScratchDir("consolePrefs");
-      Con::platformHooks().getPrefsPath = testPrefsPath;
+      // The preferences folder lies below the application-data folder.
+      std::string appData = plxtest::makeScratchDir("consolePrefs");
+      setenv("XDG_DATA_HOME", appData.c_str(), 1);
+      gPrefsFolder = appData + "/ConsoleTests";
       Con::init();
+      Con::setVariable("$Game::ProductName", "ConsoleTests");
       Con::addOutputListener(recordLine);
    }
    void TearDown() override
