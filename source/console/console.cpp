@@ -495,7 +495,7 @@ const char* executeFunction(S32 argc, const char** argv)
          return sim.executeOnMainThread(argc, argv);
       return "";
    }
-   NamespaceEntry* entry = Namespace::global()->lookup(StringTable_insert(argv[0]));
+   NamespaceEntry* entry = _StringTable ? Namespace::global()->lookup(StringTable_insert(argv[0])) : nullptr;
    if (!entry)
    {
       printTypedWarning(Script, "%s: Unknown command.", argv[0]);
@@ -610,6 +610,10 @@ const char* formatIntArg(S32 value)
 
 void setVariable(const char* name, const char* value)
 {
+   // Asserts may read or set variables before the string table exists (the
+   // assert object starts first): there are no variables yet, so nothing to do.
+   if (!_StringTable)
+      return;
    gEvalState.globalVars.setVariable(StringTable_insert(prependDollar(name)), value);
 }
 
@@ -631,7 +635,7 @@ void setFloatVariable(const char* name, F32 value)
 
 void setLocalVariable(const char* name, const char* value)
 {
-   if (gEvalState.stack.empty())
+   if (!_StringTable || gEvalState.stack.empty())
       return;
    gEvalState.stack.back()->setVariable(StringTable_insert(prependPercent(name)), value);
 }
@@ -668,6 +672,8 @@ const char* readObjectPath(const char* path)
 
 const char* getVariable(const char* name)
 {
+   if (!_StringTable)
+      return "";
    if (name[0] == '$' || !platformStrchr(name, '.') || isFunction(name))
       return gEvalState.globalVars.getVariable(StringTable_insert(prependDollar(name)));
    return readObjectPath(name);
@@ -693,12 +699,16 @@ F32 getFloatVariable(const char* name, F32 defaultValue)
 
 bool addVariable(const char* name, S32 typeId, void* storage)
 {
+   if (!_StringTable)
+      return false;
    gEvalState.globalVars.addVariable(name, typeId, storage);
    return true;
 }
 
 bool removeVariable(const char* name)
 {
+   if (!_StringTable)
+      return false;
    StringTableEntry interned = _StringTable->lookup(prependDollar(name));
    if (!interned)
       return false;

@@ -236,3 +236,17 @@ TEST_F(ConsoleVariablesTest, ExportToAnUnwritablePlaceReportsAndWritesNothing)
    Con::executeFunctionArgs(3, "export", "$pref::*", "blocker/prefs.cs");
    EXPECT_TRUE(contest::sawLine("Unable to open file '"));
 }
+
+TEST(ConsoleBeforeStartUpTest, VariablesAreEmptyWithoutAStringTable)
+{
+   // The assert object starts before the string table and reads its setting.
+   StringTable* saved = _StringTable;
+   _StringTable = nullptr;
+   Con::setBoolVariable("$vtEarly", true);
+   bool early = Con::getBoolVariable("$vtEarly", false);
+   const char* unknown = Con::executeFunctionArgs(1, "vtNothing");
+   _StringTable = saved;
+   EXPECT_FALSE(early);
+   EXPECT_STREQ(unknown, "");
+   EXPECT_STREQ(Con::getVariable("$vtEarly"), "");
+}
