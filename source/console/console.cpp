@@ -11,6 +11,7 @@
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
 #include "core/blockAllocator.h"
+#include "core/fileStream.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
 #include "platform/platformThread.h"
@@ -34,7 +35,7 @@ struct ConsoleState
    U32 mainThread = 0;
    S32 logMode = 0;
    bool newLogFile = false;
-   std::FILE* logFile = nullptr;
+   FileStream logFile;
    std::vector<Con::ConsoleLogEntry> logBuffer;
    BlockAllocator* logPool = nullptr;
    bool logBufferLocked = false;
@@ -185,22 +186,11 @@ ConsolePlatformHooks& platformTable()
 
 const char* logFilePath() { return getPrefsPath("console.log"); }
 
-void closeLogFile()
-{
-   ConsoleState& s = state();
-   if (s.logFile)
-   {
-      std::fclose(s.logFile);
-      s.logFile = nullptr;
-   }
-}
+void closeLogFile() { state().logFile.close(); }
 
 void makeFolders(const char* path) { Platform::createPathDirectories(path); }
 
-void writeRaw(std::FILE* file, const char* text)
-{
-   std::fwrite(text, 1, platformStrlen(text), file);
-}
+void writeText(Stream& stream, const char* text) { stream.write(platformStrlen(text), text); }
 
 void appendLogEntry(Con::ConsoleLogLevel level, Con::ConsoleMessageType type, const char* text, U32 length)
 {
@@ -299,8 +289,7 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
 
    // Standard output is the one place the console prints to, so a user running
    // the program sees every message.
-   writeRaw(stdout, buffer);
-   std::fputc('\n', stdout);
+   platformPrintf("%s\n", buffer);
    std::fflush(stdout);
 
    for (U32 i = 0; i < s.listeners.size(); i++)
@@ -393,7 +382,7 @@ void setLogMode(S32 newMode)
    if ((s.logMode & 3) == 2)
       closeLogFile();
    else if ((newMode & 3) == 2 && path)
-      s.logFile = std::fopen(path, "wb");
+      s.logFile.open(path, FileStream::Write);
    s.logMode = newMode;
 }
 
@@ -412,11 +401,12 @@ void writeLogLine(const char* text)
    if (!path)
       return;
 
+   FileStream& file = s.logFile;
    if ((s.logMode & 3) == 1)
-      s.logFile = std::fopen(path, "ab");
-   if (s.logFile && !std::ferror(s.logFile))
+      file.open(path, FileStream::ReadWrite);
+   if (file.getStatus() == Stream::StreamOk || file.getStatus() == Stream::StreamEOS)
    {
-      std::fseek(s.logFile, 0, SEEK_END);
+      file.setPosition(file.getStreamSize());
       if (s.newLogFile)
       {
          CalendarTime now;
@@ -424,7 +414,7 @@ void writeLogLine(const char* text)
          char header[128];
          platformSprintf(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
                          now.month + 1, now.monthday, now.year + 1900, now.hour, now.minute, now.second);
-         writeRaw(s.logFile, header);
+         writeText(file, header);
          s.newLogFile = false;
          if (s.logMode & 4)
          {
@@ -435,15 +425,14 @@ void writeLogLine(const char* text)
             lockLogBuffer(entries, count);
             for (U32 i = 0; i < count; i++)
             {
-               writeRaw(s.logFile, entries[i].mString);
-               writeRaw(s.logFile, "\r\n");
+               writeText(file, entries[i].mString);
+               writeText(file, "\r\n");
             }
             s.logBufferLocked = wasLocked;
          }
       }
-      writeRaw(s.logFile, text);
-      writeRaw(s.logFile, "\r\n");
-      std::fflush(s.logFile);
+      writeText(file, text);
+      writeText(file, "\r\n");
    }
    if ((s.logMode & 3) == 1)
       closeLogFile();
@@ -452,11 +441,13 @@ void writeLogLine(const char* text)
 bool writeTextFile(const char* path, const char* text, U32 length, bool append)
 {
    makeFolders(path);
-   std::FILE* file = std::fopen(path, append ? "ab" : "wb");
-   if (!file)
+   FileStream file;
+   if (!file.open(path, append ? FileStream::ReadWrite : FileStream::Write))
       return false;
-   bool ok = std::fwrite(text, 1, length, file) == length;
-   ok = std::fclose(file) == 0 && ok;
+   if (append)
+      file.setPosition(file.getStreamSize());
+   bool ok = file.write(length, text);
+   file.close();
    return ok;
 }
 
