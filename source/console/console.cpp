@@ -14,6 +14,7 @@
 #include "core/fileStream.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
+#include "platform/platformInput.h"
 #include "platform/platformThread.h"
 
 EvalState gEvalState;
@@ -178,7 +179,7 @@ ConsoleSimHooks& simTable()
 
 ConsolePlatformHooks& platformTable()
 {
-   static ConsolePlatformHooks hooks = {nullptr, nullptr, fallbackExpandFilename};
+   static ConsolePlatformHooks hooks = {fallbackExpandFilename};
    return hooks;
 }
 
@@ -187,6 +188,15 @@ ConsolePlatformHooks& platformTable()
 const char* logFilePath() { return getPrefsPath("console.log"); }
 
 void closeLogFile() { state().logFile.close(); }
+
+// Variables are names in the string table. Code that starts before it (the
+// assert object reads its setting) or runs without the engine brings it up;
+// the start-up's own creation then finds it there.
+void ensureStringTable()
+{
+   if (!_StringTable)
+      StringTable::create();
+}
 
 void makeFolders(const char* path) { Platform::createPathDirectories(path); }
 
@@ -486,7 +496,8 @@ const char* executeFunction(S32 argc, const char** argv)
          return sim.executeOnMainThread(argc, argv);
       return "";
    }
-   NamespaceEntry* entry = _StringTable ? Namespace::global()->lookup(StringTable_insert(argv[0])) : nullptr;
+   ensureStringTable();
+   NamespaceEntry* entry = Namespace::global()->lookup(StringTable_insert(argv[0]));
    if (!entry)
    {
       printTypedWarning(Script, "%s: Unknown command.", argv[0]);
@@ -601,10 +612,7 @@ const char* formatIntArg(S32 value)
 
 void setVariable(const char* name, const char* value)
 {
-   // Asserts may read or set variables before the string table exists (the
-   // assert object starts first): there are no variables yet, so nothing to do.
-   if (!_StringTable)
-      return;
+   ensureStringTable();
    gEvalState.globalVars.setVariable(StringTable_insert(prependDollar(name)), value);
 }
 
@@ -626,7 +634,8 @@ void setFloatVariable(const char* name, F32 value)
 
 void setLocalVariable(const char* name, const char* value)
 {
-   if (!_StringTable || gEvalState.stack.empty())
+   ensureStringTable();
+   if (gEvalState.stack.empty())
       return;
    gEvalState.stack.back()->setVariable(StringTable_insert(prependPercent(name)), value);
 }
@@ -663,8 +672,7 @@ const char* readObjectPath(const char* path)
 
 const char* getVariable(const char* name)
 {
-   if (!_StringTable)
-      return "";
+   ensureStringTable();
    if (name[0] == '$' || !platformStrchr(name, '.') || isFunction(name))
       return gEvalState.globalVars.getVariable(StringTable_insert(prependDollar(name)));
    return readObjectPath(name);
@@ -690,16 +698,14 @@ F32 getFloatVariable(const char* name, F32 defaultValue)
 
 bool addVariable(const char* name, S32 typeId, void* storage)
 {
-   if (!_StringTable)
-      return false;
+   ensureStringTable();
    gEvalState.globalVars.addVariable(name, typeId, storage);
    return true;
 }
 
 bool removeVariable(const char* name)
 {
-   if (!_StringTable)
-      return false;
+   ensureStringTable();
    StringTableEntry interned = _StringTable->lookup(prependDollar(name));
    if (!interned)
       return false;
@@ -898,12 +904,10 @@ ConsoleFunction(cls, void, 1, 1, "")
 
 ConsoleFunction(getClipboard, const char*, 1, 1, "")
 {
-   ConsolePlatformHooks& hooks = Con::platformHooks();
-   return hooks.readClipboard ? hooks.readClipboard() : "";
+   return Platform::readClipboardText();
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2, "")
 {
-   ConsolePlatformHooks& hooks = Con::platformHooks();
-   return hooks.writeClipboard ? hooks.writeClipboard(argv[1]) : false;
+   return Platform::writeClipboardText(argv[1]);
 }

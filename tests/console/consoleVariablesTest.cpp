@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "consoleTestEnvironment.h"
@@ -237,16 +239,15 @@ TEST_F(ConsoleVariablesTest, ExportToAnUnwritablePlaceReportsAndWritesNothing)
    EXPECT_TRUE(contest::sawLine("Unable to open file '"));
 }
 
-TEST(ConsoleBeforeStartUpTest, VariablesAreEmptyWithoutAStringTable)
+TEST(ConsoleBeforeStartUpDeathTest, VariablesWorkBeforeTheStringTableIsCreated)
 {
    // The assert object starts before the string table and reads its setting.
-   StringTable* saved = _StringTable;
-   _StringTable = nullptr;
-   Con::setBoolVariable("$vtEarly", true);
-   bool early = Con::getBoolVariable("$vtEarly", false);
-   const char* unknown = Con::executeFunctionArgs(1, "vtNothing");
-   _StringTable = saved;
-   EXPECT_FALSE(early);
-   EXPECT_STREQ(unknown, "");
-   EXPECT_STREQ(Con::getVariable("$vtEarly"), "");
+   EXPECT_EXIT(
+      {
+         StringTable::destroy();
+         Con::setBoolVariable("$vtEarly", true);
+         bool early = Con::getBoolVariable("$vtEarly", false);
+         std::exit(early && _StringTable ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
