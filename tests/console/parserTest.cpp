@@ -184,16 +184,16 @@ TEST_F(ParserTest, NodesForForms)
    ASSERT_EQ(parse("%x = break;"), 0);
    auto* constant = dynamic_cast<ConstantNode*>(dynamic_cast<AssignExprNode*>(first())->expr);
    ASSERT_NE(constant, nullptr);
-   EXPECT_STREQ(constant->value, "break");
+   EXPECT_EQ(constant->value, StringTable_insert("break"));
 
    ASSERT_EQ(parse("package P { function f() {} function A::g() {} };"), 0);
    auto* f = dynamic_cast<FunctionDeclStmtNode*>(first());
    ASSERT_NE(f, nullptr);
-   EXPECT_STREQ(f->package, "P");
+   EXPECT_EQ(f->package, StringTable_insert("P"));
    auto* g = dynamic_cast<FunctionDeclStmtNode*>(f->next);
    ASSERT_NE(g, nullptr);
-   EXPECT_STREQ(g->package, "P");
-   EXPECT_STREQ(g->nameSpace, "A");
+   EXPECT_EQ(g->package, StringTable_insert("P"));
+   EXPECT_EQ(g->nameSpace, StringTable_insert("A"));
 
    ASSERT_EQ(parse("new A([B]) { new C(); };"), 0);
    auto* obj = dynamic_cast<ObjectDeclNode*>(first());
