@@ -11,7 +11,7 @@ class Box3F
    constexpr Box3F() = default;
    constexpr Box3F(const Point3F& inMin, const Point3F& inMax) : min(inMin), max(inMax) {}
    constexpr Box3F(F32 xMin, F32 yMin, F32 zMin, F32 xMax, F32 yMax, F32 zMax)
-      : min(xMin, yMin, zMin), max(xMax, yMax, zMax)
+       : min(xMin, yMin, zMin), max(xMax, yMax, zMax)
    {
    }
 

@@ -68,8 +68,14 @@ class ColorF
       return ColorI(channelToU8(red), channelToU8(green), channelToU8(blue), channelToU8(alpha));
    }
 
-   ColorF operator+(const ColorF& c) const { return ColorF(red + c.red, green + c.green, blue + c.blue, alpha + c.alpha); }
-   ColorF operator-(const ColorF& c) const { return ColorF(red - c.red, green - c.green, blue - c.blue, alpha - c.alpha); }
+   ColorF operator+(const ColorF& c) const
+   {
+      return ColorF(red + c.red, green + c.green, blue + c.blue, alpha + c.alpha);
+   }
+   ColorF operator-(const ColorF& c) const
+   {
+      return ColorF(red - c.red, green - c.green, blue - c.blue, alpha - c.alpha);
+   }
    ColorF operator*(F32 s) const { return ColorF(red * s, green * s, blue * s, alpha * s); }
    bool operator==(const ColorF& c) const
    {
@@ -78,9 +84,6 @@ class ColorF
    bool operator!=(const ColorF& c) const { return !(*this == c); }
 };
 
-inline ColorF ColorI::toColorF() const
-{
-   return ColorF(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f);
-}
+inline ColorF ColorI::toColorF() const { return ColorF(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f); }
 
 static_assert(sizeof(ColorI) == 4 && sizeof(ColorF) == 16);

@@ -132,9 +132,9 @@ TEST(MathMatrix, InverseOfARigidTransform)
    {
       Point3F euler, position;
    } cases[] = {
-      {Point3F(0.3f, -0.7f, 1.1f), Point3F(7, -8, 9)},
-      {Point3F(0.5f, 0, 0), Point3F(1, 2, 3)},
-      {Point3F(0, 0, 0), Point3F(-4, 0, 2)},
+       {Point3F(0.3f, -0.7f, 1.1f), Point3F(7, -8, 9)},
+       {Point3F(0.5f, 0, 0), Point3F(1, 2, 3)},
+       {Point3F(0, 0, 0), Point3F(-4, 0, 2)},
    };
    for (const auto& c : cases)
    {

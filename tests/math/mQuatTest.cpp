@@ -30,11 +30,9 @@ TEST(MathQuat, IdentityCases)
 TEST(MathQuat, AxisAngleMatrixRoundTrip)
 {
    const AxisAngleF cases[] = {
-      AxisAngleF(Point3F(0, 0, 1), M_PI_F / 2),
-      AxisAngleF(Point3F(1, 0, 0), 0.3f),
-      AxisAngleF(Point3F(0.6f, 0, 0.8f), 2.5f),
-      AxisAngleF(Point3F(0, 1, 0), 3.0f), // trace below zero
-      AxisAngleF(Point3F(0.48f, 0.6f, -0.64f), 3.1f),
+       AxisAngleF(Point3F(0, 0, 1), M_PI_F / 2),       AxisAngleF(Point3F(1, 0, 0), 0.3f),
+       AxisAngleF(Point3F(0.6f, 0, 0.8f), 2.5f),       AxisAngleF(Point3F(0, 1, 0), 3.0f), // trace below zero
+       AxisAngleF(Point3F(0.48f, 0.6f, -0.64f), 3.1f),
    };
    for (const AxisAngleF& a : cases)
    {

@@ -36,10 +36,10 @@ TEST(MathSolver, Cubic)
 {
    F32 x[3];
    expectRoots(MathRoutines::solveCubic(1, -6, 11, -6, x), x, {1, 2, 3});
-   expectRoots(MathRoutines::solveCubic(2, 0, 0, -16, x), x, {2});          // one real root
-   expectRoots(MathRoutines::solveCubic(1, -3, 3, -1, x), x, {1});          // triple root
-   expectRoots(MathRoutines::solveCubic(1, 0, -3, 2, x), x, {-2, 1});       // double root
-   expectRoots(MathRoutines::solveCubic(0, 1, -3, 2, x), x, {1, 2});        // falls to the quadratic
+   expectRoots(MathRoutines::solveCubic(2, 0, 0, -16, x), x, {2});    // one real root
+   expectRoots(MathRoutines::solveCubic(1, -3, 3, -1, x), x, {1});    // triple root
+   expectRoots(MathRoutines::solveCubic(1, 0, -3, 2, x), x, {-2, 1}); // double root
+   expectRoots(MathRoutines::solveCubic(0, 1, -3, 2, x), x, {1, 2});  // falls to the quadratic
 }
 
 TEST(MathSolver, QuarticCases)
@@ -65,8 +65,16 @@ TEST(MathSolver, QuarticDoesNotHangOnRounding)
       F32 r[4];
    };
    std::vector<Case> cases;
-   const F32 rootSets[][4] = {{1, 2, 3, 4}, {-6, 1, 2, 3}, {-3, -2, -1, 6}, {-2, -1, 1, 2}, {-4, -1, 2, 5},
-                              {0.5f, 1.5f, 2.5f, 3.5f}, {-1.5f, -0.5f, 0.25f, 4}, {1, 3, 5, 7}};
+   const F32 rootSets[][4] = {{1, 2, 3, 4},
+                              {-6, 1, 2, 3},
+                              {-3, -2, -1, 6},
+                              {-2, -1, 1, 2},
+                              {-4, -1, 2, 5},
+                              {0.5f, 1.5f, 2.5f, 3.5f},
+                              {-1.5f, -0.5f, 0.25f, 4},
+                              {1, 3, 5, 7},
+                              {0, 1, 2, 3},
+                              {-1, 0, 2, 5}};
    for (const auto& set : rootSets)
       for (F32 lead : {1.0f, 2.0f, -3.0f, 0.5f})
          cases.push_back({lead, {set[0], set[1], set[2], set[3]}});
@@ -91,8 +99,8 @@ TEST(MathSolver, QuarticDoesNotHangOnRounding)
                k[nudged] = std::nextafter(k[nudged], direction * 1e30f);
             F32 x[4];
             const U32 count = MathRoutines::solveQuartic(k[0], k[1], k[2], k[3], k[4], x);
-            SCOPED_TRACE(testing::Message() << "roots " << c.r[0] << " " << c.r[1] << " " << c.r[2] << " "
-                                            << c.r[3] << " lead " << c.lead << " nudged " << nudged);
+            SCOPED_TRACE(testing::Message() << "roots " << c.r[0] << " " << c.r[1] << " " << c.r[2] << " " << c.r[3]
+                                            << " lead " << c.lead << " nudged " << nudged);
             expectRoots(count, x, {c.r[0], c.r[1], c.r[2], c.r[3]}, 2e-3f);
          }
    }

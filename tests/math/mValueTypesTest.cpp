@@ -8,9 +8,9 @@
 #include "math/mRect.h"
 
 static_assert(std::is_trivially_copyable_v<Point2I> && std::is_trivially_copyable_v<Point3F> &&
-              std::is_trivially_copyable_v<RectI> && std::is_trivially_copyable_v<RectF> &&
-              std::is_trivially_copyable_v<Box3F> && std::is_trivially_copyable_v<MatrixF> &&
-              std::is_trivially_copyable_v<ColorI> && std::is_trivially_copyable_v<ColorF>,
+                  std::is_trivially_copyable_v<RectI> && std::is_trivially_copyable_v<RectF> &&
+                  std::is_trivially_copyable_v<Box3F> && std::is_trivially_copyable_v<MatrixF> &&
+                  std::is_trivially_copyable_v<ColorI> && std::is_trivially_copyable_v<ColorF>,
               "value types are held in Vectors");
 
 TEST(MathValueTypes, PointArithmeticAndLength)
@@ -30,7 +30,7 @@ TEST(MathValueTypes, PointArithmeticAndLength)
    Point2I p(3, 4);
    p += Point2I(1, 1);
    EXPECT_EQ(p, Point2I(4, 5));
-   EXPECT_EQ(Point2I() , Point2I(0, 0));
+   EXPECT_EQ(Point2I(), Point2I(0, 0));
 }
 
 TEST(MathValueTypes, NearZeroIsPerComponentSquare)
@@ -85,10 +85,10 @@ TEST(MathValueTypes, RectIntersection)
       RectI a, b, expected;
       bool overlap;
    } cases[] = {
-      {RectI(0, 0, 10, 10), RectI(5, 5, 10, 10), RectI(5, 5, 5, 5), true},
-      {RectI(0, 0, 10, 10), RectI(2, 3, 4, 5), RectI(2, 3, 4, 5), true},
-      {RectI(0, 0, 10, 10), RectI(10, 0, 5, 5), RectI(10, 0, 0, 5), false}, // touching edges
-      {RectI(0, 0, 10, 10), RectI(20, 20, 5, 5), RectI(20, 20, -10, -10), false},
+       {RectI(0, 0, 10, 10), RectI(5, 5, 10, 10), RectI(5, 5, 5, 5), true},
+       {RectI(0, 0, 10, 10), RectI(2, 3, 4, 5), RectI(2, 3, 4, 5), true},
+       {RectI(0, 0, 10, 10), RectI(10, 0, 5, 5), RectI(10, 0, 0, 5), false}, // touching edges
+       {RectI(0, 0, 10, 10), RectI(20, 20, 5, 5), RectI(20, 20, -10, -10), false},
    };
    for (const Case& c : cases)
    {
