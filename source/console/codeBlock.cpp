@@ -659,25 +659,27 @@ void CodeBlock::lineAtIndex(U32 ip, U32& line, U32& instruction) const
 
 void CodeBlock::buildLineList()
 {
+   // Line numbers come from the file as 32-bit words; the arithmetic is done
+   // wide and each entry kept as its 32-bit value.
    std::vector<S32> list;
-   S32 last = -1;
-   S32 run = 0;
+   S64 last = -1;
+   S64 run = 0;
    for (U32 i = 0; i < lineBreakPairCount; i++)
    {
-      S32 line = S32(lineBreakPairs[i * 2]);
+      S64 line = S32(U32(lineBreakPairs[i * 2]));
       if (line == last + 1)
          run++;
       else
       {
          if (run)
-            list.push_back(run);
-         list.push_back(line - getMax(last, 0) - 1);
+            list.push_back(S32(U32(run)));
+         list.push_back(S32(U32(line - getMax<S64>(last, 0) - 1)));
          run = 1;
       }
       last = line;
    }
    if (run)
-      list.push_back(run);
+      list.push_back(S32(U32(run)));
 
    delete[] breakList;
    breakListSize = U32(list.size());

@@ -155,6 +155,15 @@ TEST_F(CodeBlockTest, DamagedFilesAreRefused)
    std::string out = testing::internal::GetCapturedStdout();
    EXPECT_NE(out.find("damaged or truncated compiled script"), std::string::npos);
 
+   // Any line number loads: the break list wraps as 32-bit words do.
+   std::vector<U8> lines = compileBytes("a();\nb();");
+   std::vector<U8> extreme = u32(0x80000000);
+   // The second pair's line: before it the identifier records (4 + 2 x 12 bytes) and its index.
+   std::copy(extreme.begin(), extreme.end(), lines.end() - 28 - 8);
+   auto wide = load(lines);
+   ASSERT_TRUE(wide);
+   EXPECT_EQ(wide->breakListSize, 4u);
+
    // A count far beyond the data is refused before anything is allocated for it.
    std::vector<U8> huge = cat({u32(0xFFFFFFF0)});
    CodeBlock block;
