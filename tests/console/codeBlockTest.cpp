@@ -70,8 +70,8 @@ class CodeBlockTest : public ::testing::Test
    {
       auto block = std::make_unique<CodeBlock>();
       EXPECT_EQ(bytes.size() >= 4 ? bytes[0] : 0, CodeBlock::Version);
-      bool ok = block->readCompiled(name ? StringTable_insert(name, true) : nullptr, bytes.data() + 4,
-                                    U32(bytes.size() - 4));
+      bool ok =
+          block->readCompiled(name ? StringTable_insert(name, true) : nullptr, bytes.data() + 4, U32(bytes.size() - 4));
       EXPECT_TRUE(ok);
       return ok ? std::move(block) : nullptr;
    }
@@ -81,13 +81,26 @@ class CodeBlockTest : public ::testing::Test
 
 TEST_F(CodeBlockTest, CompiledFileGolden)
 {
-   std::vector<U8> expected = cat({u32(41), u32(3), {'%', 'a', 0}, u32(0), u32(2), f64(1), f64(2), u32(0), u32(10),
-                                   u32(1), {65, 1, 65, 0, 29, 35, 0, 42, 60, 11}, u32(1), u32(0), u32(1), u32(0),
-                                   u32(1), u32(6)});
+   std::vector<U8> expected = cat({u32(41),
+                                   u32(3),
+                                   {'%', 'a', 0},
+                                   u32(0),
+                                   u32(2),
+                                   f64(1),
+                                   f64(2),
+                                   u32(0),
+                                   u32(10),
+                                   u32(1),
+                                   {65, 1, 65, 0, 29, 35, 0, 42, 60, 11},
+                                   u32(1),
+                                   u32(0),
+                                   u32(1),
+                                   u32(0),
+                                   u32(1),
+                                   u32(6)});
    EXPECT_EQ(compileBytes("%a = 1 + 2;"), expected);
 
-   std::vector<U8> commentsOnly =
-      cat({u32(41), u32(0), u32(0), u32(0), u32(0), u32(1), u32(0), {11}, u32(0)});
+   std::vector<U8> commentsOnly = cat({u32(41), u32(0), u32(0), u32(0), u32(0), u32(1), u32(0), {11}, u32(0)});
    EXPECT_EQ(compileBytes("// nothing here\n/* or here */\n"), commentsOnly);
 }
 
