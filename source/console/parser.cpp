@@ -353,7 +353,8 @@ StmtNode* Parser::parseFor()
 
 StmtNode* Parser::parseSwitch()
 {
-   bool isString = take().op == 0 && mToken == rwSWITCHSTR;
+   bool isString = peek() == rwSWITCHSTR;
+   take();
    expect('(');
    ExprNode* switchExpr = parseExpr();
    expect(')');
