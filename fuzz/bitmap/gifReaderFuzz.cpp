@@ -1,0 +1,13 @@
+#include "bitmapFuzzTarget.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+   initBitmapFuzzing();
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   fuzzBitmapReader(data, size, &GBitmap::decodeGif);
+   return 0;
+}
