@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/stringTable.h"
 #include "platform/frameAllocator.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
@@ -78,6 +79,9 @@ TEST(PlatformAssert, WarningIsPrintedWithoutABoxAndNeverStops)
 
 TEST(PlatformAssert, FatalBoxOffersRetryAndIsProcessingMeanwhile)
 {
+   // The report goes to the console, which prints only while it is running.
+   StringTable::create();
+   Con::init();
    ScopedAssert scoped;
    scoped.object->raiseWarningInBox = true;
    setenv("PLX_HEADLESS", "1", 1); // the debugger question answers by itself
@@ -98,6 +102,7 @@ TEST(PlatformAssert, FatalBoxOffersRetryAndIsProcessingMeanwhile)
    EXPECT_NE(out.find("Warning: (nested.cpp @ 3) inner"), std::string::npos);
    EXPECT_NE(err.find("Use debugger?"), std::string::npos);
    EXPECT_FALSE(PlatformAssert::isProcessing());
+   Con::shutdown();
 }
 
 TEST(PlatformAssertDeathTest, FatalAssertsEndTheProgramWithOne)
