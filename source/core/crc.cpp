@@ -1,5 +1,7 @@
 #include "core/crc.h"
 
+#include "core/stream.h"
+
 namespace
 {
 struct CrcTable
@@ -30,5 +32,22 @@ U32 calculateCRC(const void* data, U32 length, U32 crc)
    const U8* p = static_cast<const U8*>(data);
    for (U32 i = 0; i < length; i++)
       crc = (crc >> 8) ^ table[(crc ^ p[i]) & 0xFF];
+   return crc;
+}
+
+U32 calculateStreamCRC(Stream& stream, U32 crc)
+{
+   U8 buffer[4096];
+   stream.setPosition(0);
+   U32 remaining = stream.getStreamSize();
+   while (remaining > 0)
+   {
+      U32 piece = getMin<U32>(remaining, sizeof(buffer));
+      if (!stream.read(piece, buffer))
+         break;
+      crc = calculateCRC(buffer, piece, crc);
+      remaining -= piece;
+   }
+   stream.setPosition(0);
    return crc;
 }

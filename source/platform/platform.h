@@ -74,6 +74,14 @@ char* platformStrdup(const char* text, const char* file = nullptr, U32 line = 0)
 /// printf-style formatting into one shared 4096-byte buffer, valid until the next call (main thread).
 const char* formatToScratch(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+/// Prints the free-block index of the platform heap to the console. All memory
+/// comes from the runtime heap, so the index is always empty.
+void freeMemoryDump();
+
+/// The preferences path of a file below the application-data folder, or of the
+/// folder itself without a file; null for a relative file name. Main thread.
+StringTableEntry getPrefsPath(const char* file = nullptr);
+
 //------------------------------------------------------------------------------
 
 struct CalendarTime
@@ -103,9 +111,41 @@ StringTableEntry applicationDataFolder();
 /// Next random float of the platform's own generator, in (0, 1).
 F32 randomFraction();
 
+/// A new, empty, private file in the temporary folder (or the working directory).
+StringTableEntry tempFileName();
+/// The folder of the entry script; the program's folder until it is set.
+StringTableEntry mainScriptDirectory();
+void setMainScriptDirectory(const char* path);
+
+/// True when the path starts at a root: '/' first, or a drive letter and ':'.
+bool isAbsolutePath(const char* path);
+/// The path made absolute against base (the working directory when null),
+/// folding "." and, unless keepDotDot, "..". Returns the buffer.
+char* makeAbsolutePath(const char* path, char* buffer, U32 size, const char* base = nullptr,
+                       bool keepDotDot = false);
+/// The path relative to the folder to; a relative path comes back unchanged.
+StringTableEntry makeRelativePath(const char* path, const char* to);
+/// The rest of the path below the prefix folder, or null when it is not below it.
+StringTableEntry stripPrefix(const char* path, const char* prefix);
+/// The path below the main script folder, the working directory or the
+/// preferences folder, tried in that order; otherwise the path itself.
+const char* stripKnownRoot(const char* path);
+
+/// Directory names that file listings skip, compared exactly.
+bool isExcludedDirectory(const char* name);
+void addExcludedDirectory(const char* name);
+void clearExcludedDirectories();
+
 /// Asks the message pump to post a quit request with the exit code.
 void postQuit(S32 exitCode);
 [[noreturn]] void exitProcess(S32 exitCode);
+/// True when a debugger is attached to the process.
+bool isDebuggerPresent();
+/// Stops in the attached debugger.
+void debugBreak();
 } // namespace Platform
 
 void platformDebugPrint(const char* text);
+
+#include "platform/platformFile.h"
+

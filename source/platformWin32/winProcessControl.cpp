@@ -20,3 +20,13 @@ void platformDebugPrint(const char* text)
    winapi::outputDebugString(text);
    winapi::outputDebugString("\n");
 }
+
+bool Platform::isDebuggerPresent()
+{
+   return winapi::isDebuggerPresent();
+}
+
+void Platform::debugBreak()
+{
+   winapi::debugBreak();
+}

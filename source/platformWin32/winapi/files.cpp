@@ -205,7 +205,9 @@ FileHandle createFile(const char* path, bool read, bool write, Disposition dispo
       flags |= O_CREAT | O_TRUNC;
    else if (disposition == OpenAlways)
       flags |= O_CREAT;
-   int fd = open(resolved.c_str(), flags, 0666);
+   else if (disposition == CreateNew)
+      flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+   int fd = open(resolved.c_str(), flags, disposition == CreateNew ? 0600 : 0666);
    if (fd < 0)
    {
       int e = errno;

@@ -67,6 +67,7 @@ enum Disposition
    CreateAlways, ///< create, or truncate an existing file
    OpenExisting, ///< fail when missing
    OpenAlways,   ///< open, or create when missing
+   CreateNew,    ///< create a new file private to the user; fail when the name exists
 };
 
 /// Opens a regular file; null with the last error set on failure.
