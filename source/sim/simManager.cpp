@@ -71,20 +71,19 @@ void unlinkEvent(SimState& s, SimEvent* previous, SimEvent* event)
       s.perDestination.erase(found);
 }
 
-/// Unlinks and deletes the matching events (only the first with firstOnly).
-template <class Match> void removeEvents(SimState& s, Match match, bool firstOnly)
+/// Unlinks and deletes matching events, stopping once limit of them are gone.
+template <class Match> void removeEvents(SimState& s, Match match, U32 limit)
 {
    SimEvent* previous = nullptr;
    SimEvent* walk = s.head;
-   while (walk)
+   while (walk && limit)
    {
       SimEvent* next = walk->nextEvent;
       if (match(walk))
       {
          unlinkEvent(s, previous, walk);
          delete walk;
-         if (firstOnly)
-            return;
+         limit--;
       }
       else
          previous = walk;
@@ -372,7 +371,7 @@ void cancelQueuedEvent(U32 sequenceNumber)
    if (!event)
       return;
    removeEvents(
-       s, [event](SimEvent* walk) { return walk == event; }, true);
+       s, [event](SimEvent* walk) { return walk == event; }, 1);
 }
 
 void cancelEventsOf(SimObject* object)
@@ -381,10 +380,11 @@ void cancelEventsOf(SimObject* object)
    if (!s.queueMutex)
       return;
    SimLock lock(s.queueMutex);
-   if (!s.perDestination.count(object))
+   auto found = s.perDestination.find(object);
+   if (found == s.perDestination.end())
       return;
    removeEvents(
-       s, [object](SimEvent* walk) { return walk->destObject == object; }, false);
+       s, [object](SimEvent* walk) { return walk->destObject == object; }, found->second);
 }
 
 bool isQueuedEventPending(U32 sequenceNumber)

@@ -386,3 +386,21 @@ TEST_F(SimFixture, AThreadCallFailsInsteadOfWaitingWhenTheQueueWillNotRun)
    EXPECT_EQ(result, "");
    Sim::startUp();
 }
+
+TEST_F(SimFixture, NewObjectsJoinTheTrackerSetUnlessTrackingIsOff)
+{
+   SimSet* tracker = new SimSet;
+   tracker->addToSimNamed("trackerSet");
+   SimObject* tracked = new SimObject;
+   tracked->addToSim();
+   EXPECT_TRUE(tracker->isMember(tracked));
+   Con::setVariable("$trackAllObjects", "0");
+   SimObject* untracked = new SimObject;
+   untracked->addToSim();
+   EXPECT_FALSE(tracker->isMember(untracked));
+   Con::setVariable("$trackAllObjects", "");
+   tracked->deleteFromSim();
+   untracked->deleteFromSim();
+   EXPECT_TRUE(tracker->empty());
+   tracker->deleteFromSim();
+}
