@@ -279,11 +279,8 @@ struct ConsoleSimHooks
 
 struct ConsolePlatformHooks
 {
-   const char* (*readClipboard)();
-   bool (*writeClipboard)(const char* text);
+   /// Script-relative file name expansion (the file-system functions fill it in).
    bool (*expandFilename)(char* buffer, U32 size, const char* name);
-   /// The path of a file in the preferences folder; null when there is none.
-   const char* (*getPrefsPath)(const char* file);
 };
 
 /// Set while undefined-variable reads should warn (`$Con::warnUndefinedVariables`).

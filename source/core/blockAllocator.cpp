@@ -17,15 +17,9 @@ constexpr U32 kAlign = 8;
 inline U32 alignUp(U32 n) { return (n + (kAlign - 1)) & ~(kAlign - 1); }
 } // namespace
 
-BlockAllocator::BlockAllocator(U32 blockSize) : mBlockSize(blockSize)
-{
-   mCurrent = newBlock(mBlockSize);
-}
+BlockAllocator::BlockAllocator(U32 blockSize) : mBlockSize(blockSize) { mCurrent = newBlock(mBlockSize); }
 
-BlockAllocator::~BlockAllocator()
-{
-   freeBlocks();
-}
+BlockAllocator::~BlockAllocator() { freeBlocks(); }
 
 BlockAllocator::Block* BlockAllocator::newBlock(U32 dataSize)
 {

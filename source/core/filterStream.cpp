@@ -13,10 +13,7 @@ bool FilterStream::read(U32 size, void* destination)
    return ok;
 }
 
-bool FilterStream::write(U32, const void*)
-{
-   return false;
-}
+bool FilterStream::write(U32, const void*) { return false; }
 
 bool FilterStream::hasCapability(U32 bits) const
 {

@@ -2,6 +2,7 @@
 
 namespace
 {
+// clang-format off
 inline void mix(U32& a, U32& b, U32& c)
 {
    a -= b; a -= c; a ^= (c >> 13);
@@ -14,11 +15,9 @@ inline void mix(U32& a, U32& b, U32& c)
    b -= c; b -= a; b ^= (a << 10);
    c -= a; c -= b; c ^= (b >> 15);
 }
+// clang-format on
 
-inline U32 word(const U8* k)
-{
-   return U32(k[0]) | (U32(k[1]) << 8) | (U32(k[2]) << 16) | (U32(k[3]) << 24);
-}
+inline U32 word(const U8* k) { return U32(k[0]) | (U32(k[1]) << 8) | (U32(k[2]) << 16) | (U32(k[3]) << 24); }
 } // namespace
 
 U32 lookup2Hash(const void* data, U32 length, U32 initialValue)
@@ -43,18 +42,41 @@ U32 lookup2Hash(const void* data, U32 length, U32 initialValue)
    // The low byte of c is taken by the length.
    switch (len)
    {
-   case 11: c += U32(k[10]) << 24; [[fallthrough]];
-   case 10: c += U32(k[9]) << 16; [[fallthrough]];
-   case 9: c += U32(k[8]) << 8; [[fallthrough]];
-   case 8: b += U32(k[7]) << 24; [[fallthrough]];
-   case 7: b += U32(k[6]) << 16; [[fallthrough]];
-   case 6: b += U32(k[5]) << 8; [[fallthrough]];
-   case 5: b += k[4]; [[fallthrough]];
-   case 4: a += U32(k[3]) << 24; [[fallthrough]];
-   case 3: a += U32(k[2]) << 16; [[fallthrough]];
-   case 2: a += U32(k[1]) << 8; [[fallthrough]];
-   case 1: a += k[0]; [[fallthrough]];
-   default: break;
+   case 11:
+      c += U32(k[10]) << 24;
+      [[fallthrough]];
+   case 10:
+      c += U32(k[9]) << 16;
+      [[fallthrough]];
+   case 9:
+      c += U32(k[8]) << 8;
+      [[fallthrough]];
+   case 8:
+      b += U32(k[7]) << 24;
+      [[fallthrough]];
+   case 7:
+      b += U32(k[6]) << 16;
+      [[fallthrough]];
+   case 6:
+      b += U32(k[5]) << 8;
+      [[fallthrough]];
+   case 5:
+      b += k[4];
+      [[fallthrough]];
+   case 4:
+      a += U32(k[3]) << 24;
+      [[fallthrough]];
+   case 3:
+      a += U32(k[2]) << 16;
+      [[fallthrough]];
+   case 2:
+      a += U32(k[1]) << 8;
+      [[fallthrough]];
+   case 1:
+      a += k[0];
+      [[fallthrough]];
+   default:
+      break;
    }
    mix(a, b, c);
    return c;

@@ -3,8 +3,8 @@
 #include "platform/platform.h"
 
 MemStream::MemStream(U32 bufferSize, void* buffer, bool allowRead, bool allowWrite)
-   : mBufferSize(buffer ? bufferSize : 0), mBuffer(static_cast<U8*>(buffer)),
-     mCapabilities((allowRead ? U32(StreamRead) : 0) | (allowWrite ? U32(StreamWrite) : 0))
+    : mBufferSize(buffer ? bufferSize : 0), mBuffer(static_cast<U8*>(buffer)),
+      mCapabilities((allowRead ? U32(StreamRead) : 0) | (allowWrite ? U32(StreamWrite) : 0))
 {
    setStatus(StreamOk);
 }

@@ -34,10 +34,7 @@ bool ResizeFilterStream::setStreamOffset(U32 start, U32 length)
    return true;
 }
 
-U32 ResizeFilterStream::getPosition() const
-{
-   return mStream ? mCurrOffset : 0;
-}
+U32 ResizeFilterStream::getPosition() const { return mStream ? mCurrOffset : 0; }
 
 bool ResizeFilterStream::setPosition(U32 position)
 {

@@ -10,12 +10,18 @@ const char* Stream::getStatusString(Status status)
 {
    switch (status)
    {
-   case StreamOk: return "StreamOk";
-   case StreamIOError: return "StreamIOError";
-   case StreamEOS: return "StreamEOS";
-   case StreamIllegalCall: return "StreamIllegalCall";
-   case StreamClosed: return "StreamClosed";
-   case StreamUnknownError: return "StreamUnknownError";
+   case StreamOk:
+      return "StreamOk";
+   case StreamIOError:
+      return "StreamIOError";
+   case StreamEOS:
+      return "StreamEOS";
+   case StreamIllegalCall:
+      return "StreamIllegalCall";
+   case StreamClosed:
+      return "StreamClosed";
+   case StreamUnknownError:
+      return "StreamUnknownError";
    }
    return "Invalid Stream::Status";
 }
@@ -166,10 +172,7 @@ bool Stream::readColorI(ColorI* color)
    return r || g || b || a;
 }
 
-bool Stream::writeColorF(const ColorF& color)
-{
-   return writeColorI(color.toColorI());
-}
+bool Stream::writeColorF(const ColorF& color) { return writeColorI(color.toColorI()); }
 
 bool Stream::readColorF(ColorF* color)
 {

@@ -3,10 +3,7 @@
 #include "core/unicode.h"
 #include "core/unicodeScratch.h"
 
-StringBuffer::StringBuffer()
-{
-   setEmpty();
-}
+StringBuffer::StringBuffer() { setEmpty(); }
 
 StringBuffer::StringBuffer(const StringBuffer& other)
 {
@@ -97,10 +94,7 @@ void StringBuffer::set(const UTF8* text)
    mDirty = true;
 }
 
-void StringBuffer::append(const StringBuffer& other)
-{
-   append(other.getUTF16(), other.length());
-}
+void StringBuffer::append(const StringBuffer& other) { append(other.getUTF16(), other.length()); }
 
 void StringBuffer::append(const UTF16* units)
 {
@@ -108,10 +102,7 @@ void StringBuffer::append(const UTF16* units)
       append(units, strlenUTF16(units));
 }
 
-void StringBuffer::append(const UTF16* units, U32 count)
-{
-   insert(length(), units, count);
-}
+void StringBuffer::append(const UTF16* units, U32 count) { insert(length(), units, count); }
 
 void StringBuffer::append(const UTF8* text)
 {
@@ -122,10 +113,7 @@ void StringBuffer::append(const UTF8* text)
    delete[] units;
 }
 
-void StringBuffer::insert(U32 index, const StringBuffer& other)
-{
-   insert(index, other.getUTF16(), other.length());
-}
+void StringBuffer::insert(U32 index, const StringBuffer& other) { insert(index, other.getUTF16(), other.length()); }
 
 void StringBuffer::insert(U32 index, const UTF16* units)
 {
@@ -182,10 +170,7 @@ void StringBuffer::cut(U32 index, U32 count)
    mDirty = true;
 }
 
-UTF16 StringBuffer::getChar(U32 index) const
-{
-   return index < mBuffer.size() ? mBuffer[index] : UTF16(0);
-}
+UTF16 StringBuffer::getChar(U32 index) const { return index < mBuffer.size() ? mBuffer[index] : UTF16(0); }
 
 const UTF8* StringBuffer::getUTF8() const
 {
@@ -214,10 +199,7 @@ U32 StringBuffer::copyToUTF8(UTF8* destination, U32 capacity) const
    return convertUTF16toUTF8(mBuffer.address(), destination, capacity);
 }
 
-UTF8* StringBuffer::createCopyUTF8() const
-{
-   return convertUTF16toUTF8_create(mBuffer.address());
-}
+UTF8* StringBuffer::createCopyUTF8() const { return convertUTF16toUTF8_create(mBuffer.address()); }
 
 StringBuffer StringBuffer::substring(U32 start, U32 count) const
 {
@@ -233,7 +215,4 @@ StringBuffer StringBuffer::substring(U32 start, U32 count) const
    return result;
 }
 
-UTF8* StringBuffer::createSubstringUTF8(U32 start, U32 count) const
-{
-   return substring(start, count).createCopyUTF8();
-}
+UTF8* StringBuffer::createSubstringUTF8(U32 start, U32 count) const { return substring(start, count).createCopyUTF8(); }

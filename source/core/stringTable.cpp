@@ -132,7 +132,8 @@ StringTableEntry StringTable::insertn(const char* text, S32 length, bool caseSen
       n++;
 
    char local[256];
-   char* buffer = n < sizeof(local) ? local : static_cast<char*>(platformMalloc(std::size_t(n) + 1, __FILE__, __LINE__));
+   char* buffer =
+       n < sizeof(local) ? local : static_cast<char*>(platformMalloc(std::size_t(n) + 1, __FILE__, __LINE__));
    platformMemcpy(buffer, text, n);
    buffer[n] = 0;
    StringTableEntry result = insert(buffer, caseSensitive);

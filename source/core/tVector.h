@@ -76,7 +76,11 @@ template <class T> class Vector
          mElementCount = count;
       }
    }
-   void compact() { if (mElementCount == 0) resizeTo(0); }
+   void compact()
+   {
+      if (mElementCount == 0)
+         resizeTo(0);
+   }
 
    U32 push_back(const T& value)
    {
@@ -92,8 +96,16 @@ template <class T> class Vector
       insert(0);
       mArray[0] = copy;
    }
-   void pop_back() { if (mElementCount) --mElementCount; }
-   void pop_front() { if (mElementCount) erase(0U); }
+   void pop_back()
+   {
+      if (mElementCount)
+         --mElementCount;
+   }
+   void pop_front()
+   {
+      if (mElementCount)
+         erase(0U);
+   }
 
    void increment(U32 n = 1)
    {
@@ -128,7 +140,11 @@ template <class T> class Vector
          platformMemmove(&mArray[index], &mArray[index + 1], std::size_t(mElementCount - index - 1) * sizeof(T));
       --mElementCount;
    }
-   void erase(iterator it) { erase(U32(it - mArray)); }
+   // A template, so that erase(0) means the index and not a null iterator.
+   template <class It, std::enable_if_t<std::is_same_v<It, iterator>, int> = 0> void erase(It it)
+   {
+      erase(U32(it - mArray));
+   }
    /// Removes an element by moving the last one into its place (order not kept).
    void erase_fast(U32 index)
    {

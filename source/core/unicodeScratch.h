@@ -1,6 +1,10 @@
 #pragma once
 // Temporary memory for one text conversion, released at the end of the scope.
+// It comes from the frame allocator; a request the frame buffer cannot hold
+// (or any request before the allocator exists) goes to the heap instead.
 #include <cstddef>
+
+#include "platform/types.h"
 
 class UnicodeScratch
 {
@@ -14,5 +18,7 @@ class UnicodeScratch
    void* get() const { return mMemory; }
 
  private:
-   void* mMemory;
+   void* mMemory = nullptr;
+   U32 mWaterMark = 0;
+   bool mFromFrame = false;
 };

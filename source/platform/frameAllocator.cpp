@@ -55,15 +55,12 @@ FrameScratch::FrameScratch(U32 count, U32 elementSize) : mWaterMark(FrameAllocat
    U64 total = U64(count) * elementSize;
    if (total > U32_MAX)
    {
-      AssertFatal(false, formatToScratch("FrameScratch - cannot allocate %u elements of %u bytes.", count,
-                                         elementSize));
+      AssertFatal(false,
+                  formatToScratch("FrameScratch - cannot allocate %u elements of %u bytes.", count, elementSize));
       mMemory = nullptr;
       return;
    }
    mMemory = FrameAllocator::alloc(U32(total));
 }
 
-FrameScratch::~FrameScratch()
-{
-   FrameAllocator::setWaterMark(mWaterMark);
-}
+FrameScratch::~FrameScratch() { FrameAllocator::setWaterMark(mWaterMark); }

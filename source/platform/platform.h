@@ -89,11 +89,11 @@ struct CalendarTime
    U8 second;
    U8 minute;
    U8 hour;
-   U8 month;      ///< 0-11
+   U8 month; ///< 0-11
    U8 monthday;
-   U8 weekday;    ///< 0 = Sunday
-   U16 year;      ///< years since 1900
-   U16 yearday;   ///< 0-365
+   U8 weekday;  ///< 0 = Sunday
+   U16 year;    ///< years since 1900
+   U16 yearday; ///< 0-365
    bool dst;
 };
 
@@ -121,8 +121,7 @@ void setMainScriptDirectory(const char* path);
 bool isAbsolutePath(const char* path);
 /// The path made absolute against base (the working directory when null),
 /// folding "." and, unless keepDotDot, "..". Returns the buffer.
-char* makeAbsolutePath(const char* path, char* buffer, U32 size, const char* base = nullptr,
-                       bool keepDotDot = false);
+char* makeAbsolutePath(const char* path, char* buffer, U32 size, const char* base = nullptr, bool keepDotDot = false);
 /// The path relative to the folder to; a relative path comes back unchanged.
 StringTableEntry makeRelativePath(const char* path, const char* to);
 /// The rest of the path below the prefix folder, or null when it is not below it.
@@ -148,4 +147,3 @@ void debugBreak();
 void platformDebugPrint(const char* text);
 
 #include "platform/platformFile.h"
-

@@ -36,10 +36,7 @@ void PlatformAssert::destroy()
    gPlatformAssert = nullptr;
 }
 
-bool PlatformAssert::isProcessing()
-{
-   return gPlatformAssert && gPlatformAssert->processing.load();
-}
+bool PlatformAssert::isProcessing() { return gPlatformAssert && gPlatformAssert->processing.load(); }
 
 bool PlatformAssert::raise(Type type, const char* file, U32 line, const char* message)
 {

@@ -47,25 +47,25 @@ class PlatformAssert
 };
 
 /// Fatal programming error: the condition must hold.
-#define AssertFatal(condition, message)                                                                            \
-   do                                                                                                              \
-   {                                                                                                               \
-      if (!(condition))                                                                                            \
-         PlatformAssert::report(PlatformAssert::Fatal, __FILE__, __LINE__, message);                               \
+#define AssertFatal(condition, message)                                                                                \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      if (!(condition))                                                                                                \
+         PlatformAssert::report(PlatformAssert::Fatal, __FILE__, __LINE__, message);                                   \
    } while (0)
 
 /// Fatal fault of the installation or data, reported to the program's user.
-#define AssertISV(condition, message)                                                                              \
-   do                                                                                                              \
-   {                                                                                                               \
-      if (!(condition))                                                                                            \
-         PlatformAssert::report(PlatformAssert::FatalISV, __FILE__, __LINE__, message);                            \
+#define AssertISV(condition, message)                                                                                  \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      if (!(condition))                                                                                                \
+         PlatformAssert::report(PlatformAssert::FatalISV, __FILE__, __LINE__, message);                                \
    } while (0)
 
 /// Warning: reported, and the program goes on.
-#define AssertWarn(condition, message)                                                                             \
-   do                                                                                                              \
-   {                                                                                                               \
-      if (!(condition))                                                                                            \
-         PlatformAssert::report(PlatformAssert::Warning, __FILE__, __LINE__, message);                             \
+#define AssertWarn(condition, message)                                                                                 \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      if (!(condition))                                                                                                \
+         PlatformAssert::report(PlatformAssert::Warning, __FILE__, __LINE__, message);                                 \
    } while (0)

@@ -111,8 +111,7 @@ bool hasSubDirectories(const char* path);
 /// excluded-directory list must have been built by the caller.
 bool listFiles(const char* path, Vector<FileListEntry>& list, S32 depth);
 /// Directories below path in pre-order; maxDepth 0 lists the direct ones, -1 all.
-bool listDirectories(const char* path, Vector<StringTableEntry>& list, S32 maxDepth = -1,
-                     bool noBasePath = false);
+bool listDirectories(const char* path, Vector<StringTableEntry>& list, S32 maxDepth = -1, bool noBasePath = false);
 void toForwardSlashes(char* text);
 void toForwardSlashes(UTF16* text);
 void toBackSlashes(char* text);

@@ -5,10 +5,7 @@
 
 #include "platform/platformAssert.h"
 
-bool threadIdsEqual(U32 a, U32 b)
-{
-   return a == b;
-}
+bool threadIdsEqual(U32 a, U32 b) { return a == b; }
 
 ThreadManager* ThreadManager::get()
 {

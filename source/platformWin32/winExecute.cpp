@@ -11,13 +11,10 @@ namespace
 std::atomic<ExecuteThread::CompletionHook> gCompletionHook{nullptr};
 } // namespace
 
-void ExecuteThread::setCompletionHook(CompletionHook hook)
-{
-   gCompletionHook = hook;
-}
+void ExecuteThread::setCompletionHook(CompletionHook hook) { gCompletionHook = hook; }
 
 ExecuteThread::ExecuteThread(const char* executable, const char* args, const char* directory)
-   : Thread(nullptr, nullptr, false), mProcess(nullptr), mStarted(false)
+    : Thread(nullptr, nullptr, false), mProcess(nullptr), mStarted(false), mDestroying(false)
 {
    char path[1024];
    Platform::makeAbsolutePath(executable ? executable : "", path, sizeof(path), nullptr, false);
@@ -32,6 +29,7 @@ ExecuteThread::ExecuteThread(const char* executable, const char* args, const cha
 ExecuteThread::~ExecuteThread()
 {
    // The run loop polls the stop flag, so the wait below ends within one step.
+   mDestroying = true;
    shouldStop = true;
    waitUntilDone();
    winapi::closeProcess(mProcess);
@@ -48,7 +46,9 @@ void ExecuteThread::run(void*)
          break;
       }
    }
-   if (CompletionHook hook = gCompletionHook.load())
+   // A thread being deleted must not be handed over for a second deletion.
+   CompletionHook hook = gCompletionHook.load();
+   if (hook && !mDestroying)
       hook(this, ended ? 1 : 0);
 }
 

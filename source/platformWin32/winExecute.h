@@ -1,6 +1,8 @@
 #pragma once
 // Starting a program or opening a document through the shell, with a worker
 // thread that waits for the process and hands on the result.
+#include <atomic>
+
 #include "platform/platformThread.h"
 
 namespace winapi
@@ -12,11 +14,13 @@ class ExecuteThread : public Thread
 {
    winapi::ProcessObject* mProcess;
    bool mStarted;
+   std::atomic<bool> mDestroying;
 
  public:
    /// Receives the finished thread and its result: 1 when the process ended, 0
    /// when the wait was stopped. Runs on the worker thread; whoever sets it
-   /// takes over the thread object and deletes it on the main thread.
+   /// takes over the thread object and deletes it on the main thread. A thread
+   /// deleted by its owner before the process ended does not reach the hook.
    typedef void (*CompletionHook)(ExecuteThread* thread, S32 result);
    static void setCompletionHook(CompletionHook hook);
 

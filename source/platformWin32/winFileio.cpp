@@ -10,18 +10,14 @@
 
 namespace
 {
-inline winapi::FileHandle toHandle(void* handle)
-{
-   return static_cast<winapi::FileHandle>(handle);
-}
+inline winapi::FileHandle toHandle(void* handle) { return static_cast<winapi::FileHandle>(handle); }
 
 constexpr U32 kNotAFile =
-   winapi::AttributeDirectory | winapi::AttributeSystem | winapi::AttributeTemporary | winapi::AttributeOffline;
+    winapi::AttributeDirectory | winapi::AttributeSystem | winapi::AttributeTemporary | winapi::AttributeOffline;
 
-StringTableEntry intern(const char* text)
-{
-   return _StringTable->insert(text, true);
-}
+// Names are interned like every other engine name, without regard to case, so
+// that they compare by address with the names the resource manager interns.
+StringTableEntry intern(const char* text) { return _StringTable->insert(text); }
 
 // The listings skip the folder names of the resource manager's setting.
 void rebuildExcludedDirectories()
@@ -40,10 +36,7 @@ void rebuildExcludedDirectories()
    }
 }
 
-bool isDotName(const char* name)
-{
-   return platformStrcmp(name, ".") == 0 || platformStrcmp(name, "..") == 0;
-}
+bool isDotName(const char* name) { return platformStrcmp(name, ".") == 0 || platformStrcmp(name, "..") == 0; }
 
 std::string searchPattern(const std::string& path)
 {
@@ -54,14 +47,9 @@ std::string searchPattern(const std::string& path)
 //------------------------------------------------------------------------------
 // File
 
-File::File() : handle(nullptr), currentStatus(Closed), capabilities(0)
-{
-}
+File::File() : handle(nullptr), currentStatus(Closed), capabilities(0) {}
 
-File::~File()
-{
-   closeHandle();
-}
+File::~File() { closeHandle(); }
 
 File::Status File::setStatusFromLastError()
 {
@@ -281,10 +269,7 @@ bool Platform::removePath(const char* path)
    return winapi::removeDirectory(path);
 }
 
-bool Platform::renamePath(const char* from, const char* to)
-{
-   return winapi::moveFile(from, to);
-}
+bool Platform::renamePath(const char* from, const char* to) { return winapi::moveFile(from, to); }
 
 StringTableEntry Platform::workingDirectory()
 {
@@ -295,10 +280,7 @@ StringTableEntry Platform::workingDirectory()
    return intern(cwd.c_str());
 }
 
-bool Platform::setWorkingDirectory(const char* path)
-{
-   return path && winapi::setCurrentDirectory(path);
-}
+bool Platform::setWorkingDirectory(const char* path) { return path && winapi::setCurrentDirectory(path); }
 
 namespace
 {
@@ -329,20 +311,11 @@ const ProgramFile& programFile()
 }
 } // namespace
 
-StringTableEntry Platform::executablePath()
-{
-   return programFile().folder;
-}
+StringTableEntry Platform::executablePath() { return programFile().folder; }
 
-StringTableEntry Platform::executableName()
-{
-   return programFile().name;
-}
+StringTableEntry Platform::executableName() { return programFile().name; }
 
-StringTableEntry Platform::tempDirectory()
-{
-   return intern(winapi::getTempPath().c_str());
-}
+StringTableEntry Platform::tempDirectory() { return intern(winapi::getTempPath().c_str()); }
 
 bool Platform::isSubDirectory(const char* parent, const char* name)
 {
@@ -432,8 +405,8 @@ bool Platform::listFiles(const char* path, Vector<FileListEntry>& list, S32 dept
 
 namespace
 {
-bool listDirectoryLevel(const std::string& path, const std::string& subPath, S32 level, S32 maxDepth,
-                        bool noBasePath, Vector<StringTableEntry>& list)
+bool listDirectoryLevel(const std::string& path, const std::string& subPath, S32 level, S32 maxDepth, bool noBasePath,
+                        Vector<StringTableEntry>& list)
 {
    std::string pattern;
    if (!subPath.empty())

@@ -9,5 +9,5 @@ StringTableEntry Platform::applicationDataFolder()
    for (char& c : folder)
       if (c == '\\')
          c = '/';
-   return _StringTable->insert(folder.c_str(), true);
+   return _StringTable->insert(folder.c_str());
 }

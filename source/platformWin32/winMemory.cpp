@@ -2,20 +2,11 @@
 #include "console/console.h"
 #include "platform/platform.h"
 
-void* platformMalloc(std::size_t size, const char*, U32)
-{
-   return std::malloc(size ? size : 1);
-}
+void* platformMalloc(std::size_t size, const char*, U32) { return std::malloc(size ? size : 1); }
 
-void platformFree(void* memory)
-{
-   std::free(memory);
-}
+void platformFree(void* memory) { std::free(memory); }
 
-void* platformRealloc(void* memory, std::size_t size)
-{
-   return std::realloc(memory, size ? size : 1);
-}
+void* platformRealloc(void* memory, std::size_t size) { return std::realloc(memory, size ? size : 1); }
 
 char* platformStrdup(const char* text, const char* file, U32 line)
 {

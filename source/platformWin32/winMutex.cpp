@@ -34,7 +34,4 @@ void Mutex::unlock()
       winapi::releaseMutex(mData->mutex);
 }
 
-Mutex* Mutex::create()
-{
-   return new (std::nothrow) Mutex;
-}
+Mutex* Mutex::create() { return new (std::nothrow) Mutex; }

@@ -19,10 +19,7 @@ Vector<char*>& excludedDirectories()
    return list;
 }
 
-inline char lowerAscii(char c)
-{
-   return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+inline char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // Appends text to the buffer without passing its size.
 void appendCut(char* buffer, U32 size, U32& length, const char* text)
@@ -100,7 +97,7 @@ char* Platform::makeAbsolutePath(const char* path, char* buffer, U32 size, const
 StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
 {
    if (!isAbsolutePath(path))
-      return _StringTable->insert(path, true);
+      return _StringTable->insert(path);
 
    std::string target = to ? to : "";
    if (target.empty() || target.back() != '/')
@@ -110,8 +107,7 @@ StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
    // Common beginning, ignoring the case of ASCII letters.
    std::size_t common = 0;
    std::size_t lastSlash = std::string::npos;
-   while (common < source.size() && common < target.size() &&
-          lowerAscii(source[common]) == lowerAscii(target[common]))
+   while (common < source.size() && common < target.size() && lowerAscii(source[common]) == lowerAscii(target[common]))
    {
       if (source[common] == '/')
          lastSlash = common;
@@ -123,7 +119,7 @@ StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
       sourceTrimmed.pop_back();
    std::string targetTrimmed = target.substr(0, target.size() - 1);
    if (sourceTrimmed.size() == targetTrimmed.size() && common >= sourceTrimmed.size())
-      return _StringTable->insert(!source.empty() && source.back() == '/' ? "./" : ".", true);
+      return _StringTable->insert(!source.empty() && source.back() == '/' ? "./" : ".");
 
    // The boundary is the end of the path when the path stops at a folder of
    // 'to', else the last common '/'.
@@ -143,7 +139,7 @@ StringTableEntry Platform::makeRelativePath(const char* path, const char* to)
       result += source.substr(boundary + 1);
    else if (!result.empty())
       result.pop_back();
-   return _StringTable->insert(result.c_str(), true);
+   return _StringTable->insert(result.c_str());
 }
 
 StringTableEntry Platform::stripPrefix(const char* path, const char* prefix)
@@ -159,7 +155,7 @@ StringTableEntry Platform::stripPrefix(const char* path, const char* prefix)
       return nullptr;
    if (*rest == '/')
       ++rest;
-   return _StringTable->insert(rest, true);
+   return _StringTable->insert(rest);
 }
 
 const char* Platform::stripKnownRoot(const char* path)
@@ -180,10 +176,7 @@ StringTableEntry Platform::mainScriptDirectory()
    return gMainScriptDirectory;
 }
 
-void Platform::setMainScriptDirectory(const char* path)
-{
-   gMainScriptDirectory = _StringTable->insert(path, true);
-}
+void Platform::setMainScriptDirectory(const char* path) { gMainScriptDirectory = _StringTable->insert(path); }
 
 StringTableEntry getPrefsPath(const char* file)
 {
@@ -248,10 +241,7 @@ bool Platform::isExcludedDirectory(const char* name)
    return false;
 }
 
-void Platform::addExcludedDirectory(const char* name)
-{
-   excludedDirectories().push_back(platformStrdup(name));
-}
+void Platform::addExcludedDirectory(const char* name) { excludedDirectories().push_back(platformStrdup(name)); }
 
 void Platform::clearExcludedDirectories()
 {

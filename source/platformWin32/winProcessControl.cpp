@@ -5,15 +5,9 @@
 #include "platformWin32/winapi/messages.h"
 #include "platformWin32/winapi/process.h"
 
-void Platform::postQuit(S32 exitCode)
-{
-   winapi::postQuitMessage(exitCode);
-}
+void Platform::postQuit(S32 exitCode) { winapi::postQuitMessage(exitCode); }
 
-void Platform::exitProcess(S32 exitCode)
-{
-   winapi::exitProcess(exitCode);
-}
+void Platform::exitProcess(S32 exitCode) { winapi::exitProcess(exitCode); }
 
 void platformDebugPrint(const char* text)
 {
@@ -21,12 +15,6 @@ void platformDebugPrint(const char* text)
    winapi::outputDebugString("\n");
 }
 
-bool Platform::isDebuggerPresent()
-{
-   return winapi::isDebuggerPresent();
-}
+bool Platform::isDebuggerPresent() { return winapi::isDebuggerPresent(); }
 
-void Platform::debugBreak()
-{
-   winapi::debugBreak();
-}
+void Platform::debugBreak() { winapi::debugBreak(); }

@@ -2,7 +2,4 @@
 #include "math/mRandom.h"
 #include "platform/platform.h"
 
-F32 Platform::randomFraction()
-{
-   return gPlatformRandom.randomFloat();
-}
+F32 Platform::randomFraction() { return gPlatformRandom.randomFloat(); }

@@ -24,7 +24,4 @@ bool Semaphore::wait(bool block)
    return winapi::waitSemaphore(mData->semaphore, block ? winapi::Infinite : 0) == winapi::WaitObject0;
 }
 
-void Semaphore::signal()
-{
-   winapi::releaseSemaphore(mData->semaphore);
-}
+void Semaphore::signal() { winapi::releaseSemaphore(mData->semaphore); }

@@ -41,10 +41,7 @@ U32 platformWcslen(const UTF16* s)
    return n;
 }
 
-char* platformStrtok(char* s, const char* delimiters)
-{
-   return std::strtok(s, delimiters);
-}
+char* platformStrtok(char* s, const char* delimiters) { return std::strtok(s, delimiters); }
 
 char* platformStrupr(char* s)
 {
@@ -60,10 +57,7 @@ char* platformStrlwr(char* s)
    return s;
 }
 
-bool platformAtob(const char* s)
-{
-   return platformStricmp(s, "true") == 0 || platformAtof(s) != 0.0f;
-}
+bool platformAtob(const char* s) { return platformStricmp(s, "true") == 0 || platformAtof(s) != 0.0f; }
 
 S32 platformPrintf(const char* format, ...)
 {
@@ -74,10 +68,7 @@ S32 platformPrintf(const char* format, ...)
    return r;
 }
 
-S32 platformVprintf(const char* format, va_list args)
-{
-   return S32(std::vprintf(format, args));
-}
+S32 platformVprintf(const char* format, va_list args) { return S32(std::vprintf(format, args)); }
 
 S32 platformSprintf(char* buffer, U32 size, const char* format, ...)
 {
@@ -103,8 +94,10 @@ S32 platformVsprintf(char* buffer, U32 size, const char* format, va_list args)
 
 S32 platformSscanf(const char* text, const char* format, ...)
 {
-   // Count the conversions: every '%' not followed by another '%'.
+   // Count the conversions: every '%' not followed by another '%'. A
+   // suppressed conversion ("%*d") takes no pointer, so none is read for it.
    U32 conversions = 0;
+   U32 pointers = 0;
    for (const char* p = format; *p; ++p)
    {
       if (*p != '%')
@@ -115,6 +108,8 @@ S32 platformSscanf(const char* text, const char* format, ...)
          continue;
       }
       ++conversions;
+      if (p[1] != '*')
+         ++pointers;
    }
    if (conversions > 20)
       return 0;
@@ -122,13 +117,13 @@ S32 platformSscanf(const char* text, const char* format, ...)
    void* ptrs[20] = {};
    va_list args;
    va_start(args, format);
-   for (U32 i = 0; i < conversions; i++)
+   for (U32 i = 0; i < pointers; i++)
       ptrs[i] = va_arg(args, void*);
    va_end(args);
 
-   return S32(std::sscanf(text, format, ptrs[0], ptrs[1], ptrs[2], ptrs[3], ptrs[4], ptrs[5], ptrs[6], ptrs[7],
-                          ptrs[8], ptrs[9], ptrs[10], ptrs[11], ptrs[12], ptrs[13], ptrs[14], ptrs[15], ptrs[16],
-                          ptrs[17], ptrs[18], ptrs[19]));
+   return S32(std::sscanf(text, format, ptrs[0], ptrs[1], ptrs[2], ptrs[3], ptrs[4], ptrs[5], ptrs[6], ptrs[7], ptrs[8],
+                          ptrs[9], ptrs[10], ptrs[11], ptrs[12], ptrs[13], ptrs[14], ptrs[15], ptrs[16], ptrs[17],
+                          ptrs[18], ptrs[19]));
 }
 
 char* platformConcatList(char* buffer, U32 size, const char* first, ...)

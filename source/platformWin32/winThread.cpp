@@ -80,10 +80,7 @@ void Thread::start()
    mData->registered.wait(true);
 }
 
-bool Thread::isAlive()
-{
-   return mData->handle && winapi::waitThread(mData->handle, 0) == winapi::WaitTimeout;
-}
+bool Thread::isAlive() { return mData->handle && winapi::waitThread(mData->handle, 0) == winapi::WaitTimeout; }
 
 bool Thread::waitUntilDone()
 {
@@ -98,12 +95,6 @@ bool Thread::waitUntilDone()
    return ok;
 }
 
-U32 Thread::getId()
-{
-   return mData->threadId;
-}
+U32 Thread::getId() { return mData->threadId; }
 
-U32 ThreadManager::getCurrentThreadId()
-{
-   return winapi::getCurrentThreadId();
-}
+U32 ThreadManager::getCurrentThreadId() { return winapi::getCurrentThreadId(); }

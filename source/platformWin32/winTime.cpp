@@ -2,20 +2,11 @@
 #include "platform/platform.h"
 #include "platformWin32/winapi/time.h"
 
-void Platform::sleepMs(U32 ms)
-{
-   winapi::sleep(ms);
-}
+void Platform::sleepMs(U32 ms) { winapi::sleep(ms); }
 
-U32 Platform::realTimeMs()
-{
-   return winapi::getTickCount();
-}
+U32 Platform::realTimeMs() { return winapi::getTickCount(); }
 
-U32 Platform::unixTime()
-{
-   return U32(U64(winapi::getUnixTime()));
-}
+U32 Platform::unixTime() { return U32(U64(winapi::getUnixTime())); }
 
 void Platform::readLocalTime(CalendarTime& out)
 {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
@@ -11,13 +14,6 @@ namespace contest
 namespace
 {
 std::string gPrefsFolder;
-std::string gPrefsPathScratch;
-
-const char* testPrefsPath(const char* file)
-{
-   gPrefsPathScratch = gPrefsFolder + "/" + file;
-   return gPrefsPathScratch.c_str();
-}
 
 void recordLine(Con::ConsoleLogLevel level, const char* text) { lines().push_back({level, text}); }
 
@@ -28,9 +24,13 @@ class ConsoleEnvironment : public ::testing::Environment
    {
       if (!_StringTable)
          StringTable::create();
-      gPrefsFolder = plxtest::makeScratchDir("consolePrefs");
-      Con::platformHooks().getPrefsPath = testPrefsPath;
+      // The preferences folder lies below the application-data folder.
+      std::string appData = plxtest::makeScratchDir("consolePrefs");
+      setenv("XDG_DATA_HOME", appData.c_str(), 1);
+      gPrefsFolder = appData + "/ConsoleTests";
+      std::filesystem::create_directories(gPrefsFolder);
       Con::init();
+      Con::setVariable("$Game::ProductName", "ConsoleTests");
       Con::addOutputListener(recordLine);
    }
    void TearDown() override
@@ -42,7 +42,7 @@ class ConsoleEnvironment : public ::testing::Environment
 };
 
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
-   ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
 } // namespace
 
 const std::string& prefsFolder() { return gPrefsFolder; }

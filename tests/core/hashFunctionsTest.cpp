@@ -15,11 +15,11 @@ TEST(Lookup2Hash, ReferenceValues)
       U32 hash;
    };
    const Case cases[] = {
-      {"a", 0x29eec818u},
-      {"Four score and seven years ago", 0x50f2424bu},
-      {"abcdefghijk", 0xe52b8e4cu},
-      {"abcdefghijkl", 0x0b1b3ea5u},
-      {"0123456789abcdefghijklmnopqrstuvwxyz!", 0x161b6c24u},
+       {"a", 0x29eec818u},
+       {"Four score and seven years ago", 0x50f2424bu},
+       {"abcdefghijk", 0xe52b8e4cu},
+       {"abcdefghijkl", 0x0b1b3ea5u},
+       {"0123456789abcdefghijklmnopqrstuvwxyz!", 0x161b6c24u},
    };
    for (const Case& c : cases)
       EXPECT_EQ(lookup2Hash(c.text, U32(std::strlen(c.text)), 0), c.hash) << c.text;

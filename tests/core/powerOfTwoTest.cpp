@@ -6,9 +6,15 @@ namespace
 {
 TEST(PowerOfTwo, NextPowerOfTwo)
 {
-   const U32 cases[][2] = {{0, 0x80000000u}, {1, 1},        {2, 2},
-                           {3, 4},           {5, 8},        {8, 8},
-                           {9, 16},          {1023, 1024},  {0x40000001u, 0x80000000u},
+   const U32 cases[][2] = {{0, 0x80000000u},
+                           {1, 1},
+                           {2, 2},
+                           {3, 4},
+                           {5, 8},
+                           {8, 8},
+                           {9, 16},
+                           {1023, 1024},
+                           {0x40000001u, 0x80000000u},
                            {0x80000000u, 0x80000000u}};
    for (const auto& c : cases)
       EXPECT_EQ(nextPowerOfTwo(c[0]), c[1]) << c[0];

@@ -76,7 +76,8 @@ TEST(StringBuffer, SetAndAppendForms)
    assigned = fromText;
    EXPECT_STREQ(assigned.getUTF8(), "h\xC3\xA9llo");
    // Malformed UTF-8 turns into U+FFFD.
-   StringBuffer bad("a\xFF" "b");
+   StringBuffer bad("a\xFF"
+                    "b");
    EXPECT_EQ(units(bad), u"a\uFFFDb");
 }
 

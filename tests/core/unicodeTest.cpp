@@ -72,12 +72,14 @@ std::string ours16to8(const std::u16string& units)
 }
 
 const char* const kSamples[] = {
-   "plain ASCII text, with punctuation: ;'[]{}!",
-   "Fran\xC3\xA7" "ais: \xC3\xA9t\xC3\xA9, na\xC3\xAFve, \xC5\x93uvre",
-   "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
-   "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0 \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
-   "\xE2\x82\xAC 20 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xEF\xBF\xBD \xEF\xBB\xBF",
-   "emoji \xF0\x9F\x98\x80 and music \xF0\x9D\x84\x9E outside the plane",
+    "plain ASCII text, with punctuation: ;'[]{}!",
+    "Fran\xC3\xA7"
+    "ais: \xC3\xA9t\xC3\xA9, na\xC3\xAFve, \xC5\x93uvre",
+    "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC "
+    "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9",
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0 \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+    "\xE2\x82\xAC 20 \xE2\x80\x94 \xE2\x80\x9Cquoted\xE2\x80\x9D \xEF\xBF\xBD \xEF\xBB\xBF",
+    "emoji \xF0\x9F\x98\x80 and music \xF0\x9D\x84\x9E outside the plane",
 };
 
 TEST(Unicode, RealTextAgreesWithIconv)
@@ -111,10 +113,18 @@ TEST(Unicode, RandomCodePointsAgreeWithIconv)
          U32 c;
          switch (rng() % 4)
          {
-         case 0: c = 1 + rng() % 0x7F; break;
-         case 1: c = 0x80 + rng() % 0x780; break;
-         case 2: c = 0x800 + rng() % 0xF800; break;
-         default: c = 0x10000 + rng() % 0x100000; break;
+         case 0:
+            c = 1 + rng() % 0x7F;
+            break;
+         case 1:
+            c = 0x80 + rng() % 0x780;
+            break;
+         case 2:
+            c = 0x800 + rng() % 0xF800;
+            break;
+         default:
+            c = 0x10000 + rng() % 0x100000;
+            break;
          }
          if (c >= 0xD800 && c <= 0xDFFF)
             c = 0x41;
@@ -143,20 +153,24 @@ TEST(Unicode, MalformedUTF8BecomesReplacement)
       U32 walked;
    };
    const Case cases[] = {
-      {"\xC3\xA9", 0xE9, 2},
-      {"\xC3" "A", 0xFFFD, 1},   // lead byte without its continuation
-      {"\xC3", 0xFFFD, 1},       // the terminator is no continuation byte
-      {"\xA9" "A", 0xFFFD, 1},   // stray continuation byte
-      {"\xED\xA0\x80", 0xFFFD, 3}, // surrogate U+D800
-      {"\xF0\x9F\x98\x80", 0xFFFD, 4},
-      {"\xC0\x80", 0, 2},        // overlong forms are not rejected
-      {"\xE0\x80\xAF", 0x2F, 3},
-      {"\xFE", 0xFFFD, 1},
-      {"\xFF", 0xFFFD, 1},
-      {"\xF8\x88\x80\x80\x80", 0xFFFD, 5},
-      {"\xFC\x84\x80\x80\x80\x80", 0xFFFD, 6},
-      {"\xEF\xBF\xBF", 0xFFFF, 3},
-      {"A", 0x41, 1},
+       {"\xC3\xA9", 0xE9, 2},
+       {"\xC3"
+        "A",
+        0xFFFD, 1},         // lead byte without its continuation
+       {"\xC3", 0xFFFD, 1}, // the terminator is no continuation byte
+       {"\xA9"
+        "A",
+        0xFFFD, 1},                 // stray continuation byte
+       {"\xED\xA0\x80", 0xFFFD, 3}, // surrogate U+D800
+       {"\xF0\x9F\x98\x80", 0xFFFD, 4},
+       {"\xC0\x80", 0, 2}, // overlong forms are not rejected
+       {"\xE0\x80\xAF", 0x2F, 3},
+       {"\xFE", 0xFFFD, 1},
+       {"\xFF", 0xFFFD, 1},
+       {"\xF8\x88\x80\x80\x80", 0xFFFD, 5},
+       {"\xFC\x84\x80\x80\x80\x80", 0xFFFD, 6},
+       {"\xEF\xBF\xBF", 0xFFFF, 3},
+       {"A", 0x41, 1},
    };
    for (const Case& c : cases)
    {
@@ -168,8 +182,11 @@ TEST(Unicode, MalformedUTF8BecomesReplacement)
    // Valid pieces around bad bytes convert as iconv converts them alone.
    const std::string good1 = "\xD0\x9F\xD1\x80\xD0\xB8", good2 = "\xE4\xB8\xAD\xE6\x96\x87";
    std::string malformed = good1 + "\xC3" + "x" + "\xA9\xA9" + good2 + "\xE2\x82";
-   std::u16string expected = utf16FromIconv(good1) + u"\xFFFD" u"x" u"\xFFFD\xFFFD" + utf16FromIconv(good2) +
-                             u"\xFFFD\xFFFD";
+   std::u16string expected = utf16FromIconv(good1) +
+                             u"\xFFFD"
+                             u"x"
+                             u"\xFFFD\xFFFD" +
+                             utf16FromIconv(good2) + u"\xFFFD\xFFFD";
    EXPECT_EQ(ours8to16(malformed), expected);
 }
 
@@ -189,7 +206,12 @@ TEST(Unicode, SurrogatesInUTF16)
    EXPECT_EQ(oneUTF16toUTF32(leadAtEnd, &walked), 0xFFFDu);
    EXPECT_EQ(walked, 1u);
 
-   EXPECT_EQ(ours16to8(std::u16string(u"\xD800" u"A" u"\xDC00")), "\xEF\xBF\xBD" "A" "\xEF\xBF\xBD");
+   EXPECT_EQ(ours16to8(std::u16string(u"\xD800"
+                                      u"A"
+                                      u"\xDC00")),
+             "\xEF\xBF\xBD"
+             "A"
+             "\xEF\xBF\xBD");
 
    UTF8 bytes[3];
    EXPECT_EQ(oneUTF32toUTF8(0xD800, bytes), 3u);
@@ -255,7 +277,8 @@ TEST(Unicode, CreateFormsAndHelpers)
    EXPECT_EQ(strchrUTF16(abcab, 0), abcab + 5);
    EXPECT_EQ(strrchrUTF16(abcab, 0), abcab + 5);
 
-   const char* mixed = "a\xC3\xA9\xE2\x82\xAC" "b";
+   const char* mixed = "a\xC3\xA9\xE2\x82\xAC"
+                       "b";
    EXPECT_EQ(getNthCodepoint(mixed, 0), mixed);
    EXPECT_EQ(getNthCodepoint(mixed, 1), mixed + 1);
    EXPECT_EQ(getNthCodepoint(mixed, 2), mixed + 3);
@@ -264,5 +287,36 @@ TEST(Unicode, CreateFormsAndHelpers)
    EXPECT_EQ(getNthCodepoint(mixed, 50), mixed + 7);
    const char* none = "";
    EXPECT_EQ(getNthCodepoint(none, 3), none);
+}
+} // namespace
+
+#include "platform/frameAllocator.h"
+
+namespace
+{
+TEST(Unicode, CreateFormsUseFrameMemoryWhenItFits)
+{
+   bool created = FrameAllocator::getSize() == 0;
+   if (created)
+      FrameAllocator::init(256);
+   U32 mark = FrameAllocator::getWaterMark();
+
+   UTF16* small = convertUTF8toUTF16_create("frame");
+   EXPECT_EQ(strlenUTF16(small), 5u);
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+
+   // Too large for what the frame buffer has left: the heap takes it.
+   std::string big(FrameAllocator::getSize(), 'w');
+   UTF16* large = convertUTF8toUTF16_create(big.c_str());
+   EXPECT_EQ(strlenUTF16(large), big.size());
+   UTF8* back = convertUTF16toUTF8_create(large);
+   EXPECT_EQ(std::string(back), big);
+   EXPECT_EQ(FrameAllocator::getWaterMark(), mark);
+   delete[] small;
+   delete[] large;
+   delete[] back;
+
+   if (created)
+      FrameAllocator::destroy();
 }
 } // namespace

@@ -53,7 +53,7 @@ TEST(Vector, InsertEraseAndCopy)
    EXPECT_EQ(v[4].x, 3);
    EXPECT_EQ(v.last().x, 19);
 
-   v.erase(0u);
+   v.erase(0);
    EXPECT_EQ(v[0].x, 1);
    EXPECT_EQ(v[2].x, 100);
    EXPECT_EQ(v.size(), 20u);
@@ -61,6 +61,9 @@ TEST(Vector, InsertEraseAndCopy)
    EXPECT_EQ(v.last().x, 18);
    v.erase(500u); // out of range: nothing happens
    EXPECT_EQ(v.size(), 19u);
+   v.erase(v.begin() + 1);
+   EXPECT_EQ(v[1].x, 100);
+   EXPECT_EQ(v.size(), 18u);
 
    Vector<Point> copy;
    copy.push_back({7, 7});
@@ -71,7 +74,7 @@ TEST(Vector, InsertEraseAndCopy)
       EXPECT_EQ(copy[i].x, v[i].x);
    Vector<Point> built(copy);
    EXPECT_EQ(built.size(), copy.size());
-   EXPECT_EQ(built[2].x, 100);
+   EXPECT_EQ(built[1].x, 100);
 }
 
 TEST(Vector, PushBackOfOwnElementWhileGrowing)

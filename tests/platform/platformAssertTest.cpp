@@ -105,26 +105,26 @@ TEST(PlatformAssertDeathTest, FatalAssertsEndTheProgramWithOne)
    setenv("PLX_HEADLESS", "1", 1);
    // A Fatal-ISV box offers only OK; the program then ends.
    EXPECT_EXIT(
-      {
-         PlatformAssert::create();
-         AssertISV(false, "installation is broken");
-      },
-      ::testing::ExitedWithCode(1), "Fatal-ISV: \\(.*platformAssertTest.cpp @ [0-9]+\\)\ninstallation is broken");
+       {
+          PlatformAssert::create();
+          AssertISV(false, "installation is broken");
+       },
+       ::testing::ExitedWithCode(1), "Fatal-ISV: \\(.*platformAssertTest.cpp @ [0-9]+\\)\ninstallation is broken");
    // A Fatal box answered with Retry asks for the debugger; none is attached.
    EXPECT_EXIT(
-      {
-         PlatformAssert::create();
-         AssertFatal(false, "programming error");
-      },
-      ::testing::ExitedWithCode(1), "Use debugger\\?");
+       {
+          PlatformAssert::create();
+          AssertFatal(false, "programming error");
+       },
+       ::testing::ExitedWithCode(1), "Use debugger\\?");
    // With asserts disabled the program ends at once, without a box.
    EXPECT_EXIT(
-      {
-         PlatformAssert::create();
-         Con::setBoolVariable("$FP::DisableAsserts", true);
-         PlatformAssert::report(PlatformAssert::Fatal, "d.cpp", 1, "quiet");
-      },
-      ::testing::ExitedWithCode(1), "");
+       {
+          PlatformAssert::create();
+          Con::setBoolVariable("$FP::DisableAsserts", true);
+          PlatformAssert::report(PlatformAssert::Fatal, "d.cpp", 1, "quiet");
+       },
+       ::testing::ExitedWithCode(1), "");
 }
 
 TEST(PlatformAssert, CreateKeepsTheFirstObject)

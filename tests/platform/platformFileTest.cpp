@@ -153,7 +153,7 @@ TEST_F(FileTest, SeekingToTheSizeGivesEos)
    EXPECT_EQ(f.seekTo(1, false), File::EOS);
    EXPECT_EQ(f.sizeInBytes(), 5u);
    EXPECT_EQ(f.seekTo(-100, false), File::UnknownError); // before the start
-   EXPECT_EQ(f.sizeInBytes(), 0u);                        // not Ok or EOS any more
+   EXPECT_EQ(f.sizeInBytes(), 0u);                       // not Ok or EOS any more
 }
 
 TEST_F(FileTest, LookupsIgnoreCaseAndAcceptBackslashes)
@@ -292,8 +292,8 @@ TEST_F(FileTest, SubDirectoryQueries)
 TEST_F(FileTest, ListFilesByDepthSkipsExcludedFolders)
 {
    makeDirs({"root", "root/sub", "root/sub/deep", "root/CVS", "root/cvs"});
-   for (const char* f : {"root/a.txt", "root/sub/b.txt", "root/sub/deep/c.txt", "root/CVS/skip.txt",
-                         "root/cvs/kept.txt"})
+   for (const char* f :
+        {"root/a.txt", "root/sub/b.txt", "root/sub/deep/c.txt", "root/CVS/skip.txt", "root/cvs/kept.txt"})
       ASSERT_TRUE(plxtest::writeFile(at(f), f));
    std::string root = at("root");
 

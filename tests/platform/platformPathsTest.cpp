@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,18 +58,18 @@ TEST_F(PathsTest, MakeAbsolutePathFoldsAgainstTheBase)
       bool keepDotDot;
       const char* expected;
    } cases[] = {
-      {"data/../x.cs", "c:/game", false, "c:/game/x.cs"},
-      {"data/../x.cs", "c:/game", true, "c:/game/data/../x.cs"},
-      {"./a/./b", "/base/", false, "/base/a/b"},
-      {"a\\b\\c.cs", "/base", false, "/base/a/b/c.cs"},
-      {"a//b", "/base", false, "/base/a/b"},
-      {"..", "/tmp", false, "/"},
-      {"../../x", "/a", false, "/x"},
-      {"../../x", "c:/game", false, "c:/x"},
-      // Already absolute: kept, only separators change. A rooted path is a real
-      // path on this system and gets no drive letter.
-      {"/tmp/x", "c:/game", false, "/tmp/x"},
-      {"c:\\dir\\f.cs", "/base", false, "c:/dir/f.cs"},
+       {"data/../x.cs", "c:/game", false, "c:/game/x.cs"},
+       {"data/../x.cs", "c:/game", true, "c:/game/data/../x.cs"},
+       {"./a/./b", "/base/", false, "/base/a/b"},
+       {"a\\b\\c.cs", "/base", false, "/base/a/b/c.cs"},
+       {"a//b", "/base", false, "/base/a/b"},
+       {"..", "/tmp", false, "/"},
+       {"../../x", "/a", false, "/x"},
+       {"../../x", "c:/game", false, "c:/x"},
+       // Already absolute: kept, only separators change. A rooted path is a real
+       // path on this system and gets no drive letter.
+       {"/tmp/x", "c:/game", false, "/tmp/x"},
+       {"c:\\dir\\f.cs", "/base", false, "c:/dir/f.cs"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(absolute(c.path, c.base, c.keepDotDot), c.expected) << c.path << " against " << c.base;
@@ -96,14 +95,14 @@ TEST_F(PathsTest, MakeRelativePath)
       const char* to;
       const char* expected;
    } cases[] = {
-      {"c:/game/data/a.cs", "c:/game/scripts", "../data/a.cs"},
-      {"c:/game/data", "c:/game/data/", "."},
-      {"c:/game/data/", "c:/game/data", "./"},
-      {"C:/Game/Data/x", "c:/game/data", "x"},
-      {"c:/game", "c:/game/data", ".."},
-      {"c:/gamex/a", "c:/game", "../gamex/a"},
-      {"/home/u/a/b/c", "/home/u/x/y", "../../a/b/c"},
-      {"relative/path", "/anything", "relative/path"},
+       {"c:/game/data/a.cs", "c:/game/scripts", "../data/a.cs"},
+       {"c:/game/data", "c:/game/data/", "."},
+       {"c:/game/data/", "c:/game/data", "./"},
+       {"C:/Game/Data/x", "c:/game/data", "x"},
+       {"c:/game", "c:/game/data", ".."},
+       {"c:/gamex/a", "c:/game", "../gamex/a"},
+       {"/home/u/a/b/c", "/home/u/x/y", "../../a/b/c"},
+       {"relative/path", "/anything", "relative/path"},
    };
    for (const Case& c : cases)
       EXPECT_STREQ(Platform::makeRelativePath(c.path, c.to), c.expected) << c.path << " to " << c.to;
@@ -158,8 +157,7 @@ TEST_F(PathsTest, PrefsPathFromCompanyAndProduct)
       ::testing::internal::CaptureStdout();
       EXPECT_EQ(getPrefsPath(bad), nullptr) << bad;
       std::string out = ::testing::internal::GetCapturedStdout();
-      EXPECT_NE(out.find(std::string("getPrefsPath - Filename (") + bad + ") cannot be relative."),
-                std::string::npos);
+      EXPECT_NE(out.find(std::string("getPrefsPath - Filename (") + bad + ") cannot be relative."), std::string::npos);
    }
    unsetenv("XDG_DATA_HOME");
 }
@@ -171,8 +169,14 @@ TEST_F(PathsTest, TempFileNameCreatesAPrivateFileWithTheNamePattern)
    std::string first = Platform::tempFileName();
    std::string second = Platform::tempFileName();
    EXPECT_NE(first, second);
-   std::regex pattern(dir + "/plx\\.[0-9a-f]{8}\\.[0-9a-f]{2}\\.tmp");
-   EXPECT_TRUE(std::regex_match(first, pattern)) << first;
+   // "<folder>/plx.<8 hex digits>.<2 hex digits>.tmp"
+   ASSERT_EQ(first.rfind(dir + "/plx.", 0), 0u) << first;
+   std::string tail = first.substr(dir.size() + 5);
+   ASSERT_EQ(tail.size(), 15u) << first;
+   EXPECT_EQ(tail.find_first_not_of("0123456789abcdef"), 8u);
+   EXPECT_EQ(tail.substr(8, 1), ".");
+   EXPECT_EQ(tail.substr(9, 2).find_first_not_of("0123456789abcdef"), std::string::npos);
+   EXPECT_EQ(tail.substr(11), ".tmp");
    struct stat st;
    ASSERT_EQ(stat(first.c_str(), &st), 0);
    EXPECT_TRUE(S_ISREG(st.st_mode));

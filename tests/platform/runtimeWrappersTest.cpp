@@ -21,11 +21,15 @@ TEST(RuntimeWrappers, SscanfCountsConversions)
    int c = 0;
    EXPECT_EQ(platformSscanf("% 7", "%% %d", &c), 1);
    EXPECT_EQ(c, 7);
+   // A suppressed conversion takes no pointer.
+   int d = 0;
+   EXPECT_EQ(platformSscanf("5 6", "%*d %d", &d), 1);
+   EXPECT_EQ(d, 6);
    // More than 20 conversions convert nothing.
    int v[21] = {};
-   EXPECT_EQ(platformSscanf("1", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &v[0], &v[1], &v[2], &v[3], &v[4],
-                            &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13], &v[14], &v[15], &v[16],
-                            &v[17], &v[18], &v[19], &v[20]),
+   EXPECT_EQ(platformSscanf("1", "%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
+                            &v[6], &v[7], &v[8], &v[9], &v[10], &v[11], &v[12], &v[13], &v[14], &v[15], &v[16], &v[17],
+                            &v[18], &v[19], &v[20]),
              0);
    EXPECT_EQ(v[0], 0);
 }

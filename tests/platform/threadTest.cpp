@@ -28,12 +28,12 @@ TEST(Mutex, OwnerRelocksOthersWaitUntilUnlocked)
    Shared shared;
    shared.mutex = mutex;
    Thread probe(
-      [](void* arg)
-      {
-         Shared* s = static_cast<Shared*>(arg);
-         s->result = s->mutex->lock(false);
-      },
-      &shared, true);
+       [](void* arg)
+       {
+          Shared* s = static_cast<Shared*>(arg);
+          s->result = s->mutex->lock(false);
+       },
+       &shared, true);
    probe.waitUntilDone();
    EXPECT_FALSE(shared.result.load());
 
@@ -41,14 +41,14 @@ TEST(Mutex, OwnerRelocksOthersWaitUntilUnlocked)
    mutex->unlock();
 
    Thread taker(
-      [](void* arg)
-      {
-         Shared* s = static_cast<Shared*>(arg);
-         s->result = s->mutex->lock(false);
-         if (s->result)
-            s->mutex->unlock();
-      },
-      &shared, true);
+       [](void* arg)
+       {
+          Shared* s = static_cast<Shared*>(arg);
+          s->result = s->mutex->lock(false);
+          if (s->result)
+             s->mutex->unlock();
+       },
+       &shared, true);
    taker.waitUntilDone();
    EXPECT_TRUE(shared.result.load());
    delete mutex;
@@ -67,13 +67,13 @@ TEST(Semaphore, CountsSignalsAndWakesWaiters)
    Shared shared;
    shared.semaphore = &semaphore;
    Thread waiter(
-      [](void* arg)
-      {
-         Shared* s = static_cast<Shared*>(arg);
-         s->result = s->semaphore->wait(true);
-         s->value = 1;
-      },
-      &shared, true);
+       [](void* arg)
+       {
+          Shared* s = static_cast<Shared*>(arg);
+          s->result = s->semaphore->wait(true);
+          s->value = 1;
+       },
+       &shared, true);
    Platform::sleepMs(20);
    EXPECT_EQ(shared.value.load(), 0); // still blocked
    semaphore.signal();
@@ -97,14 +97,14 @@ TEST(Thread, RegisteredWithTheManagerWhileRunning)
 {
    FindProbe probe;
    Thread thread(
-      [](void* arg)
-      {
-         FindProbe* p = static_cast<FindProbe*>(arg);
-         p->id = ThreadManager::getCurrentThreadId();
-         p->found = ThreadManager::find(p->id);
-         p->go.wait(true);
-      },
-      &probe, false);
+       [](void* arg)
+       {
+          FindProbe* p = static_cast<FindProbe*>(arg);
+          p->id = ThreadManager::getCurrentThreadId();
+          p->found = ThreadManager::find(p->id);
+          p->go.wait(true);
+       },
+       &probe, false);
    EXPECT_FALSE(thread.isAlive());
    EXPECT_TRUE(thread.waitUntilDone()); // never started: nothing to wait for
    thread.start();

@@ -126,13 +126,19 @@ TEST(ShellParameters, SplitOnBlanksWithQuoteGrouping)
       const char* text;
       std::vector<std::string> args;
    } cases[] = {
-      {"", {}},
-      {"  a  b ", {"a", "b"}},
-      {"\"a b\" c", {"a b", "c"}},
-      {"x\"y z\"w", {"xy zw"}},
-      {"\"\"", {""}},
-      {"\"open", {"open"}},
+       {"", {}},       {"  a  b ", {"a", "b"}}, {"\"a b\" c", {"a b", "c"}}, {"x\"y z\"w", {"xy zw"}},
+       {"\"\"", {""}}, {"\"open", {"open"}},
    };
    for (const Case& c : cases)
       EXPECT_EQ(winapi::splitParameters(c.text), c.args) << c.text;
+}
+
+TEST_F(ShellExecute, DeletedByItsOwnerTheThreadIsNotHandedOver)
+{
+   ExecuteThread* thread = new ExecuteThread("/bin/sleep", "5");
+   ASSERT_TRUE(thread->isStarted());
+   delete thread; // ends the wait within one step
+   Platform::sleepMs(50);
+   std::lock_guard<std::mutex> guard(gCompletion.lock);
+   EXPECT_EQ(gCompletion.thread, nullptr);
 }

@@ -27,10 +27,7 @@ bool isDebuggerPresent()
    return traced;
 }
 
-void debugBreak()
-{
-   std::raise(SIGTRAP);
-}
+void debugBreak() { std::raise(SIGTRAP); }
 
 void outputDebugString(const char* text)
 {

@@ -225,6 +225,8 @@ FileHandle createFile(const char* path, bool read, bool write, Disposition dispo
       setLastError(ErrorAccessDenied);
       return nullptr;
    }
+   // Files are mostly read and written front to back.
+   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
    return new FileObject{fd};
 }
 

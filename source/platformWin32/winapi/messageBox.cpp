@@ -33,8 +33,8 @@ S32 messageBox(const char* title, const char* text, MessageBoxButtons buttons)
    data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, first, buttons == MbRetryCancel ? "Retry" : "OK"};
    if (buttons != MbOk)
       data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IdCancel, "Cancel"};
-   SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title ? title : "", text ? text : "", count, data,
-                          nullptr};
+   SDL_MessageBoxData box{
+       SDL_MESSAGEBOX_INFORMATION, nullptr, title ? title : "", text ? text : "", count, data, nullptr};
    int pressed = 0;
    if (SDL_ShowMessageBox(&box, &pressed) != 0)
    {

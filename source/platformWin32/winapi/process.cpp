@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platformWin32/winapi/files.h"
@@ -166,7 +167,19 @@ void closeProcess(ProcessObject* p)
 {
    if (!p)
       return;
-   reap(p, false);
+   if (!reap(p, false))
+   {
+      // The program goes on running on its own; its end is collected in the
+      // background so that it leaves no zombie behind.
+      pid_t pid = p->pid;
+      try
+      {
+         std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+      }
+      catch (...)
+      {
+      }
+   }
    delete p;
 }
 

@@ -3,13 +3,7 @@
 
 namespace winapi
 {
-bool shortcutsAvailable()
-{
-   return true;
-}
+bool shortcutsAvailable() { return true; }
 
-bool resolveShortcut(const char*, std::string&)
-{
-   return false;
-}
+bool resolveShortcut(const char*, std::string&) { return false; }
 } // namespace winapi

@@ -73,10 +73,7 @@ WaitResult waitMutex(MutexObject* m, U32 timeoutMs)
    return r == EBUSY || r == ETIMEDOUT ? WaitTimeout : WaitFailed;
 }
 
-bool releaseMutex(MutexObject* m)
-{
-   return m && pthread_mutex_unlock(&m->mutex) == 0;
-}
+bool releaseMutex(MutexObject* m) { return m && pthread_mutex_unlock(&m->mutex) == 0; }
 
 void closeMutex(MutexObject* m)
 {
@@ -134,10 +131,7 @@ bool releaseSemaphore(SemaphoreObject* s)
    return true;
 }
 
-void closeSemaphore(SemaphoreObject* s)
-{
-   delete s;
-}
+void closeSemaphore(SemaphoreObject* s) { delete s; }
 
 namespace
 {
@@ -165,14 +159,14 @@ ThreadObject* createThread(ThreadRoutine routine, void* argument)
    {
       // The thread keeps its own share of the state, so closing the handle early is safe.
       t->thread = std::thread(
-         [routine, argument](std::shared_ptr<ThreadState> state)
-         {
-            routine(argument);
-            std::lock_guard<std::mutex> guard(state->lock);
-            state->finished = true;
-            state->done.notify_all();
-         },
-         t->state);
+          [routine, argument](std::shared_ptr<ThreadState> state)
+          {
+             routine(argument);
+             std::lock_guard<std::mutex> guard(state->lock);
+             state->finished = true;
+             state->done.notify_all();
+          },
+          t->state);
    }
    catch (...)
    {
@@ -221,8 +215,5 @@ void closeThread(ThreadObject* t)
    delete t;
 }
 
-U32 getCurrentThreadId()
-{
-   return U32(gettid());
-}
+U32 getCurrentThreadId() { return U32(gettid()); }
 } // namespace winapi

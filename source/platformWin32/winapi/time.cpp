@@ -13,10 +13,7 @@ U32 getTickCount()
    return U32(U64(ts.tv_sec) * 1000u + U64(ts.tv_nsec) / 1000000u);
 }
 
-S64 getUnixTime()
-{
-   return S64(std::time(nullptr));
-}
+S64 getUnixTime() { return S64(std::time(nullptr)); }
 
 void getLocalTime(LocalTime& out)
 {
