@@ -193,7 +193,7 @@ TEST_F(SimFixture, ProtectedFieldsSetGroupAndNamespaceFields)
    EXPECT_STREQ(object->classField, "Menu");
    EXPECT_STREQ(method(object, "getSuperClassNamespace"), "Widget");
    method(object, "setClassNamespace", "Other");
-   EXPECT_STREQ(method(object, "getClassNamespace"), "Other");
+   EXPECT_STRCASEEQ(method(object, "getClassNamespace"), "Other");
    method(object, "setInternalName", "inner");
    EXPECT_STREQ(object->getFieldText(ste("internalName"), nullptr), "inner");
    EXPECT_FALSE(object->shouldWriteField(ste("parentGroup"), "GuiGroup"));

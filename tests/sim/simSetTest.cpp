@@ -184,7 +184,8 @@ TEST_F(SimFixture, ChildrenAddedDuringGroupRemovalAreTakenDownToo)
 {
    // A child's removal callback adds new objects to the group being removed.
    static SimGroup* sGroup = nullptr;
-   static S32 sSpawned = 0;
+   static S32 sSpawned;
+   sSpawned = 0;
    Con::addCommand(
        "SpawnOnRemove", "onRemove",
        +[](SimObject*, S32, const char**)
