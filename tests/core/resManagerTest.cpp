@@ -66,15 +66,22 @@ class ResManagerTest : public ::testing::Test
 TEST_F(ResManagerTest, FolderFilesAndArchiveMembersAreFound)
 {
    write("F/a.txt", "disk a");
+   write("F/.svn/entries.txt", "version control");
+   write("F/skip/x.txt", "skipped by setting");
    copyZip("data.zip", "F/data.zip");
 
    ResourceManager->addPath(path("F").c_str(), true);
+   // Folders named by the setting are not listed.
+   EXPECT_FALSE(ResourceManager->exists(path("F/.svn/entries.txt").c_str()));
+   EXPECT_TRUE(ResourceManager->exists(path("F/skip/x.txt").c_str()));
    EXPECT_TRUE(ResourceManager->exists(path("F/a.txt").c_str()));
    EXPECT_FALSE(ResourceManager->exists(path("F/data/img/b.png").c_str()));
    EXPECT_EQ(StoredZip::sOpenCount, 0);
 
    restart();
+   Con::setVariable("$Pref::ResourceManager::excludedDirectories", "skip;.svn");
    ResourceManager->addPath(path("F").c_str());
+   EXPECT_FALSE(ResourceManager->exists(path("F/skip/x.txt").c_str()));
    EXPECT_EQ(readAll(path("F/a.txt").c_str()), "disk a");
    EXPECT_EQ(readAll(path("F/data/img/b.png").c_str()), "member b");
    // Look-ups ignore case, accept backslashes and meet relative paths.
