@@ -391,8 +391,7 @@ ConsoleFunction(filePath, const char*, 2, 2, "(filename) The folder part of the 
    return buffer;
 }
 
-ConsoleFunction(getDirectoryList, const char*, 2, 3,
-                "(path, [depth]) The folders below the path, tab-separated.")
+ConsoleFunction(getDirectoryList, const char*, 2, 3, "(path, [depth]) The folders below the path, tab-separated.")
 {
    const char* path = platformStrcmp(argv[1], "/") == 0 ? "" : argv[1];
    char expanded[1024];

@@ -139,15 +139,13 @@ ConsoleMethod(FileObject, openForWrite, bool, 3, 3, "(filename) Opens the file b
    return object->openForWrite(argv[2]);
 }
 
-ConsoleMethod(FileObject, openForAppend, bool, 3, 3, "(filename) Opens the file below the preferences folder at its end.")
+ConsoleMethod(FileObject, openForAppend, bool, 3, 3,
+              "(filename) Opens the file below the preferences folder at its end.")
 {
    return object->openForWrite(argv[2], true);
 }
 
-ConsoleMethod(FileObject, isEOF, bool, 2, 2, "() Whether every line has been read.")
-{
-   return object->isEOF();
-}
+ConsoleMethod(FileObject, isEOF, bool, 2, 2, "() Whether every line has been read.") { return object->isEOF(); }
 
 ConsoleMethod(FileObject, readLine, const char*, 2, 2, "() The next line.")
 {
@@ -166,10 +164,7 @@ ConsoleMethod(FileObject, writeLine, void, 3, 3, "(text) Writes the text and a l
    object->writeLine(reinterpret_cast<const U8*>(argv[2]));
 }
 
-ConsoleMethod(FileObject, close, void, 2, 2, "() Closes the file and forgets what was read.")
-{
-   object->close();
-}
+ConsoleMethod(FileObject, close, void, 2, 2, "() Closes the file and forgets what was read.") { object->close(); }
 
 ConsoleMethod(FileObject, writeObject, void, 3, 4, "(object, [prepend]) Writes the object's script text.")
 {

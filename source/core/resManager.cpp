@@ -618,21 +618,23 @@ void ResManager::addFiles(const Vector<FileListEntry>& files, bool ignoreZips, b
    sorted.reserve(files.size());
    for (const FileListEntry& file : files)
       sorted.push_back(&file);
-   std::sort(sorted.begin(), sorted.end(), [](const FileListEntry* a, const FileListEntry* b) {
-      if (a->pathName != b->pathName)
-      {
-         S32 byPath = platformStricmp(a->pathName, b->pathName);
-         if (byPath != 0)
-            return byPath < 0;
-         byPath = platformStrcmp(a->pathName, b->pathName);
-         if (byPath != 0)
-            return byPath < 0;
-      }
-      S32 byName = platformStricmp(a->itemName, b->itemName);
-      if (byName != 0)
-         return byName < 0;
-      return platformStrcmp(a->itemName, b->itemName) < 0;
-   });
+   std::sort(sorted.begin(), sorted.end(),
+             [](const FileListEntry* a, const FileListEntry* b)
+             {
+                if (a->pathName != b->pathName)
+                {
+                   S32 byPath = platformStricmp(a->pathName, b->pathName);
+                   if (byPath != 0)
+                      return byPath < 0;
+                   byPath = platformStrcmp(a->pathName, b->pathName);
+                   if (byPath != 0)
+                      return byPath < 0;
+                }
+                S32 byName = platformStricmp(a->itemName, b->itemName);
+                if (byName != 0)
+                   return byName < 0;
+                return platformStrcmp(a->itemName, b->itemName) < 0;
+             });
 
    StringTableEntry lastListed = nullptr;
    StringTableEntry folder = nullptr;
@@ -751,7 +753,8 @@ void ResManager::setModPaths(U32 count, const char** names)
    // A recursive listing of the working folder, for mods that come as archives.
    Vector<FileListEntry> listing;
    bool listed = false;
-   auto findArchive = [&](const char* modName) -> const FileListEntry* {
+   auto findArchive = [&](const char* modName) -> const FileListEntry*
+   {
       if (!listed)
       {
          Platform::listFiles(workingFolder, listing, -1);
@@ -978,7 +981,4 @@ ConsoleFunction(purgeResources, void, 1, 1, "() Frees every loaded resource that
       ResourceManager->purge();
 }
 
-ConsoleFunction(isUsingVFS, bool, 1, 1, "() Whether files come from a virtual file system.")
-{
-   return false;
-}
+ConsoleFunction(isUsingVFS, bool, 1, 1, "() Whether files come from a virtual file system.") { return false; }

@@ -220,7 +220,4 @@ ConsoleMethod(FileStreamObject, open, bool, 4, 4, "(filename, mode) Opens the fi
    return object->open(argv[2], argv[3]);
 }
 
-ConsoleMethod(FileStreamObject, close, void, 2, 2, "() Closes the file.")
-{
-   object->close();
-}
+ConsoleMethod(FileStreamObject, close, void, 2, 2, "() Closes the file.") { object->close(); }

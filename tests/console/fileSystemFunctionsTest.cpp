@@ -83,15 +83,15 @@ TEST_F(FileSystemFunctionsTest, ExpansionRelativeToTheRunningScript)
       const char* name;
       const char* expanded;
    } cases[] = {
-      {nullptr, "~/x", "~/x"},
-      {nullptr, "./x", "./x"},
-      {"game/main.cs", "~/x", "game/x"},
-      {"game/main.cs", "./x", "game/x"},
-      {"game/ui/menu.gui", "./x", "game/ui/x"},
-      {"game/scripts/main.cs", "~/data/a.png", "game/data/a.png"},
-      {"game\\ui\\menu.gui", ".\\x", "game/ui/x"},
-      {"game/ui/menu.gui", "other/x", "other/x"},
-      {"game/ui/menu.gui", "~x", "~x"},
+       {nullptr, "~/x", "~/x"},
+       {nullptr, "./x", "./x"},
+       {"game/main.cs", "~/x", "game/x"},
+       {"game/main.cs", "./x", "game/x"},
+       {"game/ui/menu.gui", "./x", "game/ui/x"},
+       {"game/scripts/main.cs", "~/data/a.png", "game/data/a.png"},
+       {"game\\ui\\menu.gui", ".\\x", "game/ui/x"},
+       {"game/ui/menu.gui", "other/x", "other/x"},
+       {"game/ui/menu.gui", "~x", "~x"},
    };
    for (const Case& c : cases)
    {
@@ -130,12 +130,9 @@ TEST_F(FileSystemFunctionsTest, PrefixedExpansionAndCollapsing)
       const char* name;
       std::string expanded;
    } cases[] = {
-      {"./x.cs", cwd + "/game/scripts/x.cs"},
-      {".x.cs", cwd + "/game/scripts/x.cs"},
-      {"../x.cs", cwd + "/game/x.cs"},
-      {"~/data/x.png", cwd + "/game/data/x.png"},
-      {"plain.cs", cwd + "/plain.cs"},
-      {"^nowhere", cwd + "/^nowhere"},
+       {"./x.cs", cwd + "/game/scripts/x.cs"}, {".x.cs", cwd + "/game/scripts/x.cs"},
+       {"../x.cs", cwd + "/game/x.cs"},        {"~/data/x.png", cwd + "/game/data/x.png"},
+       {"plain.cs", cwd + "/plain.cs"},        {"^nowhere", cwd + "/^nowhere"},
    };
    for (const Case& c : cases)
    {
@@ -151,7 +148,8 @@ TEST_F(FileSystemFunctionsTest, PrefixedExpansionAndCollapsing)
    runScript(nullptr);
    ASSERT_TRUE(expandScriptFilename(out, sizeof(out), "~/x.cs"));
    EXPECT_EQ(std::string(out), cwd + "/~/x.cs");
-   EXPECT_TRUE(contest::sawLine("expandScriptFilename - ~ expansion failed for mod and ^game when processing '~/x.cs'"));
+   EXPECT_TRUE(
+       contest::sawLine("expandScriptFilename - ~ expansion failed for mod and ^game when processing '~/x.cs'"));
 
    ASSERT_TRUE(collapseScriptFilename(out, sizeof(out), (cwd + "/game/levels/a.t2d").c_str()));
    EXPECT_STREQ(out, "game/levels/a.t2d");
@@ -172,10 +170,10 @@ TEST_F(FileSystemFunctionsTest, NamePartsTakeBothSeparators)
       const char* file;
       const char* path;
    } cases[] = {
-      {"c:\\dir\\name.tar.gz", ".gz", "name.tar", "name.tar.gz", "c:/dir"},
-      {"game/ui/menu.gui", ".gui", "menu", "menu.gui", "game/ui"},
-      {"plain", "", "plain", "plain", ""},
-      {"dir/", "", "", "", "dir"},
+       {"c:\\dir\\name.tar.gz", ".gz", "name.tar", "name.tar.gz", "c:/dir"},
+       {"game/ui/menu.gui", ".gui", "menu", "menu.gui", "game/ui"},
+       {"plain", "", "plain", "plain", ""},
+       {"dir/", "", "", "", "dir"},
    };
    runScript("game/main.cs");
    for (const Case& c : cases)
@@ -263,8 +261,8 @@ TEST_F(FileSystemFunctionsTest, WritableNamesLieInThePreferencesFolder)
       const char* name;
       const char* writable;
    } cases[] = {
-      {"saves/new.txt", "1"},    {"saves/existing.txt", "1"}, {"saves/noextension", "0"},
-      {"saves.d/noext", "0"},    {"../escape.txt", "0"},      {"", "0"},
+       {"saves/new.txt", "1"}, {"saves/existing.txt", "1"}, {"saves/noextension", "0"},
+       {"saves.d/noext", "0"}, {"../escape.txt", "0"},      {"", "0"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(call("isWriteableFileName", c.name), c.writable) << c.name;
@@ -299,7 +297,8 @@ TEST_F(FileSystemFunctionsTest, DirectoryListsAreRelativeAndBoundedByDepth)
    fs::create_directories(mDir + "/tree/a/deep");
    fs::create_directories(mDir + "/tree/c");
    write(mDir + "/tree/file.txt", "");
-   auto sorted = [](const std::string& text) {
+   auto sorted = [](const std::string& text)
+   {
       std::vector<std::string> parts;
       std::stringstream in(text);
       for (std::string part; std::getline(in, part, '\t');)

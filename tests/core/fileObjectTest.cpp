@@ -254,7 +254,9 @@ TEST_F(StreamObjectTest, TruncatedStreamsFailWithoutHarm)
 {
    std::string dir = plxtest::makeScratchDir("streamObject");
    // A long string whose length claims more than the file holds.
-   std::string bytes("\x64\x00\x00\x00" "abc", 7);
+   std::string bytes("\x64\x00\x00\x00"
+                     "abc",
+                     7);
    plxtest::writeFile(dir + "/short.bin", bytes);
    FileStreamObject* file = makeFileStream();
    ASSERT_EQ(call(file, "open", (dir + "/short.bin").c_str(), "read"), "1");
@@ -263,7 +265,9 @@ TEST_F(StreamObjectTest, TruncatedStreamsFailWithoutHarm)
    ASSERT_EQ(call(file, "setPosition", "0"), "1");
    EXPECT_EQ(call(file, "readLongString", "-1"), "");
    // A counted string longer than what is left.
-   plxtest::writeFile(dir + "/counted.bin", std::string("\x10" "ab", 3));
+   plxtest::writeFile(dir + "/counted.bin", std::string("\x10"
+                                                        "ab",
+                                                        3));
    ASSERT_EQ(call(file, "open", (dir + "/counted.bin").c_str(), "read"), "1");
    call(file, "readString");
    EXPECT_EQ(call(file, "getStatus"), "EOS");

@@ -354,14 +354,10 @@ TEST_F(ResManagerTest, WritesOnlyBelowThePreferencesFolder)
       std::string path;
       bool allowed;
    } cases[] = {
-      {prefs + "/save.txt", true},
-      {prefs + "/deep/er/save.dat", true},
-      {prefs + "/noextension", false},
-      {prefs + "/sub.d/noextension", false},
-      {prefs + "/../escape.txt", false},
-      {prefs + "Other/x.txt", false},
-      {mDir + "/x.txt", false},
-      {"relative.txt", false},
+       {prefs + "/save.txt", true},       {prefs + "/deep/er/save.dat", true},
+       {prefs + "/noextension", false},   {prefs + "/sub.d/noextension", false},
+       {prefs + "/../escape.txt", false}, {prefs + "Other/x.txt", false},
+       {mDir + "/x.txt", false},          {"relative.txt", false},
    };
    for (const Case& c : cases)
       EXPECT_EQ(ResourceManager->isValidWriteFileName(c.path.c_str()), c.allowed) << c.path;
@@ -423,7 +419,7 @@ TEST(ResPathTest, NormalizeFoldsDotsAndSlashes)
       const char* in;
       const char* out;
    } cases[] = {
-      {"/a/b/../c", "/a/c"}, {"/a/./b//c/", "/a/b/c"}, {"/..", "/"}, {"\\a\\b", "/a/b"}, {"c:/x/../y", "c:/y"},
+       {"/a/b/../c", "/a/c"}, {"/a/./b//c/", "/a/b/c"}, {"/..", "/"}, {"\\a\\b", "/a/b"}, {"c:/x/../y", "c:/y"},
    };
    for (const Case& c : cases)
    {
