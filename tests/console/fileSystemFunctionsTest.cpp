@@ -151,12 +151,12 @@ TEST_F(FileSystemFunctionsTest, PrefixedExpansionAndCollapsing)
    EXPECT_TRUE(
        contest::sawLine("expandScriptFilename - ~ expansion failed for mod and ^game when processing '~/x.cs'"));
 
-   ASSERT_TRUE(collapseScriptFilename(out, sizeof(out), (cwd + "/game/levels/a.t2d").c_str()));
-   EXPECT_STREQ(out, "game/levels/a.t2d");
-   ASSERT_TRUE(collapseScriptFilename(out, sizeof(out), "/elsewhere/a.t2d"));
-   EXPECT_STREQ(out, "/elsewhere/a.t2d");
+   ASSERT_TRUE(collapseScriptFilename(out, sizeof(out), (cwd + "/game/levels/a.lvl").c_str()));
+   EXPECT_STREQ(out, "game/levels/a.lvl");
+   ASSERT_TRUE(collapseScriptFilename(out, sizeof(out), "/elsewhere/a.lvl"));
+   EXPECT_STREQ(out, "/elsewhere/a.lvl");
    char tiny[6];
-   ASSERT_TRUE(collapseScriptFilename(tiny, sizeof(tiny), "/elsewhere/a.t2d"));
+   ASSERT_TRUE(collapseScriptFilename(tiny, sizeof(tiny), "/elsewhere/a.lvl"));
    EXPECT_STREQ(tiny, "/else");
 }
 
