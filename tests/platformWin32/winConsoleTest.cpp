@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <string>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -267,5 +268,52 @@ TEST(WinConsoleStandardInput, NoInputAtAllNeverBlocks)
    winapi::closeConsole();
    ASSERT_EQ(dup2(saved, 0), 0);
    close(saved);
+}
+} // namespace
+
+namespace
+{
+TEST(WinConsoleTerminal, KeysArriveOneByOneAndTheLineModeComesBack)
+{
+   int master = posix_openpt(O_RDWR | O_NOCTTY);
+   ASSERT_GE(master, 0);
+   ASSERT_EQ(grantpt(master), 0);
+   ASSERT_EQ(unlockpt(master), 0);
+   int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+   ASSERT_GE(terminal, 0);
+   termios before{};
+   ASSERT_EQ(tcgetattr(terminal, &before), 0);
+   ASSERT_TRUE(before.c_lflag & ICANON);
+
+   winapi::useConsoleStreams(terminal, terminal);
+   winapi::openConsole();
+   termios during{};
+   tcgetattr(terminal, &during);
+   EXPECT_FALSE(during.c_lflag & ICANON);
+   EXPECT_FALSE(during.c_lflag & ECHO);
+
+   // Without the terminal's line mode, an unfinished line is readable key by key.
+   ASSERT_EQ(write(master, "ab\x1b[A", 5), 5);
+   winapi::ConsoleKeyRecord keys[8];
+   U32 count = 0;
+   for (int tries = 0; tries < 200 && count < 3; tries++)
+   {
+      count += winapi::readConsoleInput(keys + count, 8 - count);
+      if (count < 3)
+         usleep(1000);
+   }
+   ASSERT_EQ(count, 3u);
+   EXPECT_EQ(keys[0].character, 'a');
+   EXPECT_EQ(keys[1].character, 'b');
+   EXPECT_EQ(keys[2].virtualKey, winapi::VK_UP);
+
+   winapi::closeConsole();
+   winapi::useConsoleStreams(-1, -1);
+   termios after{};
+   tcgetattr(terminal, &after);
+   EXPECT_TRUE(after.c_lflag & ICANON);
+   EXPECT_TRUE(after.c_lflag & ECHO);
+   close(terminal);
+   close(master);
 }
 } // namespace
