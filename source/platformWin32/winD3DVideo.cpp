@@ -20,10 +20,7 @@ namespace
 constexpr const char* WrapperGL = "opengl2d3d.dll";
 constexpr const char* WrapperGLU = "glu2d3d.dll";
 
-bool desktopDepthChangeNeeded()
-{
-   return winDisplayFlags.force16BitWindow && winState.desktopDepth != 16;
-}
+bool desktopDepthChangeNeeded() { return winDisplayFlags.force16BitWindow && winState.desktopDepth != 16; }
 } // namespace
 
 D3DDevice::D3DDevice() { init(); }

@@ -45,8 +45,7 @@ const char* glText(GLenum name)
 
 bool matches(const char* vendor, const char* renderer, const char* glVendor, const char* glRenderer)
 {
-   return platformStrstr(glVendor, vendor) &&
-          (!platformStrcmp(renderer, "*") || platformStrstr(glRenderer, renderer));
+   return platformStrstr(glVendor, vendor) && (!platformStrcmp(renderer, "*") || platformStrstr(glRenderer, renderer));
 }
 
 bool equalsPref(const char* text, const char* pref)
@@ -376,8 +375,8 @@ void runCardProfiles(const char* vendor, const char* renderer)
    Con::setVariable("$pref::Video::profiledVendor", vendor);
    Con::setVariable("$pref::Video::profiledRenderer", renderer);
 
-   const bool isDefaultsPair = equalsPref(vendor, "$pref::Video::defaultsVendor") &&
-                               equalsPref(renderer, "$pref::Video::defaultsRenderer");
+   const bool isDefaultsPair =
+       equalsPref(vendor, "$pref::Video::defaultsVendor") && equalsPref(renderer, "$pref::Video::defaultsRenderer");
    if (!Con::getBoolVariable("$DisableSystemProfiling", false) && !isDefaultsPair)
    {
       if (match && match->proFile)
@@ -638,8 +637,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (fullScreenOnly)
       {
-         Con::printWarning(
-             "OpenGLDevice::setScreenMode - device or desktop color depth does not allow windowed mode!");
+         Con::printWarning("OpenGLDevice::setScreenMode - device or desktop color depth does not allow windowed mode!");
          fullScreen = true;
       }
       else if (S32(width) >= winState.workAreaRight || S32(height) >= winState.workAreaBottom)
@@ -886,8 +884,9 @@ ConsoleFunction(addCardProfile, void, 16, 16,
    WinVideo::CardProfile p{};
    p.vendor = argv[1];
    p.renderer = argv[2];
-   bool* flags[] = {&p.safeMode,    &p.lockArray,     &p.subImage,    &p.fogTexture,   &p.noEnvColor, &p.clipHigh,
-                    &p.deleteContext, &p.texCompress, &p.interiorLock, &p.skipFirstFog, &p.only16,     &p.noArraysAlpha};
+   bool* flags[] = {&p.safeMode,     &p.lockArray,    &p.subImage,      &p.fogTexture,
+                    &p.noEnvColor,   &p.clipHigh,     &p.deleteContext, &p.texCompress,
+                    &p.interiorLock, &p.skipFirstFog, &p.only16,        &p.noArraysAlpha};
    for (U32 i = 0; i < 12; ++i)
       *flags[i] = platformAtob(argv[3 + i]);
    p.proFile = argv[15];

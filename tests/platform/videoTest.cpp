@@ -30,7 +30,7 @@ class RecordingDevice : public DisplayDevice
 
    void init() override
    {
-      const Resolution modes[] = {{640, 480, 16}, {800, 600, 16},   {1024, 768, 16},
+      const Resolution modes[] = {{640, 480, 16}, {800, 600, 16},  {1024, 768, 16},
                                   {640, 480, 32}, {1024, 768, 32}, {1600, 1200, 32}};
       for (const Resolution& r : modes)
          resolutionList.push_back(r);

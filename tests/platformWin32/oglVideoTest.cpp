@@ -103,8 +103,8 @@ TEST(OpenGLDeviceProfiles, ScoreThresholdsPickTheDefaultsScript)
       U32 mhz;
       const char* script;
    };
-   const Case cases[] = {{25, 300, "LowProfile.cs"},    {25, 500, "LowProfile.cs"},     {30, 400, "MediumProfile.cs"},
-                         {56, 400, "MediumProfile.cs"}, {55, 1000, "HighProfile.cs"},   {100, 0, "HighProfile.cs"},
+   const Case cases[] = {{25, 300, "LowProfile.cs"},    {25, 500, "LowProfile.cs"},    {30, 400, "MediumProfile.cs"},
+                         {56, 400, "MediumProfile.cs"}, {55, 1000, "HighProfile.cs"},  {100, 0, "HighProfile.cs"},
                          {28, 599, "LowProfile.cs"},    {28, 600, "MediumProfile.cs"}, {60, 600, "HighProfile.cs"}};
    for (const Case& c : cases)
       EXPECT_STREQ(WinVideo::defaultsScript(c.score, c.mhz), c.script) << c.score << " " << c.mhz;
@@ -112,8 +112,8 @@ TEST(OpenGLDeviceProfiles, ScoreThresholdsPickTheDefaultsScript)
    gGLState = {};
    EXPECT_EQ(WinVideo::cardScore(), 25);
    gGLState.hasMultitexture = gGLState.hasVertexArrayRange = gGLState.hasCompiledVertexArray = gGLState.hasFXT1 =
-       gGLState.hasS3TC = gGLState.hasARBTextureCompression = gGLState.hasPackedPixels =
-           gGLState.hasTextureEnvCombine = true;
+       gGLState.hasS3TC = gGLState.hasARBTextureCompression = gGLState.hasPackedPixels = gGLState.hasTextureEnvCombine =
+           true;
    EXPECT_EQ(WinVideo::cardScore(), 100);
    gGLState = {};
 }
@@ -135,10 +135,10 @@ class CardProfiles : public testing::Test
       for (const char* f = flags; *f; ++f)
          args.push_back(std::string(1, *f));
       args.push_back(proFile);
-      Con::executeFunctionArgs(16, "addCardProfile", args[0].c_str(), args[1].c_str(), args[2].c_str(),
-                               args[3].c_str(), args[4].c_str(), args[5].c_str(), args[6].c_str(), args[7].c_str(),
-                               args[8].c_str(), args[9].c_str(), args[10].c_str(), args[11].c_str(), args[12].c_str(),
-                               args[13].c_str(), args[14].c_str());
+      Con::executeFunctionArgs(16, "addCardProfile", args[0].c_str(), args[1].c_str(), args[2].c_str(), args[3].c_str(),
+                               args[4].c_str(), args[5].c_str(), args[6].c_str(), args[7].c_str(), args[8].c_str(),
+                               args[9].c_str(), args[10].c_str(), args[11].c_str(), args[12].c_str(), args[13].c_str(),
+                               args[14].c_str());
    }
 };
 
@@ -251,7 +251,9 @@ TEST_F(OpenGLDisplay, OpensFromThePreferencesAndRendersIntoARealContext)
    // Whatever the server does with gamma ramps, a reading is a number.
    F32 gamma = -1.0f;
    if (Video::getGammaCorrection(gamma))
+   {
       EXPECT_FALSE(std::isnan(gamma));
+   }
 }
 
 TEST_F(OpenGLDisplay, FullScreenGoesToTheServersOnlyModeAndBack)
