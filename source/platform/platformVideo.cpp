@@ -461,7 +461,7 @@ void Video::setGammaCorrectionPref(F32 value)
 {
    VideoState& v = state();
    const F32 offset = -(std::clamp(value, 0.0f, 1.0f) - 0.5f);
-   if (offset != v.gammaOffset && knowBaseGamma())
+   if (offset != v.gammaOffset && v.current && knowBaseGamma())
       v.current->setGammaCorrection(v.baseGamma + offset);
    v.gammaOffset = offset;
 }

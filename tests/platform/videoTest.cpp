@@ -247,6 +247,12 @@ TEST_F(VideoLayer, GammaOffsetFollowsTheUserValueAroundTheDeviceGamma)
    EXPECT_EQ(gl->gammaSet.size(), calls);
    EXPECT_FLOAT_EQ(gl->gammaSet.back(), 1.7f);
    Video::setGammaCorrectionPref(0.5f);
+
+   // With the devices gone the offset is still kept, and nothing is called.
+   Video::destroy();
+   Video::setGammaCorrectionPref(1.0f);
+   EXPECT_FLOAT_EQ(Video::getGammaOffset(), -0.5f);
+   EXPECT_FALSE(Video::setGammaCorrection(1.0f));
 }
 
 TEST_F(VideoLayer, FocusChangesShutDownOnlyAFullScreenDevice)
