@@ -1,6 +1,7 @@
 // The message pump and the per-pass platform step.
 #include "platform/event.h"
 #include "platform/gameInterface.h"
+#include "platform/platformVideo.h"
 #include "platform/timeManager.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
@@ -99,6 +100,7 @@ void process()
 {
    if (winState.reactivatePending)
    {
+      Video::reactivate();
       SetForegroundWindow(winState.appWindow);
       if (winState.keyStateResetPending)
       {

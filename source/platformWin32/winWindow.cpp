@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
+#include "platform/platformVideo.h"
 #include "platform/timeManager.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winapi/cursor.h"
@@ -92,6 +93,7 @@ void tearDown()
    TimeManager::setWaitFunction(nullptr);
    releaseSingleInstance();
    Input::lockMouse(false);
+   Video::destroy();
    Input::destroy();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
+#include "platform/platformVideo.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/cursor.h"
@@ -74,8 +75,19 @@ void onActivate(HWND window, WPARAM wParam)
 
 void onActivateApp(WPARAM wParam, LPARAM lParam)
 {
-   if (wParam == 0 && lParam == 0)
-      winState.keyStateResetPending = true;
+   if (wParam == 0)
+   {
+      if (Video::isFullScreen())
+         Platform::minimizeWindow();
+      else
+      {
+         if (lParam == 0)
+            winState.keyStateResetPending = true;
+         Video::deactivate();
+      }
+   }
+   else if (Video::isDeactivated() && !Video::isReactivating())
+      winState.reactivatePending = true;
 }
 } // namespace
 
