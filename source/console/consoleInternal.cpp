@@ -1,0 +1,1007 @@
+// Variable tables, evaluation frames, namespaces and packages.
+#include "console/consoleInternal.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "console/consoleObject.h"
+#include "console/consoleRegistration.h"
+#include "console/consoleTypes.h"
+#include "core/blockAllocator.h"
+#include "core/wildcard.h"
+#include "platform/platform.h"
+
+bool gWarnUndefinedScriptVariables = false;
+
+namespace
+{
+char sEmptyString[1] = {0};
+
+inline U32 hashEntry(StringTableEntry name) { return U32(uintptr_t(name) >> 2); }
+
+bool isGlobalName(StringTableEntry name) { return name && name[0] == '$'; }
+} // namespace
+
+//------------------------------------------------------------------------------
+// VariableEntry
+
+VariableEntry::VariableEntry(StringTableEntry entryName)
+   : name(entryName), nextEntry(nullptr), type(TypeInternalString), sval(sEmptyString), ival(0), fval(0),
+     bufferLen(0), dataPtr(nullptr)
+{
+}
+
+VariableEntry::~VariableEntry() { freeString(); }
+
+void VariableEntry::freeString()
+{
+   if (sval != sEmptyString)
+      platformFree(sval);
+   sval = sEmptyString;
+   bufferLen = 0;
+}
+
+S32 VariableEntry::getIntValue() const
+{
+   if (type >= 0)
+      return platformAtoi(Con::getTypedData(type, dataPtr, 0));
+   return ival;
+}
+
+F32 VariableEntry::getFloatValue() const
+{
+   if (type >= 0)
+      return platformAtof(Con::getTypedData(type, dataPtr, 0));
+   return fval;
+}
+
+const char* VariableEntry::getStringValue() const
+{
+   if (type == TypeInternalString)
+      return sval;
+   if (type == TypeInternalFloat)
+      return Con::getTypedData(TypeF32, const_cast<F32*>(&fval), 0);
+   if (type == TypeInternalInt)
+      return Con::getTypedData(TypeS32, const_cast<S32*>(&ival), 0);
+   return Con::getTypedData(type, dataPtr, 0);
+}
+
+void VariableEntry::setIntValue(S32 value)
+{
+   if (type >= 0)
+   {
+      char text[32];
+      platformSprintf(text, sizeof(text), "%d", value);
+      const char* argv[1] = {text};
+      Con::setTypedData(type, dataPtr, 0, 1, argv);
+      return;
+   }
+   ival = value;
+   fval = F32(value);
+   freeString();
+   type = TypeInternalInt;
+}
+
+void VariableEntry::setFloatValue(F32 value)
+{
+   if (type >= 0)
+   {
+      char text[32];
+      platformSprintf(text, sizeof(text), "%g", double(value));
+      const char* argv[1] = {text};
+      Con::setTypedData(type, dataPtr, 0, 1, argv);
+      return;
+   }
+   fval = value;
+   ival = S32(value);
+   freeString();
+   type = TypeInternalFloat;
+}
+
+void VariableEntry::setStringValue(const char* value)
+{
+   if (!value)
+      value = "";
+   if (type >= 0)
+   {
+      const char* argv[1] = {value};
+      Con::setTypedData(type, dataPtr, 0, 1, argv);
+      return;
+   }
+   U32 len = platformStrlen(value);
+   if (len < 256)
+   {
+      fval = platformAtof(value);
+      ival = platformAtoi(value);
+   }
+   else
+   {
+      fval = 0;
+      ival = 0;
+   }
+   type = TypeInternalString;
+   U32 newLen = (len + 16) & ~15u;
+   if (sval == value)
+      return;
+   if (sval == sEmptyString || bufferLen < newLen)
+   {
+      // The text may live in the old buffer: copy before freeing.
+      char* buffer = static_cast<char*>(platformMalloc(newLen));
+      platformMemcpy(buffer, value, len + 1);
+      freeString();
+      sval = buffer;
+      bufferLen = newLen;
+      return;
+   }
+   platformMemmove(sval, value, len + 1);
+}
+
+//------------------------------------------------------------------------------
+// VariableTable
+
+VariableTable::VariableTable()
+   : hashTable(nullptr), stack(nullptr), scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0)
+{
+}
+
+VariableTable::~VariableTable() { clear(); }
+
+void VariableTable::clear()
+{
+   if (hashTable && hashTable->owner == this)
+   {
+      for (S32 i = 0; i < hashTable->size; i++)
+      {
+         VariableEntry* walk = hashTable->data[i];
+         while (walk)
+         {
+            VariableEntry* next = walk->nextEntry;
+            delete walk;
+            walk = next;
+         }
+      }
+      delete[] hashTable->data;
+      delete hashTable;
+   }
+   hashTable = nullptr;
+}
+
+void VariableTable::setState(EvalState* state, HashTableData* shared)
+{
+   stack = state;
+   if (shared)
+   {
+      hashTable = shared;
+      return;
+   }
+   hashTable = new HashTableData;
+   hashTable->owner = this;
+   hashTable->size = 15;
+   hashTable->count = 0;
+   hashTable->data = new VariableEntry*[hashTable->size];
+   for (S32 i = 0; i < hashTable->size; i++)
+      hashTable->data[i] = nullptr;
+}
+
+VariableEntry* VariableTable::lookup(StringTableEntry name) const
+{
+   if (!hashTable)
+      return nullptr;
+   for (VariableEntry* walk = hashTable->data[hashEntry(name) % U32(hashTable->size)]; walk; walk = walk->nextEntry)
+      if (walk->name == name)
+         return walk;
+   return nullptr;
+}
+
+VariableEntry* VariableTable::add(StringTableEntry name)
+{
+   if (VariableEntry* found = lookup(name))
+      return found;
+
+   hashTable->count++;
+   if (hashTable->count > hashTable->size * 2)
+   {
+      VariableEntry* chain = nullptr;
+      for (S32 i = 0; i < hashTable->size; i++)
+      {
+         VariableEntry* walk = hashTable->data[i];
+         while (walk)
+         {
+            VariableEntry* next = walk->nextEntry;
+            walk->nextEntry = chain;
+            chain = walk;
+            walk = next;
+         }
+      }
+      delete[] hashTable->data;
+      hashTable->size = hashTable->size * 4 - 1;
+      hashTable->data = new VariableEntry*[hashTable->size];
+      for (S32 i = 0; i < hashTable->size; i++)
+         hashTable->data[i] = nullptr;
+      while (chain)
+      {
+         VariableEntry* next = chain->nextEntry;
+         U32 index = hashEntry(chain->name) % U32(hashTable->size);
+         chain->nextEntry = hashTable->data[index];
+         hashTable->data[index] = chain;
+         chain = next;
+      }
+   }
+
+   VariableEntry* entry = new VariableEntry(name);
+   U32 index = hashEntry(name) % U32(hashTable->size);
+   entry->nextEntry = hashTable->data[index];
+   hashTable->data[index] = entry;
+   return entry;
+}
+
+void VariableTable::remove(VariableEntry* entry)
+{
+   U32 index = hashEntry(entry->name) % U32(hashTable->size);
+   for (VariableEntry** walk = &hashTable->data[index]; *walk; walk = &(*walk)->nextEntry)
+   {
+      if (*walk == entry)
+      {
+         *walk = entry->nextEntry;
+         if (stack && stack->currentVariable == entry)
+            stack->currentVariable = nullptr;
+         delete entry;
+         hashTable->count--;
+         return;
+      }
+   }
+}
+
+const char* VariableTable::getVariable(StringTableEntry name, bool* found)
+{
+   if (VariableEntry* entry = lookup(name))
+   {
+      if (found)
+         *found = true;
+      return entry->getStringValue();
+   }
+   if (found)
+      *found = false;
+   if (gWarnUndefinedScriptVariables)
+      Con::printWarning(" *** Accessed undefined variable '%s'", name);
+   return "";
+}
+
+void VariableTable::setVariable(StringTableEntry name, const char* value) { add(name)->setStringValue(value); }
+
+void VariableTable::addVariable(const char* name, S32 type, void* dataPtr)
+{
+   StringTableEntry interned = StringTable_insert(name[0] == '$' ? name : Con::prependDollar(name));
+   VariableEntry* entry = add(interned);
+   entry->type = type;
+   if (entry->sval != sEmptyString)
+      platformFree(entry->sval);
+   entry->sval = sEmptyString;
+   entry->bufferLen = 0;
+   entry->dataPtr = dataPtr;
+}
+
+void VariableTable::collect(std::vector<VariableEntry*>& out) const
+{
+   if (!hashTable)
+      return;
+   for (S32 i = 0; i < hashTable->size; i++)
+      for (VariableEntry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
+         out.push_back(walk);
+}
+
+namespace
+{
+// The candidate rule shared by every kind of completion (see tabCompleteName).
+bool isBetterCandidate(const char* name, const char* prevText, S32 baseLen, bool forward, const char* best)
+{
+   if (platformStrnicmp(name, prevText, U32(baseLen)) != 0)
+      return false;
+   S32 cmp = platformStricmp(name, prevText);
+   bool typedBase = S32(platformStrlen(prevText)) == baseLen;
+   if (forward)
+      return cmp > 0 && (!best || platformStricmp(name, best) < 0);
+   if (typedBase)
+      return cmp > 0 && (!best || platformStricmp(name, best) > 0);
+   return cmp < 0 && (!best || platformStricmp(name, best) > 0);
+}
+} // namespace
+
+const char* Con::tabCompleteCandidate(const char* name, const char* prevText, S32 baseLen, bool forward,
+                                      const char* best)
+{
+   return isBetterCandidate(name, prevText, baseLen, forward, best) ? name : best;
+}
+
+const char* VariableTable::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   const char* best = nullptr;
+   std::vector<VariableEntry*> entries;
+   collect(entries);
+   for (VariableEntry* entry : entries)
+      best = Con::tabCompleteCandidate(entry->name, prevText, baseLen, forward, best);
+   return best;
+}
+
+void VariableTable::deleteVariables(const char* pattern)
+{
+   std::vector<VariableEntry*> entries;
+   collect(entries);
+   for (VariableEntry* entry : entries)
+      if (matchWildcard(pattern, entry->name, false))
+         remove(entry);
+}
+
+namespace
+{
+// Writes one export line into a growing buffer, so a long value never gets cut
+// (a cut line would leave an unterminated string in a preferences file).
+std::string formatExportLine(VariableEntry* entry, const char* terminator)
+{
+   char number[64];
+   std::string line = entry->name;
+   if (entry->type == VariableEntry::TypeInternalInt)
+   {
+      platformSprintf(number, sizeof(number), " = %d;", entry->ival);
+      return line + number + terminator;
+   }
+   if (entry->type == VariableEntry::TypeInternalFloat)
+   {
+      platformSprintf(number, sizeof(number), " = %g;", double(entry->fval));
+      return line + number + terminator;
+   }
+   const char* value = entry->getStringValue();
+   std::string escaped(platformStrlen(value) * 4 + 1, '\0');
+   Con::interpreterHooks().expandEscape(&escaped[0], value);
+   escaped.resize(platformStrlen(escaped.c_str()));
+   return line + " = \"" + escaped + "\";" + terminator;
+}
+} // namespace
+
+void VariableTable::exportVariables(const char* pattern, const char* fileName, bool append)
+{
+   std::vector<VariableEntry*> entries;
+   collect(entries);
+   std::vector<VariableEntry*> matched;
+   for (VariableEntry* entry : entries)
+      if (matchWildcard(pattern, entry->name, false))
+         matched.push_back(entry);
+   if (matched.empty())
+      return;
+   std::sort(matched.begin(), matched.end(),
+             [](VariableEntry* a, VariableEntry* b) { return platformStricmp(a->name, b->name) < 0; });
+
+   if (fileName)
+   {
+      std::string text;
+      for (VariableEntry* entry : matched)
+         text += formatExportLine(entry, "\r\n");
+      if (!Con::writeTextFile(fileName, text.data(), U32(text.size()), append))
+         Con::printError("Unable to open file '%s for writing.", fileName);
+      return;
+   }
+   for (VariableEntry* entry : matched)
+      Con::printMessage("%s", formatExportLine(entry, "").c_str());
+}
+
+//------------------------------------------------------------------------------
+// EvalState
+
+EvalState::EvalState() : thisObject(nullptr), currentVariable(nullptr), traceOn(false)
+{
+   globalVars.setState(this);
+}
+
+EvalState::~EvalState()
+{
+   while (!stack.empty())
+      popFrame();
+}
+
+void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+{
+   VariableTable* table = new VariableTable;
+   table->setState(this);
+   table->scopeName = frameName;
+   table->scopeNamespace = ns;
+   stack.push_back(table);
+}
+
+void EvalState::pushFrameRef(S32 stackIndex)
+{
+   VariableTable* shared = stack[U32(stackIndex)];
+   VariableTable* table = new VariableTable;
+   table->setState(this, shared->hashTable);
+   table->scopeName = shared->scopeName;
+   table->scopeNamespace = shared->scopeNamespace;
+   stack.push_back(table);
+}
+
+void EvalState::popFrame()
+{
+   VariableTable* table = stack.back();
+   stack.pop_back();
+   // The current variable may belong to the frame going away.
+   if (currentVariable && table->hashTable && table->hashTable->owner == table && table->lookup(currentVariable->name) == currentVariable)
+      currentVariable = nullptr;
+   delete table;
+}
+
+void EvalState::selectVariable(StringTableEntry name)
+{
+   if (isGlobalName(name))
+      currentVariable = globalVars.lookup(name);
+   else
+      currentVariable = stack.empty() ? nullptr : stack.back()->lookup(name);
+   if (!currentVariable && gWarnUndefinedScriptVariables)
+      Con::printTypedWarning(Con::Script, "Variable referenced before assignment: %s", name);
+}
+
+void EvalState::selectVariableCreate(StringTableEntry name)
+{
+   if (isGlobalName(name))
+      currentVariable = globalVars.add(name);
+   else if (!stack.empty())
+      currentVariable = stack.back()->add(name);
+   else
+   {
+      currentVariable = nullptr;
+      Con::printTypedWarning(Con::Script, "Accessing local variable in global scope... failed: %s", name);
+   }
+}
+
+S32 EvalState::getIntVariable() const { return currentVariable ? currentVariable->getIntValue() : 0; }
+F32 EvalState::getFloatVariable() const { return currentVariable ? currentVariable->getFloatValue() : 0; }
+const char* EvalState::getStringVariable() const { return currentVariable ? currentVariable->getStringValue() : ""; }
+void EvalState::setIntVariable(S32 value)
+{
+   if (currentVariable)
+      currentVariable->setIntValue(value);
+}
+void EvalState::setFloatVariable(F32 value)
+{
+   if (currentVariable)
+      currentVariable->setFloatValue(value);
+}
+void EvalState::setStringVariable(const char* value)
+{
+   if (currentVariable)
+      currentVariable->setStringValue(value);
+}
+
+//------------------------------------------------------------------------------
+// Namespaces
+
+namespace
+{
+Namespace* sNamespaceList = nullptr;
+Namespace* sGlobalNamespace = nullptr;
+U32 sCacheSequence = 0;
+S32 sOverloadCounter = 0;
+S32 sGroupCounter = 0;
+StringTableEntry sActivePackages[Con::MaxPackages];
+U32 sNumActivePackages = 0;
+U32 sOldNumActivePackages = 0;
+
+BlockAllocator& namespaceAllocator()
+{
+   static BlockAllocator allocator(16376);
+   return allocator;
+}
+
+BlockAllocator& cacheAllocator()
+{
+   static BlockAllocator allocator(16376);
+   return allocator;
+}
+
+template <class T> T* allocateFromPool()
+{
+   void* memory = namespaceAllocator().alloc(U32(sizeof(T)));
+   return new (memory) T;
+}
+} // namespace
+
+NamespaceEntry::NamespaceEntry()
+   : mNamespace(nullptr), mNext(nullptr), mFunctionName(nullptr), mType(InvalidFunctionType), mMinArgs(0),
+     mMaxArgs(0), mUsage(nullptr), mPackage(nullptr), mToolOnly(false), mCode(nullptr), mFunctionOffset(0)
+{
+   cb.mStringCallbackFunc = nullptr;
+}
+
+void NamespaceEntry::clear()
+{
+   if (mCode)
+   {
+      if (Con::interpreterHooks().dropReference)
+         Con::interpreterHooks().dropReference(mCode);
+      mCode = nullptr;
+   }
+   // A script function's usage text is its own copy.
+   if (mType == ScriptFunctionType && mUsage)
+      platformFree(const_cast<char*>(mUsage));
+   mUsage = nullptr;
+}
+
+Namespace::Namespace()
+   : mName(nullptr), mPackage(nullptr), mParent(nullptr), mNext(nullptr), mClassRep(nullptr), mRefCountToParent(0),
+     mUsage(nullptr), mEntryList(nullptr), mHashTable(nullptr), mHashSize(0), mHashSequence(0), lastUsage(nullptr)
+{
+}
+
+void Namespace::trashCache()
+{
+   sCacheSequence++;
+   cacheAllocator().freeBlocks();
+}
+
+Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
+{
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      if (walk->mName == name && walk->mPackage == package)
+         return walk;
+   Namespace* ret = allocateFromPool<Namespace>();
+   ret->mName = name;
+   ret->mPackage = package;
+   ret->mNext = sNamespaceList;
+   sNamespaceList = ret;
+   return ret;
+}
+
+Namespace* Namespace::global()
+{
+   if (!sGlobalNamespace)
+      sGlobalNamespace = find(nullptr, nullptr);
+   return sGlobalNamespace;
+}
+
+void Namespace::init() { global(); }
+
+void Namespace::shutdown()
+{
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      walk->clearEntries();
+   trashCache();
+}
+
+void Namespace::clearEntries()
+{
+   for (NamespaceEntry* walk = mEntryList; walk; walk = walk->mNext)
+      walk->clear();
+   mEntryList = nullptr;
+   mHashTable = nullptr;
+   mHashSize = 0;
+   mHashSequence = 0;
+}
+
+NamespaceEntry* Namespace::createLocalEntry(StringTableEntry name)
+{
+   for (NamespaceEntry* walk = mEntryList; walk; walk = walk->mNext)
+   {
+      if (walk->mFunctionName == name)
+      {
+         walk->clear();
+         return walk;
+      }
+   }
+   NamespaceEntry* entry = allocateFromPool<NamespaceEntry>();
+   entry->mNamespace = this;
+   entry->mFunctionName = name;
+   entry->mPackage = mPackage;
+   entry->mNext = mEntryList;
+   mEntryList = entry;
+   return entry;
+}
+
+void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOffset, const char* usage)
+{
+   NamespaceEntry* entry = createLocalEntry(name);
+   trashCache();
+   entry->mUsage = usage;
+   entry->mCode = cb;
+   entry->mFunctionOffset = functionOffset;
+   entry->mType = NamespaceEntry::ScriptFunctionType;
+   if (cb && Con::interpreterHooks().addReference)
+      Con::interpreterHooks().addReference(cb);
+}
+
+#define PLX_ADD_COMMAND(CallbackType, kind, member)                                                                \
+   void Namespace::addCommand(StringTableEntry name, CallbackType cb, const char* usage, S32 minArgs, S32 maxArgs,  \
+                              bool toolOnly)                                                                       \
+   {                                                                                                               \
+      NamespaceEntry* entry = createLocalEntry(name);                                                              \
+      trashCache();                                                                                                \
+      entry->mUsage = usage;                                                                                       \
+      entry->mMinArgs = minArgs;                                                                                   \
+      entry->mMaxArgs = maxArgs;                                                                                   \
+      entry->mToolOnly = toolOnly;                                                                                 \
+      entry->mType = kind;                                                                                         \
+      entry->cb.member = cb;                                                                                       \
+   }
+
+PLX_ADD_COMMAND(StringCallback, NamespaceEntry::StringCallbackType, mStringCallbackFunc)
+PLX_ADD_COMMAND(IntCallback, NamespaceEntry::IntCallbackType, mIntCallbackFunc)
+PLX_ADD_COMMAND(FloatCallback, NamespaceEntry::FloatCallbackType, mFloatCallbackFunc)
+PLX_ADD_COMMAND(VoidCallback, NamespaceEntry::VoidCallbackType, mVoidCallbackFunc)
+PLX_ADD_COMMAND(BoolCallback, NamespaceEntry::BoolCallbackType, mBoolCallbackFunc)
+#undef PLX_ADD_COMMAND
+
+void Namespace::addOverload(const char* name, const char* usage)
+{
+   char buffer[1024];
+   platformSprintf(buffer, sizeof(buffer), "%s_%d", name, sOverloadCounter++);
+   NamespaceEntry* entry = createLocalEntry(StringTable_insert(buffer));
+   trashCache();
+   entry->mUsage = usage;
+   entry->mMinArgs = -1;
+   entry->mMaxArgs = -2;
+   entry->mType = NamespaceEntry::OverloadMarker;
+   entry->cb.mGroupName = name;
+}
+
+void Namespace::markGroup(const char* name, const char* usage)
+{
+   char buffer[1024];
+   platformSprintf(buffer, sizeof(buffer), "%s_%d", name, sGroupCounter++);
+   NamespaceEntry* entry = createLocalEntry(StringTable_insert(buffer));
+   trashCache();
+   if (usage)
+      lastUsage = usage;
+   else
+      usage = lastUsage;
+   entry->mUsage = usage;
+   entry->mMinArgs = -1;
+   entry->mMaxArgs = -2;
+   entry->mType = NamespaceEntry::GroupMarker;
+   entry->cb.mGroupName = name;
+}
+
+void Namespace::buildHashTable()
+{
+   if (mHashSequence == sCacheSequence && mHashTable)
+      return;
+
+   if (!mEntryList && mParent)
+   {
+      mParent->buildHashTable();
+      mHashTable = mParent->mHashTable;
+      mHashSize = mParent->mHashSize;
+      mHashSequence = sCacheSequence;
+      return;
+   }
+
+   // Count the names visible from here; the nearest definition hides the others.
+   std::vector<StringTableEntry> seen;
+   U32 entryCount = 0;
+   for (Namespace* ns = this; ns; ns = ns->mParent)
+      for (NamespaceEntry* walk = ns->mEntryList; walk; walk = walk->mNext)
+         if (std::find(seen.begin(), seen.end(), walk->mFunctionName) == seen.end())
+         {
+            seen.push_back(walk->mFunctionName);
+            entryCount++;
+         }
+
+   mHashSize = entryCount + (entryCount >> 1) + 1;
+   if (!(mHashSize & 1))
+      mHashSize++;
+   mHashTable = static_cast<NamespaceEntry**>(cacheAllocator().alloc(U32(sizeof(NamespaceEntry*) * mHashSize)));
+   for (U32 i = 0; i < mHashSize; i++)
+      mHashTable[i] = nullptr;
+
+   for (Namespace* ns = this; ns; ns = ns->mParent)
+   {
+      for (NamespaceEntry* walk = ns->mEntryList; walk; walk = walk->mNext)
+      {
+         U32 index = hashEntry(walk->mFunctionName) % mHashSize;
+         while (mHashTable[index] && mHashTable[index]->mFunctionName != walk->mFunctionName)
+            index = (index + 1) % mHashSize;
+         if (!mHashTable[index])
+            mHashTable[index] = walk;
+      }
+   }
+   mHashSequence = sCacheSequence;
+}
+
+NamespaceEntry* Namespace::lookup(StringTableEntry name)
+{
+   buildHashTable();
+   if (!mHashSize)
+      return nullptr;
+   U32 index = hashEntry(name) % mHashSize;
+   while (NamespaceEntry* entry = mHashTable[index])
+   {
+      if (entry->mFunctionName == name)
+         return entry;
+      index = (index + 1) % mHashSize;
+   }
+   return nullptr;
+}
+
+NamespaceEntry* Namespace::lookupRecursive(StringTableEntry name)
+{
+   for (Namespace* ns = this; ns; ns = ns->mParent)
+      for (NamespaceEntry* walk = ns->mEntryList; walk; walk = walk->mNext)
+         if (walk->mFunctionName == name)
+            return walk;
+   return nullptr;
+}
+
+bool Namespace::linkTo(Namespace* parent)
+{
+   Namespace* walk = this;
+   while (walk->mParent && walk->mParent->mName == mName)
+      walk = walk->mParent;
+   if (walk->mParent && walk->mParent != parent)
+   {
+      Con::printError("Error: cannot change namespace parent linkage of %s from %s to %s.", walk->mName ? walk->mName : "",
+                      walk->mParent->mName ? walk->mParent->mName : "", parent && parent->mName ? parent->mName : "");
+      return false;
+   }
+   mRefCountToParent++;
+   walk->mParent = parent;
+   trashCache();
+   return true;
+}
+
+bool Namespace::unlinkClass(Namespace* parent)
+{
+   Namespace* walk = this;
+   while (walk->mParent && walk->mParent->mName == mName)
+      walk = walk->mParent;
+   if (walk->mParent && walk->mParent != parent)
+   {
+      Con::printError("Namespace::unlinkClass - cannot unlink namespace parent linkage for %s for %s.",
+                      walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "");
+      return false;
+   }
+   if (mRefCountToParent)
+      mRefCountToParent--;
+   if (mRefCountToParent == 0)
+      walk->mParent = nullptr;
+   trashCache();
+   return true;
+}
+
+const char* Namespace::tabComplete(const char* prevText, S32 baseLen, bool forward)
+{
+   buildHashTable();
+   const char* best = nullptr;
+   for (U32 i = 0; i < mHashSize; i++)
+      if (mHashTable[i] && mHashTable[i]->mType >= NamespaceEntry::ScriptFunctionType)
+         best = Con::tabCompleteCandidate(mHashTable[i]->mFunctionName, prevText, baseLen, forward, best);
+   return best;
+}
+
+void Namespace::getEntryList(std::vector<NamespaceEntry*>& out)
+{
+   buildHashTable();
+   for (U32 i = 0; i < mHashSize; i++)
+      if (mHashTable[i])
+         out.push_back(mHashTable[i]);
+   std::sort(out.begin(), out.end(), [](NamespaceEntry* a, NamespaceEntry* b) {
+      return platformStricmp(a->mFunctionName, b->mFunctionName) < 0;
+   });
+}
+
+//------------------------------------------------------------------------------
+// Packages
+
+bool Namespace::isPackage(StringTableEntry name)
+{
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      if (walk->mPackage == name)
+         return true;
+   return false;
+}
+
+U32 Namespace::getActivePackageCount() { return sNumActivePackages; }
+StringTableEntry Namespace::getActivePackage(U32 index) { return index < sNumActivePackages ? sActivePackages[index] : nullptr; }
+
+namespace
+{
+void swapEntryLists(Namespace* a, Namespace* b)
+{
+   std::swap(a->mEntryList, b->mEntryList);
+   for (NamespaceEntry* walk = a->mEntryList; walk; walk = walk->mNext)
+      walk->mNamespace = a;
+   for (NamespaceEntry* walk = b->mEntryList; walk; walk = walk->mNext)
+      walk->mNamespace = b;
+}
+} // namespace
+
+void Namespace::activatePackage(StringTableEntry name)
+{
+   if (sNumActivePackages == Con::MaxPackages)
+   {
+      Con::printMessage("ActivatePackage(%s) failed - Max package limit reached: %d", name ? name : "",
+                        S32(Con::MaxPackages));
+      return;
+   }
+   if (!name)
+      return;
+   for (U32 i = 0; i < sNumActivePackages; i++)
+      if (sActivePackages[i] == name)
+         return;
+
+   trashCache();
+   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+   {
+      if (walk->mPackage != name)
+         continue;
+      Namespace* parent = Namespace::find(walk->mName);
+      walk->mParent = parent->mParent;
+      parent->mParent = walk;
+      swapEntryLists(walk, parent);
+   }
+   sActivePackages[sNumActivePackages++] = name;
+}
+
+void Namespace::deactivatePackage(StringTableEntry name)
+{
+   S32 i, j;
+   for (i = 0; i < S32(sNumActivePackages); i++)
+      if (sActivePackages[i] == name)
+         break;
+   if (i == S32(sNumActivePackages))
+      return;
+
+   trashCache();
+   for (j = S32(sNumActivePackages) - 1; j >= i; j--)
+   {
+      for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      {
+         if (walk->mPackage != sActivePackages[j])
+            continue;
+         Namespace* base = Namespace::find(walk->mName);
+         base->mParent = walk->mParent;
+         walk->mParent = nullptr;
+         swapEntryLists(walk, base);
+      }
+   }
+   sNumActivePackages = U32(i);
+}
+
+void Namespace::unlinkPackages()
+{
+   sOldNumActivePackages = sNumActivePackages;
+   if (!sNumActivePackages)
+      return;
+   deactivatePackage(sActivePackages[0]);
+}
+
+void Namespace::relinkPackages()
+{
+   if (!sOldNumActivePackages)
+      return;
+   for (U32 i = 0; i < sOldNumActivePackages; i++)
+      activatePackage(sActivePackages[i]);
+}
+
+//------------------------------------------------------------------------------
+// Running an entry
+
+const char* NamespaceEntry::execute(S32 argc, const char** argv, EvalState* state)
+{
+   if (mType == ScriptFunctionType)
+   {
+      if (mFunctionOffset && mCode && Con::interpreterHooks().execute)
+         return Con::interpreterHooks().execute(mCode, mFunctionOffset, argv[0], mNamespace, argc, argv, false,
+                                                mPackage, -1);
+      return "";
+   }
+
+   const char* nsName = mNamespace && mNamespace->mName ? mNamespace->mName : "";
+   if (mToolOnly && !Con::isCurrentScriptToolScript())
+   {
+      Con::printTypedError(Con::Script, "%s::%s - attempting to call tools only function from outside of tools",
+                           nsName, mFunctionName);
+      return "";
+   }
+   if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs))
+   {
+      Con::printTypedWarning(Con::Script, "%s::%s - wrong number of arguments.", nsName, mFunctionName);
+      Con::printTypedWarning(Con::Script, "usage: %s", mUsage ? mUsage : "");
+      return "";
+   }
+
+   static char returnBuffer[32];
+   switch (mType)
+   {
+   case StringCallbackType:
+      return cb.mStringCallbackFunc(state->thisObject, argc, argv);
+   case IntCallbackType:
+      platformSprintf(returnBuffer, sizeof(returnBuffer), "%d", cb.mIntCallbackFunc(state->thisObject, argc, argv));
+      return returnBuffer;
+   case FloatCallbackType:
+      platformSprintf(returnBuffer, sizeof(returnBuffer), "%g",
+                      double(cb.mFloatCallbackFunc(state->thisObject, argc, argv)));
+      return returnBuffer;
+   case VoidCallbackType:
+      cb.mVoidCallbackFunc(state->thisObject, argc, argv);
+      return "";
+   case BoolCallbackType:
+      platformSprintf(returnBuffer, sizeof(returnBuffer), "%d",
+                      cb.mBoolCallbackFunc(state->thisObject, argc, argv) ? 1 : 0);
+      return returnBuffer;
+   default:
+      return "";
+   }
+}
+
+//------------------------------------------------------------------------------
+// Console functions of variables and namespaces
+
+ConsoleFunction(activatePackage, void, 2, 2, "")
+{
+   Namespace::activatePackage(StringTable_insert(argv[1]));
+}
+
+ConsoleFunction(deactivatePackage, void, 2, 2, "")
+{
+   Namespace::deactivatePackage(StringTable_insert(argv[1]));
+}
+
+ConsoleFunction(isPackage, bool, 2, 2, "")
+{
+   return Namespace::isPackage(StringTable_insert(argv[1]));
+}
+
+ConsoleFunction(getVariable, const char*, 2, 2, "")
+{
+   return Con::getVariable(argv[1]);
+}
+
+ConsoleFunction(isFunction, bool, 2, 2, "")
+{
+   return Con::isFunction(argv[1]);
+}
+
+ConsoleFunction(isMethod, bool, 3, 3, "")
+{
+   Namespace* ns = Namespace::find(StringTable_insert(argv[1]));
+   return ns->lookup(StringTable_insert(argv[2])) != nullptr;
+}
+
+ConsoleFunction(export, void, 2, 4, "")
+{
+   const char* fileName = nullptr;
+   char expanded[1024];
+   if (argc > 2 && argv[2][0])
+   {
+      // Exported files only ever land in the preferences folder.
+      if (Con::expandFilename(expanded, sizeof(expanded), argv[2]))
+         fileName = getPrefsPath(expanded);
+      if (!fileName || !fileName[0])
+      {
+         Con::printError("Unable to open file '%s for writing.", argv[2]);
+         return;
+      }
+   }
+   bool append = argc == 4 ? platformAtob(argv[3]) : false;
+   gEvalState.globalVars.exportVariables(argv[1], fileName, append);
+}
+
+ConsoleFunction(deleteVariables, void, 2, 2, "")
+{
+   gEvalState.globalVars.deleteVariables(argv[1]);
+}
+
+ConsoleFunction(backtrace, void, 1, 1, "")
+{
+   std::string text;
+   for (VariableTable* frame : gEvalState.stack)
+   {
+      text += "->";
+      if (frame->scopeNamespace && frame->scopeNamespace->mName)
+      {
+         text += frame->scopeNamespace->mName;
+         text += "::";
+      }
+      if (frame->scopeName)
+         text += frame->scopeName;
+   }
+   char* buffer = Con::allocReturnBuffer(U32(text.size() + 1));
+   platformMemcpy(buffer, text.c_str(), text.size() + 1);
+   Con::printMessage("BackTrace: %s", buffer);
+}
