@@ -209,6 +209,9 @@ void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTab
    S32 index = componentIndex(field);
    if (index < 0)
       return;
+   // Reading a variable or field as text may use the return buffer, which is
+   // the current string value.
+   std::string value = gStringStack.getStringValue();
    std::string source;
    if (prevObject && prevField)
       source = readField(prevObject, prevField, sPrevFieldArray);
@@ -219,7 +222,7 @@ void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTab
    else
       return;
    char result[ComponentBufferSize];
-   replaceComponent(result, source.c_str(), index, gStringStack.getStringValue());
+   replaceComponent(result, source.c_str(), index, value.c_str());
    if (prevObject && prevField)
       writeField(prevObject, prevField, sPrevFieldArray, result);
    else if (gEvalState.currentVariable)
@@ -1306,6 +1309,12 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          }
 
          SimObject* thisObject = gEvalState.thisObject;
+         // The callback may run script, which collects other argument lists:
+         // give it a vector of its own.
+         const char* nativeArgv[StringStack::MaxArgs + 1];
+         for (U32 i = 0; i < callArgc; i++)
+            nativeArgv[i] = callArgv[i];
+         callArgv = nativeArgv;
          STR.enterNativeCall();
          switch (entry->mType)
          {
