@@ -1,13 +1,16 @@
 #include "console/codeBlock.h"
 
-#include <cstdio>
-
 #include "console/ast.h"
 #include "console/console.h"
+#include "console/consoleObject.h"
 #include "console/parser.h"
 #include "console/scanner.h"
+#include "core/fileStream.h"
+#include "core/stream.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
+#include "platform/platformFile.h"
 
 using namespace Compiler;
 
@@ -183,18 +186,30 @@ void CodeBlock::removeFromCodeList()
 
 void CodeBlock::setNames(const char* fileName)
 {
-   // The main-script and working folder prefixes are cut once the platform
-   // offers those folders; until then the name is kept as given.
-   name = fileName ? StringTable_insert(fileName, true) : nullptr;
-   fullPath = name;
+   name = nullptr;
+   fullPath = nullptr;
    modPath = nullptr;
    mRoot = StringTable_insert("", true);
-   if (name)
+   if (!fileName)
+      return;
+
+   // Names are kept relative to the main-script folder, else the working folder.
+   StringTableEntry relative = Platform::stripPrefix(fileName, Platform::mainScriptDirectory());
+   if (!relative)
+      relative = Platform::stripPrefix(fileName, Platform::workingDirectory());
+   name = relative ? relative : StringTable_insert(fileName, true);
+
+   if (Platform::isAbsolutePath(fileName))
+      fullPath = StringTable_insert(fileName, true);
+   else
    {
-      const char* slash = platformStrchr(name, '/');
-      if (slash)
-         mRoot = _StringTable->insertn(name, S32(slash - name), true);
+      char buffer[1024];
+      fullPath = StringTable_insert(Platform::makeAbsolutePath(fileName, buffer, sizeof(buffer)), true);
    }
+
+   const char* slash = platformStrchr(name, '/');
+   if (slash)
+      mRoot = _StringTable->insertn(name, S32(slash - name), true);
 }
 
 //------------------------------------------------------------------------------
@@ -427,6 +442,19 @@ bool CodeBlock::readCompiled(StringTableEntry fileName, const U8* data, U32 size
    return true;
 }
 
+bool CodeBlock::readCompiled(StringTableEntry fileName, Stream& stream)
+{
+   U32 start = stream.getPosition();
+   U32 size = stream.getStreamSize();
+   std::vector<U8> bytes(size > start ? size - start : 0);
+   if (!bytes.empty() && !stream.read(U32(bytes.size()), bytes.data()))
+      bytes.resize(0);
+   U32 consumed = 0;
+   bool ok = readCompiled(fileName, bytes.data(), U32(bytes.size()), &consumed);
+   stream.setPosition(start + consumed);
+   return ok;
+}
+
 //------------------------------------------------------------------------------
 // Compiling.
 
@@ -464,10 +492,17 @@ bool CodeBlock::compileToBuffer(StringTableEntry scriptName, const char* text, s
    STEtoCode = compileSTEtoCode;
    ScriptParser::clearStatementList();
 
-   // The script parser is the default for every extension.
-   scriptSetScanBuffer(text, scriptName);
-   scriptRestart(nullptr);
-   scriptParse();
+   ScriptParserEntry* parser = Con::getScriptParserForFile(scriptName);
+   if (!parser)
+   {
+      AssertFatal(false, formatToScratch("CodeBlock::compile - no parser available for '%s'!",
+                                         scriptName ? scriptName : ""));
+      consoleAllocReset();
+      return false;
+   }
+   parser->setScanBuffer(text, scriptName);
+   parser->restart(nullptr);
+   parser->parse();
    if (ScriptParser::hasSyntaxError())
    {
       ScriptParser::clearStatementList();
@@ -514,11 +549,11 @@ bool CodeBlock::compile(const char* compiledFileName, StringTableEntry scriptNam
    if (!compileToBuffer(scriptName, text, bytes))
       return false;
 
-   std::FILE* file = std::fopen(compiledFileName, "wb");
-   if (!file)
+   FileStream file;
+   if (!file.open(compiledFileName, FileStream::Write))
       return false;
-   bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-   written = std::fclose(file) == 0 && written;
+   bool written = file.write(U32(bytes.size()), bytes.data());
+   file.close();
    // Recording the digest for the script hash list belongs to the hash check.
    return written;
 }
@@ -535,11 +570,19 @@ const char* CodeBlock::compileAndRun(StringTableEntry fileName, const char* text
          addToCodeList();
    }
 
+   ScriptParserEntry* parser = Con::getScriptParserForFile(fileName);
+   if (!parser)
+   {
+      AssertFatal(false, formatToScratch("CodeBlock::compile - no parser available for '%s'!",
+                                         fileName ? fileName : ""));
+      delete this;
+      return "";
+   }
    ScriptParser::clearSyntaxError();
    ScriptParser::clearStatementList();
-   scriptSetScanBuffer(text, fileName);
-   scriptRestart(nullptr);
-   scriptParse();
+   parser->setScanBuffer(text, fileName);
+   parser->restart(nullptr);
+   parser->parse();
 
    // Statements completed before a syntax error still run.
    if (!ScriptParser::getStatementList())

@@ -8,6 +8,7 @@
 #include "platform/types.h"
 
 class Namespace;
+class Stream;
 
 class CodeBlock
 {
@@ -74,6 +75,9 @@ class CodeBlock
    /// A truncated or damaged file is refused with a console error; the block
    /// then holds no code and is not in the loaded list.
    bool readCompiled(StringTableEntry fileName, const U8* data, U32 size, U32* consumed = nullptr);
+   /// The same from a stream positioned after the version word; the position
+   /// is left after the identifier records.
+   bool readCompiled(StringTableEntry fileName, Stream& stream);
 
    /// Compiles script text into the bytes of a compiled file (version word
    /// included). False after a syntax error.

@@ -8,6 +8,7 @@
 
 #include "console/compiler.h"
 #include "console/console.h"
+#include "console/consoleObject.h"
 #include "console/parser.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
@@ -450,6 +451,13 @@ void scriptRestart(void*)
 const char* scriptGetCurrentFile() { return gFileName; }
 
 S32 scriptGetCurrentLine() { return gLineNumber; }
+
+const ScriptParserEntry* scriptParserCallbacks()
+{
+   static const ScriptParserEntry entry = {nullptr,      "cs",          scriptGetCurrentFile, scriptGetCurrentLine,
+                                           scriptParse, scriptRestart, scriptSetScanBuffer};
+   return &entry;
+}
 
 namespace ScriptParser
 {

@@ -82,12 +82,17 @@ U32 getReadPosition();
 const char* getText();
 } // namespace Scanner
 
+struct ScriptParserEntry;
+
 // Callbacks of the script parser registry.
 void scriptSetScanBuffer(const char* text, const char* fileName);
 void scriptRestart(void* file);
 S32 scriptParse();
 const char* scriptGetCurrentFile();
 S32 scriptGetCurrentLine();
+/// The five callbacks above as a parser entry for extension "cs", for the
+/// console to register as its default parser.
+const ScriptParserEntry* scriptParserCallbacks();
 
 /// Reports a syntax error with the position and an excerpt; sets the error flag.
 void scriptSyntaxError(const char* format, ...) __attribute__((format(printf, 1, 2)));

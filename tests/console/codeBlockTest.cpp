@@ -7,8 +7,13 @@
 
 #include "console/codeBlock.h"
 #include "console/compiler.h"
+#include "console/consoleObject.h"
+#include "console/scanner.h"
+#include "core/memStream.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
+#include "platform/platform.h"
+#include "platform/platformFile.h"
 
 using namespace Compiler;
 
@@ -41,6 +46,12 @@ class CodeBlockTest : public ::testing::Test
    {
       if (!_StringTable)
          StringTable::create();
+      if (!Con::getScriptParserForFile(nullptr))
+      {
+         const ScriptParserEntry* p = scriptParserCallbacks();
+         Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer,
+                              true);
+      }
    }
 
    std::vector<U8> compileBytes(const std::string& text, const char* name = nullptr)
@@ -188,6 +199,42 @@ TEST_F(CodeBlockTest, LoadedListKeepsNewestBlockPerName)
    EXPECT_EQ(CodeBlock::findLoaded(StringTable_insert("counted.cs", true)), counted);
    counted->dropReference();
    EXPECT_EQ(CodeBlock::findLoaded(StringTable_insert("counted.cs", true)), nullptr);
+}
+
+TEST_F(CodeBlockTest, NamesAreKeptRelativeToTheMainScriptFolder)
+{
+   CodeBlock block;
+   std::string main = Platform::mainScriptDirectory();
+   block.setNames((main + "/scripts/client/init.cs").c_str());
+   EXPECT_STREQ(block.name, "scripts/client/init.cs");
+   EXPECT_STREQ(block.fullPath, (main + "/scripts/client/init.cs").c_str());
+   EXPECT_STREQ(block.mRoot, "scripts");
+
+   std::string work = Platform::workingDirectory();
+   block.setNames("relative.cs");
+   EXPECT_STREQ(block.name, "relative.cs");
+   EXPECT_STREQ(block.fullPath, (work + "/relative.cs").c_str());
+   EXPECT_STREQ(block.mRoot, "");
+
+   // A folder that merely starts like the main folder is no prefix of it.
+   block.setNames((main + "data/x.cs").c_str());
+   EXPECT_NE(std::string(block.name), "data/x.cs");
+   EXPECT_NE(std::string(block.name), "ata/x.cs");
+}
+
+TEST_F(CodeBlockTest, ReadsFromAStream)
+{
+   std::vector<U8> bytes = compileBytes("%a = 1 + 2;");
+   bytes.push_back(0xAB);
+   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+   U32 version = 0;
+   ASSERT_TRUE(stream.read(&version));
+   EXPECT_EQ(version, CodeBlock::Version);
+   CodeBlock block;
+   ASSERT_TRUE(block.readCompiled(nullptr, stream));
+   EXPECT_EQ(block.codeSize, 10u);
+   // The stream is left after the identifier records.
+   EXPECT_EQ(stream.getPosition(), U32(bytes.size() - 1));
 }
 
 TEST_F(CodeBlockTest, LinesAndBreakpoints)

@@ -9,6 +9,8 @@
 
 #include "console/codeBlock.h"
 #include "console/compiler.h"
+#include "console/consoleObject.h"
+#include "console/scanner.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
 
@@ -25,6 +27,12 @@ class CompilerTest : public ::testing::Test
    {
       if (!_StringTable)
          StringTable::create();
+      if (!Con::getScriptParserForFile(nullptr))
+      {
+         const ScriptParserEntry* p = scriptParserCallbacks();
+         Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer,
+                              true);
+      }
    }
 
    /// Compiles text and loads the result; the output of the compile is kept.
