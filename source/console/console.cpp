@@ -11,8 +11,10 @@
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
 #include "core/blockAllocator.h"
+#include "core/fileStream.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
+#include "platform/platformInput.h"
 #include "platform/platformThread.h"
 
 EvalState gEvalState;
@@ -34,7 +36,7 @@ struct ConsoleState
    U32 mainThread = 0;
    S32 logMode = 0;
    bool newLogFile = false;
-   std::FILE* logFile = nullptr;
+   FileStream logFile;
    std::vector<Con::ConsoleLogEntry> logBuffer;
    BlockAllocator* logPool = nullptr;
    bool logBufferLocked = false;
@@ -177,7 +179,7 @@ ConsoleSimHooks& simTable()
 
 ConsolePlatformHooks& platformTable()
 {
-   static ConsolePlatformHooks hooks = {nullptr, nullptr, fallbackExpandFilename};
+   static ConsolePlatformHooks hooks = {fallbackExpandFilename};
    return hooks;
 }
 
@@ -185,22 +187,20 @@ ConsolePlatformHooks& platformTable()
 
 const char* logFilePath() { return getPrefsPath("console.log"); }
 
-void closeLogFile()
+void closeLogFile() { state().logFile.close(); }
+
+// Variables are names in the string table. Code that starts before it (the
+// assert object reads its setting) or runs without the engine brings it up;
+// the start-up's own creation then finds it there.
+void ensureStringTable()
 {
-   ConsoleState& s = state();
-   if (s.logFile)
-   {
-      std::fclose(s.logFile);
-      s.logFile = nullptr;
-   }
+   if (!_StringTable)
+      StringTable::create();
 }
 
 void makeFolders(const char* path) { Platform::createPathDirectories(path); }
 
-void writeRaw(std::FILE* file, const char* text)
-{
-   std::fwrite(text, 1, platformStrlen(text), file);
-}
+void writeText(Stream& stream, const char* text) { stream.write(platformStrlen(text), text); }
 
 void appendLogEntry(Con::ConsoleLogLevel level, Con::ConsoleMessageType type, const char* text, U32 length)
 {
@@ -299,8 +299,7 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
 
    // Standard output is the one place the console prints to, so a user running
    // the program sees every message.
-   writeRaw(stdout, buffer);
-   std::fputc('\n', stdout);
+   platformPrintf("%s\n", buffer);
    std::fflush(stdout);
 
    for (U32 i = 0; i < s.listeners.size(); i++)
@@ -393,7 +392,7 @@ void setLogMode(S32 newMode)
    if ((s.logMode & 3) == 2)
       closeLogFile();
    else if ((newMode & 3) == 2 && path)
-      s.logFile = std::fopen(path, "wb");
+      s.logFile.open(path, FileStream::Write);
    s.logMode = newMode;
 }
 
@@ -412,11 +411,12 @@ void writeLogLine(const char* text)
    if (!path)
       return;
 
+   FileStream& file = s.logFile;
    if ((s.logMode & 3) == 1)
-      s.logFile = std::fopen(path, "ab");
-   if (s.logFile && !std::ferror(s.logFile))
+      file.open(path, FileStream::ReadWrite);
+   if (file.getStatus() == Stream::StreamOk || file.getStatus() == Stream::StreamEOS)
    {
-      std::fseek(s.logFile, 0, SEEK_END);
+      file.setPosition(file.getStreamSize());
       if (s.newLogFile)
       {
          CalendarTime now;
@@ -424,7 +424,7 @@ void writeLogLine(const char* text)
          char header[128];
          platformSprintf(header, sizeof(header), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----\r\n",
                          now.month + 1, now.monthday, now.year + 1900, now.hour, now.minute, now.second);
-         writeRaw(s.logFile, header);
+         writeText(file, header);
          s.newLogFile = false;
          if (s.logMode & 4)
          {
@@ -435,15 +435,14 @@ void writeLogLine(const char* text)
             lockLogBuffer(entries, count);
             for (U32 i = 0; i < count; i++)
             {
-               writeRaw(s.logFile, entries[i].mString);
-               writeRaw(s.logFile, "\r\n");
+               writeText(file, entries[i].mString);
+               writeText(file, "\r\n");
             }
             s.logBufferLocked = wasLocked;
          }
       }
-      writeRaw(s.logFile, text);
-      writeRaw(s.logFile, "\r\n");
-      std::fflush(s.logFile);
+      writeText(file, text);
+      writeText(file, "\r\n");
    }
    if ((s.logMode & 3) == 1)
       closeLogFile();
@@ -452,11 +451,13 @@ void writeLogLine(const char* text)
 bool writeTextFile(const char* path, const char* text, U32 length, bool append)
 {
    makeFolders(path);
-   std::FILE* file = std::fopen(path, append ? "ab" : "wb");
-   if (!file)
+   FileStream file;
+   if (!file.open(path, append ? FileStream::ReadWrite : FileStream::Write))
       return false;
-   bool ok = std::fwrite(text, 1, length, file) == length;
-   ok = std::fclose(file) == 0 && ok;
+   if (append)
+      file.setPosition(file.getStreamSize());
+   bool ok = file.write(length, text);
+   file.close();
    return ok;
 }
 
@@ -495,6 +496,7 @@ const char* executeFunction(S32 argc, const char** argv)
          return sim.executeOnMainThread(argc, argv);
       return "";
    }
+   ensureStringTable();
    NamespaceEntry* entry = Namespace::global()->lookup(StringTable_insert(argv[0]));
    if (!entry)
    {
@@ -610,6 +612,7 @@ const char* formatIntArg(S32 value)
 
 void setVariable(const char* name, const char* value)
 {
+   ensureStringTable();
    gEvalState.globalVars.setVariable(StringTable_insert(prependDollar(name)), value);
 }
 
@@ -631,6 +634,7 @@ void setFloatVariable(const char* name, F32 value)
 
 void setLocalVariable(const char* name, const char* value)
 {
+   ensureStringTable();
    if (gEvalState.stack.empty())
       return;
    gEvalState.stack.back()->setVariable(StringTable_insert(prependPercent(name)), value);
@@ -668,6 +672,7 @@ const char* readObjectPath(const char* path)
 
 const char* getVariable(const char* name)
 {
+   ensureStringTable();
    if (name[0] == '$' || !platformStrchr(name, '.') || isFunction(name))
       return gEvalState.globalVars.getVariable(StringTable_insert(prependDollar(name)));
    return readObjectPath(name);
@@ -693,12 +698,14 @@ F32 getFloatVariable(const char* name, F32 defaultValue)
 
 bool addVariable(const char* name, S32 typeId, void* storage)
 {
+   ensureStringTable();
    gEvalState.globalVars.addVariable(name, typeId, storage);
    return true;
 }
 
 bool removeVariable(const char* name)
 {
+   ensureStringTable();
    StringTableEntry interned = _StringTable->lookup(prependDollar(name));
    if (!interned)
       return false;
@@ -897,12 +904,10 @@ ConsoleFunction(cls, void, 1, 1, "")
 
 ConsoleFunction(getClipboard, const char*, 1, 1, "")
 {
-   ConsolePlatformHooks& hooks = Con::platformHooks();
-   return hooks.readClipboard ? hooks.readClipboard() : "";
+   return Platform::readClipboardText();
 }
 
 ConsoleFunction(setClipboard, bool, 2, 2, "")
 {
-   ConsolePlatformHooks& hooks = Con::platformHooks();
-   return hooks.writeClipboard ? hooks.writeClipboard(argv[1]) : false;
+   return Platform::writeClipboardText(argv[1]);
 }

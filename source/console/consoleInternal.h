@@ -279,8 +279,7 @@ struct ConsoleSimHooks
 
 struct ConsolePlatformHooks
 {
-   const char* (*readClipboard)();
-   bool (*writeClipboard)(const char* text);
+   /// Script-relative file name expansion (the file-system functions fill it in).
    bool (*expandFilename)(char* buffer, U32 size, const char* name);
 };
 

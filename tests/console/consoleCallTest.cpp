@@ -320,3 +320,14 @@ TEST_F(ConsoleCallTest, CallsFromOtherThreadsArePostedToTheMainThread)
    EXPECT_EQ(result, "from main");
    EXPECT_EQ(posted, "ctSum/3");
 }
+
+TEST_F(ConsoleCallTest, ClipboardFunctionsReachThePlatformClipboard)
+{
+   std::string stored = Con::executeFunctionArgs(2, "setClipboard", "console clipboard text");
+   std::string read = Con::executeFunctionArgs(1, "getClipboard");
+   // Without a display the clipboard may refuse; then nothing reads back.
+   if (stored == "1")
+      EXPECT_EQ(read, "console clipboard text");
+   else
+      EXPECT_EQ(stored, "0");
+}

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
+#include <cstring>
 
 #include "console/consoleInternal.h"
 #include "consoleTestEnvironment.h"
@@ -36,7 +36,37 @@ class ConsoleOutputTest : public ::testing::Test
    void TearDown() override { Con::setLogMode(0); }
 };
 
-const std::string kHeader = "^//-------------------------- \\d{1,2}/\\d{1,2}/\\d{4} -- \\d\\d:\\d\\d:\\d\\d -----\r\n";
+// Splits a log file into its lines; every line must end with "\r\n".
+std::vector<std::string> logLines(const std::string& text)
+{
+   std::vector<std::string> out;
+   std::string::size_type start = 0;
+   while (start < text.size())
+   {
+      std::string::size_type end = text.find("\r\n", start);
+      if (end == std::string::npos)
+      {
+         out.push_back("(unterminated) " + text.substr(start));
+         break;
+      }
+      out.push_back(text.substr(start, end - start));
+      start = end + 2;
+   }
+   return out;
+}
+
+// The dated header: month/day/four-digit year and a two-digit time.
+bool isHeader(const std::string& line)
+{
+   int month, day, year, hour, minute, second, consumed = 0;
+   if (std::sscanf(line.c_str(), "//-------------------------- %d/%d/%d -- %d:%d:%d -----%n", &month, &day, &year,
+                   &hour, &minute, &second, &consumed) != 6 || consumed != int(line.size()))
+      return false;
+   char expected[128];
+   std::snprintf(expected, sizeof(expected), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----", month,
+                 day, year, hour, minute, second);
+   return line == expected && month >= 1 && month <= 12 && year >= 2000;
+}
 } // namespace
 
 TEST_F(ConsoleOutputTest, ListenersSeeTheTextAsFormattedAndTheBufferGetsOneEntryPerLine)
@@ -141,9 +171,11 @@ TEST_F(ConsoleOutputTest, ModeTwoEmptiesTheFileAndWritesTheHeaderFirst)
    Con::printMessage("one\ttwo");
    Con::printMessage("three");
    Con::setLogMode(0);
-   std::string text = plxtest::readFile(logPath());
-   EXPECT_TRUE(std::regex_search(text, std::regex(kHeader))) << text;
-   EXPECT_NE(text.find("-----\r\none^two\r\nthree\r\n"), std::string::npos) << text;
+   std::vector<std::string> lines = logLines(plxtest::readFile(logPath()));
+   ASSERT_EQ(lines.size(), 3u);
+   EXPECT_TRUE(isHeader(lines[0])) << lines[0];
+   EXPECT_EQ(lines[1], "one^two");
+   EXPECT_EQ(lines[2], "three");
 }
 
 TEST_F(ConsoleOutputTest, ModeOneAppendsAndClosesTheFileAfterEveryLine)
@@ -166,9 +198,11 @@ TEST_F(ConsoleOutputTest, ModeFiveDumpsTheBufferAfterTheHeaderOnce)
    Con::printMessage("now");
    Con::printMessage("later");
    Con::setLogMode(0);
-   std::string text = plxtest::readFile(logPath());
-   std::regex expected(kHeader + "before a\r\nbefore b\r\nnow\r\nlater\r\n$");
-   EXPECT_TRUE(std::regex_search(text, expected)) << text;
+   std::vector<std::string> lines = logLines(plxtest::readFile(logPath()));
+   ASSERT_EQ(lines.size(), 5u);
+   EXPECT_TRUE(isHeader(lines[0])) << lines[0];
+   EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.end()),
+             (std::vector<std::string>{"before a", "before b", "now", "later"}));
 }
 
 TEST_F(ConsoleOutputTest, SameFileModeChangesNothing)
@@ -193,9 +227,12 @@ TEST_F(ConsoleOutputTest, EachSwitchFromOffToOnWritesANewHeader)
    Con::setLogMode(1);
    Con::printMessage("b");
    Con::setLogMode(0);
-   std::string text = plxtest::readFile(logPath());
-   std::regex expected(kHeader + "a\r\n" + kHeader.substr(1) + "b\r\n$");
-   EXPECT_TRUE(std::regex_search(text, expected)) << text;
+   std::vector<std::string> lines = logLines(plxtest::readFile(logPath()));
+   ASSERT_EQ(lines.size(), 4u);
+   EXPECT_TRUE(isHeader(lines[0]));
+   EXPECT_EQ(lines[1], "a");
+   EXPECT_TRUE(isHeader(lines[2]));
+   EXPECT_EQ(lines[3], "b");
 }
 
 TEST_F(ConsoleOutputTest, AWarningWhileFindingTheLogFileDoesNotRecurse)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
@@ -27,6 +28,7 @@ class ConsoleEnvironment : public ::testing::Environment
       std::string appData = plxtest::makeScratchDir("consolePrefs");
       setenv("XDG_DATA_HOME", appData.c_str(), 1);
       gPrefsFolder = appData + "/ConsoleTests";
+      std::filesystem::create_directories(gPrefsFolder);
       Con::init();
       Con::setVariable("$Game::ProductName", "ConsoleTests");
       Con::addOutputListener(recordLine);

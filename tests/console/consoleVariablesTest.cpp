@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "consoleTestEnvironment.h"
@@ -235,4 +237,17 @@ TEST_F(ConsoleVariablesTest, ExportToAnUnwritablePlaceReportsAndWritesNothing)
    plxtest::writeFile(contest::prefsFolder() + "/blocker", "a file, not a folder");
    Con::executeFunctionArgs(3, "export", "$pref::*", "blocker/prefs.cs");
    EXPECT_TRUE(contest::sawLine("Unable to open file '"));
+}
+
+TEST(ConsoleBeforeStartUpDeathTest, VariablesWorkBeforeTheStringTableIsCreated)
+{
+   // The assert object starts before the string table and reads its setting.
+   EXPECT_EXIT(
+      {
+         StringTable::destroy();
+         Con::setBoolVariable("$vtEarly", true);
+         bool early = Con::getBoolVariable("$vtEarly", false);
+         std::exit(early && _StringTable ? 3 : 4);
+      },
+      ::testing::ExitedWithCode(3), "");
 }
