@@ -1,0 +1,132 @@
+// Object-model costs that grow with size: filling large sets, deleting their
+// members, and posting and running many events.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/frameAllocator.h"
+#include "sim/simBase.h"
+
+namespace
+{
+class NullEvent : public SimEvent
+{
+ public:
+   void process(SimObject*) override {}
+};
+
+void ensureStarted()
+{
+   static bool started = false;
+   if (started)
+      return;
+   started = true;
+   if (!_StringTable)
+      StringTable::create();
+   FrameAllocator::init(3 << 20);
+   Con::init();
+   Sim::startUp();
+}
+
+std::vector<SimObject*> makeObjects(S32 count)
+{
+   std::vector<SimObject*> objects;
+   objects.reserve(size_t(count));
+   for (S32 i = 0; i < count; i++)
+   {
+      SimObject* object = new SimObject;
+      object->addToSim();
+      objects.push_back(object);
+   }
+   return objects;
+}
+
+void BM_SetAddObjects(benchmark::State& state)
+{
+   ensureStarted();
+   const S32 count = S32(state.range(0));
+   std::vector<SimObject*> objects = makeObjects(count);
+   for (auto _ : state)
+   {
+      SimSet* set = new SimSet;
+      set->addToSim();
+      for (SimObject* object : objects)
+         set->addObject(object);
+      // A second pass of adds is all membership checks.
+      for (SimObject* object : objects)
+         set->addObject(object);
+      benchmark::DoNotOptimize(set->size());
+      state.PauseTiming();
+      set->deleteFromSim();
+      state.ResumeTiming();
+   }
+   for (SimObject* object : objects)
+      object->deleteFromSim();
+   state.SetItemsProcessed(state.iterations() * count * 2);
+}
+BENCHMARK(BM_SetAddObjects)->Arg(1000)->Arg(10000);
+
+void BM_DeleteMembersOfLargeSet(benchmark::State& state)
+{
+   ensureStarted();
+   const S32 count = S32(state.range(0));
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      SimSet* set = new SimSet;
+      set->addToSim();
+      std::vector<SimObject*> objects = makeObjects(count);
+      for (SimObject* object : objects)
+         set->addObject(object);
+      state.ResumeTiming();
+      // Oldest first: each member's watch node is deep in the set's list.
+      for (SimObject* object : objects)
+         object->deleteFromSim();
+      state.PauseTiming();
+      set->deleteFromSim();
+      state.ResumeTiming();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DeleteMembersOfLargeSet)->Arg(10000);
+
+void BM_ScheduleAndRunEvents(benchmark::State& state)
+{
+   ensureStarted();
+   const S32 count = S32(state.range(0));
+   SimObject* target = new SimObject;
+   target->addToSim();
+   for (auto _ : state)
+   {
+      SimTime now = Sim::currentTime();
+      // Increasing and equal fire times, as repeating schedules post them.
+      for (S32 i = 0; i < count; i++)
+         Sim::queueEvent(target, new NullEvent, now + SimTime(i / 4));
+      Sim::runEventsUntil(now + SimTime(count));
+   }
+   target->deleteFromSim();
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ScheduleAndRunEvents)->Arg(10000);
+
+void BM_DeleteObjectsWithPendingEvents(benchmark::State& state)
+{
+   ensureStarted();
+   const S32 count = S32(state.range(0));
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      std::vector<SimObject*> objects = makeObjects(count);
+      SimTime now = Sim::currentTime();
+      for (S32 i = 0; i < count; i++)
+         Sim::queueEvent(objects[size_t(i)], new NullEvent, now + 1000);
+      state.ResumeTiming();
+      for (SimObject* object : objects)
+         object->deleteFromSim();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_DeleteObjectsWithPendingEvents)->Arg(10000);
+} // namespace

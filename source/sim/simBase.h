@@ -1,0 +1,91 @@
+#pragma once
+// The object manager: the registry of live objects, the well-known sets and
+// groups, and the timed event queue. Including this header gives the whole
+// object model.
+//
+// Interface for the interpreter's object creation ("new" and "datablock"):
+//   1. ConsoleObject* made = AbstractClassRep::createByClassName(className);
+//      SimObject* object = dynamic_cast<SimObject*>(made);       // null: not a SimObject
+//      SimDataBlock* block = dynamic_cast<SimDataBlock*>(made);  // for "datablock"
+//   2. A datablock first takes its id: block->assignDatablockId(); when that
+//      returns false the id range is used up (the error is printed): destroy it.
+//      Re-declaration: Sim::getDataBlockGroup()->findObject(name).
+//   3. Copy a parent's fields: object->copyFieldsFrom(Sim::lookupObject(parentName)).
+//      Name it: object->assignName(name), or object->setInternalName(name).
+//      Extra arguments: object->processArguments(argc, argv); false: destroy it.
+//      Not a datablock: object->setModStaticFields(true); setModDynamicFields(true).
+//   4. Fields: object->setFieldText(StringTable_insert(field), arrayIndexOrNull, value),
+//      reads: object->getFieldText(StringTable_insert(field), arrayIndexOrNull).
+//   5. Register: object->addToSim() (or addToSimWithId(id) for messages); false:
+//      the caller still owns it and deletes it. A datablock is then preloaded:
+//      block->preload(true, errorBuffer); false: object->deleteFromSim().
+//   6. Place it: SimGroup* g = dynamic_cast<SimGroup*>(Sim::lookupObjectById(enclosingId)),
+//      else the group named by $instantGroup (Sim::findObjectAsGroup), else
+//      Sim::getRootGroup(); then g->addObject(object). A plain set takes it with
+//      its addObject after the root group did.
+//   7. Method calls: Sim::lookupObject(text) names the object; its namespace is
+//      object->getNamespace(); Con::execute(object, argc, argv) calls by name.
+#include "sim/simDictionary.h"
+#include "sim/simEvents.h"
+#include "sim/simObject.h"
+#include "sim/simSet.h"
+
+class Mutex;
+class SimDataBlockGroup;
+
+enum SimObjectIdRanges : U32
+{
+   DataBlockObjectIdFirst = 3,
+   DataBlockObjectIdLast = 1026,
+   MessageObjectIdFirst = 1027,
+   MessageObjectIdLast = 1089,
+   DynamicObjectIdFirst = 1091,
+   RootGroupId = 0xFFFFFFFFu
+};
+
+namespace Sim
+{
+// Life
+void startUp();
+void shutDown();
+/// True between startUp and shutDown.
+bool isRunning();
+
+// Look-ups; each gives null when nothing matches.
+SimObject* lookupObjectById(SimObjectId id);
+/// By name, by id, or by path ("/a/b", "1091/a", "GuiGroup/a").
+SimObject* lookupObject(const char* text);
+bool findObjectAsSet(const char* text, SimSet*& set);
+bool findObjectAsGroup(const char* text, SimGroup*& group);
+SimGroup* getRootGroup();
+SimDataBlockGroup* getDataBlockGroup();
+SimSet* getActiveActionMapSet();
+SimGroup* getActionMapGroup();
+
+/// Takes the next ordinary id (used by SimObject::changeId(0)).
+SimObjectId takeNextObjectId();
+/// The live-object count (registered objects).
+S32 getObjectCount();
+void adjustObjectCount(S32 delta);
+
+/// The indexes (null outside startUp..shutDown).
+ObjectIdIndex* getIdIndex();
+ObjectNameIndex* getNameIndex();
+
+// Event queue
+/// fireTime of -1 (all bits set) means now. Returns the sequence number, 0
+/// when the event was not queued (it is then deleted).
+U32 queueEvent(SimObject* destination, SimEvent* event, SimTime fireTime = SimTime(-1));
+void cancelQueuedEvent(U32 sequenceNumber);
+void cancelEventsOf(SimObject* object);
+bool isQueuedEventPending(U32 sequenceNumber);
+U32 getQueuedEventTimeLeft(U32 sequenceNumber);
+U32 getQueuedEventDuration(U32 sequenceNumber);
+U32 getQueuedEventAge(U32 sequenceNumber);
+void runEventsUntil(SimTime time);
+void advanceTimeBy(SimTime delta);
+SimTime currentTime();
+SimTime getTargetTime();
+SimEvent* getEventQueueHead();
+Mutex* getEventQueueMutex();
+} // namespace Sim

@@ -1,0 +1,628 @@
+// The object manager: registry, look-ups, the timed event queue, start-up and
+// shut-down, and the script functions over them.
+#include <cstdlib>
+#include <unordered_map>
+
+#include "console/consoleInternal.h"
+#include "console/consoleRegistration.h"
+#include "core/stringTable.h"
+#include "platform/platform.h"
+#include "platform/platformMutex.h"
+#include "platform/platformSemaphore.h"
+#include "sim/simBase.h"
+#include "sim/simDatablock.h"
+#include "sim/simSync.h"
+
+namespace
+{
+struct SimState
+{
+   ObjectIdIndex* idIndex = nullptr;
+   ObjectNameIndex* nameIndex = nullptr;
+   SimGroup* rootGroup = nullptr;
+   SimDataBlockGroup* dataBlockGroup = nullptr;
+   SimSet* activeActionMapSet = nullptr;
+   SimGroup* actionMapGroup = nullptr;
+   SimObjectId nextObjectId = DynamicObjectIdFirst;
+   S32 objectCount = 0;
+
+   // Event queue, guarded by queueMutex.
+   Mutex* queueMutex = nullptr;
+   SimEvent* head = nullptr;
+   /// Last queued event: posting at or after its time appends directly.
+   SimEvent* tail = nullptr;
+   SimTime currentTime = 0;
+   SimTime targetTime = 0;
+   U32 nextSequence = 1;
+   /// Queued events by sequence number, and the number queued per destination,
+   /// so that queries and removal of objects without events skip the list walk.
+   std::unordered_map<U32, SimEvent*> bySequence;
+   std::unordered_map<SimObject*, U32> perDestination;
+
+   bool running = false;
+};
+
+SimState& sim()
+{
+   static SimState state;
+   return state;
+}
+
+/// Guards the running flag against threads that post from outside; lives as
+/// long as the process so that a late poster never meets a destroyed lock.
+Mutex& lifeMutex()
+{
+   static Mutex* mutex = new Mutex;
+   return *mutex;
+}
+
+void unlinkEvent(SimState& s, SimEvent* previous, SimEvent* event)
+{
+   if (previous)
+      previous->nextEvent = event->nextEvent;
+   else
+      s.head = event->nextEvent;
+   if (s.tail == event)
+      s.tail = previous;
+   event->nextEvent = nullptr;
+   s.bySequence.erase(event->sequenceCount);
+   auto found = s.perDestination.find(event->destObject);
+   if (found != s.perDestination.end() && --found->second == 0)
+      s.perDestination.erase(found);
+}
+
+/// Unlinks and deletes matching events, stopping once limit of them are gone.
+template <class Match> void removeEvents(SimState& s, Match match, U32 limit)
+{
+   SimEvent* previous = nullptr;
+   SimEvent* walk = s.head;
+   while (walk && limit)
+   {
+      SimEvent* next = walk->nextEvent;
+      if (match(walk))
+      {
+         unlinkEvent(s, previous, walk);
+         delete walk;
+         limit--;
+      }
+      else
+         previous = walk;
+      walk = next;
+   }
+}
+
+SimEvent* findEvent(SimState& s, U32 sequence)
+{
+   auto found = s.bySequence.find(sequence);
+   return found == s.bySequence.end() ? nullptr : found->second;
+}
+
+//------------------------------------------------------------------------------
+// Console seams
+
+SimObject* hookFindObject(const char* text) { return Sim::lookupObject(text); }
+U32 hookGetId(SimObject* object) { return object ? object->getId() : 0; }
+StringTableEntry hookGetName(SimObject* object) { return object ? object->getName() : nullptr; }
+Namespace* hookGetNamespace(SimObject* object) { return object ? object->getNamespace() : nullptr; }
+const char* hookGetDataField(SimObject* object, StringTableEntry field, const char* arrayIndex)
+{
+   return object->getFieldText(field, arrayIndex);
+}
+bool hookIsMemberOfClass(SimObject* object, const char* className) { return object->isMemberOfClass(className); }
+const char* hookTabComplete(SimObject* object, const char* prevText, S32 baseLen, bool forward)
+{
+   return object->tabComplete(prevText, baseLen, forward);
+}
+const char* hookExecuteOnMainThread(S32 argc, const char** argv)
+{
+   // The result outlives the waiter: keep it per calling thread.
+   thread_local std::string result;
+   if (!Sim::executeOnMainThread(argc, argv, result))
+      result.clear();
+   return result.c_str();
+}
+
+void installConsoleHooks()
+{
+   ConsoleSimHooks& hooks = Con::simHooks();
+   hooks.findObject = hookFindObject;
+   hooks.getId = hookGetId;
+   hooks.getName = hookGetName;
+   hooks.getNamespace = hookGetNamespace;
+   hooks.getDataField = hookGetDataField;
+   hooks.isMemberOfClass = hookIsMemberOfClass;
+   hooks.tabComplete = hookTabComplete;
+   hooks.executeOnMainThread = hookExecuteOnMainThread;
+}
+
+void removeConsoleHooks()
+{
+   ConsoleSimHooks& hooks = Con::simHooks();
+   hooks.findObject = nullptr;
+   hooks.getId = nullptr;
+   hooks.getName = nullptr;
+   hooks.getNamespace = nullptr;
+   hooks.getDataField = nullptr;
+   hooks.isMemberOfClass = nullptr;
+   hooks.tabComplete = nullptr;
+   hooks.executeOnMainThread = nullptr;
+}
+
+template <class T> T* addWellKnown(const char* name)
+{
+   T* object = new T;
+   object->addToSimNamed(name);
+   sim().rootGroup->addObject(object);
+   return object;
+}
+} // namespace
+
+void installExecuteCompletionHook();
+void removeExecuteCompletionHook();
+
+namespace Sim
+{
+//------------------------------------------------------------------------------
+// Life
+
+void startUp()
+{
+   SimState& s = sim();
+   if (s.running)
+      return;
+
+   s.queueMutex = new Mutex;
+   s.head = s.tail = nullptr;
+   s.currentTime = 0;
+   s.targetTime = 0;
+   s.nextSequence = 1;
+   s.bySequence.clear();
+   s.perDestination.clear();
+
+   s.idIndex = new ObjectIdIndex;
+   s.nameIndex = new ObjectNameIndex(true);
+   s.objectCount = 0;
+   installConsoleHooks();
+
+   s.rootGroup = new SimGroup;
+   s.rootGroup->changeId(RootGroupId);
+   s.rootGroup->assignName("RootGroup");
+   s.rootGroup->addToSim();
+   s.nextObjectId = DynamicObjectIdFirst;
+
+   s.activeActionMapSet = addWellKnown<SimSet>("ActiveActionMapSet");
+   addWellKnown<SimSet>("GhostAlwaysSet");
+   addWellKnown<SimSet>("LightSet");
+   addWellKnown<SimSet>("WayPointSet");
+   addWellKnown<SimSet>("fxReplicatorSet");
+   addWellKnown<SimSet>("fxFoliageSet");
+   s.actionMapGroup = addWellKnown<SimGroup>("ActionMapGroup");
+   addWellKnown<SimGroup>("ClientGroup");
+   addWellKnown<SimGroup>("GuiGroup");
+   addWellKnown<SimGroup>("GuiDataGroup");
+   addWellKnown<SimGroup>("TCPGroup");
+   addWellKnown<SimGroup>("ClientConnectionGroup");
+   addWellKnown<SimGroup>("ChunkFileGroup");
+   addWellKnown<SimSet>("BehaviorSet");
+   s.dataBlockGroup = addWellKnown<SimDataBlockGroup>("DataBlockGroup");
+
+   {
+      SimLock lock(&lifeMutex());
+      s.running = true;
+   }
+   installExecuteCompletionHook();
+}
+
+void shutDown()
+{
+   SimState& s = sim();
+   if (!s.running)
+      return;
+   // From here on no other thread can post: their calls fail instead of
+   // waiting for a main loop that is ending.
+   {
+      SimLock lock(&lifeMutex());
+      s.running = false;
+   }
+   removeExecuteCompletionHook();
+
+   s.rootGroup->deleteFromSim();
+   s.rootGroup = nullptr;
+   s.dataBlockGroup = nullptr;
+   s.activeActionMapSet = nullptr;
+   s.actionMapGroup = nullptr;
+
+   {
+      SimLock lock(s.queueMutex);
+      while (SimEvent* event = s.head)
+      {
+         unlinkEvent(s, nullptr, event);
+         delete event;
+      }
+   }
+   delete s.nameIndex;
+   s.nameIndex = nullptr;
+   delete s.idIndex;
+   s.idIndex = nullptr;
+   removeConsoleHooks();
+
+   Mutex* mutex = s.queueMutex;
+   {
+      SimLock lock(mutex);
+      s.queueMutex = nullptr;
+   }
+   delete mutex;
+}
+
+bool isRunning() { return sim().running; }
+
+//------------------------------------------------------------------------------
+// Registry
+
+ObjectIdIndex* getIdIndex() { return sim().idIndex; }
+ObjectNameIndex* getNameIndex() { return sim().nameIndex; }
+SimGroup* getRootGroup() { return sim().rootGroup; }
+SimDataBlockGroup* getDataBlockGroup() { return sim().dataBlockGroup; }
+SimSet* getActiveActionMapSet() { return sim().activeActionMapSet; }
+SimGroup* getActionMapGroup() { return sim().actionMapGroup; }
+
+SimObjectId takeNextObjectId() { return sim().nextObjectId++; }
+
+S32 getObjectCount() { return sim().objectCount; }
+void adjustObjectCount(S32 delta) { sim().objectCount += delta; }
+
+SimObject* lookupObjectById(SimObjectId id)
+{
+   ObjectIdIndex* index = sim().idIndex;
+   return index ? index->find(id) : nullptr;
+}
+
+SimObject* lookupObject(const char* text)
+{
+   SimState& s = sim();
+   if (!text || !s.idIndex)
+      return nullptr;
+   if (text[0] == '/')
+      return s.rootGroup ? s.rootGroup->findChildByPath(text + 1) : nullptr;
+   if (text[0] >= '0' && text[0] <= '9')
+   {
+      SimObject* object = lookupObjectById(SimObjectId(std::strtoul(text, nullptr, 10)));
+      const char* slash = platformStrchr(text, '/');
+      if (!slash)
+         return object;
+      return object ? object->findChildByPath(slash + 1) : nullptr;
+   }
+   const char* slash = platformStrchr(text, '/');
+   if (!_StringTable)
+      return nullptr;
+   StringTableEntry name = slash ? _StringTable->lookupn(text, S32(slash - text)) : _StringTable->lookup(text);
+   if (!name)
+      return nullptr;
+   SimObject* object = s.nameIndex->find(name);
+   if (!slash)
+      return object;
+   return object ? object->findChildByPath(slash + 1) : nullptr;
+}
+
+bool findObjectAsSet(const char* text, SimSet*& set)
+{
+   set = dynamic_cast<SimSet*>(lookupObject(text));
+   return set != nullptr;
+}
+
+bool findObjectAsGroup(const char* text, SimGroup*& group)
+{
+   group = dynamic_cast<SimGroup*>(lookupObject(text));
+   return group != nullptr;
+}
+
+//------------------------------------------------------------------------------
+// Event queue
+
+U32 queueEvent(SimObject* destination, SimEvent* event, SimTime fireTime)
+{
+   SimState& s = sim();
+   if (!event)
+      return 0;
+   if (!s.queueMutex || !destination)
+   {
+      delete event;
+      return 0;
+   }
+   SimLock lock(s.queueMutex);
+   if (fireTime == SimTime(-1))
+      fireTime = s.currentTime;
+   event->time = fireTime;
+   event->destObject = destination;
+   event->startTime = s.currentTime;
+   event->sequenceCount = s.nextSequence++;
+
+   // After every event due at or before the same time: equal times run in
+   // posting order.
+   if (!s.head || fireTime >= s.tail->time)
+   {
+      event->nextEvent = nullptr;
+      if (s.tail)
+         s.tail->nextEvent = event;
+      else
+         s.head = event;
+      s.tail = event;
+   }
+   else
+   {
+      SimEvent** walk = &s.head;
+      while (*walk && (*walk)->time <= fireTime)
+         walk = &(*walk)->nextEvent;
+      event->nextEvent = *walk;
+      *walk = event;
+   }
+   s.bySequence[event->sequenceCount] = event;
+   s.perDestination[destination]++;
+   return event->sequenceCount;
+}
+
+void cancelQueuedEvent(U32 sequenceNumber)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return;
+   SimLock lock(s.queueMutex);
+   SimEvent* event = findEvent(s, sequenceNumber);
+   if (!event)
+      return;
+   removeEvents(
+       s, [event](SimEvent* walk) { return walk == event; }, 1);
+}
+
+void cancelEventsOf(SimObject* object)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return;
+   SimLock lock(s.queueMutex);
+   auto found = s.perDestination.find(object);
+   if (found == s.perDestination.end())
+      return;
+   removeEvents(
+       s, [object](SimEvent* walk) { return walk->destObject == object; }, found->second);
+}
+
+bool isQueuedEventPending(U32 sequenceNumber)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return false;
+   SimLock lock(s.queueMutex);
+   return findEvent(s, sequenceNumber) != nullptr;
+}
+
+U32 getQueuedEventTimeLeft(U32 sequenceNumber)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return 0;
+   SimLock lock(s.queueMutex);
+   SimEvent* event = findEvent(s, sequenceNumber);
+   return event ? event->time - s.currentTime : 0;
+}
+
+U32 getQueuedEventDuration(U32 sequenceNumber)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return 0;
+   SimLock lock(s.queueMutex);
+   SimEvent* event = findEvent(s, sequenceNumber);
+   return event ? event->time - event->startTime : 0;
+}
+
+U32 getQueuedEventAge(U32 sequenceNumber)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return 0;
+   SimLock lock(s.queueMutex);
+   SimEvent* event = findEvent(s, sequenceNumber);
+   return event ? s.currentTime - event->startTime : 0;
+}
+
+void runEventsUntil(SimTime time)
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return;
+   SimLock lock(s.queueMutex);
+   s.targetTime = time;
+   while (s.head && s.head->time <= time && !s.head->held)
+   {
+      SimEvent* event = s.head;
+      unlinkEvent(s, nullptr, event);
+      s.currentTime = event->time;
+      SimObject* destination = event->destObject;
+      if (!(destination->flags & SimObject::ObjDeleted))
+         event->process(destination);
+      delete event;
+   }
+   s.currentTime = time;
+}
+
+void advanceTimeBy(SimTime delta) { runEventsUntil(currentTime() + delta); }
+
+SimTime currentTime()
+{
+   SimState& s = sim();
+   if (!s.queueMutex)
+      return s.currentTime;
+   SimLock lock(s.queueMutex);
+   return s.currentTime;
+}
+
+SimTime getTargetTime()
+{
+   SimState& s = sim();
+   SimLock lock(s.queueMutex);
+   return s.targetTime;
+}
+
+SimEvent* getEventQueueHead() { return sim().head; }
+
+Mutex* getEventQueueMutex() { return sim().queueMutex; }
+
+//------------------------------------------------------------------------------
+// Cross-thread calls
+
+bool executeOnMainThread(S32 argc, const char** argv, std::string& result)
+{
+   ThreadExecWaiter waiter;
+   if (!waiter.semaphore)
+      return false;
+   {
+      SimLock lock(&lifeMutex());
+      if (!sim().running)
+         return false;
+      SimEvent* event = new SimConsoleThreadExecEvent(argc, argv, false, &waiter);
+      if (!queueEvent(sim().rootGroup, event, currentTime()))
+         return false;
+   }
+   // The event signals once: when it ran, or when it was dropped unrun (shut-down).
+   waiter.semaphore->wait(true);
+   result = waiter.result;
+   return waiter.completed;
+}
+
+bool postFromAnyThread(SimEvent* event)
+{
+   SimLock lock(&lifeMutex());
+   if (!sim().running)
+      return false;
+   return queueEvent(sim().rootGroup, event, currentTime()) != 0;
+}
+} // namespace Sim
+
+//------------------------------------------------------------------------------
+// SimObject registration
+
+bool SimObject::addToSim()
+{
+   SimState& s = sim();
+   flags &= ~U32(ObjDeleted | ObjRemoved);
+   if (!s.idIndex)
+   {
+      Con::printError("SimObject::addToSim - the object manager is not running.");
+      return false;
+   }
+   if (id == 0)
+   {
+      do
+         id = s.nextObjectId++;
+      while (Sim::lookupObjectById(id));
+   }
+   s.idIndex->insert(this);
+   s.nameIndex->insert(this);
+   if (!onAdd())
+   {
+      removeFromSim();
+      return false;
+   }
+   return true;
+}
+
+bool SimObject::addToSimNamed(const char* newName)
+{
+   assignName(newName);
+   return addToSim();
+}
+
+bool SimObject::addToSimWithId(SimObjectId newId)
+{
+   changeId(newId);
+   return addToSim();
+}
+
+bool SimObject::addToSimNamedWithId(const char* newName, SimObjectId newId)
+{
+   changeId(newId);
+   assignName(newName);
+   return addToSim();
+}
+
+void SimObject::removeFromSim()
+{
+   if (flags & ObjRemoved)
+      return;
+   flags |= ObjRemoved;
+   onRemove();
+   dropWatches();
+   if (group)
+      group->removeObject(this);
+   notifyWatchers();
+   if (ObjectNameIndex* names = sim().nameIndex)
+      names->remove(this);
+   if (ObjectIdIndex* ids = sim().idIndex)
+      ids->remove(this);
+   Sim::cancelEventsOf(this);
+}
+
+void SimObject::deleteFromSim()
+{
+   flags |= ObjDeleted;
+   removeFromSim();
+   delete this;
+}
+
+//------------------------------------------------------------------------------
+// Script functions
+
+ConsoleFunction(nameToID, S32, 2, 2, "(objectName) The id of the object, -1 when none.")
+{
+   SimObject* found = Sim::lookupObject(argv[1]);
+   return found ? S32(found->getId()) : -1;
+}
+
+ConsoleFunction(isObject, bool, 2, 2, "(object) True when the object exists.")
+{
+   if (!platformStrcmp(argv[1], "0") || !platformStrcmp(argv[1], ""))
+      return false;
+   return Sim::lookupObject(argv[1]) != nullptr;
+}
+
+ConsoleFunction(cancel, void, 2, 2, "(eventId) Cancels a scheduled event.")
+{
+   Sim::cancelQueuedEvent(U32(platformAtoi(argv[1])));
+}
+
+ConsoleFunction(isEventPending, bool, 2, 2, "(eventId) True while the event is queued.")
+{
+   return Sim::isQueuedEventPending(U32(platformAtoi(argv[1])));
+}
+
+ConsoleFunction(getEventTimeLeft, S32, 2, 2, "(eventId) Milliseconds until the event runs.")
+{
+   return S32(Sim::getQueuedEventTimeLeft(U32(platformAtoi(argv[1]))));
+}
+
+ConsoleFunction(getScheduleDuration, S32, 2, 2, "(eventId) The delay the event was scheduled with.")
+{
+   return S32(Sim::getQueuedEventDuration(U32(platformAtoi(argv[1]))));
+}
+
+ConsoleFunction(getTimeSinceStart, S32, 2, 2, "(eventId) Milliseconds since the event was scheduled.")
+{
+   return S32(Sim::getQueuedEventAge(U32(platformAtoi(argv[1]))));
+}
+
+ConsoleFunction(schedule, S32, 4, 0, "(time, refobject|0, command, <arg1...argN>) Calls a function later.")
+{
+   SimTime delay = SimTime(S32(std::atof(argv[1])));
+   SimObject* destination = Sim::lookupObject(argv[2]);
+   if (!destination)
+   {
+      if (argv[2][0] != '0')
+         return 0;
+      destination = Sim::getRootGroup();
+   }
+   SimConsoleEvent* event = new SimConsoleEvent(argc - 3, argv + 3, false);
+   return S32(Sim::queueEvent(destination, event, Sim::currentTime() + delay));
+}
+
+ConsoleFunction(getSimObjectCnt, S32, 1, 1, "() The number of registered objects.") { return Sim::getObjectCount(); }

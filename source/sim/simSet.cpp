@@ -1,0 +1,505 @@
+// Sets, groups and the nested walk below a set.
+#include "sim/simSet.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/consoleRegistration.h"
+#include "core/stringTable.h"
+#include "platform/platform.h"
+#include "sim/simBase.h"
+#include "sim/simSync.h"
+
+IMPLEMENT_CONOBJECT(SimSet);
+IMPLEMENT_CONOBJECT(SimGroup);
+
+namespace
+{
+/// The first part of a path (up to '/'), as an existing string-table entry:
+/// a name never interned names no object. rest points past the '/', or is null.
+StringTableEntry firstPathPart(const char* path, const char*& rest)
+{
+   const char* slash = platformStrchr(path, '/');
+   rest = slash ? slash + 1 : nullptr;
+   if (!_StringTable)
+      return nullptr;
+   return slash ? _StringTable->lookupn(path, S32(slash - path)) : _StringTable->lookup(path);
+}
+
+bool idLess(const SimObject* a, const SimObject* b) { return a->getId() < b->getId(); }
+} // namespace
+
+//------------------------------------------------------------------------------
+// SimSet
+
+SimSet::SimSet(U8 namespaceLinkMask) : Parent(namespaceLinkMask), setMutex(new Mutex) {}
+
+SimSet::~SimSet()
+{
+   {
+      SimLock lock(setMutex);
+   }
+   delete setMutex;
+   setMutex = nullptr;
+}
+
+void SimSet::appendMember(SimObject* object)
+{
+   objectList.push_back(object);
+   members.insert(object);
+}
+
+void SimSet::eraseMember(U32 index)
+{
+   members.erase(objectList[index]);
+   objectList.erase(index);
+}
+
+S32 SimSet::memberIndex(SimObject* object) const
+{
+   if (!hasMember(object))
+      return -1;
+   // Removals mostly take recent members: search from the end.
+   for (S32 i = S32(objectList.size()) - 1; i >= 0; i--)
+      if (objectList[U32(i)] == object)
+         return i;
+   return -1;
+}
+
+void SimSet::addObject(SimObject* object)
+{
+   if (!object)
+      return;
+   SimLock lock(setMutex);
+   if (hasMember(object))
+      return;
+   appendMember(object);
+   watchDeletion(object);
+}
+
+void SimSet::removeObject(SimObject* object)
+{
+   SimLock lock(setMutex);
+   S32 index = memberIndex(object);
+   if (index < 0)
+      return;
+   eraseMember(U32(index));
+   unwatchDeletion(object);
+}
+
+void SimSet::pushObject(SimObject* object)
+{
+   if (!object)
+      return;
+   SimLock lock(setMutex);
+   S32 index = memberIndex(object);
+   if (index >= 0)
+   {
+      objectList.erase(U32(index));
+      objectList.push_back(object);
+      return;
+   }
+   appendMember(object);
+   watchDeletion(object);
+}
+
+void SimSet::popObject()
+{
+   SimLock lock(setMutex, false);
+   if (objectList.empty())
+      return;
+   SimObject* object = objectList.last();
+   eraseMember(objectList.size() - 1);
+   unwatchDeletion(object);
+}
+
+bool SimSet::isMember(SimObject* object)
+{
+   SimLock lock(setMutex);
+   return hasMember(object);
+}
+
+bool SimSet::reOrder(SimObject* object, SimObject* target)
+{
+   SimLock lock(setMutex, false);
+   S32 index = memberIndex(object);
+   if (index < 0)
+      return false;
+   if (target == object)
+      return true;
+   if (target)
+   {
+      if (memberIndex(target) < 0)
+         return false;
+      objectList.erase(U32(index));
+      objectList.insert(U32(memberIndex(target)), object);
+      return true;
+   }
+   if (U32(index) + 1 == objectList.size())
+      return true;
+   objectList.erase(U32(index));
+   objectList.push_back(object);
+   return true;
+}
+
+void SimSet::bringToFront(SimObject* object)
+{
+   SimLock lock(setMutex);
+   S32 index = memberIndex(object);
+   if (index <= 0)
+      return;
+   objectList.erase(U32(index));
+   objectList.insert(0U, object);
+}
+
+void SimSet::pushToBack(SimObject* object) { reOrder(object, nullptr); }
+
+void SimSet::sortById() { std::stable_sort(objectList.begin(), objectList.end(), idLess); }
+
+void SimSet::onWatchedDeleted(SimObject* object)
+{
+   removeObject(object);
+   Parent::onWatchedDeleted(object);
+}
+
+SimObject* SimSet::findChildByPath(const char* path)
+{
+   const char* rest = nullptr;
+   StringTableEntry part = firstPathPart(path, rest);
+   if (!part)
+      return nullptr;
+   SimObject* found = nullptr;
+   {
+      SimLock lock(setMutex);
+      for (U32 i = 0; i < objectList.size(); i++)
+      {
+         if (objectList[i]->getName() == part)
+         {
+            found = objectList[i];
+            break;
+         }
+      }
+   }
+   if (!found)
+      return nullptr;
+   return rest ? found->findChildByPath(rest) : found;
+}
+
+SimObject* SimSet::findObjectByInternalName(StringTableEntry internalNameText, bool searchChildren)
+{
+   for (U32 i = 0; i < objectList.size(); i++)
+   {
+      SimObject* member = objectList[i];
+      if (member->getInternalName() == internalNameText)
+         return member;
+      if (searchChildren)
+         if (SimSet* set = dynamic_cast<SimSet*>(member))
+            if (SimObject* found = set->findObjectByInternalName(internalNameText, true))
+               return found;
+   }
+   return nullptr;
+}
+
+void SimSet::removeAllObjects()
+{
+   SimLock lock(setMutex);
+   while (!objectList.empty())
+   {
+      U32 before = objectList.size();
+      removeObject(objectList.last());
+      if (objectList.size() == before)
+      {
+         // A member the override would not let go of still leaves the list.
+         SimObject* object = objectList.last();
+         eraseMember(before - 1);
+         unwatchDeletion(object);
+      }
+   }
+}
+
+void SimSet::listObjects()
+{
+   SimLock lock(setMutex);
+   for (U32 i = 0; i < objectList.size(); i++)
+   {
+      SimObject* member = objectList[i];
+      const char* setMark = dynamic_cast<SimSet*>(member) ? "(g)" : "";
+      if (member->getName())
+         Con::printMessage("   %d,\"%s\": %s %s", S32(member->getId()), member->getName(), member->getClassName(),
+                           setMark);
+      else
+         Con::printMessage("   %d: %s %s", S32(member->getId()), member->getClassName(), setMark);
+   }
+}
+
+void SimSet::onRemove()
+{
+   {
+      SimLock lock(setMutex, false);
+      sortById();
+      // By position, re-reading the size: nothing done here may invalidate the walk.
+      for (S32 i = S32(objectList.size()) - 1; i >= 0; i--)
+         if (U32(i) < objectList.size())
+            unwatchDeletion(objectList[U32(i)]);
+   }
+   Parent::onRemove();
+}
+
+// The script-text and binary forms of sets belong to object persistence.
+void SimSet::write(Stream& stream, U32 tabStop, U32 writeFlags)
+{
+   SimLock lock(setMutex, false);
+   Parent::write(stream, tabStop, writeFlags);
+}
+
+bool SimSet::writeObject(Stream* stream) { return Parent::writeObject(stream); }
+
+bool SimSet::readObject(Stream* stream) { return Parent::readObject(stream); }
+
+//------------------------------------------------------------------------------
+// SimGroup
+
+SimGroup::SimGroup(U8 namespaceLinkMask) : Parent(namespaceLinkMask), groupNames(false) {}
+
+SimGroup::~SimGroup()
+{
+   std::vector<SimObject*> children;
+   {
+      SimLock lock(setMutex);
+      for (U32 i = 0; i < objectList.size(); i++)
+      {
+         SimObject* child = objectList[i];
+         groupNames.remove(child);
+         child->group = nullptr;
+         children.push_back(child);
+      }
+      while (!objectList.empty())
+         eraseMember(objectList.size() - 1);
+   }
+   std::stable_sort(children.begin(), children.end(), idLess);
+   for (auto it = children.rbegin(); it != children.rend(); ++it)
+   {
+      SimObject* child = *it;
+      // A child that joined after the group was unregistered is still
+      // registered: take it out properly before it goes.
+      if (child->isProperlyAdded() && !(child->flags & ObjRemoved))
+         child->removeFromSim();
+      delete child;
+   }
+}
+
+bool SimGroup::processArguments(S32, const char**) { return true; }
+
+void SimGroup::removeChildrenFromSim()
+{
+   // Children's removal runs script, which may add new children: walk by
+   // position, and go round again until no registered child is left.
+   for (;;)
+   {
+      sortById();
+      for (S32 i = S32(objectList.size()) - 1; i >= 0; i--)
+      {
+         if (U32(i) >= objectList.size())
+            continue;
+         SimObject* child = objectList[U32(i)];
+         if (!child->isProperlyAdded() || (child->flags & ObjRemoved))
+            continue;
+         child->onGroupRemove();
+         child->group = nullptr;
+         child->removeFromSim();
+         child->group = this;
+      }
+      bool registeredLeft = false;
+      for (U32 i = 0; i < objectList.size(); i++)
+      {
+         SimObject* child = objectList[i];
+         if (child->isProperlyAdded() && !(child->flags & ObjRemoved))
+            registeredLeft = true;
+      }
+      if (!registeredLeft)
+         break;
+   }
+}
+
+void SimGroup::onRemove()
+{
+   SimLock lock(setMutex);
+   removeChildrenFromSim();
+   SimObject::onRemove();
+}
+
+SimObject* SimGroup::findChildByPath(const char* path)
+{
+   const char* rest = nullptr;
+   StringTableEntry part = firstPathPart(path, rest);
+   if (!part)
+      return nullptr;
+   SimObject* found = groupNames.find(part);
+   if (!found)
+      return nullptr;
+   return rest ? found->findChildByPath(rest) : found;
+}
+
+SimObject* SimGroup::findObject(const char* childName)
+{
+   const char* rest = nullptr;
+   StringTableEntry part = childName ? firstPathPart(childName, rest) : nullptr;
+   return part && !rest ? groupNames.find(part) : nullptr;
+}
+
+void SimGroup::addObject(SimObject* object)
+{
+   if (!object)
+      return;
+   SimLock lock(setMutex);
+   if (object == this)
+   {
+      Con::printError("SimGroup::addObject - (%d) can't add self!", S32(getId()));
+      return;
+   }
+   if (object->group == this)
+      return;
+   if (object->group)
+      object->group->removeObject(object);
+   object->group = this;
+   groupNames.insert(object);
+   appendMember(object);
+   object->onGroupAdd();
+}
+
+void SimGroup::removeObject(SimObject* object)
+{
+   if (!object)
+      return;
+   SimLock lock(setMutex);
+   if (object->group != this)
+      return;
+   object->onGroupRemove();
+   groupNames.remove(object);
+   S32 index = memberIndex(object);
+   if (index >= 0)
+      eraseMember(U32(index));
+   object->group = nullptr;
+}
+
+//------------------------------------------------------------------------------
+// NestedSetIterator
+
+NestedSetIterator::NestedSetIterator(SimSet* start)
+{
+   if (start && !start->empty())
+      mStack.push_back({start, 0});
+}
+
+SimObject* NestedSetIterator::current() const
+{
+   if (mStack.empty())
+      return nullptr;
+   const Level& top = mStack.last();
+   return top.set->at(top.index);
+}
+
+void NestedSetIterator::advance()
+{
+   SimObject* object = current();
+   if (!object)
+      return;
+   SimSet* set = dynamic_cast<SimSet*>(object);
+   if (set && !set->empty())
+   {
+      mStack.push_back({set, 0});
+      return;
+   }
+   mStack.last().index++;
+   while (mStack.last().index >= mStack.last().set->size())
+   {
+      mStack.pop_back();
+      if (mStack.empty())
+         return;
+      mStack.last().index++;
+   }
+}
+
+//------------------------------------------------------------------------------
+// Script methods
+
+ConsoleMethod(SimSet, listObjects, void, 2, 2, "() Prints the members of the set.") { object->listObjects(); }
+
+ConsoleMethod(SimSet, add, void, 3, 0, "(obj1, ...) Adds objects to the set.")
+{
+   for (S32 i = 2; i < argc; i++)
+   {
+      if (SimObject* member = Sim::lookupObject(argv[i]))
+         object->addObject(member);
+      else
+         Con::printMessage("Set::add: Object \"%s\" doesn't exist", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, remove, void, 3, 0, "(obj1, ...) Removes objects from the set.")
+{
+   SimLock lock(object->setMutex);
+   for (S32 i = 2; i < argc; i++)
+   {
+      SimObject* member = Sim::lookupObject(argv[i]);
+      if (member && object->isMember(member))
+         object->removeObject(member);
+      else
+         Con::printMessage("Set::remove: Object \"%s\" does not exist in set", argv[i]);
+   }
+}
+
+ConsoleMethod(SimSet, clear, void, 2, 2, "() Removes every member.") { object->removeAllObjects(); }
+
+ConsoleMethod(SimSet, reorderChild, void, 4, 4, "(obj, target) Moves obj just before target.")
+{
+   SimObject* member = Sim::lookupObject(argv[2]);
+   SimObject* target = Sim::lookupObject(argv[3]);
+   if (member && target)
+      object->reOrder(member, target);
+}
+
+ConsoleMethod(SimSet, getCount, S32, 2, 2, "() Number of members.") { return S32(object->size()); }
+
+ConsoleMethod(SimSet, getObject, S32, 3, 3, "(index) The id of the member at the index.")
+{
+   S32 index = platformAtoi(argv[2]);
+   if (index < 0 || U32(index) >= object->size())
+   {
+      Con::printMessage("Set::getObject index out of range.");
+      return -1;
+   }
+   return S32(object->at(U32(index))->getId());
+}
+
+ConsoleMethod(SimSet, isMember, bool, 3, 3, "(obj) True when obj is a member.")
+{
+   SimObject* member = Sim::lookupObject(argv[2]);
+   if (!member)
+   {
+      Con::printMessage("SimSet::isMember: %s is not an object.", argv[2]);
+      return false;
+   }
+   return object->isMember(member);
+}
+
+ConsoleMethod(SimSet, findObjectByInternalName, S32, 3, 4,
+              "(internalName, [searchChildren]) The id of the member with that internal name, 0 when none.")
+{
+   StringTableEntry internalNameText = StringTable_insert(argv[2]);
+   bool searchChildren = argc > 3 && platformAtob(argv[3]);
+   SimObject* found = object->findObjectByInternalName(internalNameText, searchChildren);
+   return found ? S32(found->getId()) : 0;
+}
+
+ConsoleMethod(SimSet, bringToFront, void, 3, 3, "(obj) Moves a member to the front.")
+{
+   if (SimObject* member = Sim::lookupObject(argv[2]))
+      object->bringToFront(member);
+}
+
+ConsoleMethod(SimSet, pushToBack, void, 3, 3, "(obj) Moves a member to the end.")
+{
+   if (SimObject* member = Sim::lookupObject(argv[2]))
+      object->pushToBack(member);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// Sets hold an ordered list of objects without owning them; groups own their
+// members and index them by name.
+#include <unordered_set>
+
+#include "sim/simDictionary.h"
+#include "sim/simObject.h"
+
+class Mutex;
+
+class SimSet : public SimObject
+{
+ public:
+   typedef SimObject Parent;
+
+   /// Position-based iterator: appending to the set while iterating never
+   /// invalidates it, and end() is read afresh on every comparison.
+   class iterator
+   {
+      const SimSet* mSet;
+      U32 mIndex;
+
+    public:
+      iterator(const SimSet* set, U32 index) : mSet(set), mIndex(index) {}
+      SimObject* operator*() const { return mSet->objectList[mIndex]; }
+      SimObject* operator->() const { return mSet->objectList[mIndex]; }
+      iterator& operator++()
+      {
+         mIndex++;
+         return *this;
+      }
+      iterator operator++(int)
+      {
+         iterator old = *this;
+         mIndex++;
+         return old;
+      }
+      iterator& operator--()
+      {
+         mIndex--;
+         return *this;
+      }
+      iterator operator+(S32 n) const { return iterator(mSet, U32(S32(mIndex) + n)); }
+      S32 operator-(const iterator& other) const { return S32(mIndex) - S32(other.mIndex); }
+      bool operator==(const iterator& other) const { return mIndex == other.mIndex; }
+      bool operator!=(const iterator& other) const { return mIndex != other.mIndex; }
+      bool operator<(const iterator& other) const { return mIndex < other.mIndex; }
+      U32 index() const { return mIndex; }
+   };
+
+   Vector<SimObject*> objectList;
+   Mutex* setMutex;
+
+   explicit SimSet(U8 namespaceLinkMask = 0);
+   ~SimSet() override;
+
+   // SimObject overrides.
+   void onRemove() override;
+   void onWatchedDeleted(SimObject* object) override;
+   SimObject* findChildByPath(const char* path) override;
+   void write(Stream& stream, U32 tabStop, U32 writeFlags) override;
+   bool writeObject(Stream* stream) override;
+   bool readObject(Stream* stream) override;
+
+   // Set operations, in their slot order.
+   virtual bool reOrder(SimObject* object, SimObject* target = nullptr);
+   virtual void addObject(SimObject* object);
+   virtual void removeObject(SimObject* object);
+   virtual void pushObject(SimObject* object);
+   virtual void popObject();
+   virtual bool isMember(SimObject* object);
+
+   iterator begin() const { return iterator(this, 0); }
+   iterator end() const { return iterator(this, objectList.size()); }
+   U32 size() const { return objectList.size(); }
+   bool empty() const { return objectList.empty(); }
+   SimObject* at(U32 index) const { return index < objectList.size() ? objectList[index] : nullptr; }
+   SimObject* first() const { return at(0); }
+   SimObject* last() const { return objectList.empty() ? nullptr : objectList.last(); }
+
+   SimObject* findObjectByInternalName(StringTableEntry internalNameText, bool searchChildren = false);
+   void removeAllObjects();
+   void listObjects();
+   /// Moves a member to the front; nothing for a non-member.
+   void bringToFront(SimObject* object);
+   /// Moves a member to the end.
+   void pushToBack(SimObject* object);
+   /// Sorts the members by id, ascending.
+   void sortById();
+
+   DECLARE_CONOBJECT(SimSet);
+
+ protected:
+   /// Appends without checks; the caller holds the mutex and knows it is new.
+   void appendMember(SimObject* object);
+   /// Erases the member at the index; the caller holds the mutex.
+   void eraseMember(U32 index);
+   S32 memberIndex(SimObject* object) const;
+   bool hasMember(SimObject* object) const { return members.count(object) != 0; }
+
+ private:
+   /// Membership of objectList, for constant-time checks on large sets.
+   std::unordered_set<SimObject*> members;
+};
+
+class SimGroup : public SimSet
+{
+ public:
+   typedef SimSet Parent;
+
+   ObjectNameIndex groupNames;
+
+   explicit SimGroup(U8 namespaceLinkMask = 0);
+   ~SimGroup() override;
+
+   bool processArguments(S32 argc, const char** argv) override;
+   void onRemove() override;
+   SimObject* findChildByPath(const char* path) override;
+   void addObject(SimObject* object) override;
+   void removeObject(SimObject* object) override;
+
+   /// The named child (names ignore case); null when none.
+   SimObject* findObject(const char* childName);
+
+   DECLARE_CONOBJECT(SimGroup);
+
+ protected:
+   /// Unregisters every registered child, highest id first.
+   void removeChildrenFromSim();
+};
+
+/// Depth-first walk below a set: each object before the members of a set it is.
+class NestedSetIterator
+{
+   struct Level
+   {
+      SimSet* set;
+      U32 index;
+   };
+   Vector<Level> mStack;
+
+ public:
+   explicit NestedSetIterator(SimSet* start);
+   SimObject* current() const;
+   SimObject* operator*() const { return current(); }
+   bool isAtEnd() const { return current() == nullptr; }
+   void advance();
+   NestedSetIterator& operator++()
+   {
+      advance();
+      return *this;
+   }
+};
