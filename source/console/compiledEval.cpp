@@ -341,9 +341,6 @@ char* hookReturnBuffer(U32 size) { return gStringStack.getReturnBuffer(size); }
 char* hookArgBuffer(U32 size) { return gStringStack.getArgBuffer(size); }
 void hookExpandEscape(char* out, const char* text) { expandEscapeSequences(out, text); }
 
-ScriptParserEntry sScriptParser = {nullptr,       "cs",           scriptGetCurrentFile, scriptGetCurrentLine,
-                                   scriptParse, scriptRestart, scriptSetScanBuffer};
-
 struct InterpreterInstaller
 {
    InterpreterInstaller()
@@ -356,7 +353,7 @@ struct InterpreterInstaller
       hooks.allocReturnBuffer = hookReturnBuffer;
       hooks.allocArgBuffer = hookArgBuffer;
       hooks.expandEscape = hookExpandEscape;
-      hooks.scriptParser = &sScriptParser;
+      hooks.scriptParser = scriptParserCallbacks();
    }
 } sInstaller;
 } // namespace
@@ -580,8 +577,12 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
             ip = failJump;
             break;
          }
-         if (isDataBlock && hooks.assignDatablockId)
-            hooks.assignDatablockId(simObject);
+         if (isDataBlock && hooks.assignDatablockId && !hooks.assignDatablockId(simObject))
+         {
+            delete object;
+            ip = failJump;
+            break;
+         }
 
          if (!isMessage && objParent && objParent[0])
          {

@@ -33,7 +33,8 @@ struct InterpreterObjectHooks
    SimObject* (*findDatablock)(const char* name);
    /// The SimObject of a created console object, or null when it is none.
    SimObject* (*toSimObject)(ConsoleObject* object);
-   void (*assignDatablockId)(SimObject* object);
+   /// False when the datablock ids are used up (the error is printed).
+   bool (*assignDatablockId)(SimObject* object);
    void (*copyFieldsFrom)(SimObject* object, SimObject* parent);
    void (*assignName)(SimObject* object, const char* name);
    void (*setInternalName)(SimObject* object, const char* name);

@@ -5,8 +5,10 @@
 
 #include "console/codeBlock.h"
 #include "console/consoleInternal.h"
+#include "console/consoleObject.h"
 #include "console/consoleRegistration.h"
 #include "console/interpreterObjects.h"
+#include "console/scanner.h"
 #include "console/stringStack.h"
 #include "consoleTestEnvironment.h"
 #include "platform/platform.h"
@@ -74,6 +76,13 @@ class InterpreterTest : public ::testing::Test
    {
       gOut.clear();
       contest::clearLines();
+      // Other tests replace the parser registry.
+      if (!Con::getScriptParserForFile(nullptr))
+      {
+         const ScriptParserEntry* p = scriptParserCallbacks();
+         Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer,
+                              true);
+      }
    }
 
    /// Runs a script as a file (so its top level has locals) and returns what it printed.
