@@ -342,3 +342,77 @@ TEST_F(InterpreterTest, TraceNamesEveryCall)
    EXPECT_TRUE(contest::sawLine("Leaving IpTr::go() - return 3"));
 }
 } // namespace
+
+#include "platform/frameAllocator.h"
+#include "sim/simBase.h"
+
+namespace
+{
+// Script against the object manager's real objects.
+class InterpreterObjectTest : public InterpreterTest
+{
+ protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      // The object manager takes its temporaries from the frame allocator.
+      if (!FrameAllocator::getSize())
+         FrameAllocator::init(3 << 20);
+      Sim::startUp();
+   }
+   void TearDown() override { Sim::shutDown(); }
+};
+
+TEST_F(InterpreterObjectTest, FieldsAndMethodsOfNamedObjects)
+{
+   EXPECT_EQ(run("%o = new SimObject(IpObjA); %o.count = 5; %o.count += 2; ipOut(%o.count); ipOut(IpObjA.count);"
+                 "%o.list[1, 2] = \"x\"; ipOut(%o.list1_2 @ %o.list[1, 2]);"
+                 "function IpObjA::hello(%this, %x) { return %this @ \":\" @ %x; }"
+                 "ipOut(IpObjA.hello(1)); ipOut(%o.hello(2) $= (%o @ \":2\"));"),
+             "7,7,xx,IpObjA:1,1");
+   // Integers read from a field are unsigned 32-bit; variables keep their sign.
+   EXPECT_EQ(run("%o = new SimObject(); %o.f = -8; ipOut(%o.f >> 1); %v = -8; ipOut(%v >> 1); %o.delete();"),
+             "2147483644,-4");
+   EXPECT_EQ(run("%o = new SimObject(); %o.pos = \"1 2 3\"; %o.pos.y = 7; ipOut(%o.pos); ipOut(%o.pos.z);"),
+             "1 7 3,3");
+}
+
+TEST_F(InterpreterObjectTest, NewObjectsNestInTheirGroups)
+{
+   EXPECT_EQ(run("%g = new SimGroup(IpG) { new SimObject(IpA) { kind = \"leaf\"; }; };"
+                 "ipOut(%g == IpG.getId()); ipOut(IpA.getGroup() == %g); ipOut(IpA.kind);"
+                 "%s = new SimSet(IpSet) { new SimObject(IpInSet); };"
+                 "ipOut(IpInSet.getGroup() == RootGroup.getId()); ipOut(IpSet.getCount());"),
+             "1,1,leaf,1,1");
+   EXPECT_EQ(run("%g = new SimGroup() { new SimObject() { internalName = \"kid\"; value = 4; }; };"
+                 "ipOut(%g->kid.value); ipOut(%g-->kid.value);"),
+             "4,4");
+}
+
+TEST_F(InterpreterObjectTest, DatablocksRedeclareWithTheirClassOnly)
+{
+   EXPECT_EQ(run("datablock SimDataBlock(IpDb) { a = 1; }; %first = IpDb.getId();"
+                 "datablock SimDataBlock(IpDb) { a = 2; }; ipOut(IpDb.getId() == %first); ipOut(IpDb.a);"),
+             "1,2");
+   contest::clearLines();
+   run("datablock SimObject(IpDb) { a = 3; };");
+   EXPECT_TRUE(contest::sawLine("Cannot re-declare data block IpDb with a different class."));
+}
+
+TEST_F(InterpreterObjectTest, CreationAndCallFailuresAreReported)
+{
+   EXPECT_EQ(run("%o = new IpNoClass(); ipOut(\"[\" @ %o @ \"]\");\nipOut(1);"), "[0],1");
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): Unable to instantiate non-conobject class IpNoClass."));
+   EXPECT_EQ(run("new SimObject(IpObjB, \"extra\"); ipOut(isObject(IpObjB));\n"), "0");
+   contest::clearLines();
+   run("new SimObject(IpObjC); IpObjC.ipNoSuchMethod();\nipOut(1);");
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): Unknown command ipNoSuchMethod."));
+   EXPECT_TRUE(contest::sawLine("  Object IpObjC("));
+   EXPECT_TRUE(contest::sawLine(") IpObjC -> SimObject"));
+
+   // Under noCalls nothing is created.
+   CodeBlock* block = new CodeBlock;
+   block->compileAndRun(nullptr, "new SimObject(IpNoCallsObject);", true, -1);
+   EXPECT_EQ(Sim::lookupObject("IpNoCallsObject"), nullptr);
+}
+} // namespace
