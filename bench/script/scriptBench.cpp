@@ -10,7 +10,9 @@
 #include "console/console.h"
 #include "console/consoleObject.h"
 #include "core/stringTable.h"
+#include "platform/frameAllocator.h"
 #include "platform/platform.h"
+#include "sim/simBase.h"
 
 namespace
 {
@@ -42,6 +44,8 @@ void startConsole()
    if (!_StringTable)
       StringTable::create();
    Con::init();
+   FrameAllocator::init(3 << 20);
+   Sim::startUp();
    if (!Con::isFunction("echo"))
       Con::addCommand(nullptr, "echo", benchEcho, "(text, ...)", 2, 0);
    Con::addCommand(nullptr, "benchChecksum", benchChecksum, "(text)", 2, 2);
