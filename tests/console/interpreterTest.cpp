@@ -205,6 +205,7 @@ const Snippet kStatements[] = {
    {"%v = 1; ipOut(%v.z @ \"|\"); %v.z = 9; ipOut(%v);", "|,1  9"},
    {"%v = \"1 2 3\"; %v.Z = \"q\"; ipOut(%v);", "1 2 q"},
    {"%x = ipNothing(); ipOut(\"[\" @ %x @ \"]\");", "[]"},
+   {"ipOut($Con::File);", "interpreterTest.cs"},
 };
 
 TEST_F(InterpreterTest, ExpressionsPrintTheirValues)
