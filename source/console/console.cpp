@@ -166,8 +166,8 @@ bool fallbackExpandFilename(char* buffer, U32 size, const char* name)
 
 ConsoleInterpreterHooks& interpreterTable()
 {
-   static ConsoleInterpreterHooks hooks = {nullptr,           nullptr,         nullptr, nullptr, fallbackReturnBuffer,
-                                           fallbackArgBuffer, fallbackExpandEscape, nullptr};
+   static ConsoleInterpreterHooks hooks = {
+       nullptr, nullptr, nullptr, nullptr, fallbackReturnBuffer, fallbackArgBuffer, fallbackExpandEscape, nullptr};
    return hooks;
 }
 
@@ -262,7 +262,7 @@ void init()
    addVariable("Con::File", TypeString, &gCurrentFile);
    addVariable("Con::Root", TypeString, &gCurrentRoot);
 
-   ConsoleBaseType::initialize();
+   ConsoleBaseType::buildTypeTable();
    AbstractClassRep::initialize();
 }
 
@@ -328,10 +328,10 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
    s.active = true;
 }
 
-#define PLX_EMIT(level, type)                                                                                      \
-   va_list args;                                                                                                   \
-   va_start(args, format);                                                                                         \
-   emitFormatted(format, level, type, args);                                                                       \
+#define PLX_EMIT(level, type)                                                                                          \
+   va_list args;                                                                                                       \
+   va_start(args, format);                                                                                             \
+   emitFormatted(format, level, type, args);                                                                           \
    va_end(args)
 
 void printMessage(const char* format, ...) { PLX_EMIT(Normal, General); }
@@ -722,8 +722,7 @@ void setTypedData(S32 typeId, void* storage, U32 index, S32 argc, const char** a
    ConsoleBaseType* type = ConsoleBaseType::getType(typeId);
    if (!type)
       return;
-   type->setData(static_cast<char*>(storage) + std::size_t(index) * type->getTypeSize(), argc, argv, enumTable,
-                 flags);
+   type->setData(static_cast<char*>(storage) + std::size_t(index) * type->getTypeSize(), argc, argv, enumTable, flags);
 }
 
 const char* getTypedData(S32 typeId, void* storage, U32 index, const EnumTable* enumTable, U32 flags)
@@ -765,11 +764,11 @@ bool linkNamespaceToParent(Namespace* parent, Namespace* child)
    return child->linkTo(parent);
 }
 
-#define PLX_ADD_COMMAND(CallbackType)                                                                              \
-   void addCommand(const char* nsName, const char* name, CallbackType cb, const char* usage, S32 minArgs,           \
-                   S32 maxArgs, bool toolsOnly)                                                                    \
-   {                                                                                                               \
-      lookupNamespace(nsName)->addCommand(StringTable_insert(name), cb, usage, minArgs, maxArgs, toolsOnly);        \
+#define PLX_ADD_COMMAND(CallbackType)                                                                                  \
+   void addCommand(const char* nsName, const char* name, CallbackType cb, const char* usage, S32 minArgs, S32 maxArgs, \
+                   bool toolsOnly)                                                                                     \
+   {                                                                                                                   \
+      lookupNamespace(nsName)->addCommand(StringTable_insert(name), cb, usage, minArgs, maxArgs, toolsOnly);           \
    }
 PLX_ADD_COMMAND(StringCallback)
 PLX_ADD_COMMAND(IntCallback)
@@ -897,17 +896,8 @@ ConsoleArgs::~ConsoleArgs()
 //------------------------------------------------------------------------------
 // Console functions of the core
 
-ConsoleFunction(cls, void, 1, 1, "")
-{
-   Con::clearLogBuffer();
-}
+ConsoleFunction(cls, void, 1, 1, "") { Con::clearLogBuffer(); }
 
-ConsoleFunction(getClipboard, const char*, 1, 1, "")
-{
-   return Platform::readClipboardText();
-}
+ConsoleFunction(getClipboard, const char*, 1, 1, "") { return Platform::readClipboardText(); }
 
-ConsoleFunction(setClipboard, bool, 2, 2, "")
-{
-   return Platform::writeClipboardText(argv[1]);
-}
+ConsoleFunction(setClipboard, bool, 2, 2, "") { return Platform::writeClipboardText(argv[1]); }

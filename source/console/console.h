@@ -137,12 +137,12 @@ bool linkNamespaceToParent(Namespace* parent, Namespace* child);
 //------------------------------------------------------------------------------
 // Native commands added at run time
 
-void addCommand(const char* nsName, const char* name, StringCallback cb, const char* usage, S32 minArgs,
-                S32 maxArgs, bool toolsOnly = false);
+void addCommand(const char* nsName, const char* name, StringCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                bool toolsOnly = false);
 void addCommand(const char* nsName, const char* name, IntCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
                 bool toolsOnly = false);
-void addCommand(const char* nsName, const char* name, FloatCallback cb, const char* usage, S32 minArgs,
-                S32 maxArgs, bool toolsOnly = false);
+void addCommand(const char* nsName, const char* name, FloatCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
+                bool toolsOnly = false);
 void addCommand(const char* nsName, const char* name, VoidCallback cb, const char* usage, S32 minArgs, S32 maxArgs,
                 bool toolsOnly = false);
 void addCommand(const char* nsName, const char* name, BoolCallback cb, const char* usage, S32 minArgs, S32 maxArgs,

@@ -28,8 +28,8 @@ bool isGlobalName(StringTableEntry name) { return name && name[0] == '$'; }
 // VariableEntry
 
 VariableEntry::VariableEntry(StringTableEntry entryName)
-   : name(entryName), nextEntry(nullptr), type(TypeInternalString), sval(sEmptyString), ival(0), fval(0),
-     bufferLen(0), dataPtr(nullptr)
+    : name(entryName), nextEntry(nullptr), type(TypeInternalString), sval(sEmptyString), ival(0), fval(0), bufferLen(0),
+      dataPtr(nullptr)
 {
 }
 
@@ -145,7 +145,7 @@ void VariableEntry::setStringValue(const char* value)
 // VariableTable
 
 VariableTable::VariableTable()
-   : hashTable(nullptr), stack(nullptr), scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0)
+    : hashTable(nullptr), stack(nullptr), scopeName(nullptr), scopeNamespace(nullptr), code(nullptr), ip(0)
 {
 }
 
@@ -392,10 +392,7 @@ void VariableTable::exportVariables(const char* pattern, const char* fileName, b
 //------------------------------------------------------------------------------
 // EvalState
 
-EvalState::EvalState() : thisObject(nullptr), currentVariable(nullptr), traceOn(false)
-{
-   globalVars.setState(this);
-}
+EvalState::EvalState() : thisObject(nullptr), currentVariable(nullptr), traceOn(false) { globalVars.setState(this); }
 
 EvalState::~EvalState()
 {
@@ -427,7 +424,8 @@ void EvalState::popFrame()
    VariableTable* table = stack.back();
    stack.pop_back();
    // The current variable may belong to the frame going away.
-   if (currentVariable && table->hashTable && table->hashTable->owner == table && table->lookup(currentVariable->name) == currentVariable)
+   if (currentVariable && table->hashTable && table->hashTable->owner == table &&
+       table->lookup(currentVariable->name) == currentVariable)
       currentVariable = nullptr;
    delete table;
 }
@@ -508,8 +506,8 @@ template <class T> T* allocateFromPool()
 } // namespace
 
 NamespaceEntry::NamespaceEntry()
-   : mNamespace(nullptr), mNext(nullptr), mFunctionName(nullptr), mType(InvalidFunctionType), mMinArgs(0),
-     mMaxArgs(0), mUsage(nullptr), mPackage(nullptr), mToolOnly(false), mCode(nullptr), mFunctionOffset(0)
+    : mNamespace(nullptr), mNext(nullptr), mFunctionName(nullptr), mType(InvalidFunctionType), mMinArgs(0), mMaxArgs(0),
+      mUsage(nullptr), mPackage(nullptr), mToolOnly(false), mCode(nullptr), mFunctionOffset(0)
 {
    cb.mStringCallbackFunc = nullptr;
 }
@@ -529,8 +527,8 @@ void NamespaceEntry::clear()
 }
 
 Namespace::Namespace()
-   : mName(nullptr), mPackage(nullptr), mParent(nullptr), mNext(nullptr), mClassRep(nullptr), mRefCountToParent(0),
-     mUsage(nullptr), mEntryList(nullptr), mHashTable(nullptr), mHashSize(0), mHashSequence(0), lastUsage(nullptr)
+    : mName(nullptr), mPackage(nullptr), mParent(nullptr), mNext(nullptr), mClassRep(nullptr), mRefCountToParent(0),
+      mUsage(nullptr), mEntryList(nullptr), mHashTable(nullptr), mHashSize(0), mHashSequence(0), lastUsage(nullptr)
 {
 }
 
@@ -610,18 +608,18 @@ void Namespace::addFunction(StringTableEntry name, CodeBlock* cb, U32 functionOf
       Con::interpreterHooks().addReference(cb);
 }
 
-#define PLX_ADD_COMMAND(CallbackType, kind, member)                                                                \
-   void Namespace::addCommand(StringTableEntry name, CallbackType cb, const char* usage, S32 minArgs, S32 maxArgs,  \
-                              bool toolOnly)                                                                       \
-   {                                                                                                               \
-      NamespaceEntry* entry = createLocalEntry(name);                                                              \
-      trashCache();                                                                                                \
-      entry->mUsage = usage;                                                                                       \
-      entry->mMinArgs = minArgs;                                                                                   \
-      entry->mMaxArgs = maxArgs;                                                                                   \
-      entry->mToolOnly = toolOnly;                                                                                 \
-      entry->mType = kind;                                                                                         \
-      entry->cb.member = cb;                                                                                       \
+#define PLX_ADD_COMMAND(CallbackType, kind, member)                                                                    \
+   void Namespace::addCommand(StringTableEntry name, CallbackType cb, const char* usage, S32 minArgs, S32 maxArgs,     \
+                              bool toolOnly)                                                                           \
+   {                                                                                                                   \
+      NamespaceEntry* entry = createLocalEntry(name);                                                                  \
+      trashCache();                                                                                                    \
+      entry->mUsage = usage;                                                                                           \
+      entry->mMinArgs = minArgs;                                                                                       \
+      entry->mMaxArgs = maxArgs;                                                                                       \
+      entry->mToolOnly = toolOnly;                                                                                     \
+      entry->mType = kind;                                                                                             \
+      entry->cb.member = cb;                                                                                           \
    }
 
 PLX_ADD_COMMAND(StringCallback, NamespaceEntry::StringCallbackType, mStringCallbackFunc)
@@ -738,8 +736,9 @@ bool Namespace::linkTo(Namespace* parent)
       walk = walk->mParent;
    if (walk->mParent && walk->mParent != parent)
    {
-      Con::printError("Error: cannot change namespace parent linkage of %s from %s to %s.", walk->mName ? walk->mName : "",
-                      walk->mParent->mName ? walk->mParent->mName : "", parent && parent->mName ? parent->mName : "");
+      Con::printError("Error: cannot change namespace parent linkage of %s from %s to %s.",
+                      walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "",
+                      parent && parent->mName ? parent->mName : "");
       return false;
    }
    mRefCountToParent++;
@@ -783,9 +782,9 @@ void Namespace::getEntryList(std::vector<NamespaceEntry*>& out)
    for (U32 i = 0; i < mHashSize; i++)
       if (mHashTable[i])
          out.push_back(mHashTable[i]);
-   std::sort(out.begin(), out.end(), [](NamespaceEntry* a, NamespaceEntry* b) {
-      return platformStricmp(a->mFunctionName, b->mFunctionName) < 0;
-   });
+   std::sort(out.begin(), out.end(),
+             [](NamespaceEntry* a, NamespaceEntry* b)
+             { return platformStricmp(a->mFunctionName, b->mFunctionName) < 0; });
 }
 
 //------------------------------------------------------------------------------
@@ -800,7 +799,10 @@ bool Namespace::isPackage(StringTableEntry name)
 }
 
 U32 Namespace::getActivePackageCount() { return sNumActivePackages; }
-StringTableEntry Namespace::getActivePackage(U32 index) { return index < sNumActivePackages ? sActivePackages[index] : nullptr; }
+StringTableEntry Namespace::getActivePackage(U32 index)
+{
+   return index < sNumActivePackages ? sActivePackages[index] : nullptr;
+}
 
 namespace
 {
@@ -898,8 +900,8 @@ const char* NamespaceEntry::execute(S32 argc, const char** argv, EvalState* stat
    const char* nsName = mNamespace && mNamespace->mName ? mNamespace->mName : "";
    if (mToolOnly && !Con::isCurrentScriptToolScript())
    {
-      Con::printTypedError(Con::Script, "%s::%s - attempting to call tools only function from outside of tools",
-                           nsName, mFunctionName);
+      Con::printTypedError(Con::Script, "%s::%s - attempting to call tools only function from outside of tools", nsName,
+                           mFunctionName);
       return "";
    }
    if ((mMinArgs && argc < mMinArgs) || (mMaxArgs && argc > mMaxArgs))
@@ -936,30 +938,15 @@ const char* NamespaceEntry::execute(S32 argc, const char** argv, EvalState* stat
 //------------------------------------------------------------------------------
 // Console functions of variables and namespaces
 
-ConsoleFunction(activatePackage, void, 2, 2, "")
-{
-   Namespace::activatePackage(StringTable_insert(argv[1]));
-}
+ConsoleFunction(activatePackage, void, 2, 2, "") { Namespace::activatePackage(StringTable_insert(argv[1])); }
 
-ConsoleFunction(deactivatePackage, void, 2, 2, "")
-{
-   Namespace::deactivatePackage(StringTable_insert(argv[1]));
-}
+ConsoleFunction(deactivatePackage, void, 2, 2, "") { Namespace::deactivatePackage(StringTable_insert(argv[1])); }
 
-ConsoleFunction(isPackage, bool, 2, 2, "")
-{
-   return Namespace::isPackage(StringTable_insert(argv[1]));
-}
+ConsoleFunction(isPackage, bool, 2, 2, "") { return Namespace::isPackage(StringTable_insert(argv[1])); }
 
-ConsoleFunction(getVariable, const char*, 2, 2, "")
-{
-   return Con::getVariable(argv[1]);
-}
+ConsoleFunction(getVariable, const char*, 2, 2, "") { return Con::getVariable(argv[1]); }
 
-ConsoleFunction(isFunction, bool, 2, 2, "")
-{
-   return Con::isFunction(argv[1]);
-}
+ConsoleFunction(isFunction, bool, 2, 2, "") { return Con::isFunction(argv[1]); }
 
 ConsoleFunction(isMethod, bool, 3, 3, "")
 {
@@ -986,10 +973,7 @@ ConsoleFunction(export, void, 2, 4, "")
    gEvalState.globalVars.exportVariables(argv[1], fileName, append);
 }
 
-ConsoleFunction(deleteVariables, void, 2, 2, "")
-{
-   gEvalState.globalVars.deleteVariables(argv[1]);
-}
+ConsoleFunction(deleteVariables, void, 2, 2, "") { gEvalState.globalVars.deleteVariables(argv[1]); }
 
 ConsoleFunction(backtrace, void, 1, 1, "")
 {

@@ -238,9 +238,11 @@ class Namespace
 };
 
 //------------------------------------------------------------------------------
-// Seams. The interpreter fills the first table when it starts; the object
+// Seams. The interpreter fills the first table when it starts (before
+// Con::init, e.g. `Con::interpreterHooks().compileAndRun = ...`); the object
 // manager fills the second. Until then the console runs without them: script
-// text does not run and object look-ups find nothing.
+// text does not run and object look-ups find nothing. The return and argument
+// buffers and the escape expansion have console defaults until replaced.
 
 struct ConsoleInterpreterHooks
 {

@@ -74,9 +74,9 @@ void AbstractClassRep::initialize()
    std::vector<AbstractClassRep*> records;
    for (AbstractClassRep* walk = classLinkList; walk; walk = walk->nextClass)
       records.push_back(walk);
-   std::sort(records.begin(), records.end(), [](const AbstractClassRep* a, const AbstractClassRep* b) {
-      return platformStrcmp(a->mClassName, b->mClassName) < 0;
-   });
+   std::sort(records.begin(), records.end(),
+             [](const AbstractClassRep* a, const AbstractClassRep* b)
+             { return platformStrcmp(a->mClassName, b->mClassName) < 0; });
 
    for (AbstractClassRep* rep : records)
    {
@@ -168,8 +168,8 @@ std::string groupMarkerName(const char* group, const char* suffix)
 }
 } // namespace
 
-void ConsoleObject::addField(const char* fieldName, S32 type, U32 fieldOffset, S32 elementCount,
-                             const EnumTable* table, const char* docs)
+void ConsoleObject::addField(const char* fieldName, S32 type, U32 fieldOffset, S32 elementCount, const EnumTable* table,
+                             const char* docs)
 {
    AbstractClassRep::sg_tempFieldList.push_back(makeField(fieldName, type, fieldOffset, elementCount, table, docs));
 }
@@ -216,7 +216,7 @@ void ConsoleObject::endFieldGroup(const char* groupName)
 void ConsoleObject::addDeprecatedField(const char* fieldName)
 {
    AbstractClassRep::sg_tempFieldList.push_back(
-      makeField(fieldName, AbstractClassRep::DeprecatedFieldType, 0, 1, nullptr, nullptr));
+       makeField(fieldName, AbstractClassRep::DeprecatedFieldType, 0, 1, nullptr, nullptr));
 }
 
 //------------------------------------------------------------------------------
@@ -288,11 +288,13 @@ ConsoleFunction(enumerateConsoleClasses, const char*, 1, 2, "")
    for (AbstractClassRep* walk = AbstractClassRep::getClassList(); walk; walk = walk->getNextClass())
       if (!base || walk->isClass(base))
          classes.push_back(walk);
-   std::sort(classes.begin(), classes.end(), [](const AbstractClassRep* a, const AbstractClassRep* b) {
-      if (a->mClassType != b->mClassType)
-         return a->mClassType < b->mClassType;
-      return platformStrcmp(a->getClassName(), b->getClassName()) < 0;
-   });
+   std::sort(classes.begin(), classes.end(),
+             [](const AbstractClassRep* a, const AbstractClassRep* b)
+             {
+                if (a->mClassType != b->mClassType)
+                   return a->mClassType < b->mClassType;
+                return platformStrcmp(a->getClassName(), b->getClassName()) < 0;
+             });
    std::string text;
    for (AbstractClassRep* rep : classes)
    {

@@ -86,7 +86,10 @@ class AbstractClassRep
    static ConsoleObject* create(const char* className);
    static ConsoleObject* createByClassName(const char* className) { return create(className); }
    static ConsoleObject* create(U32 groupId, U32 typeId, U32 classId);
-   static ConsoleObject* createByClassId(U32 groupId, U32 typeId, U32 classId) { return create(groupId, typeId, classId); }
+   static ConsoleObject* createByClassId(U32 groupId, U32 typeId, U32 classId)
+   {
+      return create(groupId, typeId, classId);
+   }
    static void initialize();
    static void initializeAll() { initialize(); }
    static bool isInitialized() { return initialized; }
@@ -185,17 +188,17 @@ template <class T> void ConcreteClassRep<T>::init() const
 }
 
 /// Inside a console class: its record and the overrides that reach it.
-#define DECLARE_CONOBJECT(className)                                                                               \
-   static ConcreteClassRep<className> dynClassRep;                                                                 \
-   static AbstractClassRep* getParentStaticClassRep();                                                             \
-   static AbstractClassRep* getStaticClassRep();                                                                   \
+#define DECLARE_CONOBJECT(className)                                                                                   \
+   static ConcreteClassRep<className> dynClassRep;                                                                     \
+   static AbstractClassRep* getParentStaticClassRep();                                                                 \
+   static AbstractClassRep* getStaticClassRep();                                                                       \
    AbstractClassRep* getClassRep() const override
 
-#define IMPLEMENT_CLASS_RECORD(className, mask, type, direction)                                                   \
-   AbstractClassRep* className::getClassRep() const { return &className::dynClassRep; }                            \
-   AbstractClassRep* className::getStaticClassRep() { return &dynClassRep; }                                       \
-   AbstractClassRep* className::getParentStaticClassRep() { return Parent::getStaticClassRep(); }                  \
-   ConcreteClassRep<className> className::dynClassRep(#className, mask, type, direction,                           \
+#define IMPLEMENT_CLASS_RECORD(className, mask, type, direction)                                                       \
+   AbstractClassRep* className::getClassRep() const { return &className::dynClassRep; }                                \
+   AbstractClassRep* className::getStaticClassRep() { return &dynClassRep; }                                           \
+   AbstractClassRep* className::getParentStaticClassRep() { return Parent::getStaticClassRep(); }                      \
+   ConcreteClassRep<className> className::dynClassRep(#className, mask, type, direction,                               \
                                                       className::getParentStaticClassRep())
 
 #define IMPLEMENT_CONOBJECT(className) IMPLEMENT_CLASS_RECORD(className, 0, -1, 0)

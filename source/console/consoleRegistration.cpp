@@ -38,12 +38,12 @@ void ConsoleRegistration::init(const char* cls, const char* name, const char* us
    first = this;
 }
 
-#define PLX_REGISTRATION(CallbackType, slot)                                                                       \
+#define PLX_REGISTRATION(CallbackType, slot)                                                                           \
    ConsoleRegistration::ConsoleRegistration(const char* cls, const char* name, CallbackType cb, const char* usageText, \
-                                            S32 minArgs, S32 maxArgs, bool tools, const char* file)                \
-   {                                                                                                               \
-      init(cls, name, usageText, minArgs, maxArgs, tools, file);                                                   \
-      slot = cb;                                                                                                   \
+                                            S32 minArgs, S32 maxArgs, bool tools, const char* file)                    \
+   {                                                                                                                   \
+      init(cls, name, usageText, minArgs, maxArgs, tools, file);                                                       \
+      slot = cb;                                                                                                       \
    }
 PLX_REGISTRATION(StringCallback, sc)
 PLX_REGISTRATION(IntCallback, ic)
@@ -80,10 +80,12 @@ void ConsoleRegistration::bindAll()
    // Fixed precedence: order by source file, then by position in that file.
    // Binding from the last to the first lets the earliest record win, because
    // a later binding of the same name reuses (and overwrites) the entry.
-   std::sort(records.begin(), records.end(), [](const ConsoleRegistration* a, const ConsoleRegistration* b) {
-      S32 cmp = platformStrcmp(a->sourceFile, b->sourceFile);
-      return cmp != 0 ? cmp < 0 : a->sequence < b->sequence;
-   });
+   std::sort(records.begin(), records.end(),
+             [](const ConsoleRegistration* a, const ConsoleRegistration* b)
+             {
+                S32 cmp = platformStrcmp(a->sourceFile, b->sourceFile);
+                return cmp != 0 ? cmp < 0 : a->sequence < b->sequence;
+             });
 
    for (auto it = records.rbegin(); it != records.rend(); ++it)
    {

@@ -30,12 +30,12 @@ class ConsoleRegistration
 
    static ConsoleRegistration* first;
 
-   ConsoleRegistration(const char* className, const char* funcName, StringCallback cb, const char* usage,
-                       S32 minArgs, S32 maxArgs, bool toolOnly = false, const char* file = __builtin_FILE());
+   ConsoleRegistration(const char* className, const char* funcName, StringCallback cb, const char* usage, S32 minArgs,
+                       S32 maxArgs, bool toolOnly = false, const char* file = __builtin_FILE());
    ConsoleRegistration(const char* className, const char* funcName, IntCallback cb, const char* usage, S32 minArgs,
                        S32 maxArgs, bool toolOnly = false, const char* file = __builtin_FILE());
-   ConsoleRegistration(const char* className, const char* funcName, FloatCallback cb, const char* usage,
-                       S32 minArgs, S32 maxArgs, bool toolOnly = false, const char* file = __builtin_FILE());
+   ConsoleRegistration(const char* className, const char* funcName, FloatCallback cb, const char* usage, S32 minArgs,
+                       S32 maxArgs, bool toolOnly = false, const char* file = __builtin_FILE());
    ConsoleRegistration(const char* className, const char* funcName, VoidCallback cb, const char* usage, S32 minArgs,
                        S32 maxArgs, bool toolOnly = false, const char* file = __builtin_FILE());
    ConsoleRegistration(const char* className, const char* funcName, BoolCallback cb, const char* usage, S32 minArgs,
@@ -50,8 +50,8 @@ class ConsoleRegistration
    ConsoleRegistration(MarkerKind kind, const char* className, const char* name, const char* usage,
                        const char* file = __builtin_FILE());
 
-   void init(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs,
-             bool toolOnly, const char* file);
+   void init(const char* className, const char* funcName, const char* usage, S32 minArgs, S32 maxArgs, bool toolOnly,
+             const char* file);
 
    /// Binds every record into its namespace (called once by Con::init).
    static void bindAll();
@@ -60,19 +60,19 @@ class ConsoleRegistration
 // Registration helpers. The body sees `argc` and `argv` (and `object` for
 // methods); arguments are only valid until the body runs script, so a body
 // that calls script first copies them: `ConsoleArgs args(argc, argv);`.
-#define ConsoleFunction(name, returnType, minArgs, maxArgs, usageText)                                             \
-   static returnType cf_##name(SimObject*, S32, const char**);                                                     \
-   static ConsoleRegistration gcr_##name(nullptr, #name, cf_##name, usageText, minArgs, maxArgs);                  \
-   static returnType cf_##name([[maybe_unused]] SimObject* object, [[maybe_unused]] S32 argc,                      \
+#define ConsoleFunction(name, returnType, minArgs, maxArgs, usageText)                                                 \
+   static returnType cf_##name(SimObject*, S32, const char**);                                                         \
+   static ConsoleRegistration gcr_##name(nullptr, #name, cf_##name, usageText, minArgs, maxArgs);                      \
+   static returnType cf_##name([[maybe_unused]] SimObject* object, [[maybe_unused]] S32 argc,                          \
                                [[maybe_unused]] const char** argv)
 
-#define ConsoleMethod(className, name, returnType, minArgs, maxArgs, usageText)                                    \
-   static inline returnType cm_##className##_##name(className*, S32, const char**);                                \
-   static returnType cmc_##className##_##name(SimObject* object, S32 argc, const char** argv)                      \
-   {                                                                                                               \
-      return cm_##className##_##name(static_cast<className*>(object), argc, argv);                                 \
-   }                                                                                                               \
-   static ConsoleRegistration gcr_##className##_##name(#className, #name, cmc_##className##_##name, usageText,     \
-                                                       minArgs, maxArgs);                                          \
-   static inline returnType cm_##className##_##name([[maybe_unused]] className* object,                            \
-                                                    [[maybe_unused]] S32 argc, [[maybe_unused]] const char** argv)
+#define ConsoleMethod(className, name, returnType, minArgs, maxArgs, usageText)                                        \
+   static inline returnType cm_##className##_##name(className*, S32, const char**);                                    \
+   static returnType cmc_##className##_##name(SimObject* object, S32 argc, const char** argv)                          \
+   {                                                                                                                   \
+      return cm_##className##_##name(static_cast<className*>(object), argc, argv);                                     \
+   }                                                                                                                   \
+   static ConsoleRegistration gcr_##className##_##name(#className, #name, cmc_##className##_##name, usageText,         \
+                                                       minArgs, maxArgs);                                              \
+   static inline returnType cm_##className##_##name([[maybe_unused]] className* object, [[maybe_unused]] S32 argc,     \
+                                                    [[maybe_unused]] const char** argv)

@@ -13,41 +13,41 @@
 #include "platform/platform.h"
 
 const char* const gConsoleTypeNames[NumConsoleTypes] = {
-   "Typez2dBaseDatablockPtr",
-   "Typez2dImageMapDatablockPtr",
-   "TypePoint2FVector",
-   "TypeAudioEnvironmentPtr",
-   "TypeAudioSampleEnvironmentPtr",
-   "TypeAudioDescriptionPtr",
-   "TypeAudioProfilePtr",
-   "TypeString",
-   "TypeCaseString",
-   "TypeFilename",
-   "TypeS8",
-   "TypeS32",
-   "TypeS32Vector",
-   "TypeF32",
-   "Typez2dVector",
-   "TypeF32Vector",
-   "TypeBool",
-   "TypeBoolVector",
-   "TypeEnum",
-   "TypeFlag",
-   "TypeColorF",
-   "TypeColorI",
-   "TypeSimObjectPtr",
-   "TypeRealSimObjectPtr",
-   "TypeSimObjectName",
-   "TypeGuiProfile",
-   "TypePoint2I",
-   "TypePoint2F",
-   "TypePoint3F",
-   "TypePoint4F",
-   "TypeRectI",
-   "TypeRectF",
-   "TypeMatrixPosition",
-   "TypeMatrixRotation",
-   "TypeBox3F",
+    "Typez2dBaseDatablockPtr",
+    "Typez2dImageMapDatablockPtr",
+    "TypePoint2FVector",
+    "TypeAudioEnvironmentPtr",
+    "TypeAudioSampleEnvironmentPtr",
+    "TypeAudioDescriptionPtr",
+    "TypeAudioProfilePtr",
+    "TypeString",
+    "TypeCaseString",
+    "TypeFilename",
+    "TypeS8",
+    "TypeS32",
+    "TypeS32Vector",
+    "TypeF32",
+    "Typez2dVector",
+    "TypeF32Vector",
+    "TypeBool",
+    "TypeBoolVector",
+    "TypeEnum",
+    "TypeFlag",
+    "TypeColorF",
+    "TypeColorI",
+    "TypeSimObjectPtr",
+    "TypeRealSimObjectPtr",
+    "TypeSimObjectName",
+    "TypeGuiProfile",
+    "TypePoint2I",
+    "TypePoint2F",
+    "TypePoint3F",
+    "TypePoint4F",
+    "TypeRectI",
+    "TypeRectF",
+    "TypeMatrixPosition",
+    "TypeMatrixRotation",
+    "TypeBox3F",
 };
 
 namespace
@@ -70,8 +70,8 @@ class ReservedConsoleType : public ConsoleBaseType
 } // namespace
 
 ConsoleBaseType::ConsoleBaseType(S32 typeId, U32 size, const char* typeName)
-   : mListNext(nullptr), mTypeID(typeId), mTypeSize(size), mTypeName(typeName), mInspectorFieldType(nullptr),
-     mRegistered(false)
+    : mListNext(nullptr), mTypeID(typeId), mTypeSize(size), mTypeName(typeName), mInspectorFieldType(nullptr),
+      mRegistered(false)
 {
    if (typeId < 0 || typeId >= NumConsoleTypes)
       return;
@@ -94,7 +94,7 @@ ConsoleBaseType::~ConsoleBaseType()
 
 ConsoleBaseType* ConsoleBaseType::getListHead() { return sTypeListHead; }
 
-void ConsoleBaseType::initialize()
+void ConsoleBaseType::buildTypeTable()
 {
    for (S32 id = 0; id < NumConsoleTypes; id++)
    {
@@ -241,7 +241,7 @@ void setDatablockPointer(void* dptr, S32 argc, const char** argv, const char* cl
 } // namespace
 
 ConsoleDatablockType(Typez2dBaseDatablockPtr, Typez2dBaseDatablockPtr, sizeof(SimObject*), "z2dBaseDatablock")
-ConsoleSetType(Typez2dBaseDatablockPtr)
+    ConsoleSetType(Typez2dBaseDatablockPtr)
 {
    (void)tbl, (void)flag;
    setDatablockPointer(dptr, argc, argv, "z2dBaseDatablock");
@@ -253,8 +253,7 @@ ConsoleGetType(Typez2dBaseDatablockPtr)
 }
 
 ConsoleDatablockType(Typez2dImageMapDatablockPtr, Typez2dImageMapDatablockPtr, sizeof(SimObject*),
-                     "z2dImageMapDatablock")
-ConsoleSetType(Typez2dImageMapDatablockPtr)
+                     "z2dImageMapDatablock") ConsoleSetType(Typez2dImageMapDatablockPtr)
 {
    (void)tbl, (void)flag;
    setDatablockPointer(dptr, argc, argv, "z2dImageMapDatablock");
@@ -266,7 +265,7 @@ ConsoleGetType(Typez2dImageMapDatablockPtr)
 }
 
 ConsoleType(TypePoint2FVector, TypePoint2FVector, sizeof(Vector<Point2F>), "point2FList")
-ConsoleSetType(TypePoint2FVector)
+    ConsoleSetType(TypePoint2FVector)
 {
    (void)tbl, (void)flag;
    Vector<Point2F>* vec = static_cast<Vector<Point2F>*>(dptr);
@@ -298,16 +297,14 @@ ConsoleSetType(TypePoint2FVector)
 ConsoleGetType(TypePoint2FVector)
 {
    (void)tbl, (void)flag;
-   return joinElements(*static_cast<Vector<Point2F>*>(dptr), [](char* out, U32 size, const Point2F& p) {
-      platformSprintf(out, size, "%.3f %.3f", double(p.x), double(p.y));
-   });
+   return joinElements(*static_cast<Vector<Point2F>*>(dptr), [](char* out, U32 size, const Point2F& p)
+                       { platformSprintf(out, size, "%.3f %.3f", double(p.x), double(p.y)); });
 }
 
 //------------------------------------------------------------------------------
 // Strings
 
-ConsoleType(TypeString, TypeString, sizeof(StringTableEntry), "string")
-ConsoleSetType(TypeString)
+ConsoleType(TypeString, TypeString, sizeof(StringTableEntry), "string") ConsoleSetType(TypeString)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -321,8 +318,7 @@ ConsoleGetType(TypeString)
    return entryText(dptr);
 }
 
-ConsoleType(TypeCaseString, TypeCaseString, sizeof(StringTableEntry), "caseString")
-ConsoleSetType(TypeCaseString)
+ConsoleType(TypeCaseString, TypeCaseString, sizeof(StringTableEntry), "caseString") ConsoleSetType(TypeCaseString)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -371,8 +367,7 @@ ConsoleTypeTypeFilename gConsoleTypeTypeFilename;
 //------------------------------------------------------------------------------
 // Numbers
 
-ConsoleType(TypeS8, TypeS8, sizeof(U8), "char")
-ConsoleSetType(TypeS8)
+ConsoleType(TypeS8, TypeS8, sizeof(U8), "char") ConsoleSetType(TypeS8)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -386,8 +381,7 @@ ConsoleGetType(TypeS8)
    return formatReturn("%d", S32(*static_cast<U8*>(dptr)));
 }
 
-ConsoleType(TypeS32, TypeS32, sizeof(S32), "int")
-ConsoleSetType(TypeS32)
+ConsoleType(TypeS32, TypeS32, sizeof(S32), "int") ConsoleSetType(TypeS32)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -401,8 +395,7 @@ ConsoleGetType(TypeS32)
    return formatReturn("%d", *static_cast<S32*>(dptr));
 }
 
-ConsoleType(TypeS32Vector, TypeS32Vector, sizeof(Vector<S32>), "intList")
-ConsoleSetType(TypeS32Vector)
+ConsoleType(TypeS32Vector, TypeS32Vector, sizeof(Vector<S32>), "intList") ConsoleSetType(TypeS32Vector)
 {
    (void)tbl, (void)flag;
    Vector<S32>* vec = static_cast<Vector<S32>*>(dptr);
@@ -422,8 +415,7 @@ ConsoleGetType(TypeS32Vector)
                        [](char* out, U32 size, S32 value) { platformSprintf(out, size, "%d", value); });
 }
 
-ConsoleType(TypeF32, TypeF32, sizeof(F32), "float")
-ConsoleSetType(TypeF32)
+ConsoleType(TypeF32, TypeF32, sizeof(F32), "float") ConsoleSetType(TypeF32)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -437,8 +429,7 @@ ConsoleGetType(TypeF32)
    return formatReturn("%g", double(*static_cast<F32*>(dptr)));
 }
 
-ConsoleType(Typez2dVector, Typez2dVector, 2 * sizeof(F32), "vector")
-ConsoleSetType(Typez2dVector)
+ConsoleType(Typez2dVector, Typez2dVector, 2 * sizeof(F32), "vector") ConsoleSetType(Typez2dVector)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -454,8 +445,7 @@ ConsoleGetType(Typez2dVector)
    return formatReturn("%f %f", double(value[0]), double(value[1]));
 }
 
-ConsoleType(TypeF32Vector, TypeF32Vector, sizeof(Vector<F32>), "floatList")
-ConsoleSetType(TypeF32Vector)
+ConsoleType(TypeF32Vector, TypeF32Vector, sizeof(Vector<F32>), "floatList") ConsoleSetType(TypeF32Vector)
 {
    (void)tbl, (void)flag;
    Vector<F32>* vec = static_cast<Vector<F32>*>(dptr);
@@ -478,8 +468,7 @@ ConsoleGetType(TypeF32Vector)
 //------------------------------------------------------------------------------
 // Bools, enums and flags
 
-ConsoleType(TypeBool, TypeBool, sizeof(bool), "bool")
-ConsoleSetType(TypeBool)
+ConsoleType(TypeBool, TypeBool, sizeof(bool), "bool") ConsoleSetType(TypeBool)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -493,8 +482,7 @@ ConsoleGetType(TypeBool)
    return *static_cast<bool*>(dptr) ? "1" : "0";
 }
 
-ConsoleType(TypeBoolVector, TypeBoolVector, sizeof(Vector<bool>), "boolList")
-ConsoleSetType(TypeBoolVector)
+ConsoleType(TypeBoolVector, TypeBoolVector, sizeof(Vector<bool>), "boolList") ConsoleSetType(TypeBoolVector)
 {
    (void)tbl, (void)flag;
    Vector<bool>* vec = static_cast<Vector<bool>*>(dptr);
@@ -530,8 +518,7 @@ ConsoleGetType(TypeBoolVector)
    return buffer;
 }
 
-ConsoleType(TypeEnum, TypeEnum, sizeof(S32), "enumval")
-ConsoleSetType(TypeEnum)
+ConsoleType(TypeEnum, TypeEnum, sizeof(S32), "enumval") ConsoleSetType(TypeEnum)
 {
    (void)flag;
    if (argc != 1)
@@ -557,8 +544,7 @@ ConsoleGetType(TypeEnum)
    return "";
 }
 
-ConsoleType(TypeFlag, TypeFlag, sizeof(S32), "flag")
-ConsoleSetType(TypeFlag)
+ConsoleType(TypeFlag, TypeFlag, sizeof(S32), "flag") ConsoleSetType(TypeFlag)
 {
    (void)tbl;
    S32* value = static_cast<S32*>(dptr);
@@ -581,8 +567,7 @@ ConsoleGetType(TypeFlag)
 //------------------------------------------------------------------------------
 // Colours
 
-ConsoleType(TypeColorF, TypeColorF, 4 * sizeof(F32), "ColorF")
-ConsoleSetType(TypeColorF)
+ConsoleType(TypeColorF, TypeColorF, 4 * sizeof(F32), "ColorF") ConsoleSetType(TypeColorF)
 {
    (void)tbl, (void)flag;
    F32* color = static_cast<F32*>(dptr);
@@ -611,8 +596,7 @@ ConsoleGetType(TypeColorF)
    return formatReturn("%g %g %g %g", double(color[0]), double(color[1]), double(color[2]), double(color[3]));
 }
 
-ConsoleType(TypeColorI, TypeColorI, 4 * sizeof(U8), "ColorI")
-ConsoleSetType(TypeColorI)
+ConsoleType(TypeColorI, TypeColorI, 4 * sizeof(U8), "ColorI") ConsoleSetType(TypeColorI)
 {
    (void)tbl, (void)flag;
    U8* color = static_cast<U8*>(dptr);
@@ -644,8 +628,7 @@ ConsoleGetType(TypeColorI)
 //------------------------------------------------------------------------------
 // Object references (through the object manager's seam)
 
-ConsoleType(TypeSimObjectPtr, TypeSimObjectPtr, sizeof(SimObject*), "SimObjectPtr")
-ConsoleSetType(TypeSimObjectPtr)
+ConsoleType(TypeSimObjectPtr, TypeSimObjectPtr, sizeof(SimObject*), "SimObjectPtr") ConsoleSetType(TypeSimObjectPtr)
 {
    (void)tbl, (void)flag;
    if (argc == 1)
@@ -664,8 +647,7 @@ ConsoleGetType(TypeSimObjectPtr)
    return objectIdText(object);
 }
 
-ConsoleType(TypeSimObjectName, TypeSimObjectName, sizeof(SimObject*), "SimObjectPtr")
-ConsoleSetType(TypeSimObjectName)
+ConsoleType(TypeSimObjectName, TypeSimObjectName, sizeof(SimObject*), "SimObjectPtr") ConsoleSetType(TypeSimObjectName)
 {
    (void)tbl, (void)flag;
    if (argc == 1)

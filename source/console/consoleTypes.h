@@ -83,11 +83,17 @@ class ConsoleBaseType
    virtual const char* getData(void* dptr, const EnumTable* tbl, U32 flag) = 0;
    virtual const char* getTypeClassName() = 0;
    virtual bool isDatablock() { return false; }
-   virtual const char* prepData(const char* data, char* buffer, U32 bufferLen) { (void)buffer, (void)bufferLen; return data; }
+   virtual const char* prepData(const char* data, char* buffer, U32 bufferLen)
+   {
+      (void)buffer, (void)bufferLen;
+      return data;
+   }
 
    static ConsoleBaseType* getListHead();
-   /// Fills the id table; ids without a converter get a placeholder that refuses values.
-   static void initialize();
+   /// Checks the id table once the console starts (every converter registers
+   /// itself at its fixed id when constructed); ids without a converter keep a
+   /// placeholder that stores nothing.
+   static void buildTypeTable();
    /// The type of an id; the placeholder for a reserved id; null outside the table.
    static ConsoleBaseType* getType(S32 typeId);
    static ConsoleBaseType* fromTypeId(S32 typeId) { return getType(typeId); }
@@ -103,35 +109,35 @@ class ConsoleBaseType
 };
 
 /// Declares and defines one converter class bound to a fixed id.
-#define ConsoleType(typeName, typeId, storageSize, className)                                                     \
-   namespace                                                                                                       \
-   {                                                                                                               \
-   class ConsoleType##typeName : public ConsoleBaseType                                                           \
-   {                                                                                                               \
-    public:                                                                                                        \
-      ConsoleType##typeName() : ConsoleBaseType(typeId, storageSize, #typeName) {}                                \
-      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override;             \
-      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                                    \
-      const char* getTypeClassName() override { return className; }                                                \
-   };                                                                                                              \
-   ConsoleType##typeName gConsoleType##typeName;                                                                   \
+#define ConsoleType(typeName, typeId, storageSize, className)                                                          \
+   namespace                                                                                                           \
+   {                                                                                                                   \
+   class ConsoleType##typeName : public ConsoleBaseType                                                                \
+   {                                                                                                                   \
+    public:                                                                                                            \
+      ConsoleType##typeName() : ConsoleBaseType(typeId, storageSize, #typeName) {}                                     \
+      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override;                  \
+      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                                        \
+      const char* getTypeClassName() override { return className; }                                                    \
+   };                                                                                                                  \
+   ConsoleType##typeName gConsoleType##typeName;                                                                       \
    }
 
-#define ConsoleDatablockType(typeName, typeId, storageSize, className)                                            \
-   namespace                                                                                                       \
-   {                                                                                                               \
-   class ConsoleType##typeName : public ConsoleBaseType                                                           \
-   {                                                                                                               \
-    public:                                                                                                        \
-      ConsoleType##typeName() : ConsoleBaseType(typeId, storageSize, #typeName) {}                                \
-      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override;             \
-      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                                    \
-      const char* getTypeClassName() override { return className; }                                                \
-      bool isDatablock() override { return true; }                                                                 \
-   };                                                                                                              \
-   ConsoleType##typeName gConsoleType##typeName;                                                                   \
+#define ConsoleDatablockType(typeName, typeId, storageSize, className)                                                 \
+   namespace                                                                                                           \
+   {                                                                                                                   \
+   class ConsoleType##typeName : public ConsoleBaseType                                                                \
+   {                                                                                                                   \
+    public:                                                                                                            \
+      ConsoleType##typeName() : ConsoleBaseType(typeId, storageSize, #typeName) {}                                     \
+      void setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag) override;                  \
+      const char* getData(void* dptr, const EnumTable* tbl, U32 flag) override;                                        \
+      const char* getTypeClassName() override { return className; }                                                    \
+      bool isDatablock() override { return true; }                                                                     \
+   };                                                                                                                  \
+   ConsoleType##typeName gConsoleType##typeName;                                                                       \
    }
 
-#define ConsoleSetType(typeName)                                                                                   \
+#define ConsoleSetType(typeName)                                                                                       \
    void ConsoleType##typeName::setData(void* dptr, S32 argc, const char** argv, const EnumTable* tbl, U32 flag)
 #define ConsoleGetType(typeName) const char* ConsoleType##typeName::getData(void* dptr, const EnumTable* tbl, U32 flag)

@@ -46,8 +46,7 @@ MatrixF readTransform(const char* text)
 {
    Point3F pos(0, 0, 0);
    AxisAngleF aa(Point3F(0, 0, 0), 0);
-   platformSscanf(text, "%g %g %g %g %g %g %g", &pos.x, &pos.y, &pos.z, &aa.axis.x, &aa.axis.y, &aa.axis.z,
-                  &aa.angle);
+   platformSscanf(text, "%g %g %g %g %g %g %g", &pos.x, &pos.y, &pos.z, &aa.axis.x, &aa.axis.y, &aa.axis.z, &aa.angle);
    MatrixF mat(true);
    aa.setMatrix(&mat);
    mat.setPosition(pos);
@@ -128,10 +127,7 @@ ConsoleFunction(VectorDist, F32, 3, 3, "(Vector3F a, Vector3F b)")
    return (readVector(argv[2]) - readVector(argv[1])).len();
 }
 
-ConsoleFunction(VectorLen, F32, 2, 2, "(Vector3F v)")
-{
-   return readVector(argv[1]).len();
-}
+ConsoleFunction(VectorLen, F32, 2, 2, "(Vector3F v)") { return readVector(argv[1]).len(); }
 
 ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "(AngAxisF aa)")
 {
@@ -161,8 +157,7 @@ ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "(Vector3F e)")
 {
    QuatF q(readVector(argv[1]));
    AxisAngleF aa(q);
-   return formatReturn("0 0 0 %g %g %g %g", double(aa.axis.x), double(aa.axis.y), double(aa.axis.z),
-                       double(aa.angle));
+   return formatReturn("0 0 0 %g %g %g %g", double(aa.axis.x), double(aa.axis.y), double(aa.axis.z), double(aa.angle));
 }
 
 ConsoleFunction(MatrixMultiply, const char*, 3, 3, "(Transform left, Transform right)")
@@ -189,8 +184,7 @@ ConsoleFunction(MatrixMulPoint, const char*, 3, 3, "(Transform xfrm, Point3F poi
 ConsoleFunction(getBoxCenter, const char*, 2, 2, "(Box b)")
 {
    Box3F box;
-   platformSscanf(argv[1], "%g %g %g %g %g %g", &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y,
-                  &box.max.z);
+   platformSscanf(argv[1], "%g %g %g %g %g %g", &box.min.x, &box.min.y, &box.min.z, &box.max.x, &box.max.y, &box.max.z);
    Point3F center((box.min.x + box.max.x) * 0.5f, (box.min.y + box.max.y) * 0.5f, (box.min.z + box.max.z) * 0.5f);
    return vectorText(center);
 }
@@ -204,10 +198,7 @@ ConsoleFunction(setRandomSeed, void, 1, 2, "([int seed])")
    MRandom::setScriptSeed(seed);
 }
 
-ConsoleFunction(getRandomSeed, S32, 1, 1, "()")
-{
-   return MRandom::getScriptSeed();
-}
+ConsoleFunction(getRandomSeed, S32, 1, 1, "()") { return MRandom::getScriptSeed(); }
 
 ConsoleFunction(getRandom, F32, 1, 3, "([int a [, int b]])")
 {
@@ -224,8 +215,7 @@ ConsoleFunction(getRandom, F32, 1, 3, "([int a [, int b]])")
 ConsoleFunction(mSolveQuadratic, const char*, 4, 4, "(float a, float b, float c)")
 {
    F32 roots[2] = {0, 0};
-   U32 count = MathRoutines::solveQuadratic(platformAtof(argv[1]), platformAtof(argv[2]), platformAtof(argv[3]),
-                                            roots);
+   U32 count = MathRoutines::solveQuadratic(platformAtof(argv[1]), platformAtof(argv[2]), platformAtof(argv[3]), roots);
    return formatReturn("%d %g %g", S32(count), double(roots[0]), double(roots[1]));
 }
 
@@ -249,10 +239,7 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6, "(float a, float b, float c, f
 //------------------------------------------------------------------------------
 // Scalars
 
-ConsoleFunction(mFloor, S32, 2, 2, "(float v)")
-{
-   return S32(mathFloor(platformAtof(argv[1])));
-}
+ConsoleFunction(mFloor, S32, 2, 2, "(float v)") { return S32(mathFloor(platformAtof(argv[1]))); }
 
 ConsoleFunction(mRound, S32, 2, 2, "(float v)")
 {
@@ -260,10 +247,7 @@ ConsoleFunction(mRound, S32, 2, 2, "(float v)")
    return S32(v >= 0.5f ? mathCeil(v) : mathFloor(v));
 }
 
-ConsoleFunction(mCeil, S32, 2, 2, "(float v)")
-{
-   return S32(mathCeil(platformAtof(argv[1])));
-}
+ConsoleFunction(mCeil, S32, 2, 2, "(float v)") { return S32(mathCeil(platformAtof(argv[1]))); }
 
 ConsoleFunction(mFloatLength, const char*, 3, 3, "(float v, int numDecimals)")
 {
@@ -277,70 +261,34 @@ ConsoleFunction(mFloatLength, const char*, 3, 3, "(float v, int numDecimals)")
    return buffer;
 }
 
-ConsoleFunction(mAbs, F32, 2, 2, "(float v)")
-{
-   return mathFabs(platformAtof(argv[1]));
-}
+ConsoleFunction(mAbs, F32, 2, 2, "(float v)") { return mathFabs(platformAtof(argv[1])); }
 
-ConsoleFunction(mSqrt, F32, 2, 2, "(float v)")
-{
-   return mathSqrt(platformAtof(argv[1]));
-}
+ConsoleFunction(mSqrt, F32, 2, 2, "(float v)") { return mathSqrt(platformAtof(argv[1])); }
 
-ConsoleFunction(mPow, F32, 3, 3, "(float b, float p)")
-{
-   return mathPow(platformAtof(argv[1]), platformAtof(argv[2]));
-}
+ConsoleFunction(mPow, F32, 3, 3, "(float b, float p)") { return mathPow(platformAtof(argv[1]), platformAtof(argv[2])); }
 
-ConsoleFunction(mLog, F32, 2, 2, "(float v)")
-{
-   return mathLog(platformAtof(argv[1]));
-}
+ConsoleFunction(mLog, F32, 2, 2, "(float v)") { return mathLog(platformAtof(argv[1])); }
 
-ConsoleFunction(mLog10, F32, 2, 2, "(float v)")
-{
-   return mathLog10(platformAtof(argv[1]));
-}
+ConsoleFunction(mLog10, F32, 2, 2, "(float v)") { return mathLog10(platformAtof(argv[1])); }
 
-ConsoleFunction(mSin, F32, 2, 2, "(float th)")
-{
-   return mathSin(platformAtof(argv[1]));
-}
+ConsoleFunction(mSin, F32, 2, 2, "(float th)") { return mathSin(platformAtof(argv[1])); }
 
-ConsoleFunction(mCos, F32, 2, 2, "(float th)")
-{
-   return mathCos(platformAtof(argv[1]));
-}
+ConsoleFunction(mCos, F32, 2, 2, "(float th)") { return mathCos(platformAtof(argv[1])); }
 
-ConsoleFunction(mTan, F32, 2, 2, "(float th)")
-{
-   return mathTan(platformAtof(argv[1]));
-}
+ConsoleFunction(mTan, F32, 2, 2, "(float th)") { return mathTan(platformAtof(argv[1])); }
 
-ConsoleFunction(mAsin, F32, 2, 2, "(float th)")
-{
-   return mathAsin(platformAtof(argv[1]));
-}
+ConsoleFunction(mAsin, F32, 2, 2, "(float th)") { return mathAsin(platformAtof(argv[1])); }
 
-ConsoleFunction(mAcos, F32, 2, 2, "(float th)")
-{
-   return mathAcos(platformAtof(argv[1]));
-}
+ConsoleFunction(mAcos, F32, 2, 2, "(float th)") { return mathAcos(platformAtof(argv[1])); }
 
 ConsoleFunction(mAtan, F32, 3, 3, "(float rise, float run)")
 {
    return mathAtan2(platformAtof(argv[1]), platformAtof(argv[2]));
 }
 
-ConsoleFunction(mRadToDeg, F32, 2, 2, "(float radians)")
-{
-   return mathRadToDeg(platformAtof(argv[1]));
-}
+ConsoleFunction(mRadToDeg, F32, 2, 2, "(float radians)") { return mathRadToDeg(platformAtof(argv[1])); }
 
-ConsoleFunction(mDegToRad, F32, 2, 2, "(float degrees)")
-{
-   return mathDegToRad(platformAtof(argv[1]));
-}
+ConsoleFunction(mDegToRad, F32, 2, 2, "(float degrees)") { return mathDegToRad(platformAtof(argv[1])); }
 
 ConsoleFunction(mClamp, F32, 4, 4, "(float v, float min, float max)")
 {

@@ -30,8 +30,7 @@ const char* formatReturn(const char* format, ...)
 }
 } // namespace
 
-ConsoleType(TypePoint2I, TypePoint2I, sizeof(Point2I), "Point2I")
-ConsoleSetType(TypePoint2I)
+ConsoleType(TypePoint2I, TypePoint2I, sizeof(Point2I), "Point2I") ConsoleSetType(TypePoint2I)
 {
    (void)tbl, (void)flag;
    Point2I* p = static_cast<Point2I*>(dptr);
@@ -49,8 +48,7 @@ ConsoleGetType(TypePoint2I)
    return formatReturn("%d %d", p->x, p->y);
 }
 
-ConsoleType(TypePoint2F, TypePoint2F, sizeof(Point2F), "Point2F")
-ConsoleSetType(TypePoint2F)
+ConsoleType(TypePoint2F, TypePoint2F, sizeof(Point2F), "Point2F") ConsoleSetType(TypePoint2F)
 {
    (void)tbl, (void)flag;
    Point2F* p = static_cast<Point2F*>(dptr);
@@ -68,8 +66,7 @@ ConsoleGetType(TypePoint2F)
    return formatReturn("%.3f %.3f", double(p->x), double(p->y));
 }
 
-ConsoleType(TypePoint3F, TypePoint3F, sizeof(Point3F), "Point3F")
-ConsoleSetType(TypePoint3F)
+ConsoleType(TypePoint3F, TypePoint3F, sizeof(Point3F), "Point3F") ConsoleSetType(TypePoint3F)
 {
    (void)tbl, (void)flag;
    Point3F* p = static_cast<Point3F*>(dptr);
@@ -87,8 +84,7 @@ ConsoleGetType(TypePoint3F)
    return formatReturn("%g %g %g", double(p->x), double(p->y), double(p->z));
 }
 
-ConsoleType(TypePoint4F, TypePoint4F, sizeof(Point4F), "Point4F")
-ConsoleSetType(TypePoint4F)
+ConsoleType(TypePoint4F, TypePoint4F, sizeof(Point4F), "Point4F") ConsoleSetType(TypePoint4F)
 {
    (void)tbl, (void)flag;
    Point4F* p = static_cast<Point4F*>(dptr);
@@ -106,8 +102,7 @@ ConsoleGetType(TypePoint4F)
    return formatReturn("%g %g %g %g", double(p->x), double(p->y), double(p->z), double(p->w));
 }
 
-ConsoleType(TypeRectI, TypeRectI, sizeof(RectI), "RectI")
-ConsoleSetType(TypeRectI)
+ConsoleType(TypeRectI, TypeRectI, sizeof(RectI), "RectI") ConsoleSetType(TypeRectI)
 {
    (void)tbl, (void)flag;
    RectI* r = static_cast<RectI*>(dptr);
@@ -126,8 +121,7 @@ ConsoleGetType(TypeRectI)
    return formatReturn("%d %d %d %d", r->point.x, r->point.y, r->extent.x, r->extent.y);
 }
 
-ConsoleType(TypeRectF, TypeRectF, sizeof(RectF), "RectF")
-ConsoleSetType(TypeRectF)
+ConsoleType(TypeRectF, TypeRectF, sizeof(RectF), "RectF") ConsoleSetType(TypeRectF)
 {
    (void)tbl, (void)flag;
    RectF* r = static_cast<RectF*>(dptr);
@@ -143,14 +137,12 @@ ConsoleGetType(TypeRectF)
 {
    (void)tbl, (void)flag;
    const RectF* r = static_cast<const RectF*>(dptr);
-   return formatReturn("%g %g %g %g", double(r->point.x), double(r->point.y), double(r->extent.x),
-                       double(r->extent.y));
+   return formatReturn("%g %g %g %g", double(r->point.x), double(r->point.y), double(r->extent.x), double(r->extent.y));
 }
 
 // The registered size is 4, not the size of a matrix: no field or variable of
 // this type is an array, so the stride is never used.
-ConsoleType(TypeMatrixPosition, TypeMatrixPosition, sizeof(F32), "MatrixPosition")
-ConsoleSetType(TypeMatrixPosition)
+ConsoleType(TypeMatrixPosition, TypeMatrixPosition, sizeof(F32), "MatrixPosition") ConsoleSetType(TypeMatrixPosition)
 {
    (void)tbl, (void)flag;
    F32* m = static_cast<MatrixF*>(dptr)->m;
@@ -179,7 +171,7 @@ ConsoleGetType(TypeMatrixPosition)
 }
 
 ConsoleType(TypeMatrixRotation, TypeMatrixRotation, sizeof(MatrixF), "MatrixRotation")
-ConsoleSetType(TypeMatrixRotation)
+    ConsoleSetType(TypeMatrixRotation)
 {
    (void)tbl, (void)flag;
    MatrixF* mat = static_cast<MatrixF*>(dptr);
@@ -210,14 +202,13 @@ ConsoleGetType(TypeMatrixRotation)
                        double(mathRadToDeg(aa.angle)));
 }
 
-ConsoleType(TypeBox3F, TypeBox3F, sizeof(Box3F), "Box3F")
-ConsoleSetType(TypeBox3F)
+ConsoleType(TypeBox3F, TypeBox3F, sizeof(Box3F), "Box3F") ConsoleSetType(TypeBox3F)
 {
    (void)tbl, (void)flag;
    Box3F* box = static_cast<Box3F*>(dptr);
    if (argc == 1)
-      platformSscanf(argv[0], "%g %g %g %g %g %g", &box->min.x, &box->min.y, &box->min.z, &box->max.x,
-                     &box->max.y, &box->max.z);
+      platformSscanf(argv[0], "%g %g %g %g %g %g", &box->min.x, &box->min.y, &box->min.z, &box->max.x, &box->max.y,
+                     &box->max.z);
    else
       Con::printMessage("Box3F must be set as \"xMin yMin zMin xMax yMax zMax\"");
 }

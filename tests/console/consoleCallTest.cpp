@@ -14,32 +14,21 @@ static ConsoleRegistration gDuplicateOne(nullptr, "ctDuplicate", firstDuplicate,
 static ConsoleRegistration gDuplicateTwo(nullptr, "ctDuplicate", secondDuplicate, "", 1, 1);
 
 // Precedence between files follows the file names, whatever the construction order.
-static ConsoleRegistration gFromFileB(nullptr, "ctAcrossFiles", secondDuplicate, "", 1, 1, false, "b/registrations.cpp");
+static ConsoleRegistration gFromFileB(nullptr, "ctAcrossFiles", secondDuplicate, "", 1, 1, false,
+                                      "b/registrations.cpp");
 static ConsoleRegistration gFromFileA(nullptr, "ctAcrossFiles", firstDuplicate, "", 1, 1, false, "a/registrations.cpp");
 
 // A method of a class whose namespace has nothing else.
 static const char* lonelyMethod(SimObject*, S32, const char**) { return "lonely"; }
 static ConsoleRegistration gLonely("CtLonelyClass", "onlyMethod", lonelyMethod, "", 2, 2);
 
-ConsoleFunction(ctSum, S32, 3, 3, "(a, b)")
-{
-   return platformAtoi(argv[1]) + platformAtoi(argv[2]);
-}
+ConsoleFunction(ctSum, S32, 3, 3, "(a, b)") { return platformAtoi(argv[1]) + platformAtoi(argv[2]); }
 
-ConsoleFunction(ctHalf, F32, 2, 2, "(x)")
-{
-   return platformAtof(argv[1]) / 2;
-}
+ConsoleFunction(ctHalf, F32, 2, 2, "(x)") { return platformAtof(argv[1]) / 2; }
 
-ConsoleFunction(ctIsEmpty, bool, 2, 2, "(text)")
-{
-   return argv[1][0] == 0;
-}
+ConsoleFunction(ctIsEmpty, bool, 2, 2, "(text)") { return argv[1][0] == 0; }
 
-ConsoleFunction(ctAnyArgs, S32, 2, 0, "(a, ...)")
-{
-   return argc;
-}
+ConsoleFunction(ctAnyArgs, S32, 2, 0, "(a, ...)") { return argc; }
 
 static S32 gToolCalls = 0;
 static void toolOnly(SimObject*, S32, const char**) { gToolCalls++; }
@@ -139,7 +128,8 @@ TEST_F(ConsoleCallTest, TheFirstRegistrationOfANameWins)
 
 TEST_F(ConsoleCallTest, AMethodCreatesItsClassNamespaceAtBinding)
 {
-   NamespaceEntry* entry = Namespace::find(StringTable_insert("CtLonelyClass"))->lookup(StringTable_insert("onlyMethod"));
+   NamespaceEntry* entry =
+       Namespace::find(StringTable_insert("CtLonelyClass"))->lookup(StringTable_insert("onlyMethod"));
    ASSERT_NE(entry, nullptr);
    EXPECT_EQ(entry->mType, NamespaceEntry::StringCallbackType);
    EXPECT_EQ(entry->mMinArgs, 2);
@@ -215,7 +205,8 @@ TEST_F(ConsoleCallTest, EvaluateRunsThroughTheInterpreterSeam)
    static S32 lastFrame = 99;
    static StringTableEntry lastFile = nullptr;
    ConsoleInterpreterHooks saved = Con::interpreterHooks();
-   Con::interpreterHooks().compileAndRun = [](StringTableEntry file, const char* text, bool, S32 setFrame) {
+   Con::interpreterHooks().compileAndRun = [](StringTableEntry file, const char* text, bool, S32 setFrame)
+   {
       lastText = text;
       lastFrame = setFrame;
       lastFile = file;
@@ -243,9 +234,10 @@ TEST_F(ConsoleCallTest, ScriptFunctionsRunThroughTheInterpreterSeam)
    Con::interpreterHooks().addReference = [](CodeBlock*) { references++; };
    Con::interpreterHooks().dropReference = [](CodeBlock*) { references--; };
    Con::interpreterHooks().execute = [](CodeBlock*, U32 ip, StringTableEntry name, Namespace* ns, S32 argc,
-                                        const char** argv, bool, StringTableEntry, S32 setFrame) {
-      seen = std::string(name) + "@" + std::to_string(ip) + " " + (ns == Namespace::global() ? "global" : "?") +
-             " " + std::to_string(argc) + " " + argv[1] + " " + std::to_string(setFrame);
+                                        const char** argv, bool, StringTableEntry, S32 setFrame)
+   {
+      seen = std::string(name) + "@" + std::to_string(ip) + " " + (ns == Namespace::global() ? "global" : "?") + " " +
+             std::to_string(argc) + " " + argv[1] + " " + std::to_string(setFrame);
       return "script result";
    };
    int block;
@@ -304,16 +296,19 @@ TEST_F(ConsoleCallTest, CallsFromOtherThreadsArePostedToTheMainThread)
    EXPECT_TRUE(Con::isMainThread());
    static std::string posted;
    ConsoleSimHooks saved = Con::simHooks();
-   Con::simHooks().executeOnMainThread = [](S32 argc, const char** argv) -> const char* {
+   Con::simHooks().executeOnMainThread = [](S32 argc, const char** argv) -> const char*
+   {
       posted = std::string(argv[0]) + "/" + std::to_string(argc);
       return "from main";
    };
    bool onMain = true;
    std::string result;
-   std::thread worker([&] {
-      onMain = Con::isMainThread();
-      result = Con::executeFunctionArgs(3, "ctSum", "1", "2");
-   });
+   std::thread worker(
+       [&]
+       {
+          onMain = Con::isMainThread();
+          result = Con::executeFunctionArgs(3, "ctSum", "1", "2");
+       });
    worker.join();
    Con::simHooks() = saved;
    EXPECT_FALSE(onMain);

@@ -74,11 +74,13 @@ TEST_F(ConsoleNamespaceTest, ParentLinkageCannotBeChangedOnceSet)
    EXPECT_TRUE(child->linkTo(p1));
    EXPECT_TRUE(child->linkTo(p1));
    EXPECT_FALSE(child->linkTo(p2));
-   EXPECT_TRUE(contest::sawLine("Error: cannot change namespace parent linkage of NsLinkChild from NsLinkP1 to NsLinkP2."));
+   EXPECT_TRUE(
+       contest::sawLine("Error: cannot change namespace parent linkage of NsLinkChild from NsLinkP1 to NsLinkP2."));
    EXPECT_EQ(child->mParent, p1);
 
    EXPECT_FALSE(child->unlinkClass(p2));
-   EXPECT_TRUE(contest::sawLine("Namespace::unlinkClass - cannot unlink namespace parent linkage for NsLinkChild for NsLinkP1."));
+   EXPECT_TRUE(contest::sawLine(
+       "Namespace::unlinkClass - cannot unlink namespace parent linkage for NsLinkChild for NsLinkP1."));
    EXPECT_TRUE(child->unlinkClass(p1));
    EXPECT_EQ(child->mParent, p1) << "still linked once";
    EXPECT_TRUE(child->unlinkClass(p1));

@@ -161,7 +161,8 @@ TEST(ConsoleObjectTest, ClassNamespacesFollowTheClassTree)
    ASSERT_NE(base, nullptr);
    EXPECT_EQ(plain->mParent, base);
    EXPECT_EQ(base->mClassRep, CtBase::getStaticClassRep());
-   Con::addCommand("CtBase", "ctBaseMethod", [](SimObject*, S32, const char**) -> S32 { return 3; }, "", 2, 2);
+   Con::addCommand(
+       "CtBase", "ctBaseMethod", [](SimObject*, S32, const char**) -> S32 { return 3; }, "", 2, 2);
    EXPECT_NE(plain->lookup(StringTable_insert("ctBaseMethod")), nullptr);
 }
 

@@ -60,7 +60,8 @@ bool isHeader(const std::string& line)
 {
    int month, day, year, hour, minute, second, consumed = 0;
    if (std::sscanf(line.c_str(), "//-------------------------- %d/%d/%d -- %d:%d:%d -----%n", &month, &day, &year,
-                   &hour, &minute, &second, &consumed) != 6 || consumed != int(line.size()))
+                   &hour, &minute, &second, &consumed) != 6 ||
+       consumed != int(line.size()))
       return false;
    char expected[128];
    std::snprintf(expected, sizeof(expected), "//-------------------------- %d/%d/%d -- %02d:%02d:%02d -----", month,

@@ -42,7 +42,7 @@ class ConsoleEnvironment : public ::testing::Environment
 };
 
 [[maybe_unused]] ::testing::Environment* const gEnvironment =
-   ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
 } // namespace
 
 const std::string& prefsFolder() { return gPrefsFolder; }

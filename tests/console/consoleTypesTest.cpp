@@ -3,8 +3,8 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "consoleTestEnvironment.h"
-#include "platform/platform.h"
 #include "core/tVector.h"
+#include "platform/platform.h"
 
 namespace
 {
@@ -37,25 +37,25 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
       bool datablock;
    };
    const Expect table[] = {
-      {0, "Typez2dBaseDatablockPtr", "z2dBaseDatablock", sizeof(void*), true},
-      {1, "Typez2dImageMapDatablockPtr", "z2dImageMapDatablock", sizeof(void*), true},
-      {7, "TypeString", "string", sizeof(void*), false},
-      {8, "TypeCaseString", "caseString", sizeof(void*), false},
-      {9, "TypeFilename", "filename", sizeof(void*), false},
-      {10, "TypeS8", "char", 1, false},
-      {11, "TypeS32", "int", 4, false},
-      {12, "TypeS32Vector", "intList", sizeof(Vector<S32>), false},
-      {13, "TypeF32", "float", 4, false},
-      {14, "Typez2dVector", "vector", 8, false},
-      {15, "TypeF32Vector", "floatList", sizeof(Vector<F32>), false},
-      {16, "TypeBool", "bool", 1, false},
-      {17, "TypeBoolVector", "boolList", sizeof(Vector<bool>), false},
-      {18, "TypeEnum", "enumval", 4, false},
-      {19, "TypeFlag", "flag", 4, false},
-      {20, "TypeColorF", "ColorF", 16, false},
-      {21, "TypeColorI", "ColorI", 4, false},
-      {22, "TypeSimObjectPtr", "SimObjectPtr", sizeof(void*), false},
-      {24, "TypeSimObjectName", "SimObjectPtr", sizeof(void*), false},
+       {0, "Typez2dBaseDatablockPtr", "z2dBaseDatablock", sizeof(void*), true},
+       {1, "Typez2dImageMapDatablockPtr", "z2dImageMapDatablock", sizeof(void*), true},
+       {7, "TypeString", "string", sizeof(void*), false},
+       {8, "TypeCaseString", "caseString", sizeof(void*), false},
+       {9, "TypeFilename", "filename", sizeof(void*), false},
+       {10, "TypeS8", "char", 1, false},
+       {11, "TypeS32", "int", 4, false},
+       {12, "TypeS32Vector", "intList", sizeof(Vector<S32>), false},
+       {13, "TypeF32", "float", 4, false},
+       {14, "Typez2dVector", "vector", 8, false},
+       {15, "TypeF32Vector", "floatList", sizeof(Vector<F32>), false},
+       {16, "TypeBool", "bool", 1, false},
+       {17, "TypeBoolVector", "boolList", sizeof(Vector<bool>), false},
+       {18, "TypeEnum", "enumval", 4, false},
+       {19, "TypeFlag", "flag", 4, false},
+       {20, "TypeColorF", "ColorF", 16, false},
+       {21, "TypeColorI", "ColorI", 4, false},
+       {22, "TypeSimObjectPtr", "SimObjectPtr", sizeof(void*), false},
+       {24, "TypeSimObjectName", "SimObjectPtr", sizeof(void*), false},
    };
    for (const Expect& e : table)
    {
@@ -76,7 +76,8 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
 
 TEST_F(ConsoleTypesTest, ReservedIdsKeepNothingUntilTheirOwnerRegisters)
 {
-   for (S32 id : {S32(TypeAudioEnvironmentPtr), S32(TypeAudioProfilePtr), S32(TypeRealSimObjectPtr), S32(TypeGuiProfile)})
+   for (S32 id :
+        {S32(TypeAudioEnvironmentPtr), S32(TypeAudioProfilePtr), S32(TypeRealSimObjectPtr), S32(TypeGuiProfile)})
    {
       ConsoleBaseType* type = ConsoleBaseType::getType(id);
       ASSERT_NE(type, nullptr);
@@ -107,7 +108,8 @@ TEST_F(ConsoleTypesTest, StringsInternWithOrWithoutCase)
 TEST_F(ConsoleTypesTest, FilenamesExpandOrStayUnchanged)
 {
    ConsolePlatformHooks saved = Con::platformHooks();
-   Con::platformHooks().expandFilename = [](char* buffer, U32 size, const char* name) {
+   Con::platformHooks().expandFilename = [](char* buffer, U32 size, const char* name)
+   {
       if (name[0] == '!')
          return false;
       platformSprintf(buffer, size, "game/%s", name);
@@ -289,7 +291,8 @@ SimObject* obj(int& storage) { return reinterpret_cast<SimObject*>(&storage); }
 
 void installObjects()
 {
-   Con::simHooks().findObject = [](const char* text) -> SimObject* {
+   Con::simHooks().findObject = [](const char* text) -> SimObject*
+   {
       if (!platformStrcmp(text, "named") || !platformStrcmp(text, "1"))
          return obj(gNamed);
       if (!platformStrcmp(text, "2"))
@@ -299,12 +302,10 @@ void installObjects()
       return nullptr;
    };
    Con::simHooks().getId = [](SimObject* o) -> U32 { return o == obj(gNamed) ? 1 : o == obj(gUnnamed) ? 2 : 3; };
-   Con::simHooks().getName = [](SimObject* o) -> StringTableEntry {
-      return o == obj(gNamed) ? StringTable_insert(gLongName.c_str()) : nullptr;
-   };
-   Con::simHooks().isMemberOfClass = [](SimObject* o, const char* className) {
-      return o == obj(gDatablock) && !platformStrcmp(className, "z2dBaseDatablock");
-   };
+   Con::simHooks().getName = [](SimObject* o) -> StringTableEntry
+   { return o == obj(gNamed) ? StringTable_insert(gLongName.c_str()) : nullptr; };
+   Con::simHooks().isMemberOfClass = [](SimObject* o, const char* className)
+   { return o == obj(gDatablock) && !platformStrcmp(className, "z2dBaseDatablock"); };
 }
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "console/consoleInternal.h"
 #include "console/consoleTypes.h"
 #include "consoleTestEnvironment.h"
-#include "platform/platform.h"
 #include "harness/testEnvironment.h"
+#include "platform/platform.h"
 
 namespace
 {
@@ -243,11 +243,11 @@ TEST(ConsoleBeforeStartUpDeathTest, VariablesWorkBeforeTheStringTableIsCreated)
 {
    // The assert object starts before the string table and reads its setting.
    EXPECT_EXIT(
-      {
-         StringTable::destroy();
-         Con::setBoolVariable("$vtEarly", true);
-         bool early = Con::getBoolVariable("$vtEarly", false);
-         std::exit(early && _StringTable ? 3 : 4);
-      },
-      ::testing::ExitedWithCode(3), "");
+       {
+          StringTable::destroy();
+          Con::setBoolVariable("$vtEarly", true);
+          bool early = Con::getBoolVariable("$vtEarly", false);
+          std::exit(early && _StringTable ? 3 : 4);
+       },
+       ::testing::ExitedWithCode(3), "");
 }

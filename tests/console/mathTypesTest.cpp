@@ -41,10 +41,7 @@ std::vector<F32> numbers(const std::string& text)
    return out;
 }
 
-std::string call(std::vector<const char*> argv)
-{
-   return Con::executeFunction(S32(argv.size()), argv.data());
-}
+std::string call(std::vector<const char*> argv) { return Con::executeFunction(S32(argv.size()), argv.data()); }
 } // namespace
 
 TEST_F(MathTypesTest, MathTypesTakeTheirFixedIds)
@@ -54,9 +51,11 @@ TEST_F(MathTypesTest, MathTypesTakeTheirFixedIds)
       S32 id;
       const char* className;
       U32 size;
-   } table[] = {{26, "Point2I", 8},  {27, "Point2F", 8}, {28, "Point3F", 12},       {29, "Point4F", 16},
-                {30, "RectI", 16},   {31, "RectF", 16},  {32, "MatrixPosition", 4}, {33, "MatrixRotation", 64},
-                {34, "Box3F", 24},   {2, "point2FList", sizeof(Vector<Point2F>)}};
+   } table[] = {{26, "Point2I", 8},        {27, "Point2F", 8},
+                {28, "Point3F", 12},       {29, "Point4F", 16},
+                {30, "RectI", 16},         {31, "RectF", 16},
+                {32, "MatrixPosition", 4}, {33, "MatrixRotation", 64},
+                {34, "Box3F", 24},         {2, "point2FList", sizeof(Vector<Point2F>)}};
    for (const auto& row : table)
    {
       ConsoleBaseType* type = ConsoleBaseType::getType(row.id);
@@ -207,20 +206,30 @@ TEST_F(MathTypesTest, ScalarFunctions)
       std::vector<const char*> argv;
       const char* result;
    } table[] = {
-      {{"mRound", "0.5"}, "1"},         {{"mRound", "0.49"}, "0"},     {{"mRound", "2.2"}, "3"},
-      {{"mRound", "-0.6"}, "-1"},       {{"mFloor", "-1.5"}, "-2"},    {{"mCeil", "1.2"}, "2"},
-      {{"mFloatLength", "3.14159", "2"}, "3.14"},
-      {{"mFloatLength", "3.14159", "12"}, "3.141590118"},
-      {{"mFloatLength", "3.14159", "-1"}, "3.141590118"},
-      {{"mAbs", "-2.5"}, "2.5"},        {{"mSqrt", "9"}, "3"},         {{"mPow", "2", "10"}, "1024"},
-      {{"mLog10", "1000"}, "3"},        {{"mAtan", "0", "1"}, "0"},    {{"mRadToDeg", "3.14159265"}, "180"},
-      {{"mDegToRad", "180"}, "3.14159"}, {{"mClamp", "5", "0", "3"}, "3"},
-      {{"mClamp", "5", "9", "3"}, "9"},
-      {{"mPointInRect", "0 0", "10 10", "10 5"}, "0"},
-      {{"mPointInRect", "0 0", "10 10", "0 5"}, "1"},
-      {{"mPointInRect", "0", "10 10", "0 5"}, "1"},
-      {{"mSolveQuadratic", "1", "-3", "2"}, "2 1 2"},
-      {{"getRandom", "0"}, "0"},        {{"getRandom", "-5"}, "0"},
+       {{"mRound", "0.5"}, "1"},
+       {{"mRound", "0.49"}, "0"},
+       {{"mRound", "2.2"}, "3"},
+       {{"mRound", "-0.6"}, "-1"},
+       {{"mFloor", "-1.5"}, "-2"},
+       {{"mCeil", "1.2"}, "2"},
+       {{"mFloatLength", "3.14159", "2"}, "3.14"},
+       {{"mFloatLength", "3.14159", "12"}, "3.141590118"},
+       {{"mFloatLength", "3.14159", "-1"}, "3.141590118"},
+       {{"mAbs", "-2.5"}, "2.5"},
+       {{"mSqrt", "9"}, "3"},
+       {{"mPow", "2", "10"}, "1024"},
+       {{"mLog10", "1000"}, "3"},
+       {{"mAtan", "0", "1"}, "0"},
+       {{"mRadToDeg", "3.14159265"}, "180"},
+       {{"mDegToRad", "180"}, "3.14159"},
+       {{"mClamp", "5", "0", "3"}, "3"},
+       {{"mClamp", "5", "9", "3"}, "9"},
+       {{"mPointInRect", "0 0", "10 10", "10 5"}, "0"},
+       {{"mPointInRect", "0 0", "10 10", "0 5"}, "1"},
+       {{"mPointInRect", "0", "10 10", "0 5"}, "1"},
+       {{"mSolveQuadratic", "1", "-3", "2"}, "2 1 2"},
+       {{"getRandom", "0"}, "0"},
+       {{"getRandom", "-5"}, "0"},
    };
    for (const auto& row : table)
       EXPECT_EQ(call(row.argv), row.result) << row.argv[0] << " " << row.argv[1];
