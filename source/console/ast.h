@@ -381,9 +381,8 @@ struct ObjectDeclNode : ExprNode
    bool isClassNameInternal = false;
    bool isMessage = false;
    static ObjectDeclNode* alloc(ExprNode* classNameExpr, ExprNode* objectNameExpr, ExprNode* argList,
-                                StringTableEntry parentObject, SlotAssignNode* slotDecls,
-                                ObjectDeclNode* subObjects, bool structDecl, bool classNameInternal,
-                                bool isMessage);
+                                StringTableEntry parentObject, SlotAssignNode* slotDecls, ObjectDeclNode* subObjects,
+                                bool structDecl, bool classNameInternal, bool isMessage);
    U32 precompileSubObject(bool);
    U32 compileSubObject(CodeWord* codeStream, U32 ip, bool);
    U32 sizeExpression(CompileType type) override;

@@ -13,10 +13,7 @@ using namespace Compiler;
 
 namespace
 {
-template <class T> T* allocNode()
-{
-   return new (consoleAlloc(U32(sizeof(T)))) T();
-}
+template <class T> T* allocNode() { return new (consoleAlloc(U32(sizeof(T)))) T(); }
 
 U32 conversionSize(CompileType src, CompileType dst) { return src == dst ? 0 : 1; }
 
@@ -41,50 +38,50 @@ void getAssignOpTypeOp(S32 op, CompileType& type, U32& instruction)
 {
    switch (op)
    {
-      case '+':
-         type = TypeReqFloat;
-         instruction = Add;
-         break;
-      case '-':
-         type = TypeReqFloat;
-         instruction = Subtract;
-         break;
-      case '*':
-         type = TypeReqFloat;
-         instruction = Multiply;
-         break;
-      case '/':
-         type = TypeReqFloat;
-         instruction = Divide;
-         break;
-      case '%':
-         type = TypeReqInt;
-         instruction = Modulo;
-         break;
-      case '&':
-         type = TypeReqInt;
-         instruction = BitAnd;
-         break;
-      case '^':
-         type = TypeReqInt;
-         instruction = BitXor;
-         break;
-      case '|':
-         type = TypeReqInt;
-         instruction = BitOr;
-         break;
-      case opSHL:
-         type = TypeReqInt;
-         instruction = ShiftLeft;
-         break;
-      case opSHR:
-         type = TypeReqInt;
-         instruction = ShiftRight;
-         break;
-      default:
-         type = TypeReqFloat;
-         instruction = Invalid;
-         break;
+   case '+':
+      type = TypeReqFloat;
+      instruction = Add;
+      break;
+   case '-':
+      type = TypeReqFloat;
+      instruction = Subtract;
+      break;
+   case '*':
+      type = TypeReqFloat;
+      instruction = Multiply;
+      break;
+   case '/':
+      type = TypeReqFloat;
+      instruction = Divide;
+      break;
+   case '%':
+      type = TypeReqInt;
+      instruction = Modulo;
+      break;
+   case '&':
+      type = TypeReqInt;
+      instruction = BitAnd;
+      break;
+   case '^':
+      type = TypeReqInt;
+      instruction = BitXor;
+      break;
+   case '|':
+      type = TypeReqInt;
+      instruction = BitOr;
+      break;
+   case opSHL:
+      type = TypeReqInt;
+      instruction = ShiftLeft;
+      break;
+   case opSHR:
+      type = TypeReqInt;
+      instruction = ShiftRight;
+      break;
+   default:
+      type = TypeReqFloat;
+      instruction = Invalid;
+      break;
    }
 }
 } // namespace
@@ -169,8 +166,7 @@ U32 ContinueStmtNode::sizeStatement(U32 loopCount)
       addBreakLineCount();
       return 2;
    }
-   Con::printWarning("%s (%d): continue outside of loop... ignoring.", fileForMessage(dbgFileName),
-                     dbgLineNumber);
+   Con::printWarning("%s (%d): continue outside of loop... ignoring.", fileForMessage(dbgFileName), dbgLineNumber);
    return 0;
 }
 
@@ -403,18 +399,18 @@ U32 FloatBinaryExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileTyp
    U32 instruction = Add;
    switch (op)
    {
-      case '+':
-         instruction = Add;
-         break;
-      case '-':
-         instruction = Subtract;
-         break;
-      case '*':
-         instruction = Multiply;
-         break;
-      case '/':
-         instruction = Divide;
-         break;
+   case '+':
+      instruction = Add;
+      break;
+   case '-':
+      instruction = Subtract;
+      break;
+   case '*':
+      instruction = Multiply;
+      break;
+   case '/':
+      instruction = Divide;
+      break;
    }
    codeStream[ip++] = instruction;
    return emitConversion(codeStream, ip, TypeReqFloat, type);
@@ -436,57 +432,57 @@ void IntBinaryExprNode::getSubTypeOperand()
    subType = TypeReqInt;
    switch (op)
    {
-      case '^':
-         operand = BitXor;
-         break;
-      case '%':
-         operand = Modulo;
-         break;
-      case '&':
-         operand = BitAnd;
-         break;
-      case '|':
-         operand = BitOr;
-         break;
-      case '<':
-         operand = CompareLess;
-         subType = TypeReqFloat;
-         break;
-      case '>':
-         operand = CompareGreater;
-         subType = TypeReqFloat;
-         break;
-      case opGE:
-         operand = CompareGreaterEqual;
-         subType = TypeReqFloat;
-         break;
-      case opLE:
-         operand = CompareLessEqual;
-         subType = TypeReqFloat;
-         break;
-      case opEQ:
-         operand = CompareEqual;
-         subType = TypeReqFloat;
-         break;
-      case opNE:
-         operand = CompareNotEqual;
-         subType = TypeReqFloat;
-         break;
-      case opOR:
-         operand = JumpIfNonZeroKeep;
-         break;
-      case opAND:
-         operand = JumpIfZeroKeep;
-         break;
-      case opSHR:
-         operand = ShiftRight;
-         break;
-      case opSHL:
-         operand = ShiftLeft;
-         break;
-      default:
-         operand = Invalid;
-         break;
+   case '^':
+      operand = BitXor;
+      break;
+   case '%':
+      operand = Modulo;
+      break;
+   case '&':
+      operand = BitAnd;
+      break;
+   case '|':
+      operand = BitOr;
+      break;
+   case '<':
+      operand = CompareLess;
+      subType = TypeReqFloat;
+      break;
+   case '>':
+      operand = CompareGreater;
+      subType = TypeReqFloat;
+      break;
+   case opGE:
+      operand = CompareGreaterEqual;
+      subType = TypeReqFloat;
+      break;
+   case opLE:
+      operand = CompareLessEqual;
+      subType = TypeReqFloat;
+      break;
+   case opEQ:
+      operand = CompareEqual;
+      subType = TypeReqFloat;
+      break;
+   case opNE:
+      operand = CompareNotEqual;
+      subType = TypeReqFloat;
+      break;
+   case opOR:
+      operand = JumpIfNonZeroKeep;
+      break;
+   case opAND:
+      operand = JumpIfZeroKeep;
+      break;
+   case opSHR:
+      operand = ShiftRight;
+      break;
+   case opSHL:
+      operand = ShiftLeft;
+      break;
+   default:
+      operand = Invalid;
+      break;
    }
 }
 
@@ -596,8 +592,8 @@ U32 CommaCatExprNode::sizeExpression(CompileType type)
    U32 size = left->sizeExpression(TypeReqString);
    size += right->sizeExpression(TypeReqString);
    if (type == TypeReqInt || type == TypeReqFloat)
-      Con::printWarning("%s (%d): converting comma string to a number... probably wrong.",
-                        fileForMessage(dbgFileName), dbgLineNumber);
+      Con::printWarning("%s (%d): converting comma string to a number... probably wrong.", fileForMessage(dbgFileName),
+                        dbgLineNumber);
    return size + 2 + conversionSize(TypeReqString, type);
 }
 
@@ -697,15 +693,15 @@ U32 VarNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
    }
    switch (type)
    {
-      case TypeReqInt:
-         codeStream[ip++] = LoadVariableInt;
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = LoadVariableFloat;
-         break;
-      default:
-         codeStream[ip++] = LoadVariableString;
-         break;
+   case TypeReqInt:
+      codeStream[ip++] = LoadVariableInt;
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = LoadVariableFloat;
+      break;
+   default:
+      codeStream[ip++] = LoadVariableString;
+      break;
    }
    return ip;
 }
@@ -723,16 +719,16 @@ U32 IntNode::sizeExpression(CompileType type)
 {
    switch (type)
    {
-      case TypeReqNone:
-         return 0;
-      case TypeReqFloat:
-         index = getCurrentFloatTable().add(F64(value));
-         return 2;
-      case TypeReqString:
-         index = getCurrentStringTable().addIntString(value);
-         return 2;
-      default:
-         return 2;
+   case TypeReqNone:
+      return 0;
+   case TypeReqFloat:
+      index = getCurrentFloatTable().add(F64(value));
+      return 2;
+   case TypeReqString:
+      index = getCurrentStringTable().addIntString(value);
+      return 2;
+   default:
+      return 2;
    }
 }
 
@@ -740,20 +736,20 @@ U32 IntNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
 {
    switch (type)
    {
-      case TypeReqNone:
-         break;
-      case TypeReqInt:
-         codeStream[ip++] = LoadInt;
-         codeStream[ip++] = U32(value);
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = LoadFloat;
-         codeStream[ip++] = index;
-         break;
-      case TypeReqString:
-         codeStream[ip++] = LoadString;
-         codeStream[ip++] = index;
-         break;
+   case TypeReqNone:
+      break;
+   case TypeReqInt:
+      codeStream[ip++] = LoadInt;
+      codeStream[ip++] = U32(value);
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = LoadFloat;
+      codeStream[ip++] = index;
+      break;
+   case TypeReqString:
+      codeStream[ip++] = LoadString;
+      codeStream[ip++] = index;
+      break;
    }
    return ip;
 }
@@ -769,16 +765,16 @@ U32 FloatNode::sizeExpression(CompileType type)
 {
    switch (type)
    {
-      case TypeReqNone:
-         return 0;
-      case TypeReqFloat:
-         index = getCurrentFloatTable().add(value);
-         return 2;
-      case TypeReqString:
-         index = getCurrentStringTable().addFloatString(value);
-         return 2;
-      default:
-         return 2;
+   case TypeReqNone:
+      return 0;
+   case TypeReqFloat:
+      index = getCurrentFloatTable().add(value);
+      return 2;
+   case TypeReqString:
+      index = getCurrentStringTable().addFloatString(value);
+      return 2;
+   default:
+      return 2;
    }
 }
 
@@ -786,20 +782,20 @@ U32 FloatNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
 {
    switch (type)
    {
-      case TypeReqNone:
-         break;
-      case TypeReqInt:
-         codeStream[ip++] = LoadInt;
-         codeStream[ip++] = truncateToWord(value);
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = LoadFloat;
-         codeStream[ip++] = index;
-         break;
-      case TypeReqString:
-         codeStream[ip++] = LoadString;
-         codeStream[ip++] = index;
-         break;
+   case TypeReqNone:
+      break;
+   case TypeReqInt:
+      codeStream[ip++] = LoadInt;
+      codeStream[ip++] = truncateToWord(value);
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = LoadFloat;
+      codeStream[ip++] = index;
+      break;
+   case TypeReqString:
+      codeStream[ip++] = LoadString;
+      codeStream[ip++] = index;
+      break;
    }
    return ip;
 }
@@ -824,18 +820,18 @@ U32 StrConstNode::sizeExpression(CompileType type)
    }
    switch (type)
    {
-      case TypeReqNone:
-         return 0;
-      case TypeReqString:
-         index = getCurrentStringTable().add(str, tag);
-         return 2;
-      case TypeReqInt:
-         fVal = evaluateConstantText(str, dbgFileName, dbgLineNumber);
-         return 2;
-      case TypeReqFloat:
-         fVal = evaluateConstantText(str, dbgFileName, dbgLineNumber);
-         index = getCurrentFloatTable().add(fVal);
-         return 2;
+   case TypeReqNone:
+      return 0;
+   case TypeReqString:
+      index = getCurrentStringTable().add(str, tag);
+      return 2;
+   case TypeReqInt:
+      fVal = evaluateConstantText(str, dbgFileName, dbgLineNumber);
+      return 2;
+   case TypeReqFloat:
+      fVal = evaluateConstantText(str, dbgFileName, dbgLineNumber);
+      index = getCurrentFloatTable().add(fVal);
+      return 2;
    }
    return 0;
 }
@@ -850,20 +846,20 @@ U32 StrConstNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
    }
    switch (type)
    {
-      case TypeReqNone:
-         break;
-      case TypeReqString:
-         codeStream[ip++] = tag ? LoadTaggedString : LoadString;
-         codeStream[ip++] = index;
-         break;
-      case TypeReqInt:
-         codeStream[ip++] = LoadInt;
-         codeStream[ip++] = truncateToWord(fVal);
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = LoadFloat;
-         codeStream[ip++] = index;
-         break;
+   case TypeReqNone:
+      break;
+   case TypeReqString:
+      codeStream[ip++] = tag ? LoadTaggedString : LoadString;
+      codeStream[ip++] = index;
+      break;
+   case TypeReqInt:
+      codeStream[ip++] = LoadInt;
+      codeStream[ip++] = truncateToWord(fVal);
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = LoadFloat;
+      codeStream[ip++] = index;
+      break;
    }
    return ip;
 }
@@ -879,18 +875,18 @@ U32 ConstantNode::sizeExpression(CompileType type)
 {
    switch (type)
    {
-      case TypeReqNone:
-         return 0;
-      case TypeReqString:
-         precompileIdent(value);
-         return 2;
-      case TypeReqInt:
-         fVal = evaluateConstantText(value, dbgFileName, dbgLineNumber);
-         return 2;
-      case TypeReqFloat:
-         fVal = evaluateConstantText(value, dbgFileName, dbgLineNumber);
-         index = getCurrentFloatTable().add(fVal);
-         return 2;
+   case TypeReqNone:
+      return 0;
+   case TypeReqString:
+      precompileIdent(value);
+      return 2;
+   case TypeReqInt:
+      fVal = evaluateConstantText(value, dbgFileName, dbgLineNumber);
+      return 2;
+   case TypeReqFloat:
+      fVal = evaluateConstantText(value, dbgFileName, dbgLineNumber);
+      index = getCurrentFloatTable().add(fVal);
+      return 2;
    }
    return 0;
 }
@@ -899,20 +895,20 @@ U32 ConstantNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
 {
    switch (type)
    {
-      case TypeReqNone:
-         break;
-      case TypeReqString:
-         codeStream[ip++] = LoadIdent;
-         ip = emitIdent(codeStream, ip, value);
-         break;
-      case TypeReqInt:
-         codeStream[ip++] = LoadInt;
-         codeStream[ip++] = truncateToWord(fVal);
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = LoadFloat;
-         codeStream[ip++] = index;
-         break;
+   case TypeReqNone:
+      break;
+   case TypeReqString:
+      codeStream[ip++] = LoadIdent;
+      ip = emitIdent(codeStream, ip, value);
+      break;
+   case TypeReqInt:
+      codeStream[ip++] = LoadInt;
+      codeStream[ip++] = truncateToWord(fVal);
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = LoadFloat;
+      codeStream[ip++] = index;
+      break;
    }
    return ip;
 }
@@ -971,15 +967,15 @@ U32 AssignExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType typ
    }
    switch (subType)
    {
-      case TypeReqInt:
-         codeStream[ip++] = StoreVariableInt;
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = StoreVariableFloat;
-         break;
-      default:
-         codeStream[ip++] = StoreVariableString;
-         break;
+   case TypeReqInt:
+      codeStream[ip++] = StoreVariableInt;
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = StoreVariableFloat;
+      break;
+   default:
+      codeStream[ip++] = StoreVariableString;
+      break;
    }
    return emitConversion(codeStream, ip, subType, type);
 }
@@ -1157,15 +1153,15 @@ U32 SlotAccessNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType typ
    }
    switch (type)
    {
-      case TypeReqInt:
-         codeStream[ip++] = LoadFieldInt;
-         break;
-      case TypeReqFloat:
-         codeStream[ip++] = LoadFieldFloat;
-         break;
-      default:
-         codeStream[ip++] = LoadFieldString;
-         break;
+   case TypeReqInt:
+      codeStream[ip++] = LoadFieldInt;
+      break;
+   case TypeReqFloat:
+      codeStream[ip++] = LoadFieldFloat;
+      break;
+   default:
+      codeStream[ip++] = LoadFieldString;
+      break;
    }
    return ip;
 }
@@ -1254,8 +1250,8 @@ U32 SlotAssignNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType typ
    return emitConversion(codeStream, ip, TypeReqString, type);
 }
 
-SlotAssignOpNode* SlotAssignOpNode::alloc(ExprNode* objectExpr, StringTableEntry slotName, ExprNode* arrayExpr,
-                                          S32 op, ExprNode* valueExpr)
+SlotAssignOpNode* SlotAssignOpNode::alloc(ExprNode* objectExpr, StringTableEntry slotName, ExprNode* arrayExpr, S32 op,
+                                          ExprNode* valueExpr)
 {
    SlotAssignOpNode* node = allocNode<SlotAssignOpNode>();
    node->objectExpr = objectExpr;
@@ -1385,8 +1381,8 @@ U32 ObjectDeclNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType typ
 
 //------------------------------------------------------------------------------
 
-FunctionDeclStmtNode* FunctionDeclStmtNode::alloc(StringTableEntry fnName, StringTableEntry nameSpace,
-                                                  VarNode* args, StmtNode* stmts)
+FunctionDeclStmtNode* FunctionDeclStmtNode::alloc(StringTableEntry fnName, StringTableEntry nameSpace, VarNode* args,
+                                                  StmtNode* stmts)
 {
    FunctionDeclStmtNode* node = allocNode<FunctionDeclStmtNode>();
    node->fnName = fnName;

@@ -43,8 +43,8 @@ class CompiledReader
    {
       if (remaining() < 4)
          return false;
-      value = U32(mData[mPos]) | (U32(mData[mPos + 1]) << 8) | (U32(mData[mPos + 2]) << 16) |
-              (U32(mData[mPos + 3]) << 24);
+      value =
+          U32(mData[mPos]) | (U32(mData[mPos + 1]) << 8) | (U32(mData[mPos + 2]) << 16) | (U32(mData[mPos + 3]) << 24);
       mPos += 4;
       return true;
    }
@@ -147,10 +147,7 @@ StringTableEntry CodeBlock::currentBlockFullPath()
    return smCurrentCodeBlock ? smCurrentCodeBlock->fullPath : nullptr;
 }
 
-StringTableEntry CodeBlock::currentBlockModName()
-{
-   return smCurrentCodeBlock ? smCurrentCodeBlock->modPath : nullptr;
-}
+StringTableEntry CodeBlock::currentBlockModName() { return smCurrentCodeBlock ? smCurrentCodeBlock->modPath : nullptr; }
 
 void CodeBlock::addToCodeList()
 {
@@ -254,59 +251,59 @@ bool CodeBlock::verifyCode(std::vector<bool>& identSlots) const
       const CodeWord* op = &code[ip + 1];
       switch (instruction)
       {
-         case DeclareFunction:
-         {
-            identSlots[ip + 1] = identSlots[ip + 2] = identSlots[ip + 3] = true;
-            for (U32 i = 0; i < code[ip + 6]; i++)
-               identSlots[ip + 7 + i] = true;
-            CodeWord end = op[4];
-            if (end <= ip + U32(operands) || end >= codeSize)
-               return false;
-            targets.push_back(U32(end));
-            functionEnd = U32(end);
-            break;
-         }
-         case CreateObject:
-            identSlots[ip + 1] = true;
-            if (op[4] >= codeSize)
-               return false;
-            targets.push_back(U32(op[4]));
-            break;
-         case JumpIfFloatZero:
-         case JumpIfIntZero:
-         case JumpIfFloatNonZero:
-         case JumpIfIntNonZero:
-         case JumpIfZeroKeep:
-         case JumpIfNonZeroKeep:
-         case Jump:
-            if (op[0] >= codeSize)
-               return false;
-            targets.push_back(U32(op[0]));
-            break;
-         case SelectVariable:
-         case SelectVariableCreate:
-         case SelectField:
-         case LoadIdent:
-            identSlots[ip + 1] = true;
-            break;
-         case CallResolve:
-         case Call:
-            identSlots[ip + 1] = identSlots[ip + 2] = true;
-            if (op[2] > 2)
-               return false;
-            break;
-         case LoadFloat:
-            if (op[0] >= floatCount)
-               return false;
-            break;
-         case LoadTaggedString:
-         case LoadString:
-         case LoadDocBlock:
-            if (op[0] >= stringSize)
-               return false;
-            break;
-         default:
-            break;
+      case DeclareFunction:
+      {
+         identSlots[ip + 1] = identSlots[ip + 2] = identSlots[ip + 3] = true;
+         for (U32 i = 0; i < code[ip + 6]; i++)
+            identSlots[ip + 7 + i] = true;
+         CodeWord end = op[4];
+         if (end <= ip + U32(operands) || end >= codeSize)
+            return false;
+         targets.push_back(U32(end));
+         functionEnd = U32(end);
+         break;
+      }
+      case CreateObject:
+         identSlots[ip + 1] = true;
+         if (op[4] >= codeSize)
+            return false;
+         targets.push_back(U32(op[4]));
+         break;
+      case JumpIfFloatZero:
+      case JumpIfIntZero:
+      case JumpIfFloatNonZero:
+      case JumpIfIntNonZero:
+      case JumpIfZeroKeep:
+      case JumpIfNonZeroKeep:
+      case Jump:
+         if (op[0] >= codeSize)
+            return false;
+         targets.push_back(U32(op[0]));
+         break;
+      case SelectVariable:
+      case SelectVariableCreate:
+      case SelectField:
+      case LoadIdent:
+         identSlots[ip + 1] = true;
+         break;
+      case CallResolve:
+      case Call:
+         identSlots[ip + 1] = identSlots[ip + 2] = true;
+         if (op[2] > 2)
+            return false;
+         break;
+      case LoadFloat:
+         if (op[0] >= floatCount)
+            return false;
+         break;
+      case LoadTaggedString:
+      case LoadString:
+      case LoadDocBlock:
+         if (op[0] >= stringSize)
+            return false;
+         break;
+      default:
+         break;
       }
       ip += 1 + U32(operands);
    }
@@ -344,8 +341,7 @@ bool CodeBlock::readCompiled(StringTableEntry fileName, const U8* data, U32 size
    if (!problem)
    {
       // Every code word takes at least one byte, every line pair eight.
-      if (!reader.readU32(codeSize) || !reader.readU32(lineCount) || codeSize == 0 ||
-          codeSize > reader.remaining())
+      if (!reader.readU32(codeSize) || !reader.readU32(lineCount) || codeSize == 0 || codeSize > reader.remaining())
          problem = "code size";
    }
    if (!problem)
@@ -495,8 +491,8 @@ bool CodeBlock::compileToBuffer(StringTableEntry scriptName, const char* text, s
    ScriptParserEntry* parser = Con::getScriptParserForFile(scriptName);
    if (!parser)
    {
-      AssertFatal(false, formatToScratch("CodeBlock::compile - no parser available for '%s'!",
-                                         scriptName ? scriptName : ""));
+      AssertFatal(false,
+                  formatToScratch("CodeBlock::compile - no parser available for '%s'!", scriptName ? scriptName : ""));
       consoleAllocReset();
       return false;
    }
@@ -573,8 +569,8 @@ const char* CodeBlock::compileAndRun(StringTableEntry fileName, const char* text
    ScriptParserEntry* parser = Con::getScriptParserForFile(fileName);
    if (!parser)
    {
-      AssertFatal(false, formatToScratch("CodeBlock::compile - no parser available for '%s'!",
-                                         fileName ? fileName : ""));
+      AssertFatal(false,
+                  formatToScratch("CodeBlock::compile - no parser available for '%s'!", fileName ? fileName : ""));
       delete this;
       return "";
    }
@@ -659,25 +655,27 @@ void CodeBlock::lineAtIndex(U32 ip, U32& line, U32& instruction) const
 
 void CodeBlock::buildLineList()
 {
+   // Line numbers come from the file as 32-bit words; the arithmetic is done
+   // wide and each entry kept as its 32-bit value.
    std::vector<S32> list;
-   S32 last = -1;
-   S32 run = 0;
+   S64 last = -1;
+   S64 run = 0;
    for (U32 i = 0; i < lineBreakPairCount; i++)
    {
-      S32 line = S32(lineBreakPairs[i * 2]);
+      S64 line = S32(U32(lineBreakPairs[i * 2]));
       if (line == last + 1)
          run++;
       else
       {
          if (run)
-            list.push_back(run);
-         list.push_back(line - getMax(last, 0) - 1);
+            list.push_back(S32(U32(run)));
+         list.push_back(S32(U32(line - getMax<S64>(last, 0) - 1)));
          run = 1;
       }
       last = line;
    }
    if (run)
-      list.push_back(run);
+      list.push_back(S32(U32(run)));
 
    delete[] breakList;
    breakListSize = U32(list.size());

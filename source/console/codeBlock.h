@@ -88,8 +88,8 @@ class CodeBlock
    const char* compileAndRun(StringTableEntry fileName, const char* text, bool noCalls, S32 setFrame = -1);
 
    /// Runs code words from ip (the bytecode interpreter).
-   const char* execute(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
-                       const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
+   const char* execute(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                       bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
 
    /// "file (line)" of a code index, in a 256-byte buffer valid until the next call.
    const char* describePosition(U32 ip);

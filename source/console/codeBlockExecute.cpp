@@ -4,8 +4,8 @@
 #include "console/console.h"
 #include "platform/platform.h"
 
-__attribute__((weak)) const char* CodeBlock::execute(U32, StringTableEntry, Namespace*, U32, const char** argv,
-                                                     bool, StringTableEntry, S32)
+__attribute__((weak)) const char* CodeBlock::execute(U32, StringTableEntry, Namespace*, U32, const char** argv, bool,
+                                                     StringTableEntry, S32)
 {
    addReference();
    Con::printError("CodeBlock::execute - no interpreter is linked in; %s not run.", name ? name : "<input>");

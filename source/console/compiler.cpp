@@ -41,46 +41,46 @@ S32 operandCount(U32 instruction)
 {
    switch (instruction)
    {
-      case DeclareFunction:
-         return 6;
-      case CreateObject:
-         return 5;
-      case CallResolve:
-      case Call:
-         return 3;
-      case AddObject:
-      case EndObject:
-      case JumpIfFloatZero:
-      case JumpIfIntZero:
-      case JumpIfFloatNonZero:
-      case JumpIfIntNonZero:
-      case JumpIfZeroKeep:
-      case JumpIfNonZeroKeep:
-      case Jump:
-      case SelectVariable:
-      case SelectVariableCreate:
-      case SelectInternalObject:
-      case SelectField:
-      case LoadInt:
-      case LoadFloat:
-      case LoadTaggedString:
-      case LoadString:
-      case LoadDocBlock:
-      case LoadIdent:
-      case StringAdvanceChar:
-         return 1;
-      default:
-         return instruction < Invalid ? 0 : -1;
+   case DeclareFunction:
+      return 6;
+   case CreateObject:
+      return 5;
+   case CallResolve:
+   case Call:
+      return 3;
+   case AddObject:
+   case EndObject:
+   case JumpIfFloatZero:
+   case JumpIfIntZero:
+   case JumpIfFloatNonZero:
+   case JumpIfIntNonZero:
+   case JumpIfZeroKeep:
+   case JumpIfNonZeroKeep:
+   case Jump:
+   case SelectVariable:
+   case SelectVariableCreate:
+   case SelectInternalObject:
+   case SelectField:
+   case LoadInt:
+   case LoadFloat:
+   case LoadTaggedString:
+   case LoadString:
+   case LoadDocBlock:
+   case LoadIdent:
+   case StringAdvanceChar:
+      return 1;
+   default:
+      return instruction < Invalid ? 0 : -1;
    }
 }
 
 U32 conversionOp(CompileType src, CompileType dst)
 {
    static const U32 table[4][4] = {
-      {Invalid, Invalid, Invalid, Invalid},
-      {IntToNone, Invalid, IntToFloat, IntToString},
-      {FloatToNone, FloatToInt, Invalid, FloatToString},
-      {StringToNone, StringToInt, StringToFloat, Invalid},
+       {Invalid, Invalid, Invalid, Invalid},
+       {IntToNone, Invalid, IntToFloat, IntToString},
+       {FloatToNone, FloatToInt, Invalid, FloatToString},
+       {StringToNone, StringToInt, StringToFloat, Invalid},
    };
    if (U32(src) > 3 || U32(dst) > 3)
       return Invalid;

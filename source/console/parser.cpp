@@ -236,51 +236,51 @@ StmtNode* Parser::parseStatement()
    DepthScope scope(*this, NestingCost);
    switch (peek())
    {
-      case DOCBLOCK:
-         return StrConstNode::alloc(take().str, false, true);
-      case rwIF:
-         return parseIf();
-      case rwWHILE:
-         return parseWhile();
-      case rwDO:
-         return parseDo();
-      case rwFOR:
-         return parseFor();
-      case rwSWITCH:
-      case rwSWITCHSTR:
-         return parseSwitch();
-      case rwDATABLOCK:
-         return parseDatablock();
-      case rwCONTINUE:
-         take();
-         expect(';');
-         return ContinueStmtNode::alloc();
-      case rwRETURN:
+   case DOCBLOCK:
+      return StrConstNode::alloc(take().str, false, true);
+   case rwIF:
+      return parseIf();
+   case rwWHILE:
+      return parseWhile();
+   case rwDO:
+      return parseDo();
+   case rwFOR:
+      return parseFor();
+   case rwSWITCH:
+   case rwSWITCHSTR:
+      return parseSwitch();
+   case rwDATABLOCK:
+      return parseDatablock();
+   case rwCONTINUE:
+      take();
+      expect(';');
+      return ContinueStmtNode::alloc();
+   case rwRETURN:
+   {
+      take();
+      if (peek() == ';')
       {
          take();
-         if (peek() == ';')
-         {
-            take();
-            return ReturnStmtNode::alloc(nullptr);
-         }
-         ExprNode* value = parseExpr();
-         expect(';');
-         return ReturnStmtNode::alloc(value);
+         return ReturnStmtNode::alloc(nullptr);
       }
-      case rwBREAK:
+      ExprNode* value = parseExpr();
+      expect(';');
+      return ReturnStmtNode::alloc(value);
+   }
+   case rwBREAK:
+   {
+      take();
+      if (peek() == ';')
       {
          take();
-         if (peek() == ';')
-         {
-            take();
-            return BreakStmtNode::alloc();
-         }
-         // "break" where a value is expected is the constant identifier.
-         mPendingPrimary = ConstantNode::alloc(StringTable_insert("break"));
-         break;
+         return BreakStmtNode::alloc();
       }
-      default:
-         break;
+      // "break" where a value is expected is the constant identifier.
+      mPendingPrimary = ConstantNode::alloc(StringTable_insert("break"));
+      break;
+   }
+   default:
+      break;
    }
    ExprNode* expr = parseExpr();
    if (peek() != ';' || !isStatementExpr(expr))
@@ -353,7 +353,8 @@ StmtNode* Parser::parseFor()
 
 StmtNode* Parser::parseSwitch()
 {
-   bool isString = take().op == 0 && mToken == rwSWITCHSTR;
+   bool isString = peek() == rwSWITCHSTR;
+   take();
    expect('(');
    ExprNode* switchExpr = parseExpr();
    expect(')');
@@ -427,8 +428,8 @@ StmtNode* Parser::parseDatablock()
    SlotAssignNode* slots = parseSlotAssignments(true);
    expect('}');
    expect(';');
-   return ObjectDeclNode::alloc(ConstantNode::alloc(className), ConstantNode::alloc(objectName), nullptr, parent,
-                                slots, nullptr, true, false, false);
+   return ObjectDeclNode::alloc(ConstantNode::alloc(className), ConstantNode::alloc(objectName), nullptr, parent, slots,
+                                nullptr, true, false, false);
 }
 
 SlotAssignNode* Parser::parseSlotAssignments(bool required)
@@ -480,40 +481,40 @@ S32 binaryPrecedence(S32 token)
 {
    switch (token)
    {
-      case opOR:
-         return 3;
-      case opAND:
-         return 4;
-      case '|':
-         return 5;
-      case '^':
-         return 6;
-      case '&':
-         return 7;
-      case opEQ:
-      case opNE:
-         return 8;
-      case '<':
-      case '>':
-      case opGE:
-      case opLE:
-         return 9;
-      case opSTREQ:
-      case opSTRNE:
-      case opCAT:
-         return 10;
-      case opSHL:
-      case opSHR:
-         return 11;
-      case '+':
-      case '-':
-         return 12;
-      case '*':
-      case '/':
-      case '%':
-         return 13;
-      default:
-         return -1;
+   case opOR:
+      return 3;
+   case opAND:
+      return 4;
+   case '|':
+      return 5;
+   case '^':
+      return 6;
+   case '&':
+      return 7;
+   case opEQ:
+   case opNE:
+      return 8;
+   case '<':
+   case '>':
+   case opGE:
+   case opLE:
+      return 9;
+   case opSTREQ:
+   case opSTRNE:
+   case opCAT:
+      return 10;
+   case opSHL:
+   case opSHR:
+      return 11;
+   case '+':
+   case '-':
+      return 12;
+   case '*':
+   case '/':
+   case '%':
+      return 13;
+   default:
+      return -1;
    }
 }
 
@@ -553,24 +554,24 @@ ExprNode* Parser::parseBinary(S32 minPrec)
       ExprNode* right = parseBinary(prec + 1);
       switch (token)
       {
-         case '+':
-         case '-':
-         case '*':
-         case '/':
-            left = FloatBinaryExprNode::alloc(token, left, right);
-            break;
-         case opSTREQ:
-            left = StreqExprNode::alloc(left, right, true);
-            break;
-         case opSTRNE:
-            left = StreqExprNode::alloc(left, right, false);
-            break;
-         case opCAT:
-            left = StrcatExprNode::alloc(left, right, opValue.op);
-            break;
-         default:
-            left = IntBinaryExprNode::alloc(token, left, right);
-            break;
+      case '+':
+      case '-':
+      case '*':
+      case '/':
+         left = FloatBinaryExprNode::alloc(token, left, right);
+         break;
+      case opSTREQ:
+         left = StreqExprNode::alloc(left, right, true);
+         break;
+      case opSTRNE:
+         left = StreqExprNode::alloc(left, right, false);
+         break;
+      case opCAT:
+         left = StrcatExprNode::alloc(left, right, opValue.op);
+         break;
+      default:
+         left = IntBinaryExprNode::alloc(token, left, right);
+         break;
       }
    }
    leave(chain);
@@ -602,44 +603,44 @@ bool Parser::parseUpdate(S32& op, ExprNode*& value)
    S32 token = peek();
    switch (token)
    {
-      case opPLUSPLUS:
-      case opMINUSMINUS:
-         take();
-         op = token == opPLUSPLUS ? '+' : '-';
-         value = FloatNode::alloc(1);
-         return true;
-      case opPLASN:
-         op = '+';
-         break;
-      case opMIASN:
-         op = '-';
-         break;
-      case opMLASN:
-         op = '*';
-         break;
-      case opDVASN:
-         op = '/';
-         break;
-      case opMODASN:
-         op = '%';
-         break;
-      case opANDASN:
-         op = '&';
-         break;
-      case opXORASN:
-         op = '^';
-         break;
-      case opORASN:
-         op = '|';
-         break;
-      case opSLASN:
-         op = opSHL;
-         break;
-      case opSRASN:
-         op = opSHR;
-         break;
-      default:
-         return false;
+   case opPLUSPLUS:
+   case opMINUSMINUS:
+      take();
+      op = token == opPLUSPLUS ? '+' : '-';
+      value = FloatNode::alloc(1);
+      return true;
+   case opPLASN:
+      op = '+';
+      break;
+   case opMIASN:
+      op = '-';
+      break;
+   case opMLASN:
+      op = '*';
+      break;
+   case opDVASN:
+      op = '/';
+      break;
+   case opMODASN:
+      op = '%';
+      break;
+   case opANDASN:
+      op = '&';
+      break;
+   case opXORASN:
+      op = '^';
+      break;
+   case opORASN:
+      op = '|';
+      break;
+   case opSLASN:
+      op = opSHL;
+      break;
+   case opSRASN:
+      op = opSHR;
+      break;
+   default:
+      return false;
    }
    take();
    value = parseExpr();
@@ -733,75 +734,75 @@ ExprNode* Parser::parsePrimary()
    }
    switch (peek())
    {
-      case '(':
+   case '(':
+   {
+      take();
+      ExprNode* expr = parseExpr();
+      expect(')');
+      mLastParen = expr;
+      return expr;
+   }
+   case TAGATOM:
+      return StrConstNode::alloc(take().str, true);
+   case STRATOM:
+      return StrConstNode::alloc(take().str, false);
+   case FLTCONST:
+      return FloatNode::alloc(take().floatValue);
+   case INTCONST:
+      return IntNode::alloc(take().intValue);
+   case rwBREAK:
+      take();
+      return ConstantNode::alloc(StringTable_insert("break"));
+   case IDENT:
+   {
+      StringTableEntry name = take().str;
+      if (peek() == '(')
       {
          take();
-         ExprNode* expr = parseExpr();
+         ExprNode* args = peek() == ')' ? nullptr : parseExprList();
          expect(')');
-         mLastParen = expr;
-         return expr;
+         return FuncCallExprNode::alloc(name, nullptr, args, false);
       }
-      case TAGATOM:
-         return StrConstNode::alloc(take().str, true);
-      case STRATOM:
-         return StrConstNode::alloc(take().str, false);
-      case FLTCONST:
-         return FloatNode::alloc(take().floatValue);
-      case INTCONST:
-         return IntNode::alloc(take().intValue);
-      case rwBREAK:
+      if (peek() == opCOLONCOLON)
+      {
          take();
-         return ConstantNode::alloc(StringTable_insert("break"));
-      case IDENT:
-      {
-         StringTableEntry name = take().str;
-         if (peek() == '(')
-         {
-            take();
-            ExprNode* args = peek() == ')' ? nullptr : parseExprList();
-            expect(')');
-            return FuncCallExprNode::alloc(name, nullptr, args, false);
-         }
-         if (peek() == opCOLONCOLON)
-         {
-            take();
-            StringTableEntry fn = expect(IDENT).str;
-            expect('(');
-            ExprNode* args = peek() == ')' ? nullptr : parseExprList();
-            expect(')');
-            return FuncCallExprNode::alloc(fn, name, args, false);
-         }
-         return ConstantNode::alloc(name);
+         StringTableEntry fn = expect(IDENT).str;
+         expect('(');
+         ExprNode* args = peek() == ')' ? nullptr : parseExprList();
+         expect(')');
+         return FuncCallExprNode::alloc(fn, name, args, false);
       }
-      case VAR:
+      return ConstantNode::alloc(name);
+   }
+   case VAR:
+   {
+      StringTableEntry name = take().str;
+      ExprNode* index = nullptr;
+      if (peek() == '[')
       {
-         StringTableEntry name = take().str;
-         ExprNode* index = nullptr;
-         if (peek() == '[')
-         {
-            take();
-            index = parseIndexList();
-            expect(']');
-         }
-         if (peek() == '=')
-         {
-            take();
-            DepthScope scope(*this, NestingCost);
-            ExprNode* value = parseExpr();
-            return AssignExprNode::alloc(name, index, value);
-         }
-         S32 op;
-         ExprNode* value;
-         if (parseUpdate(op, value))
-            return AssignOpExprNode::alloc(name, index, value, op);
-         return VarNode::alloc(name, index);
+         take();
+         index = parseIndexList();
+         expect(']');
       }
-      case rwNEW:
-         return parseObject();
-      case rwNEWMSG:
-         return parseMessage();
-      default:
-         fail();
+      if (peek() == '=')
+      {
+         take();
+         DepthScope scope(*this, NestingCost);
+         ExprNode* value = parseExpr();
+         return AssignExprNode::alloc(name, index, value);
+      }
+      S32 op;
+      ExprNode* value;
+      if (parseUpdate(op, value))
+         return AssignOpExprNode::alloc(name, index, value, op);
+      return VarNode::alloc(name, index);
+   }
+   case rwNEW:
+      return parseObject();
+   case rwNEWMSG:
+      return parseMessage();
+   default:
+      fail();
    }
 }
 

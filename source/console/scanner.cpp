@@ -17,8 +17,8 @@ namespace
 {
 const char* gText = "";
 U32 gTextLength = 0;
-U32 gReadPos = 0;   // characters handed over by the line reader
-U32 gScanPos = 0;   // start of the next token
+U32 gReadPos = 0; // characters handed over by the line reader
+U32 gScanPos = 0; // start of the next token
 StringTableEntry gFileName = nullptr;
 S32 gLineNumber = 1;
 S32 gErrorCounter = 1000;
@@ -62,11 +62,12 @@ struct Keyword
 };
 
 const Keyword gKeywords[] = {
-   {"or", rwCASEOR},        {"break", rwBREAK},         {"return", rwRETURN},   {"else", rwELSE},
-   {"while", rwWHILE},      {"do", rwDO},               {"if", rwIF},           {"for", rwFOR},
-   {"continue", rwCONTINUE}, {"function", rwDEFINE},    {"new", rwNEW},         {"datablock", rwDATABLOCK},
-   {"newmsg", rwNEWMSG},    {"case", rwCASE},           {"switch", rwSWITCH},   {"default", rwDEFAULT},
-   {"package", rwPACKAGE},  {"namespace", rwNAMESPACE},
+    {"or", rwCASEOR},       {"break", rwBREAK},     {"return", rwRETURN},
+    {"else", rwELSE},       {"while", rwWHILE},     {"do", rwDO},
+    {"if", rwIF},           {"for", rwFOR},         {"continue", rwCONTINUE},
+    {"function", rwDEFINE}, {"new", rwNEW},         {"datablock", rwDATABLOCK},
+    {"newmsg", rwNEWMSG},   {"case", rwCASE},       {"switch", rwSWITCH},
+    {"default", rwDEFAULT}, {"package", rwPACKAGE}, {"namespace", rwNAMESPACE},
 };
 
 struct Operator
@@ -77,11 +78,11 @@ struct Operator
 
 // Longest first, so the first match is the longest.
 const Operator gOperators[] = {
-   {"!$=", opSTRNE}, {"<<=", opSLASN}, {">>=", opSRASN}, {"-->", opINTNAMER}, {"==", opEQ},
-   {"!=", opNE},     {">=", opGE},     {"<=", opLE},     {"&&", opAND},       {"||", opOR},
-   {"::", opCOLONCOLON}, {"--", opMINUSMINUS}, {"++", opPLUSPLUS}, {"$=", opSTREQ}, {"<<", opSHL},
-   {">>", opSHR},    {"+=", opPLASN},  {"-=", opMIASN},  {"*=", opMLASN},     {"/=", opDVASN},
-   {"%=", opMODASN}, {"&=", opANDASN}, {"^=", opXORASN}, {"|=", opORASN},     {"->", opINTNAME},
+    {"!$=", opSTRNE},     {"<<=", opSLASN},     {">>=", opSRASN},   {"-->", opINTNAMER}, {"==", opEQ},
+    {"!=", opNE},         {">=", opGE},         {"<=", opLE},       {"&&", opAND},       {"||", opOR},
+    {"::", opCOLONCOLON}, {"--", opMINUSMINUS}, {"++", opPLUSPLUS}, {"$=", opSTREQ},     {"<<", opSHL},
+    {">>", opSHR},        {"+=", opPLASN},      {"-=", opMIASN},    {"*=", opMLASN},     {"/=", opDVASN},
+    {"%=", opMODASN},     {"&=", opANDASN},     {"^=", opXORASN},   {"|=", opORASN},     {"->", opINTNAME},
 };
 
 const char gSingleChars[] = "?[]()+-*/<>|.!:;{},&%^~=";
@@ -454,7 +455,7 @@ S32 scriptGetCurrentLine() { return gLineNumber; }
 
 const ScriptParserEntry* scriptParserCallbacks()
 {
-   static const ScriptParserEntry entry = {nullptr,      "cs",          scriptGetCurrentFile, scriptGetCurrentLine,
+   static const ScriptParserEntry entry = {nullptr,     "cs",          scriptGetCurrentFile, scriptGetCurrentLine,
                                            scriptParse, scriptRestart, scriptSetScanBuffer};
    return &entry;
 }
@@ -504,11 +505,13 @@ void scriptSyntaxError(const char* format, ...)
 
    char excerpt[1024];
    U32 len = 0;
-   auto put = [&](char ch) {
+   auto put = [&](char ch)
+   {
       if (len < sizeof(excerpt) - 1)
          excerpt[len++] = ch;
    };
-   auto putRange = [&](U32 from, U32 count) {
+   auto putRange = [&](U32 from, U32 count)
+   {
       for (U32 i = 0; i < count; i++)
       {
          char ch = gText[from + i];
@@ -561,66 +564,66 @@ bool collapseEscapeSequences(char* text)
       U8 ch = U8(*read);
       switch (ch)
       {
-         case 0:
-            break;
-         case 'n':
-            *write++ = '\n';
-            read++;
-            break;
-         case 'r':
-            *write++ = '\r';
-            read++;
-            break;
-         case 't':
-            *write++ = '\t';
-            read++;
-            break;
-         case 'x':
+      case 0:
+         break;
+      case 'n':
+         *write++ = '\n';
+         read++;
+         break;
+      case 'r':
+         *write++ = '\r';
+         read++;
+         break;
+      case 't':
+         *write++ = '\t';
+         read++;
+         break;
+      case 'x':
+      {
+         U8 hi = U8(read[1]);
+         if (!isHexDigit(hi))
          {
-            U8 hi = U8(read[1]);
-            if (!isHexDigit(hi))
-            {
-               *write = 0;
-               return false;
-            }
-            U8 lo = U8(read[2]);
-            if (!isHexDigit(lo))
-            {
-               *write = 0;
-               return false;
-            }
-            *write++ = char(hexValue(hi) * 16 + hexValue(lo));
-            read += 3;
-            break;
+            *write = 0;
+            return false;
          }
-         case 'c':
+         U8 lo = U8(read[2]);
+         if (!isHexDigit(lo))
          {
-            U8 kind = U8(read[1]);
-            if (kind == 'r')
-               *write++ = 15;
-            else if (kind == 'p')
-               *write++ = 16;
-            else if (kind == 'o')
-               *write++ = 17;
-            else if (isDigit(kind))
-            {
-               // Byte 1 marks a tag id, so colour 0 never starts a text alone.
-               if (kind == '0' && atStart)
-                  *write++ = 2;
-               *write++ = char(gColorBytes[kind - '0']);
-            }
-            else
-            {
-               *write = 0;
-               return false;
-            }
-            read += 2;
-            break;
+            *write = 0;
+            return false;
          }
-         default:
-            *write++ = char(ch);
-            read++;
-            break;
+         *write++ = char(hexValue(hi) * 16 + hexValue(lo));
+         read += 3;
+         break;
+      }
+      case 'c':
+      {
+         U8 kind = U8(read[1]);
+         if (kind == 'r')
+            *write++ = 15;
+         else if (kind == 'p')
+            *write++ = 16;
+         else if (kind == 'o')
+            *write++ = 17;
+         else if (isDigit(kind))
+         {
+            // Byte 1 marks a tag id, so colour 0 never starts a text alone.
+            if (kind == '0' && atStart)
+               *write++ = 2;
+            *write++ = char(gColorBytes[kind - '0']);
+         }
+         else
+         {
+            *write = 0;
+            return false;
+         }
+         read += 2;
+         break;
+      }
+      default:
+         *write++ = char(ch);
+         read++;
+         break;
       }
    }
    *write = 0;
@@ -635,33 +638,33 @@ U32 escapeByte(U8 ch, char out[4])
    static const char hex[] = "0123456789ABCDEF";
    switch (ch)
    {
-      case '"':
-      case '\\':
-      case '\'':
-         out[0] = '\\';
-         out[1] = char(ch);
-         return 2;
-      case '\r':
-         out[0] = '\\';
-         out[1] = 'r';
-         return 2;
-      case '\n':
-         out[0] = '\\';
-         out[1] = 'n';
-         return 2;
-      case '\t':
-         out[0] = '\\';
-         out[1] = 't';
-         return 2;
-      case 15:
-      case 16:
-      case 17:
-         out[0] = '\\';
-         out[1] = 'c';
-         out[2] = ch == 15 ? 'r' : (ch == 16 ? 'p' : 'o');
-         return 3;
-      default:
-         break;
+   case '"':
+   case '\\':
+   case '\'':
+      out[0] = '\\';
+      out[1] = char(ch);
+      return 2;
+   case '\r':
+      out[0] = '\\';
+      out[1] = 'r';
+      return 2;
+   case '\n':
+      out[0] = '\\';
+      out[1] = 'n';
+      return 2;
+   case '\t':
+      out[0] = '\\';
+      out[1] = 't';
+      return 2;
+   case 15:
+   case 16:
+   case 17:
+      out[0] = '\\';
+      out[1] = 'c';
+      out[2] = ch == 15 ? 'r' : (ch == 16 ? 'p' : 'o');
+      return 3;
+   default:
+      break;
    }
    for (U32 d = 0; d < 10; d++)
       if (gColorBytes[d] == ch)

@@ -66,11 +66,11 @@ enum ScriptToken : S32
 /// The value of the last token.
 struct ScriptTokenValue
 {
-   S32 intValue = 0;       ///< INTCONST; line number for keywords
-   F64 floatValue = 0;     ///< FLTCONST
+   S32 intValue = 0;          ///< INTCONST; line number for keywords
+   F64 floatValue = 0;        ///< FLTCONST
    const char* str = nullptr; ///< STRATOM, TAGATOM, DOCBLOCK (scratch memory); VAR, IDENT (interned)
-   S32 op = 0;             ///< operator code; join character for opCAT
-   S32 lineNumber = 0;     ///< line at the end of the token
+   S32 op = 0;                ///< operator code; join character for opCAT
+   S32 lineNumber = 0;        ///< line at the end of the token
 };
 
 namespace Scanner

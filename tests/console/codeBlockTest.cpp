@@ -70,8 +70,8 @@ class CodeBlockTest : public ::testing::Test
    {
       auto block = std::make_unique<CodeBlock>();
       EXPECT_EQ(bytes.size() >= 4 ? bytes[0] : 0, CodeBlock::Version);
-      bool ok = block->readCompiled(name ? StringTable_insert(name, true) : nullptr, bytes.data() + 4,
-                                    U32(bytes.size() - 4));
+      bool ok =
+          block->readCompiled(name ? StringTable_insert(name, true) : nullptr, bytes.data() + 4, U32(bytes.size() - 4));
       EXPECT_TRUE(ok);
       return ok ? std::move(block) : nullptr;
    }
@@ -81,13 +81,26 @@ class CodeBlockTest : public ::testing::Test
 
 TEST_F(CodeBlockTest, CompiledFileGolden)
 {
-   std::vector<U8> expected = cat({u32(41), u32(3), {'%', 'a', 0}, u32(0), u32(2), f64(1), f64(2), u32(0), u32(10),
-                                   u32(1), {65, 1, 65, 0, 29, 35, 0, 42, 60, 11}, u32(1), u32(0), u32(1), u32(0),
-                                   u32(1), u32(6)});
+   std::vector<U8> expected = cat({u32(41),
+                                   u32(3),
+                                   {'%', 'a', 0},
+                                   u32(0),
+                                   u32(2),
+                                   f64(1),
+                                   f64(2),
+                                   u32(0),
+                                   u32(10),
+                                   u32(1),
+                                   {65, 1, 65, 0, 29, 35, 0, 42, 60, 11},
+                                   u32(1),
+                                   u32(0),
+                                   u32(1),
+                                   u32(0),
+                                   u32(1),
+                                   u32(6)});
    EXPECT_EQ(compileBytes("%a = 1 + 2;"), expected);
 
-   std::vector<U8> commentsOnly =
-      cat({u32(41), u32(0), u32(0), u32(0), u32(0), u32(1), u32(0), {11}, u32(0)});
+   std::vector<U8> commentsOnly = cat({u32(41), u32(0), u32(0), u32(0), u32(0), u32(1), u32(0), {11}, u32(0)});
    EXPECT_EQ(compileBytes("// nothing here\n/* or here */\n"), commentsOnly);
 }
 
@@ -154,6 +167,15 @@ TEST_F(CodeBlockTest, DamagedFilesAreRefused)
    }
    std::string out = testing::internal::GetCapturedStdout();
    EXPECT_NE(out.find("damaged or truncated compiled script"), std::string::npos);
+
+   // Any line number loads: the break list wraps as 32-bit words do.
+   std::vector<U8> lines = compileBytes("a();\nb();");
+   std::vector<U8> extreme = u32(0x80000000);
+   // The second pair's line: before it the identifier records (4 + 2 x 12 bytes) and its index.
+   std::copy(extreme.begin(), extreme.end(), lines.end() - 28 - 8);
+   auto wide = load(lines);
+   ASSERT_TRUE(wide);
+   EXPECT_EQ(wide->breakListSize, 4u);
 
    // A count far beyond the data is refused before anything is allocated for it.
    std::vector<U8> huge = cat({u32(0xFFFFFFF0)});

@@ -99,12 +99,38 @@ TEST_F(CompilerTest, ObjectCreation)
    auto block = compile("new SimObject(Foo) { x = 1; };");
    ASSERT_TRUE(block);
    CodeWord empty = ident("");
-   EXPECT_EQ(words(*block),
-             (std::vector<CodeWord>{LoadInt, 0, PushFrame, LoadIdent, ident("SimObject"), PushArgument, LoadIdent,
-                                    ident("Foo"), PushArgument, CreateObject, empty, 0, 0, 0, 28, LoadString, 17,
-                                    StringAdvance, SelectNewObject, SelectField, ident("x"), StringRewindTerminate,
-                                    StoreFieldString, StringToNone, AddObject, 1, EndObject, 1, IntToNone, Return}));
-   const char expected[] = "\0SimObject\0Foo\0x\0" "1";
+   EXPECT_EQ(words(*block), (std::vector<CodeWord>{LoadInt,
+                                                   0,
+                                                   PushFrame,
+                                                   LoadIdent,
+                                                   ident("SimObject"),
+                                                   PushArgument,
+                                                   LoadIdent,
+                                                   ident("Foo"),
+                                                   PushArgument,
+                                                   CreateObject,
+                                                   empty,
+                                                   0,
+                                                   0,
+                                                   0,
+                                                   28,
+                                                   LoadString,
+                                                   17,
+                                                   StringAdvance,
+                                                   SelectNewObject,
+                                                   SelectField,
+                                                   ident("x"),
+                                                   StringRewindTerminate,
+                                                   StoreFieldString,
+                                                   StringToNone,
+                                                   AddObject,
+                                                   1,
+                                                   EndObject,
+                                                   1,
+                                                   IntToNone,
+                                                   Return}));
+   const char expected[] = "\0SimObject\0Foo\0x\0"
+                           "1";
    ASSERT_EQ(block->globalStringsSize, sizeof(expected));
    EXPECT_EQ(std::memcmp(block->globalStrings, expected, sizeof(expected)), 0);
 
@@ -190,11 +216,10 @@ TEST_F(CompilerTest, ArrayNamesAndConversions)
 
    block = compile("%a[%i] = \"v\";");
    ASSERT_TRUE(block);
-   EXPECT_EQ(words(*block),
-             (std::vector<CodeWord>{LoadString, stringOffset(*block, "v"), StringAdvance, LoadIdent, ident("%a"),
-                                    StringAdvance, SelectVariable, ident("%i"), LoadVariableString, StringRewind,
-                                    SelectArrayVariableCreate, StringRewindTerminate, StoreVariableString,
-                                    StringToNone, Return}));
+   EXPECT_EQ(words(*block), (std::vector<CodeWord>{LoadString, stringOffset(*block, "v"), StringAdvance, LoadIdent,
+                                                   ident("%a"), StringAdvance, SelectVariable, ident("%i"),
+                                                   LoadVariableString, StringRewind, SelectArrayVariableCreate,
+                                                   StringRewindTerminate, StoreVariableString, StringToNone, Return}));
 
    block = compile("f(); %i = 1000000; %j = 999999 + 1; %k++;");
    ASSERT_TRUE(block);
@@ -255,8 +280,8 @@ TEST_F(CompilerTest, FunctionDeclarations)
 
    block = compile("package P { function A::g() {} };");
    ASSERT_TRUE(block);
-   EXPECT_EQ(words(*block), (std::vector<CodeWord>{DeclareFunction, ident("g"), ident("A"), ident("P"), 0, 8, 0,
-                                                   Return, Return}));
+   EXPECT_EQ(words(*block),
+             (std::vector<CodeWord>{DeclareFunction, ident("g"), ident("A"), ident("P"), 0, 8, 0, Return, Return}));
 }
 
 TEST_F(CompilerTest, EveryFormSizesAsItEmits)
