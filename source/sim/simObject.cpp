@@ -205,7 +205,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
     : name(nullptr), nextInGroupNames(notInIndex()), nextInGlobalNames(notInIndex()), nextInIdIndex(nullptr),
       group(nullptr), flags(ObjStaticFieldsOpen | ObjDynamicFieldsOpen), notifyHead(nullptr), id(0),
       scriptNamespace(nullptr), typeMask(0), dynamicFields(nullptr), canSaveDynamicFields(true), internalName(nullptr),
-      classField(nullptr), superclassField(nullptr), linkMask(namespaceLinkMask)
+      classField(nullptr), superclassField(nullptr), linkMask(namespaceLinkMask), namespacesLinked(false)
 {
 }
 
@@ -802,6 +802,7 @@ void SimObject::linkScriptNamespaces()
 {
    if (scriptNamespace)
       unlinkScriptNamespaces();
+   namespacesLinked = true;
 
    StringTableEntry parent = StringTable_insert(getClassName());
    if ((linkMask & LinkSuperclassField) && superclassField && *superclassField)
@@ -830,6 +831,14 @@ void SimObject::unlinkScriptNamespaces()
 {
    if (!scriptNamespace)
       return;
+   // The class namespace set by onAdd before this object linked anything:
+   // undoing links here would take away those of other objects.
+   if (!namespacesLinked)
+   {
+      scriptNamespace = nullptr;
+      return;
+   }
+   namespacesLinked = false;
    StringTableEntry className = StringTable_insert(getClassName());
    bool superLinked = (linkMask & LinkSuperclassField) && superclassField && *superclassField;
    bool classLinked = (linkMask & LinkClassField) && classField && *classField;
@@ -837,7 +846,8 @@ void SimObject::unlinkScriptNamespaces()
    StringTableEntry child = name;
    if (!child || !*child)
    {
-      child = classField;
+      // A class field is only in the chain when the object links it.
+      child = (linkMask & LinkClassField) ? classField : nullptr;
       if (!child || !*child)
       {
          if (superLinked)

@@ -136,6 +136,9 @@ class SimObject : public ConsoleObject
    StringTableEntry classField;
    StringTableEntry superclassField;
    U8 linkMask;
+   /// Set while this object holds links in the namespace chain, so that it
+   /// never undoes links that other objects of the same class made.
+   bool namespacesLinked;
 
    /// The value of a name-chain link that is not in an index.
    static SimObject* notInIndex() { return reinterpret_cast<SimObject*>(~uintptr_t(0)); }

@@ -374,3 +374,31 @@ TEST_F(SimFixture, ScheduledMethodsAndCallReachTheObject)
              (std::vector<std::string>{"ping " + id + " " + id + " direct", "ping " + id + " " + id + " later"}));
    object->deleteFromSim();
 }
+
+TEST_F(SimFixture, ObjectsOfOneScriptClassKeepTheSharedChain)
+{
+   // Each registration links the class below ScriptObject again; removing one
+   // object must leave the chain of the others whole.
+   ScriptObject* first = new ScriptObject;
+   ScriptObject* second = new ScriptObject;
+   first->setFieldText(ste("class"), nullptr, "SoShared");
+   second->setFieldText(ste("class"), nullptr, "SoShared");
+   ASSERT_TRUE(first->addToSim());
+   ASSERT_TRUE(second->addToSim());
+   first->deleteFromSim();
+   EXPECT_STREQ(second->getNamespace()->mName, "SoShared");
+   ASSERT_NE(second->getNamespace()->getParent(), nullptr);
+   EXPECT_STREQ(second->getNamespace()->getParent()->mName, "ScriptObject");
+   EXPECT_TRUE(second->isMethod("getId"));
+   second->deleteFromSim();
+   EXPECT_EQ(Con::lookupNamespace("SoShared")->getParent(), nullptr);
+
+   // A plain object's class field is not part of its chain.
+   ASSERT_TRUE(Con::linkNamespacesByName("ScriptObject", "SoShared"));
+   SimObject* plain = new SimObject;
+   plain->setFieldText(ste("class"), nullptr, "SoShared");
+   plain->addToSim();
+   plain->deleteFromSim();
+   EXPECT_NE(Con::lookupNamespace("SoShared")->getParent(), nullptr);
+   Con::unlinkNamespacesByName("ScriptObject", "SoShared");
+}
