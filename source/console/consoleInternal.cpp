@@ -8,6 +8,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
+#include "console/interpreterFormat.h"
 #include "core/blockAllocator.h"
 #include "core/wildcard.h"
 #include "platform/platform.h"
@@ -94,7 +95,7 @@ void VariableEntry::setFloatValue(F32 value)
       return;
    }
    fval = value;
-   ival = S32(value);
+   ival = Interp::floatToInt32(value);
    freeString();
    type = TypeInternalFloat;
 }
@@ -126,6 +127,9 @@ void VariableEntry::setStringValue(const char* value)
       return;
    if (sval == sEmptyString || bufferLen < newLen)
    {
+      // A text that keeps growing (appended to in a loop) gets room ahead.
+      if (bufferLen && newLen < bufferLen * 2)
+         newLen = bufferLen * 2;
       // The text may live in the old buffer: copy before freeing.
       char* buffer = static_cast<char*>(platformMalloc(newLen));
       platformMemcpy(buffer, value, len + 1);

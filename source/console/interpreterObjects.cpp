@@ -1,0 +1,108 @@
+// The interpreter's object operations over the object manager's classes.
+#include "console/interpreterObjects.h"
+
+#include "console/consoleObject.h"
+#include "sim/simBase.h"
+#include "sim/simDatablock.h"
+
+namespace
+{
+void setDataField(SimObject* object, StringTableEntry field, const char* arrayIndex, const char* value)
+{
+   object->setFieldText(field, arrayIndex, value);
+}
+
+const char* getClassName(SimObject* object) { return object->getClassName(); }
+
+bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routing)
+{
+   return object->routesConsoleMethod(method, routing);
+}
+
+SimObject* findObjectByInternalName(SimObject* group, StringTableEntry name, bool searchChildren)
+{
+   SimSet* set = dynamic_cast<SimSet*>(group);
+   return set ? set->findObjectByInternalName(name, searchChildren) : nullptr;
+}
+
+SimObject* findDatablock(const char* name)
+{
+   SimDataBlockGroup* group = Sim::getDataBlockGroup();
+   return group && name[0] ? group->findObject(name) : nullptr;
+}
+
+SimObject* toSimObject(ConsoleObject* object) { return dynamic_cast<SimObject*>(object); }
+
+bool assignDatablockId(SimObject* object)
+{
+   SimDataBlock* block = dynamic_cast<SimDataBlock*>(object);
+   return block && block->assignDatablockId();
+}
+
+void copyFieldsFrom(SimObject* object, SimObject* parent) { object->copyFieldsFrom(parent); }
+void assignName(SimObject* object, const char* name) { object->assignName(name); }
+void setInternalName(SimObject* object, const char* name) { object->setInternalName(name); }
+
+bool processArguments(SimObject* object, S32 argc, const char** argv)
+{
+   return object->processArguments(argc, argv);
+}
+
+void openFields(SimObject* object)
+{
+   object->setModStaticFields(true);
+   object->setModDynamicFields(true);
+}
+
+bool isAdded(SimObject* object) { return object->isProperlyAdded(); }
+bool addToSim(SimObject* object) { return object->addToSim(); }
+bool addToSimWithId(SimObject* object, U32 id) { return object->addToSimWithId(id); }
+
+bool preload(SimObject* object, bool server, char* errorBuffer)
+{
+   SimDataBlock* block = dynamic_cast<SimDataBlock*>(object);
+   return block ? block->preload(server, errorBuffer) : true;
+}
+
+void deleteFromSim(SimObject* object) { object->deleteFromSim(); }
+void destroy(SimObject* object) { delete object; }
+SimObject* getGroup(SimObject* object) { return object->getGroup(); }
+SimObject* getRootGroup() { return Sim::getRootGroup(); }
+
+void addToSet(SimObject* set, SimObject* object)
+{
+   if (SimSet* target = dynamic_cast<SimSet*>(set))
+      target->addObject(object);
+}
+
+struct ObjectHookInstaller
+{
+   ObjectHookInstaller()
+   {
+      InterpreterObjectHooks& hooks = Con::interpreterObjectHooks();
+      hooks.setDataField = setDataField;
+      hooks.getClassName = getClassName;
+      hooks.routesConsoleMethod = routesConsoleMethod;
+      hooks.findObjectByInternalName = findObjectByInternalName;
+      hooks.findDatablock = findDatablock;
+      hooks.toSimObject = toSimObject;
+      hooks.assignDatablockId = assignDatablockId;
+      hooks.copyFieldsFrom = copyFieldsFrom;
+      hooks.assignName = assignName;
+      hooks.setInternalName = setInternalName;
+      hooks.processArguments = processArguments;
+      hooks.openFields = openFields;
+      hooks.isAdded = isAdded;
+      hooks.addToSim = addToSim;
+      hooks.addToSimWithId = addToSimWithId;
+      hooks.preload = preload;
+      hooks.deleteFromSim = deleteFromSim;
+      hooks.destroy = destroy;
+      hooks.getGroup = getGroup;
+      hooks.getRootGroup = getRootGroup;
+      hooks.addToSet = addToSet;
+      // Messages and components arrive with their own classes: until then
+      // getNextMessageID, callComponentMethod and addComponent stay empty.
+   }
+} sObjectHookInstaller;
+} // namespace

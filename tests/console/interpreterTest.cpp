@@ -1,0 +1,419 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/codeBlock.h"
+#include "console/consoleInternal.h"
+#include "console/consoleObject.h"
+#include "console/consoleRegistration.h"
+#include "console/interpreterObjects.h"
+#include "console/scanner.h"
+#include "console/stringStack.h"
+#include "consoleTestEnvironment.h"
+#include "platform/platform.h"
+
+namespace
+{
+// What scripts printed through ipOut, one entry per call.
+std::vector<std::string> gOut;
+
+std::string joined()
+{
+   std::string text;
+   for (size_t i = 0; i < gOut.size(); i++)
+      text += (i ? "," : "") + gOut[i];
+   return text;
+}
+} // namespace
+
+ConsoleFunction(ipOut, void, 2, 2, "(text)")
+{
+   gOut.push_back(argv[1]);
+}
+
+ConsoleFunction(ipArgCount, S32, 1, 0, "(...)")
+{
+   return argc;
+}
+
+ConsoleFunction(ipHalf, F32, 2, 2, "(x)")
+{
+   return F32(platformAtof(argv[1]) / 2);
+}
+
+ConsoleFunction(ipNothing, void, 1, 1, "")
+{
+}
+
+// Runs script that grows the string stack far beyond its first buffer, then
+// reads its own arguments again.
+ConsoleFunction(ipRunsScript, const char*, 3, 3, "(a, b)")
+{
+   const char* firstBefore = argv[1];
+   Con::evaluate("%s = \"0123456789\"; for (%i = 0; %i < $ipGrowCount; %i++) %s = %s @ %s; ipOut(strlenOf(%s));",
+                 false, "inner.cs");
+   std::string seen = std::string(argv[1]) + "+" + argv[2] + (firstBefore == argv[1] ? "" : "!");
+   return Con::copyToReturnBuffer(seen.c_str());
+}
+
+ConsoleFunction(ipReenter, const char*, 3, 3, "(function, argument)")
+{
+   return Con::executeFunctionArgs(2, argv[1], argv[2]);
+}
+
+ConsoleFunction(strlenOf, S32, 2, 2, "(text)")
+{
+   return S32(platformStrlen(argv[1]));
+}
+
+namespace
+{
+class InterpreterTest : public ::testing::Test
+{
+ protected:
+   void SetUp() override
+   {
+      gOut.clear();
+      contest::clearLines();
+      // Other tests replace the parser registry.
+      if (!Con::getScriptParserForFile(nullptr))
+      {
+         const ScriptParserEntry* p = scriptParserCallbacks();
+         Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer,
+                              true);
+      }
+   }
+
+   /// Runs a script as a file (so its top level has locals) and returns what it printed.
+   std::string run(const char* script)
+   {
+      gOut.clear();
+      Con::evaluate(script, false, "interpreterTest.cs");
+      return joined();
+   }
+};
+
+struct Snippet
+{
+   const char* script;
+   const char* printed;
+};
+
+// Operators, precedence and the conversions between numbers and text.
+const Snippet kExpressions[] = {
+   {"ipOut(1 + 2 * 3);", "7"},
+   {"ipOut((1 + 2) * 3);", "9"},
+   {"ipOut(10 - 4 - 3);", "3"},
+   {"ipOut(7 / 2);", "3.5"},
+   {"ipOut(7 % 3);", "1"},
+   {"ipOut(-7 % 3);", "-1"},
+   {"ipOut(7 % 0);", "0"},
+   {"ipOut(7 / 0);", "inf"},
+   {"ipOut(-7 / 0);", "-inf"},
+   {"ipOut((1 << 63) % -1);", "0"},
+   {"ipOut((1 << 63) % 0);", "0"},
+   {"ipOut(1 << 4 | 1);", "17"},
+   {"ipOut(1 << 256);", "1"},
+   {"ipOut(1 << 64);", "0"},
+   {"ipOut(-1 >> 70);", "-1"},
+   {"%x = -8; ipOut(%x >> 1);", "-4"},
+   {"ipOut(!0 @ !5 @ ~0);", "10-1"},
+   {"ipOut(!0.0 @ !\"\" @ !\"a\");", "111"},
+   {"ipOut(1 && 5);", "5"},
+   {"ipOut(0 || 0);", "0"},
+   {"ipOut(2 || ipNoSuchFunction());", "2"},
+   {"ipOut(0.5 && 1);", "0"},
+   {"ipOut(0.5 == 0.5);", "1"},
+   {"ipOut(1 == 1.0);", "1"},
+   {"ipOut(3 > 2 ? \"yes\" : \"no\");", "yes"},
+   {"ipOut(2 >= 3 || 3 <= 2);", "0"},
+   {"ipOut(3 != 3);", "0"},
+   {"ipOut((0 / 0) == (0 / 0));", "0"},
+   {"ipOut((0 / 0) != (0 / 0));", "1"},
+   // Float to integer of NaN, infinities and large values is defined.
+   {"ipOut((0 / 0) | 0);", "0"},
+   {"ipOut((1 / 0) | 0);", "-1"},
+   {"ipOut((-1 / 0) | 0);", "0"},
+   {"%f = 1e30; ipOut((%f + 0) & 255);", "255"},
+   {"%f = -1e30; ipOut((%f + 0) & 255);", "0"},
+   // Number to text.
+   {"ipOut(1.5);", "1.5"},
+   {"ipOut(0.1 + 0.2);", "0.3"},
+   {"ipOut(1 / 3);", "0.333333"},
+   {"ipOut(1000000 * 10);", "1e+07"},
+   {"ipOut(123456 + 0);", "123456"},
+   {"ipOut(-0);", "-0"},
+   {"ipOut(3.14159265);", "3.14159"},
+   {"%i = 999999; %i++; ipOut(%i);", "1e+06"},
+   {"%i = 1000000; ipOut(%i);", "1000000"},
+   {"%i = 5; %i += 2.5; %i *= 2; %i -= 1; %i /= 2; ipOut(%i);", "7"},
+   {"%i = 13; %i %= 5; %i <<= 2; %i |= 1; %i ^= 3; %i &= 6; %i >>= 1; ipOut(%i);", "3"},
+   // Text to number, at run time.
+   {"%s = \"3abc\"; ipOut(%s + 1);", "4"},
+   {"%s = \" 12\"; ipOut(%s * 2);", "24"},
+   {"%t = \"true\"; ipOut(%t + 0);", "0"},
+   {"%s = \"2.5e2\"; ipOut(%s / 10);", "25"},
+   {"ipOut(ipHalf(5) + 1);", "3.5"},
+   {"ipOut(ipHalf(5) | 0);", "2"},
+   {"ipOut(ipArgCount(1, 2) * 10);", "30"},
+   {"ipOut(ipArgCount() @ \"x\");", "1x"},
+   // String operators and comparison ignoring case.
+   {"ipOut(\"a\" @ \"b\" SPC \"c\" TAB \"d\" NL \"e\");", "ab c\td\ne"},
+   {"ipOut(\"ABC\" $= \"abc\");", "1"},
+   {"ipOut(\"a\" $= \"a \");", "0"},
+   {"ipOut(\"x\" !$= \"y\");", "1"},
+   {"%a = \"Q\"; ipOut((%a @ \"r\") $= \"qR\");", "1"},
+   {"ipOut(\"n\" @ 1 + 2);", "n3"},
+   {"ipOut(1 @ 2 + 3);", "15"},
+};
+
+// Statements: control flow, variables, functions, namespaces and packages.
+const Snippet kStatements[] = {
+   {"if (1) ipOut(\"a\"); else ipOut(\"b\"); if (0) ipOut(\"c\"); else ipOut(\"d\");", "a,d"},
+   {"if (\"true\") ipOut(\"t\"); if (\"false\") ipOut(\"f\");", "t"},
+   {"%i = 0; while (%i < 3) { ipOut(%i); %i++; }", "0,1,2"},
+   {"%i = 5; do { ipOut(%i); %i++; } while (%i < 3)", "5"},
+   {"for (%i = 0; %i < 10; %i++) { if (%i == 3) continue; if (%i == 6) break; ipOut(%i); }", "0,1,2,4,5"},
+   {"for (%i = 0; %i < 3; %i++) { switch (%i) { case 1: break; default: ipOut(%i); } }", "0"},
+   {"switch$ (\"B\") { case \"a\": ipOut(1); case \"b\": ipOut(2); default: ipOut(3); }", "2"},
+   {"switch$ (\"zz\") { case \"a\" or \"zZ\": ipOut(\"or\"); default: ipOut(\"d\"); }", "or"},
+   {"switch (2) { case 1: ipOut(\"one\"); case 2 or 3: ipOut(\"two\"); default: ipOut(\"d\"); }", "two"},
+   {"switch (9) { case 1: ipOut(\"one\"); default: ipOut(\"d\"); }", "d"},
+   {"$ipG = 5; function ipF1() { %l = 3; return $ipG + %l; } ipOut(ipF1());", "8"},
+   {"function ipF2() { %l = 9; } %l = 1; ipF2(); ipOut(%l);", "1"},
+   {"$ipArr[\"x\"] = 1; ipOut($ipArrx); %i = 2; $ipArr[%i] = \"v\"; ipOut($ipArr2);", "1,v"},
+   {"%a[1, 2] = 5; ipOut(%a1_2); %a[\"x\"] = 6; ipOut(%ax);", "5,6"},
+   {"$IPCASE = \"up\"; ipOut($ipcase);", "up"},
+   {"function ipG(%a, %b) { return %a @ \"-\" @ %b; } ipOut(ipG(1)); ipOut(ipG(1, 2, 3));", "1-,1-2"},
+   {"function ipFib(%n) { if (%n < 2) return %n; return ipFib(%n - 1) + ipFib(%n - 2); } ipOut(ipFib(15));",
+    "610"},
+   {"function ipNoRet() { %x = \"abc\" @ \"def\"; } ipOut(ipNoRet());", "abcdef"},
+   {"function ipEmpty() {} ipOut(ipEmpty() @ \"|\");", "|"},
+   {"ipOut(ipArgCount(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25));", "21"},
+   {"function IpNs::bar(%x) { return \"foo\" @ %x; } ipOut(IpNs::bar(1)); ipOut(ipns::BAR(2));", "foo1,foo2"},
+   {"function IpBase::hello() { return \"base\"; }"
+    "package IpPkg { function IpBase::hello() { return \"pkg+\" @ Parent::hello(); } };"
+    "activatePackage(IpPkg); ipOut(IpBase::hello()); deactivatePackage(IpPkg); ipOut(IpBase::hello());",
+    "pkg+base,base"},
+   {"package IpPkg2 { function ipPlain() { return \"p\" @ Parent::ipPlain(); } };"
+    "function ipPlain() { return \"plain\"; } activatePackage(IpPkg2); ipOut(ipPlain());"
+    "deactivatePackage(IpPkg2);",
+    "pplain"},
+   {"%v = \"1 2 3\"; %v.y = 9; ipOut(%v);", "1 9 3"},
+   {"%v = \"1 2 3\"; ipOut(%v.x + %v.z); ipOut(%v.w @ \"|\");", "4,|"},
+   {"%v = 1; ipOut(%v.z @ \"|\"); %v.z = 9; ipOut(%v);", "|,1  9"},
+   {"%v = \"1 2 3\"; %v.Z = \"q\"; ipOut(%v);", "1 2 q"},
+   {"%x = ipNothing(); ipOut(\"[\" @ %x @ \"]\");", "[]"},
+   {"ipOut($Con::File);", "interpreterTest.cs"},
+};
+
+TEST_F(InterpreterTest, ExpressionsPrintTheirValues)
+{
+   for (const Snippet& snippet : kExpressions)
+      EXPECT_EQ(run(snippet.script), snippet.printed) << snippet.script;
+}
+
+TEST_F(InterpreterTest, StatementsPrintTheirValues)
+{
+   for (const Snippet& snippet : kStatements)
+      EXPECT_EQ(run(snippet.script), snippet.printed) << snippet.script;
+}
+
+TEST_F(InterpreterTest, EvaluateReturnsTheLastValue)
+{
+   EXPECT_STREQ(Con::evaluate("return 1 + 1;", false, "ret.cs"), "2");
+   Con::evaluate("function ipTwice(%x) { return %x @ %x; }");
+   EXPECT_STREQ(Con::evaluate("ipTwice(\"ab\");"), "abab");
+   EXPECT_STREQ(Con::executeFunctionArgs(2, "ipTwice", "cd"), "cdcd");
+   EXPECT_STREQ(Con::evaluateFormatted("return %d * 2;", 21), "42");
+}
+
+TEST_F(InterpreterTest, LocalsNeedAFrame)
+{
+   Con::evaluate("%ipLoose = 5;");
+   EXPECT_TRUE(contest::sawLine("Accessing local variable in global scope... failed: %ipLoose"));
+   EXPECT_STREQ(Con::evaluate("return %ipLoose;"), "");
+}
+
+TEST_F(InterpreterTest, MissingFunctionsAndObjectsWarnAndGoOn)
+{
+   EXPECT_EQ(run("ipNoSuchFn(1); ipOut(\"after\");"), "after");
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): Unable to find function ipNoSuchFn"));
+   EXPECT_EQ(run("IpNoNs::fn(); ipNoSuchObject.method(2); ipOut(\"on\");"), "on");
+   EXPECT_TRUE(contest::sawLine("Unable to find function IpNoNs::fn"));
+   EXPECT_TRUE(contest::sawLine("Unable to find object: 'ipNoSuchObject' attempting to call function 'method'"));
+
+   // The string value a failed call leaves is the one before it.
+   EXPECT_STREQ(Con::evaluate("%k = \"kept\"; ipStillMissing();", false, "m.cs"), "kept");
+
+   contest::clearLines();
+   EXPECT_EQ(run("ipOut(ipHalf());\nipOut(\"end\");"), ",end");
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): ::ipHalf - wrong number of arguments."));
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): usage: (x)"));
+
+   contest::clearLines();
+   run("%x = ipNothing() @ \"\";");
+   EXPECT_TRUE(contest::sawLine("Call to ipNothing in interpreterTest.cs uses result of void function call."));
+   contest::clearLines();
+   run("ipNothing();");
+   EXPECT_FALSE(contest::sawLine("uses result of void function call"));
+}
+
+TEST_F(InterpreterTest, CallSitesKeepTheFunctionTheyFirstFound)
+{
+   // The same call site runs before and after a package that redefines the function.
+   Con::evaluate("function ipBound() { return \"base\"; }"
+                 "package IpBindPkg { function ipBound() { return \"pkg\"; } };"
+                 "function ipCallBound() { return ipBound(); }",
+                 false, "bind.cs");
+   EXPECT_STREQ(Con::evaluate("return ipCallBound();"), "base");
+   Con::evaluate("activatePackage(IpBindPkg);");
+   EXPECT_STREQ(Con::evaluate("return ipCallBound();"), "base") << "bound before activation";
+   EXPECT_STREQ(Con::evaluate("return ipBound();"), "pkg") << "a new call site sees the package";
+
+   Con::evaluate("function ipCallBound2() { return ipBound(); }", false, "bind2.cs");
+   EXPECT_STREQ(Con::evaluate("return ipCallBound2();"), "pkg");
+   Con::evaluate("deactivatePackage(IpBindPkg);");
+   EXPECT_STREQ(Con::evaluate("return ipCallBound2();"), "pkg") << "bound while the package was active";
+   EXPECT_STREQ(Con::evaluate("return ipBound();"), "base");
+}
+
+TEST_F(InterpreterTest, NoCallsDeclaresAndCallsNothing)
+{
+   CodeBlock* block = new CodeBlock;
+   block->compileAndRun(nullptr, "function ipNoCallsFn() { return 1; } ipOut(\"ran\"); $ipNoCalls = 7;", true, -1);
+   EXPECT_TRUE(gOut.empty());
+   EXPECT_FALSE(Con::isFunction("ipNoCallsFn"));
+   EXPECT_STREQ(Con::getVariable("$ipNoCalls"), "7") << "everything else runs";
+}
+
+TEST_F(InterpreterTest, DeepRecursionStopsTheScriptWithAnError)
+{
+   EXPECT_EQ(run("function ipDeep(%n) { return ipDeep(%n + 1) + 1; } ipOut(\"before\"); ipDeep(0);"
+                 "ipOut(\"after\");"),
+             "before");
+   EXPECT_TRUE(contest::sawLine("Script stopped: string stack overflow"));
+   // The interpreter is usable again at once.
+   EXPECT_EQ(run("function ipFib2(%n) { if (%n < 2) return %n; return ipFib2(%n - 1) + ipFib2(%n - 2); }"
+                 "ipOut(ipFib2(10));"),
+             "55");
+   EXPECT_EQ(gStringStack.getFrameCount(), 0u);
+
+   // Recursion through a native callback stops the same way.
+   contest::clearLines();
+   EXPECT_EQ(run("function ipDeepNative(%n) { return ipReenter(\"ipDeepNative\", %n); } ipDeepNative(1);"
+                 "ipOut(\"x\");"),
+             "");
+   EXPECT_TRUE(contest::sawLine("Script stopped"));
+}
+
+TEST_F(InterpreterTest, ANativeCallbackReadsItsArgumentsAfterRunningScript)
+{
+   U32 sizeBefore = gStringStack.getBufferSize();
+   // Doubling a ten-byte text until it is larger than the whole stack.
+   S32 doublings = 1;
+   while ((10u << doublings) <= sizeBefore)
+      doublings++;
+   Con::setIntVariable("$ipGrowCount", doublings);
+   EXPECT_EQ(run("ipOut(ipRunsScript(\"first\" @ 1, \"second\"));"),
+             std::to_string(10 << doublings) + ",first1+second");
+   EXPECT_GT(gStringStack.getBufferSize(), sizeBefore) << "the inner script grew the stack";
+}
+
+TEST_F(InterpreterTest, TaggedStringsTakeIdsOfAnyLength)
+{
+   Interp::setTaggedStringRegistrar([](const char*) -> U32 { return 4294967295u; });
+   std::string printed = run("ipOut('a'); ipOut('a');");
+   Interp::setTaggedStringRegistrar(nullptr);
+   EXPECT_EQ(printed, "\x01" "4294967295,\x01" "4294967295");
+
+   printed = run("ipOut('bc' @ \"\");");
+   ASSERT_FALSE(printed.empty());
+   EXPECT_EQ(printed[0], '\x01');
+}
+
+TEST_F(InterpreterTest, TraceNamesEveryCall)
+{
+   Con::evaluate("function IpTr::go(%a, %b) { return %a + %b; }", false, "trace.cs");
+   gEvalState.traceOn = true;
+   Con::evaluate("IpTr::go(1, 2);");
+   gEvalState.traceOn = false;
+   EXPECT_TRUE(contest::sawLine("Entering IpTr::go(1, 2)"));
+   EXPECT_TRUE(contest::sawLine("Leaving IpTr::go() - return 3"));
+}
+} // namespace
+
+#include "platform/frameAllocator.h"
+#include "sim/simBase.h"
+
+namespace
+{
+// Script against the object manager's real objects.
+class InterpreterObjectTest : public InterpreterTest
+{
+ protected:
+   void SetUp() override
+   {
+      InterpreterTest::SetUp();
+      // The object manager takes its temporaries from the frame allocator.
+      if (!FrameAllocator::getSize())
+         FrameAllocator::init(3 << 20);
+      Sim::startUp();
+   }
+   void TearDown() override { Sim::shutDown(); }
+};
+
+TEST_F(InterpreterObjectTest, FieldsAndMethodsOfNamedObjects)
+{
+   EXPECT_EQ(run("%o = new SimObject(IpObjA); %o.count = 5; %o.count += 2; ipOut(%o.count); ipOut(IpObjA.count);"
+                 "%o.list[1, 2] = \"x\"; ipOut(%o.list1_2 @ %o.list[1, 2]);"
+                 "function IpObjA::hello(%this, %x) { return %this @ \":\" @ %x; }"
+                 "ipOut(IpObjA.hello(1)); ipOut(%o.hello(2) $= (%o @ \":2\"));"),
+             "7,7,xx,IpObjA:1,1");
+   // Integers read from a field are unsigned 32-bit; variables keep their sign.
+   EXPECT_EQ(run("%o = new SimObject(); %o.f = -8; ipOut(%o.f >> 1); %v = -8; ipOut(%v >> 1); %o.delete();"),
+             "2147483644,-4");
+   EXPECT_EQ(run("%o = new SimObject(); %o.pos = \"1 2 3\"; %o.pos.y = 7; ipOut(%o.pos); ipOut(%o.pos.z);"),
+             "1 7 3,3");
+}
+
+TEST_F(InterpreterObjectTest, NewObjectsNestInTheirGroups)
+{
+   EXPECT_EQ(run("%g = new SimGroup(IpG) { new SimObject(IpA) { kind = \"leaf\"; }; };"
+                 "ipOut(%g == IpG.getId()); ipOut(IpA.getGroup() == %g); ipOut(IpA.kind);"
+                 "%s = new SimSet(IpSet) { new SimObject(IpInSet); };"
+                 "ipOut(IpInSet.getGroup() == RootGroup.getId()); ipOut(IpSet.getCount());"),
+             "1,1,leaf,1,1");
+   EXPECT_EQ(run("%g = new SimGroup() { new SimObject() { internalName = \"kid\"; value = 4; }; };"
+                 "ipOut(%g->kid.value); ipOut(%g-->kid.value);"),
+             "4,4");
+}
+
+TEST_F(InterpreterObjectTest, DatablocksRedeclareWithTheirClassOnly)
+{
+   EXPECT_EQ(run("datablock SimDataBlock(IpDb) { a = 1; }; %first = IpDb.getId();"
+                 "datablock SimDataBlock(IpDb) { a = 2; }; ipOut(IpDb.getId() == %first); ipOut(IpDb.a);"),
+             "1,2");
+   contest::clearLines();
+   run("datablock SimObject(IpDb) { a = 3; };");
+   EXPECT_TRUE(contest::sawLine("Cannot re-declare data block IpDb with a different class."));
+}
+
+TEST_F(InterpreterObjectTest, CreationAndCallFailuresAreReported)
+{
+   EXPECT_EQ(run("%o = new IpNoClass(); ipOut(\"[\" @ %o @ \"]\");\nipOut(1);"), "[0],1");
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): Unable to instantiate non-conobject class IpNoClass."));
+   EXPECT_EQ(run("new SimObject(IpObjB, \"extra\"); ipOut(isObject(IpObjB));\n"), "0");
+   contest::clearLines();
+   run("new SimObject(IpObjC); IpObjC.ipNoSuchMethod();\nipOut(1);");
+   EXPECT_TRUE(contest::sawLine("interpreterTest.cs (1): Unknown command ipNoSuchMethod."));
+   EXPECT_TRUE(contest::sawLine("  Object IpObjC("));
+   EXPECT_TRUE(contest::sawLine(") IpObjC -> SimObject"));
+
+   // Under noCalls nothing is created.
+   CodeBlock* block = new CodeBlock;
+   block->compileAndRun(nullptr, "new SimObject(IpNoCallsObject);", true, -1);
+   EXPECT_EQ(Sim::lookupObject("IpNoCallsObject"), nullptr);
+}
+} // namespace
