@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
+#include "console/fileSystemFunctions.h"
 #include "console/interpreterFormat.h"
 #include "console/interpreterObjects.h"
 #include "console/scanner.h"
@@ -354,6 +355,8 @@ struct InterpreterInstaller
       hooks.allocArgBuffer = hookArgBuffer;
       hooks.expandEscape = hookExpandEscape;
       hooks.scriptParser = scriptParserCallbacks();
+      Con::runningScriptHooks() = {CodeBlock::currentBlockName, CodeBlock::currentBlockFullPath,
+                                   CodeBlock::currentBlockModName};
    }
 } sInstaller;
 } // namespace

@@ -417,3 +417,9 @@ TEST_F(InterpreterObjectTest, CreationAndCallFailuresAreReported)
    EXPECT_EQ(Sim::lookupObject("IpNoCallsObject"), nullptr);
 }
 } // namespace
+
+TEST_F(InterpreterTest, DotSlashNamesExpandBesideTheRunningScript)
+{
+   std::string result = Con::evaluate("return expandFilename(\"./b.cs\");", false, "scripts/sub/a.cs");
+   EXPECT_NE(result.find("scripts/sub/b.cs"), std::string::npos) << result;
+}
