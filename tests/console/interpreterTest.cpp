@@ -423,3 +423,36 @@ TEST_F(InterpreterTest, DotSlashNamesExpandBesideTheRunningScript)
    std::string result = Con::evaluate("return expandFilename(\"./b.cs\");", false, "scripts/sub/a.cs");
    EXPECT_NE(result.find("scripts/sub/b.cs"), std::string::npos) << result;
 }
+
+namespace
+{
+TEST_F(InterpreterObjectTest, ClassChainsGroupsAndPathsFromScript)
+{
+   // Method look-up runs name, class, superclass, then the native class; Parent:: walks up.
+   EXPECT_EQ(run("function IpBase::who(%this) { return \"base\"; }"
+                 "function IpKind::who(%this) { return \"kind>\" @ Parent::who(%this); }"
+                 "function IpNamed::who(%this) { return \"named>\" @ Parent::who(%this); }"
+                 "%o = new ScriptObject(IpNamed) { class = \"IpKind\"; superClass = \"IpBase\"; };"
+                 "ipOut(%o.who()); ipOut(%o.getClassName()); ipOut(%o.getName());"),
+             "named>kind>base,ScriptObject,IpNamed");
+   // A group deletes its children with itself; a set only refers to its members.
+   EXPECT_EQ(run("%g = new SimGroup(IpOwner) { new SimObject(IpChild) { new SimObject(); }; };"
+                 "%s = new SimSet(IpRefs); %m = new SimObject(IpMember); %s.add(%m);"
+                 "ipOut(nameToID(\"IpOwner/IpChild\") == IpChild.getId());"
+                 "%s.delete(); ipOut(isObject(IpMember)); %g.delete(); ipOut(isObject(IpChild)); %m.delete();"),
+             "1,1,0");
+}
+
+TEST_F(InterpreterObjectTest, ScheduledCallsRunWhenTimeAdvancesAndCancelStopsThem)
+{
+   run("$ipRan = \"\"; function ipTick(%x) { $ipRan = $ipRan @ %x; }"
+       "$ipA = schedule(10, 0, ipTick, \"a\"); $ipB = schedule(10, 0, ipTick, \"b\");"
+       "$ipC = schedule(20, 0, ipTick, \"c\"); cancel($ipC);"
+       "%o = new SimObject(IpTimed); $ipD = IpTimed.schedule(15, delete);");
+   EXPECT_STREQ(Con::getVariable("$ipRan"), "");
+   Sim::advanceTimeBy(30);
+   // Equal times run in posting order; the cancelled call never runs; the object's own event deleted it.
+   EXPECT_STREQ(Con::getVariable("$ipRan"), "ab");
+   EXPECT_EQ(Sim::lookupObject("IpTimed"), nullptr);
+}
+} // namespace
