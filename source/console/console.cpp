@@ -583,6 +583,22 @@ bool isFunction(const char* name)
 
 char* allocReturnBuffer(U32 size) { return interpreterTable().allocReturnBuffer(size); }
 
+char* formatToReturnBuffer(const char* format, ...)
+{
+   va_list args;
+   va_start(args, format);
+   va_list copy;
+   va_copy(copy, args);
+   S32 length = std::vsnprintf(nullptr, 0, format, copy);
+   va_end(copy);
+   if (length < 0)
+      length = 0;
+   char* buffer = allocReturnBuffer(U32(length) + 1);
+   platformVsprintf(buffer, U32(length) + 1, format, args);
+   va_end(args);
+   return buffer;
+}
+
 char* copyToReturnBuffer(const char* text)
 {
    U32 length = platformStrlen(text);

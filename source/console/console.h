@@ -101,6 +101,8 @@ bool isFunction(const char* name);
 
 char* allocReturnBuffer(U32 size);
 char* copyToReturnBuffer(const char* text);
+/// Formats into a return buffer of exactly the size the text needs.
+char* formatToReturnBuffer(const char* format, ...) __attribute__((format(printf, 1, 2)));
 char* allocArgBuffer(U32 size);
 const char* formatFloatArg(F32 value);
 const char* formatIntArg(S32 value);

@@ -118,24 +118,6 @@ ConsoleBaseType* ConsoleBaseType::getType(S32 typeId)
 
 namespace
 {
-/// Formats into a return buffer of exactly the size the text needs.
-char* formatReturn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-char* formatReturn(const char* format, ...)
-{
-   va_list args;
-   va_start(args, format);
-   va_list copy;
-   va_copy(copy, args);
-   S32 length = std::vsnprintf(nullptr, 0, format, copy);
-   va_end(copy);
-   if (length < 0)
-      length = 0;
-   char* buffer = Con::allocReturnBuffer(U32(length) + 1);
-   platformVsprintf(buffer, U32(length) + 1, format, args);
-   va_end(args);
-   return buffer;
-}
-
 /// Joins the elements' texts with blanks into one return buffer.
 template <class T, class Fn> const char* joinElements(const Vector<T>& vec, Fn format)
 {
@@ -212,7 +194,7 @@ const char* objectIdText(SimObject* object)
    ConsoleSimHooks& sim = Con::simHooks();
    if (!object || !sim.getId)
       return "";
-   return formatReturn("%u", sim.getId(object));
+   return Con::formatToReturnBuffer("%u", sim.getId(object));
 }
 
 void setDatablockPointer(void* dptr, S32 argc, const char** argv, const char* className)
@@ -378,7 +360,7 @@ ConsoleType(TypeS8, TypeS8, sizeof(U8), "char") ConsoleSetType(TypeS8)
 ConsoleGetType(TypeS8)
 {
    (void)tbl, (void)flag;
-   return formatReturn("%d", S32(*static_cast<U8*>(dptr)));
+   return Con::formatToReturnBuffer("%d", S32(*static_cast<U8*>(dptr)));
 }
 
 ConsoleType(TypeS32, TypeS32, sizeof(S32), "int") ConsoleSetType(TypeS32)
@@ -392,7 +374,7 @@ ConsoleType(TypeS32, TypeS32, sizeof(S32), "int") ConsoleSetType(TypeS32)
 ConsoleGetType(TypeS32)
 {
    (void)tbl, (void)flag;
-   return formatReturn("%d", *static_cast<S32*>(dptr));
+   return Con::formatToReturnBuffer("%d", *static_cast<S32*>(dptr));
 }
 
 ConsoleType(TypeS32Vector, TypeS32Vector, sizeof(Vector<S32>), "intList") ConsoleSetType(TypeS32Vector)
@@ -426,7 +408,7 @@ ConsoleType(TypeF32, TypeF32, sizeof(F32), "float") ConsoleSetType(TypeF32)
 ConsoleGetType(TypeF32)
 {
    (void)tbl, (void)flag;
-   return formatReturn("%g", double(*static_cast<F32*>(dptr)));
+   return Con::formatToReturnBuffer("%g", double(*static_cast<F32*>(dptr)));
 }
 
 ConsoleType(Typez2dVector, Typez2dVector, 2 * sizeof(F32), "vector") ConsoleSetType(Typez2dVector)
@@ -442,7 +424,7 @@ ConsoleGetType(Typez2dVector)
    (void)tbl, (void)flag;
    // Sized to the text: "%f" of a large float runs to dozens of digits.
    const F32* value = static_cast<const F32*>(dptr);
-   return formatReturn("%f %f", double(value[0]), double(value[1]));
+   return Con::formatToReturnBuffer("%f %f", double(value[0]), double(value[1]));
 }
 
 ConsoleType(TypeF32Vector, TypeF32Vector, sizeof(Vector<F32>), "floatList") ConsoleSetType(TypeF32Vector)
@@ -593,7 +575,7 @@ ConsoleGetType(TypeColorF)
 {
    (void)tbl, (void)flag;
    const F32* color = static_cast<const F32*>(dptr);
-   return formatReturn("%g %g %g %g", double(color[0]), double(color[1]), double(color[2]), double(color[3]));
+   return Con::formatToReturnBuffer("%g %g %g %g", double(color[0]), double(color[1]), double(color[2]), double(color[3]));
 }
 
 ConsoleType(TypeColorI, TypeColorI, 4 * sizeof(U8), "ColorI") ConsoleSetType(TypeColorI)
@@ -622,7 +604,7 @@ ConsoleGetType(TypeColorI)
 {
    (void)tbl, (void)flag;
    const U8* color = static_cast<const U8*>(dptr);
-   return formatReturn("%d %d %d %d", color[0], color[1], color[2], color[3]);
+   return Con::formatToReturnBuffer("%d %d %d %d", color[0], color[1], color[2], color[3]);
 }
 
 //------------------------------------------------------------------------------

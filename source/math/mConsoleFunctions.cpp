@@ -15,23 +15,6 @@
 
 namespace
 {
-const char* formatReturn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-const char* formatReturn(const char* format, ...)
-{
-   va_list args;
-   va_start(args, format);
-   va_list copy;
-   va_copy(copy, args);
-   S32 length = std::vsnprintf(nullptr, 0, format, copy);
-   va_end(copy);
-   if (length < 0)
-      length = 0;
-   char* buffer = Con::allocReturnBuffer(U32(length) + 1);
-   platformVsprintf(buffer, U32(length) + 1, format, args);
-   va_end(args);
-   return buffer;
-}
-
 Point3F readVector(const char* text)
 {
    Point3F v(0, 0, 0);
@@ -39,7 +22,7 @@ Point3F readVector(const char* text)
    return v;
 }
 
-const char* vectorText(const Point3F& v) { return formatReturn("%g %g %g", double(v.x), double(v.y), double(v.z)); }
+const char* vectorText(const Point3F& v) { return Con::formatToReturnBuffer("%g %g %g", double(v.x), double(v.y), double(v.z)); }
 
 /// A transform text: position, rotation axis and angle in radians.
 MatrixF readTransform(const char* text)
@@ -58,7 +41,7 @@ const char* transformText(const MatrixF& mat)
    Point3F pos = mat.getPosition();
    AxisAngleF aa(mat);
    aa.axis.normalize();
-   return formatReturn("%g %g %g %g %g %g %g", double(pos.x), double(pos.y), double(pos.z), double(aa.axis.x),
+   return Con::formatToReturnBuffer("%g %g %g %g %g %g %g", double(pos.x), double(pos.y), double(pos.z), double(aa.axis.x),
                        double(aa.axis.y), double(aa.axis.z), double(aa.angle));
 }
 
@@ -136,7 +119,7 @@ ConsoleFunction(VectorOrthoBasis, const char*, 2, 2, "(AngAxisF aa)")
    MatrixF mat(true);
    aa.setMatrix(&mat);
    const F32* m = mat.m;
-   return formatReturn("%g %g %g %g %g %g %g %g %g", double(m[0]), double(m[4]), double(m[8]), double(m[1]),
+   return Con::formatToReturnBuffer("%g %g %g %g %g %g %g %g %g", double(m[0]), double(m[4]), double(m[8]), double(m[1]),
                        double(m[5]), double(m[9]), double(m[2]), double(m[6]), double(m[10]));
 }
 
@@ -149,7 +132,7 @@ ConsoleFunction(MatrixCreate, const char*, 3, 3, "(Vector3F pos, AngAxisF rot)")
    F32 axis[3] = {0, 0, 0};
    F32 angle = 0;
    platformSscanf(argv[2], "%g %g %g %g", &axis[0], &axis[1], &axis[2], &angle);
-   return formatReturn("%g %g %g %g %g %g %g", double(pos.x), double(pos.y), double(pos.z), double(axis[0]),
+   return Con::formatToReturnBuffer("%g %g %g %g %g %g %g", double(pos.x), double(pos.y), double(pos.z), double(axis[0]),
                        double(axis[1]), double(axis[2]), double(mathDegToRad(angle)));
 }
 
@@ -157,7 +140,7 @@ ConsoleFunction(MatrixCreateFromEuler, const char*, 2, 2, "(Vector3F e)")
 {
    QuatF q(readVector(argv[1]));
    AxisAngleF aa(q);
-   return formatReturn("0 0 0 %g %g %g %g", double(aa.axis.x), double(aa.axis.y), double(aa.axis.z), double(aa.angle));
+   return Con::formatToReturnBuffer("0 0 0 %g %g %g %g", double(aa.axis.x), double(aa.axis.y), double(aa.axis.z), double(aa.angle));
 }
 
 ConsoleFunction(MatrixMultiply, const char*, 3, 3, "(Transform left, Transform right)")
@@ -216,7 +199,7 @@ ConsoleFunction(mSolveQuadratic, const char*, 4, 4, "(float a, float b, float c)
 {
    F32 roots[2] = {0, 0};
    U32 count = MathRoutines::solveQuadratic(platformAtof(argv[1]), platformAtof(argv[2]), platformAtof(argv[3]), roots);
-   return formatReturn("%d %g %g", S32(count), double(roots[0]), double(roots[1]));
+   return Con::formatToReturnBuffer("%d %g %g", S32(count), double(roots[0]), double(roots[1]));
 }
 
 ConsoleFunction(mSolveCubic, const char*, 5, 5, "(float a, float b, float c, float d)")
@@ -224,7 +207,7 @@ ConsoleFunction(mSolveCubic, const char*, 5, 5, "(float a, float b, float c, flo
    F32 roots[3] = {0, 0, 0};
    U32 count = MathRoutines::solveCubic(platformAtof(argv[1]), platformAtof(argv[2]), platformAtof(argv[3]),
                                         platformAtof(argv[4]), roots);
-   return formatReturn("%d %g %g %g", S32(count), double(roots[0]), double(roots[1]), double(roots[2]));
+   return Con::formatToReturnBuffer("%d %g %g %g", S32(count), double(roots[0]), double(roots[1]), double(roots[2]));
 }
 
 ConsoleFunction(mSolveQuartic, const char*, 6, 6, "(float a, float b, float c, float d, float e)")
@@ -232,7 +215,7 @@ ConsoleFunction(mSolveQuartic, const char*, 6, 6, "(float a, float b, float c, f
    F32 roots[4] = {0, 0, 0, 0};
    U32 count = MathRoutines::solveQuartic(platformAtof(argv[1]), platformAtof(argv[2]), platformAtof(argv[3]),
                                           platformAtof(argv[4]), platformAtof(argv[5]), roots);
-   return formatReturn("%d %g %g %g %g", S32(count), double(roots[0]), double(roots[1]), double(roots[2]),
+   return Con::formatToReturnBuffer("%d %g %g %g %g", S32(count), double(roots[0]), double(roots[1]), double(roots[2]),
                        double(roots[3]));
 }
 

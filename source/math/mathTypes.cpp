@@ -11,23 +11,6 @@
 
 namespace
 {
-/// Formats into a return buffer of exactly the size the text needs.
-const char* formatReturn(const char* format, ...) __attribute__((format(printf, 1, 2)));
-const char* formatReturn(const char* format, ...)
-{
-   va_list args;
-   va_start(args, format);
-   va_list copy;
-   va_copy(copy, args);
-   S32 length = std::vsnprintf(nullptr, 0, format, copy);
-   va_end(copy);
-   if (length < 0)
-      length = 0;
-   char* buffer = Con::allocReturnBuffer(U32(length) + 1);
-   platformVsprintf(buffer, U32(length) + 1, format, args);
-   va_end(args);
-   return buffer;
-}
 } // namespace
 
 ConsoleType(TypePoint2I, TypePoint2I, sizeof(Point2I), "Point2I") ConsoleSetType(TypePoint2I)
@@ -45,7 +28,7 @@ ConsoleGetType(TypePoint2I)
 {
    (void)tbl, (void)flag;
    const Point2I* p = static_cast<const Point2I*>(dptr);
-   return formatReturn("%d %d", p->x, p->y);
+   return Con::formatToReturnBuffer("%d %d", p->x, p->y);
 }
 
 ConsoleType(TypePoint2F, TypePoint2F, sizeof(Point2F), "Point2F") ConsoleSetType(TypePoint2F)
@@ -63,7 +46,7 @@ ConsoleGetType(TypePoint2F)
 {
    (void)tbl, (void)flag;
    const Point2F* p = static_cast<const Point2F*>(dptr);
-   return formatReturn("%.3f %.3f", double(p->x), double(p->y));
+   return Con::formatToReturnBuffer("%.3f %.3f", double(p->x), double(p->y));
 }
 
 ConsoleType(TypePoint3F, TypePoint3F, sizeof(Point3F), "Point3F") ConsoleSetType(TypePoint3F)
@@ -81,7 +64,7 @@ ConsoleGetType(TypePoint3F)
 {
    (void)tbl, (void)flag;
    const Point3F* p = static_cast<const Point3F*>(dptr);
-   return formatReturn("%g %g %g", double(p->x), double(p->y), double(p->z));
+   return Con::formatToReturnBuffer("%g %g %g", double(p->x), double(p->y), double(p->z));
 }
 
 ConsoleType(TypePoint4F, TypePoint4F, sizeof(Point4F), "Point4F") ConsoleSetType(TypePoint4F)
@@ -99,7 +82,7 @@ ConsoleGetType(TypePoint4F)
 {
    (void)tbl, (void)flag;
    const Point4F* p = static_cast<const Point4F*>(dptr);
-   return formatReturn("%g %g %g %g", double(p->x), double(p->y), double(p->z), double(p->w));
+   return Con::formatToReturnBuffer("%g %g %g %g", double(p->x), double(p->y), double(p->z), double(p->w));
 }
 
 ConsoleType(TypeRectI, TypeRectI, sizeof(RectI), "RectI") ConsoleSetType(TypeRectI)
@@ -118,7 +101,7 @@ ConsoleGetType(TypeRectI)
 {
    (void)tbl, (void)flag;
    const RectI* r = static_cast<const RectI*>(dptr);
-   return formatReturn("%d %d %d %d", r->point.x, r->point.y, r->extent.x, r->extent.y);
+   return Con::formatToReturnBuffer("%d %d %d %d", r->point.x, r->point.y, r->extent.x, r->extent.y);
 }
 
 ConsoleType(TypeRectF, TypeRectF, sizeof(RectF), "RectF") ConsoleSetType(TypeRectF)
@@ -137,7 +120,7 @@ ConsoleGetType(TypeRectF)
 {
    (void)tbl, (void)flag;
    const RectF* r = static_cast<const RectF*>(dptr);
-   return formatReturn("%g %g %g %g", double(r->point.x), double(r->point.y), double(r->extent.x), double(r->extent.y));
+   return Con::formatToReturnBuffer("%g %g %g %g", double(r->point.x), double(r->point.y), double(r->extent.x), double(r->extent.y));
 }
 
 // The registered size is 4, not the size of a matrix: no field or variable of
@@ -166,8 +149,8 @@ ConsoleGetType(TypeMatrixPosition)
    (void)tbl, (void)flag;
    const F32* m = static_cast<const MatrixF*>(dptr)->m;
    if (m[15] == 1.0f)
-      return formatReturn("%g %g %g", double(m[3]), double(m[7]), double(m[11]));
-   return formatReturn("%g %g %g %g", double(m[3]), double(m[7]), double(m[11]), double(m[15]));
+      return Con::formatToReturnBuffer("%g %g %g", double(m[3]), double(m[7]), double(m[11]));
+   return Con::formatToReturnBuffer("%g %g %g %g", double(m[3]), double(m[7]), double(m[11]), double(m[15]));
 }
 
 ConsoleType(TypeMatrixRotation, TypeMatrixRotation, sizeof(MatrixF), "MatrixRotation")
@@ -198,7 +181,7 @@ ConsoleGetType(TypeMatrixRotation)
    const MatrixF* mat = static_cast<const MatrixF*>(dptr);
    AxisAngleF aa(*mat);
    aa.axis.normalize();
-   return formatReturn("%g %g %g %g", double(aa.axis.x), double(aa.axis.y), double(aa.axis.z),
+   return Con::formatToReturnBuffer("%g %g %g %g", double(aa.axis.x), double(aa.axis.y), double(aa.axis.z),
                        double(mathRadToDeg(aa.angle)));
 }
 
@@ -216,6 +199,6 @@ ConsoleGetType(TypeBox3F)
 {
    (void)tbl, (void)flag;
    const Box3F* box = static_cast<const Box3F*>(dptr);
-   return formatReturn("%g %g %g %g %g %g", double(box->min.x), double(box->min.y), double(box->min.z),
+   return Con::formatToReturnBuffer("%g %g %g %g %g %g", double(box->min.x), double(box->min.y), double(box->min.z),
                        double(box->max.x), double(box->max.y), double(box->max.z));
 }
