@@ -254,22 +254,38 @@ const char* ActionMap::modifierPrefix(U32 modifiers)
 {
    switch (modifiers)
    {
-   case 0x03: return "shift ";
-   case 0x0C: return "ctrl ";
-   case 0x0F: return "shift-ctrl ";
-   case 0x30: return "alt ";
-   case 0x33: return "shift-alt ";
-   case 0x3C: return "ctrl-alt ";
-   case 0x3F: return "shift-ctrl-alt ";
-   case 0xC0: return "opt ";
-   case 0xC3: return "shift-opt ";
-   case 0xCC: return "ctrl-opt ";
-   case 0xCF: return "shift-ctrl-opt ";
-   case 0xF0: return "cmd-opt ";
-   case 0xF3: return "cmd-shift-opt ";
-   case 0xFC: return "cmd-ctrl-opt ";
-   case 0xFF: return "cmd-shift-ctrl-opt ";
-   default: return "";
+   case 0x03:
+      return "shift ";
+   case 0x0C:
+      return "ctrl ";
+   case 0x0F:
+      return "shift-ctrl ";
+   case 0x30:
+      return "alt ";
+   case 0x33:
+      return "shift-alt ";
+   case 0x3C:
+      return "ctrl-alt ";
+   case 0x3F:
+      return "shift-ctrl-alt ";
+   case 0xC0:
+      return "opt ";
+   case 0xC3:
+      return "shift-opt ";
+   case 0xCC:
+      return "ctrl-opt ";
+   case 0xCF:
+      return "shift-ctrl-opt ";
+   case 0xF0:
+      return "cmd-opt ";
+   case 0xF3:
+      return "cmd-shift-opt ";
+   case 0xFC:
+      return "cmd-ctrl-opt ";
+   case 0xFF:
+      return "cmd-shift-ctrl-opt ";
+   default:
+      return "";
    }
 }
 
@@ -391,11 +407,24 @@ bool ActionMap::processBind(S32 argc, const char** argv, SimObject* object)
       {
          switch (*c)
          {
-         case 'D': case 'd': flags |= ActionMapBinding::HasDeadZone; break;
-         case 'I': case 'i': flags |= ActionMapBinding::Inverted; break;
-         case 'S': case 's': flags |= ActionMapBinding::Scaled; break;
-         case 'R': case 'r': flags |= ActionMapBinding::Ranged; break;
-         default: break;
+         case 'D':
+         case 'd':
+            flags |= ActionMapBinding::HasDeadZone;
+            break;
+         case 'I':
+         case 'i':
+            flags |= ActionMapBinding::Inverted;
+            break;
+         case 'S':
+         case 's':
+            flags |= ActionMapBinding::Scaled;
+            break;
+         case 'R':
+         case 'r':
+            flags |= ActionMapBinding::Ranged;
+            break;
+         default:
+            break;
          }
       }
       used = 3;
@@ -820,12 +849,12 @@ void ActionMap::printBindings()
 //------------------------------------------------------------------------------
 // Script methods
 
-ConsoleMethod(ActionMap, bind, bool, 5, 10, "(device, action, [modifier spec, mod...], command)")
+ConsoleMethod(ActionMap, bind, bool, 5, 10, "(device, action, [flags, [deadZone], [scale]], command)")
 {
    return object->processBind(argc - 2, argv + 2, nullptr);
 }
 
-ConsoleMethod(ActionMap, bindObj, bool, 6, 11, "(device, action, [modifier spec, mod...], command, object)")
+ConsoleMethod(ActionMap, bindObj, bool, 6, 11, "(device, action, [flags, [deadZone], [scale]], command, object)")
 {
    SimObject* target = Sim::lookupObject(argv[argc - 1]);
    return object->processBind(argc - 3, argv + 2, target);

@@ -354,9 +354,9 @@ TEST_F(ActionMapTest, InputMapFileText)
    method(map, "bindCmd", "keyboard", "ctrl c", "echo(\"hi\");", "");
    std::string path = getPrefsPath("binds.cs");
    const std::string a = keyName(KEY_A), b = keyName(KEY_B), c = keyName(KEY_C);
-   const std::string lines = "MoveMap.bind(keyboard, \"shift " + a + "\", onShiftA);\n" +
-                             "MoveMap.bind(keyboard, \"" + b + "\", R, onB);\n" +
-                             "MoveMap.bindCmd(keyboard, \"ctrl " + c + "\", \"echo(\\\"hi\\\");\", \"\");\n" +
+   const std::string lines = "MoveMap.bind(keyboard, \"shift " + a + "\", onShiftA);\n" + "MoveMap.bind(keyboard, \"" +
+                             b + "\", R, onB);\n" + "MoveMap.bindCmd(keyboard, \"ctrl " + c +
+                             "\", \"echo(\\\"hi\\\");\", \"\");\n" +
                              "MoveMap.bind(joystick1, \"xaxis\", SDI, \"-0.25 0.25\", 1.5, axis);\n";
    const std::string header = "if (isObject(MoveMap)) MoveMap.delete();\nnew ActionMap(MoveMap);\n";
    // Device records in order of first binding, bindings in order of creation.
