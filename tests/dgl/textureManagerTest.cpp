@@ -2,6 +2,7 @@
 // and what GL holds after an upload into a real context under a virtual display.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "console/console.h"
@@ -239,4 +240,48 @@ TEST_F(TextureManagerGL, DropAndResurrectRebuildsFromKeptBitmapsButNotNoRebuildE
    EXPECT_NE(keep->glName, 0u);
    EXPECT_NE(keep->bitmap, nullptr);
    EXPECT_EQ(once.getEntry()->glName, 0u);
+}
+
+// Image files made by a standard tool, found through the resource manager.
+#include "core/resManager.h"
+#include "harness/testEnvironment.h"
+
+TEST_F(TextureManagerTest, LoadsByClimbingFoldersAndMergesTheAlphaSideFile)
+{
+   ResManager::create();
+   const std::string dir = plxtest::makeScratchDir("textureManager");
+   const auto make = [&](const std::vector<std::string>& args) {
+      std::vector<std::string> argv = {"/usr/bin/env", "convert"};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const plxtest::ProgramResult result = plxtest::runProgram(argv);
+      EXPECT_EQ(result.exitCode, 0) << result.output;
+      return result.exitCode == 0;
+   };
+   std::filesystem::create_directories(dir + "/ui");
+   ASSERT_TRUE(make({"-size", "8x8", "xc:red", dir + "/ui/button.png"}));
+   ASSERT_TRUE(make({"-size", "16x16", "xc:blue", dir + "/sky.jpg"}));
+   ASSERT_TRUE(make({"-size", "16x16", "xc:gray50", "-type", "Grayscale", dir + "/sky.alpha.jpg"}));
+   ASSERT_TRUE(make({"-size", "8x8", "xc:blue", dir + "/odd.jpg"}));
+   ASSERT_TRUE(make({"-size", "4x4", "xc:white", "-type", "Grayscale", dir + "/odd.alpha.jpg"}));
+   ResourceManager->addPath(dir.c_str());
+
+   TextureRef button;
+   ASSERT_TRUE(button.load((dir + "/ui/images/button").c_str(), TexBitmap, false));
+   EXPECT_STREQ(button.getEntry()->name, StringTable_insert((dir + "/ui/button").c_str()));
+
+   GBitmap* sky = TextureManager::findBitmap((dir + "/sky").c_str(), false);
+   ASSERT_NE(sky, nullptr);
+   EXPECT_EQ(sky->getFormat(), GBitmap::RGBA);
+   EXPECT_NEAR(sky->getBits()[3], 128, 3);
+   delete sky;
+   GBitmap* odd = TextureManager::findBitmap((dir + "/odd").c_str(), false);
+   ASSERT_NE(odd, nullptr);
+   EXPECT_EQ(odd->getFormat(), GBitmap::RGB) << "an alpha file of another size is ignored";
+   delete odd;
+
+   testing::internal::CaptureStdout();
+   EXPECT_FALSE(button.load((dir + "/missing").c_str(), TexBitmap, false));
+   EXPECT_NE(testing::internal::GetCapturedStdout().find("Could not locate texture: "), std::string::npos);
+   button.release();
+   ResManager::destroy();
 }
