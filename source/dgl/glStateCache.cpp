@@ -1,0 +1,153 @@
+#include "dgl/glStateCache.h"
+
+#include <cstdlib>
+
+#include "platform/platformAssert.h"
+#include "platform/platformGL.h"
+
+MaskShader* MaskShader::smInstance = nullptr;
+
+MaskShader::MaskShader()
+{
+   for (U32 i = 0; i < NumUnits; i++)
+   {
+      textureEnabled[i] = false;
+      boundTexture[i] = 0;
+      envMode[i] = 0;
+      texColor[i] = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+      repeat[i] = false;
+   }
+   blendEnabled = false;
+   blendSrc = 0;
+   blendDst = 0;
+   color = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+   useShader = false;
+   invert = false;
+   versionChecked = false;
+   versionOk = false;
+   shaderSupported = true;
+   renderMode = 10;
+   program = 0;
+   currentProgram = 0;
+}
+
+MaskShader* MaskShader::getInstance()
+{
+   if (!smInstance)
+   {
+      smInstance = new MaskShader;
+      std::atexit(&MaskShader::releaseInstance);
+   }
+   return smInstance;
+}
+
+void MaskShader::releaseInstance()
+{
+   delete smInstance;
+   smInstance = nullptr;
+}
+
+void MaskShader::enableBlend()
+{
+   if (!blendEnabled)
+      glEnable(GL_BLEND);
+   blendEnabled = true;
+}
+
+void MaskShader::disableBlend()
+{
+   if (blendEnabled)
+      glDisable(GL_BLEND);
+   blendEnabled = false;
+}
+
+void MaskShader::setBlendFunc(U32 src, U32 dst)
+{
+   if (src != blendSrc || dst != blendDst)
+      glBlendFunc(src, dst);
+   blendSrc = src;
+   blendDst = dst;
+}
+
+void MaskShader::setColor(const ColorF& inColor)
+{
+   const GLfloat c[4] = {inColor.red, inColor.green, inColor.blue, inColor.alpha};
+   glColor4fv(c);
+   color = inColor;
+}
+
+void MaskShader::enableTexture2D(U32 unit)
+{
+   AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
+   if (!textureEnabled[unit])
+      glEnable(GL_TEXTURE_2D);
+   textureEnabled[unit] = true;
+}
+
+void MaskShader::disableTexture2D(U32 unit)
+{
+   AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
+   if (textureEnabled[unit])
+      glDisable(GL_TEXTURE_2D);
+   textureEnabled[unit] = false;
+}
+
+void MaskShader::bindTexture(U32 unit, U32 glTexture, bool inRepeat)
+{
+   AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
+   if (boundTexture[unit] != glTexture)
+      glBindTexture(GL_TEXTURE_2D, glTexture);
+   boundTexture[unit] = glTexture;
+   repeat[unit] = inRepeat;
+   setWrapMode(inRepeat ? GL_REPEAT : GL_CLAMP);
+}
+
+void MaskShader::setWrapMode(U32 mode)
+{
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(mode));
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(mode));
+}
+
+void MaskShader::setTexEnvMode(U32 unit, U32 mode)
+{
+   AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLint(mode));
+   envMode[unit] = mode;
+}
+
+void MaskShader::setTexColor(U32 unit, const ColorF& inColor, bool force)
+{
+   AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
+   const ColorF& old = texColor[unit];
+   const bool changed = old.red != inColor.red || old.green != inColor.green || old.blue != inColor.blue ||
+                        old.alpha != inColor.alpha;
+   if (changed || force)
+   {
+      if (useShader)
+      {
+         char uniformName[] = "texColor0";
+         uniformName[8] = char('0' + unit);
+         glUniform4f(glGetUniformLocation(program, uniformName), inColor.red, inColor.green, inColor.blue,
+                     inColor.alpha);
+      }
+      else
+      {
+         const GLfloat c[4] = {inColor.red, inColor.green, inColor.blue, inColor.alpha};
+         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, c);
+      }
+   }
+   texColor[unit] = inColor;
+}
+
+void MaskShader::setInvert(bool value)
+{
+   if (value != invert)
+      glUniform1i(glGetUniformLocation(program, "invert"), value ? 1 : 0);
+   invert = value;
+}
+
+void MaskShader::unbindProgram()
+{
+   glUseProgram(0);
+   currentProgram = 0;
+}

@@ -1,0 +1,118 @@
+// The GL state cache against a recording driver: which setters reach GL and
+// which are skipped because the cached value already matches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dgl/glStateCache.h"
+#include "platform/platformGL.h"
+
+namespace
+{
+std::vector<std::string> gCalls;
+
+void APIENTRY recEnable(GLenum cap) { gCalls.push_back("enable " + std::to_string(cap)); }
+void APIENTRY recDisable(GLenum cap) { gCalls.push_back("disable " + std::to_string(cap)); }
+void APIENTRY recBlendFunc(GLenum s, GLenum d)
+{
+   gCalls.push_back("blend " + std::to_string(s) + " " + std::to_string(d));
+}
+void APIENTRY recColor4fv(const GLfloat*) { gCalls.push_back("color"); }
+void APIENTRY recBindTexture(GLenum, GLuint name) { gCalls.push_back("bind " + std::to_string(name)); }
+void APIENTRY recTexParameteri(GLenum, GLenum pname, GLint value)
+{
+   gCalls.push_back("param " + std::to_string(pname) + " " + std::to_string(value));
+}
+void APIENTRY recTexEnvi(GLenum, GLenum, GLint mode) { gCalls.push_back("env " + std::to_string(mode)); }
+void APIENTRY recTexEnvfv(GLenum, GLenum, const GLfloat*) { gCalls.push_back("envcolor"); }
+
+template <class F> struct Swap
+{
+   GLEntry<F>& entry;
+   F oldCall, oldBound;
+   Swap(GLEntry<F>& e, F f) : entry(e), oldCall(e.call), oldBound(e.bound) { e.bind(f); }
+   ~Swap()
+   {
+      entry.call = oldCall;
+      entry.bound = oldBound;
+   }
+};
+
+class GLStateCache : public testing::Test
+{
+ protected:
+   Swap<decltype(plxgl_glEnable.call)> enable{plxgl_glEnable, &recEnable};
+   Swap<decltype(plxgl_glDisable.call)> disable{plxgl_glDisable, &recDisable};
+   Swap<decltype(plxgl_glBlendFunc.call)> blend{plxgl_glBlendFunc, &recBlendFunc};
+   Swap<decltype(plxgl_glColor4fv.call)> color{plxgl_glColor4fv, &recColor4fv};
+   Swap<decltype(plxgl_glBindTexture.call)> bind{plxgl_glBindTexture, &recBindTexture};
+   Swap<decltype(plxgl_glTexParameteri.call)> param{plxgl_glTexParameteri, &recTexParameteri};
+   Swap<decltype(plxgl_glTexEnvi.call)> env{plxgl_glTexEnvi, &recTexEnvi};
+   Swap<decltype(plxgl_glTexEnvfv.call)> envColor{plxgl_glTexEnvfv, &recTexEnvfv};
+   MaskShader cache;
+   void SetUp() override { gCalls.clear(); }
+};
+
+const std::string kBlend = std::to_string(GL_BLEND);
+const std::string kTex = std::to_string(GL_TEXTURE_2D);
+} // namespace
+
+TEST_F(GLStateCache, BlendAndTextureEnablesReachGLOnlyOnChange)
+{
+   cache.enableBlend();
+   cache.enableBlend();
+   cache.disableBlend();
+   cache.disableBlend();
+   cache.enableTexture2D(3);
+   cache.enableTexture2D(3);
+   cache.enableTexture2D(1);
+   cache.disableTexture2D(3);
+   cache.disableTexture2D(4);
+   const std::vector<std::string> expected = {"enable " + kBlend, "disable " + kBlend, "enable " + kTex,
+                                              "enable " + kTex, "disable " + kTex};
+   EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(GLStateCache, BlendFuncSkipsTheCachedPairIncludingTheInitialZeroPair)
+{
+   cache.setBlendFunc(GL_ZERO, GL_ZERO);
+   cache.setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   cache.setBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   cache.setBlendFunc(GL_SRC_ALPHA, GL_ONE);
+   ASSERT_EQ(gCalls.size(), 2u);
+   EXPECT_EQ(gCalls[1], "blend " + std::to_string(GL_SRC_ALPHA) + " " + std::to_string(GL_ONE));
+}
+
+TEST_F(GLStateCache, BindTextureBindsOnceButSetsWrapEveryTime)
+{
+   cache.bindTexture(0, 7, true);
+   cache.bindTexture(0, 7, true);
+   cache.bindTexture(0, 7, false);
+   const std::string repeatS = "param " + std::to_string(GL_TEXTURE_WRAP_S) + " " + std::to_string(GL_REPEAT);
+   const std::string repeatT = "param " + std::to_string(GL_TEXTURE_WRAP_T) + " " + std::to_string(GL_REPEAT);
+   const std::string clampS = "param " + std::to_string(GL_TEXTURE_WRAP_S) + " " + std::to_string(GL_CLAMP);
+   const std::string clampT = "param " + std::to_string(GL_TEXTURE_WRAP_T) + " " + std::to_string(GL_CLAMP);
+   const std::vector<std::string> expected = {"bind 7", repeatS, repeatT, repeatS, repeatT, clampS, clampT};
+   EXPECT_EQ(gCalls, expected);
+   EXPECT_FALSE(cache.repeat[0]);
+   EXPECT_EQ(cache.boundTexture[0], 7u);
+}
+
+TEST_F(GLStateCache, ColourAndEnvModeAlwaysReachGLTexColourOnlyOnChangeOrForce)
+{
+   const ColorF white(1, 1, 1, 1);
+   cache.setTexColor(2, white, false);
+   EXPECT_TRUE(gCalls.empty());
+   cache.setTexColor(2, white, true);
+   cache.setTexColor(2, ColorF(1, 0, 1, 1), false);
+   cache.setTexColor(2, ColorF(1, 0, 1, 1), false);
+   cache.setColor(white);
+   cache.setColor(white);
+   cache.setTexEnvMode(1, GL_MODULATE);
+   cache.setTexEnvMode(1, GL_MODULATE);
+   const std::string mod = "env " + std::to_string(GL_MODULATE);
+   const std::vector<std::string> expected = {"envcolor", "envcolor", "color", "color", mod, mod};
+   EXPECT_EQ(gCalls, expected);
+   EXPECT_EQ(cache.envMode[1], U32(GL_MODULATE));
+}
