@@ -240,12 +240,13 @@ void appendTrace(U32& used, const char* text)
    sTraceLine[used] = 0;
 }
 
-void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry functionName, U32 bound,
-                   const char** argv)
+// Starts a trace line with the verb and the called function's full name; returns the length used.
+U32 traceCallName(const char* verb, StringTableEntry package, Namespace* ns, StringTableEntry functionName)
 {
    U32 used = 0;
    sTraceLine[0] = 0;
-   appendTrace(used, "Entering ");
+   appendTrace(used, verb);
+   appendTrace(used, " ");
    if (package)
    {
       appendTrace(used, "[");
@@ -258,6 +259,13 @@ void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fun
       appendTrace(used, "::");
    }
    appendTrace(used, functionName ? functionName : "");
+   return used;
+}
+
+void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry functionName, U32 bound,
+                   const char** argv)
+{
+   U32 used = traceCallName("Entering", package, ns, functionName);
    appendTrace(used, "(");
    for (U32 i = 0; i < bound; i++)
    {
@@ -271,21 +279,7 @@ void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry fun
 
 void traceLeaving(StringTableEntry package, Namespace* ns, StringTableEntry functionName, const char* value)
 {
-   U32 used = 0;
-   sTraceLine[0] = 0;
-   appendTrace(used, "Leaving ");
-   if (package)
-   {
-      appendTrace(used, "[");
-      appendTrace(used, package);
-      appendTrace(used, "]");
-   }
-   if (ns && ns->mName)
-   {
-      appendTrace(used, ns->mName);
-      appendTrace(used, "::");
-   }
-   appendTrace(used, functionName ? functionName : "");
+   U32 used = traceCallName("Leaving", package, ns, functionName);
    appendTrace(used, "() - return ");
    appendTrace(used, value);
    Con::printMessage("%s", sTraceLine);
