@@ -316,7 +316,6 @@ U32 readLittleU32(const U8* bytes)
 /// they are damaged (readCompiled has said why).
 CodeBlock* loadCompiled(StringTableEntry scriptName, const std::vector<U8>& bytes)
 {
-   Con::printMessage("Loading compiled script %s.", scriptName);
    auto* block = new CodeBlock;
    if (bytes.size() < 4 || !block->readCompiled(scriptName, bytes.data() + 4, U32(bytes.size() - 4)))
    {
@@ -407,9 +406,28 @@ bool isValidScriptWritePath(const char* path)
 {
    if (!path || !path[0])
       return false;
-   char absolute[1024];
-   Platform::makeAbsolutePath(path, absolute, sizeof(absolute));
-   if (!platformStrchr(lastComponent(absolute), '.'))
+   char made[1024];
+   Platform::makeAbsolutePath(path, made, sizeof(made));
+   // Absolute paths keep their "..": fold them before looking where the path lies.
+   std::vector<std::string> parts;
+   for (const char* p = made; *p;)
+   {
+      const char* slash = platformStrchr(p, '/');
+      std::string part(p, slash ? slash - p : platformStrlen(p));
+      if (part == "..")
+      {
+         if (!parts.empty())
+            parts.pop_back();
+      }
+      else if (!part.empty() && part != ".")
+         parts.push_back(part);
+      p = slash ? slash + 1 : p + part.size();
+   }
+   std::string folded;
+   for (const std::string& part : parts)
+      folded += (folded.empty() && made[0] != '/' ? "" : "/") + part;
+   const char* absolute = folded.c_str();
+   if (parts.empty() || !platformStrchr(lastComponent(absolute), '.'))
       return false;
    if (ResourceManager && ResourceManager->isValidWriteFileName(absolute))
       return true;
@@ -551,8 +569,23 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
    bool result = false;
    if (haveCompiled)
    {
+      Con::printMessage("Loading compiled script %s.", scriptName);
+      // The digest is checked before anything of the file is used, so that
+      // the code of a rejected file never runs.
+      if (ScriptHash::isEnabled())
+      {
+         char digest[ScriptHash::DigestSize];
+         ScriptHash::computeKeyedDigest(reinterpret_cast<const char*>(compiled.data()), digest,
+                                        S32(compiled.size()));
+         if (!ScriptHash::checkScriptFileHash(compiledName.c_str(), digest, 0))
+         {
+            Con::printWarning("scriptfile corrupt: %s", compiledName.c_str());
+            failScripts("Corrupted Scriptfile", "One or more scriptfiles are corrupt.\nPlease reinstall the game!");
+            return false;
+         }
+      }
       CodeBlock* block = loadCompiled(scriptName, compiled);
-      if (!block && scriptExists && !textRead)
+      if (!block && scriptExists && !textRead && !ScriptHash::isEnabled())
       {
          Con::printError("exec: %s is damaged; compiling %s instead.", compiledName.c_str(), scriptName);
          if (!readScript() || !compileScript())
@@ -561,21 +594,6 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
       }
       if (!block)
          return false;
-
-      if (ScriptHash::isEnabled())
-      {
-         char digest[ScriptHash::DigestSize];
-         ScriptHash::computeKeyedDigest(reinterpret_cast<const char*>(compiled.data()), digest,
-                                        S32(compiled.size()));
-         if (!ScriptHash::checkScriptFileHash(compiledName.c_str(), digest, 0))
-         {
-            // The code of a rejected file never runs.
-            delete block;
-            Con::printWarning("scriptfile corrupt: %s", compiledName.c_str());
-            failScripts("Corrupted Scriptfile", "One or more scriptfiles are corrupt.\nPlease reinstall the game!");
-            return false;
-         }
-      }
       block->execute(0, scriptName, nullptr, 0, nullptr, noCalls, nullptr);
       return true;
    }

@@ -65,7 +65,7 @@ bool readWholeFile(const char* path, std::vector<char>& out)
 
 bool writeWholeFile(const char* path, const char* data, U32 size, bool append)
 {
-   if (!Con::isValidScriptWritePath(path))
+   if (!Con::isValidScriptWritePath(path) || !Platform::createPathDirectories(path))
       return false;
    File file;
    if (file.openPath(path, append ? File::WriteAppend : File::Write) != File::Ok)
