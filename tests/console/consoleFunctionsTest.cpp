@@ -10,6 +10,7 @@
 #include "console/scanner.h"
 #include "consoleTestEnvironment.h"
 #include "platform/platform.h"
+#include "platformWin32/winapi/messages.h"
 
 namespace
 {
@@ -241,6 +242,15 @@ TEST_F(ConsoleFunctionsTest, PathAndPlatformQueries)
    EXPECT_EQ(call({"isToolBuild"}), "0");
    EXPECT_EQ(call({"isCurrentScriptToolScript"}), "0");
    EXPECT_EQ(call({"isSixensePossible"}), "0");
+}
+
+TEST_F(ConsoleFunctionsTest, QuitPostsTheQuitRequest)
+{
+   S32 exitCode = -1;
+   winapi::takeQuitMessage(nullptr);
+   call({"quit"});
+   EXPECT_TRUE(winapi::takeQuitMessage(&exitCode));
+   EXPECT_EQ(exitCode, 0);
 }
 
 TEST_F(ConsoleFunctionsTest, WebPagesOpenOnlyWholeAddresses)

@@ -13,6 +13,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
+#include "platform/journal.h"
 #include "platform/platform.h"
 
 namespace fs = std::filesystem;
@@ -270,5 +271,37 @@ TEST_F(ExecTest, ScriptFunctionsExecAndEval)
    EXPECT_STREQ(Con::evaluate("return exec(\"game/none.cs\");", false, nullptr), "0");
    EXPECT_STREQ(Con::evaluate("return compile(\"game/viaScript.cs\");", false, nullptr), "1");
    EXPECT_STREQ(Con::evaluate("return eval(\"return 2 + 3;\");", false, nullptr), "5");
+}
+
+TEST_F(ExecTest, JournaledScriptTextPlaysBackFromTheJournal)
+{
+   writeScript("game/journaled.cs", "$execJournal = \"recorded\";\nexec(\"./nested.cs\");\n");
+   writeScript("game/nested.cs", "$execNested = \"recorded\";\n");
+   std::string journal = path("run.jrn");
+
+   ASSERT_TRUE(Journal::record(journal.c_str()));
+   EXPECT_TRUE(Con::executeFile("game/journaled.cs", false, true));
+   Journal::stop();
+   EXPECT_STREQ(Con::getVariable("$execJournal"), "recorded");
+   EXPECT_FALSE(fs::exists(path("game/journaled.cs.dso"))) << "journaled scripts are never compiled";
+
+   // The files change, but playback runs what was recorded, nested files too.
+   writeScript("game/journaled.cs", "$execJournal = \"changed\";\n");
+   writeScript("game/nested.cs", "$execNested = \"changed\";\n");
+   Con::resetScriptExecution();
+   ScriptHash::setEnabled(false);
+   Con::setVariable("$execJournal", "");
+   Con::setVariable("$execNested", "");
+   ASSERT_TRUE(Journal::play(journal.c_str(), false));
+   EXPECT_TRUE(Con::executeFile("game/journaled.cs", false, true));
+   EXPECT_TRUE(contest::sawLine("Executing (journal-read) " + path("game/journaled.cs") + "."));
+   EXPECT_STREQ(Con::getVariable("$execJournal"), "recorded");
+   EXPECT_STREQ(Con::getVariable("$execNested"), "recorded");
+
+   // A journal that ends early is reported.
+   contest::clearLines();
+   EXPECT_FALSE(Con::executeFile("game/journaled.cs", false, true));
+   EXPECT_TRUE(contest::sawLine("Journal script read (failed) for " + path("game/journaled.cs")));
+   Journal::stop();
 }
 } // namespace
