@@ -575,8 +575,7 @@ bool executeFile(const char* fileName, bool noCalls, bool journalScript)
       if (ScriptHash::isEnabled())
       {
          char digest[ScriptHash::DigestSize];
-         ScriptHash::computeKeyedDigest(reinterpret_cast<const char*>(compiled.data()), digest,
-                                        S32(compiled.size()));
+         ScriptHash::computeKeyedDigest(reinterpret_cast<const char*>(compiled.data()), digest, S32(compiled.size()));
          if (!ScriptHash::checkScriptFileHash(compiledName.c_str(), digest, 0))
          {
             Con::printWarning("scriptfile corrupt: %s", compiledName.c_str());
@@ -676,10 +675,7 @@ ConsoleFunction(stricmp, S32, 3, 3, "(string one, string two) Comparison ignorin
    return platformStricmp(argv[1], argv[2]);
 }
 
-ConsoleFunction(strlen, S32, 2, 2, "(string) The length in bytes.")
-{
-   return S32(platformStrlen(argv[1]));
-}
+ConsoleFunction(strlen, S32, 2, 2, "(string) The length in bytes.") { return S32(platformStrlen(argv[1])); }
 
 ConsoleFunction(strstr, S32, 3, 3, "(string, substring) Offset of the first occurrence, or -1.")
 {
@@ -794,8 +790,8 @@ ConsoleFunction(getSubStr, const char*, 4, 4, "(string, start, length) Part of t
    if (start < 0 || length < 0)
    {
       Con::printTypedError(Con::Script,
-                           "getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)",
-                           start, length);
+                           "getSubStr(...): error, starting position and desired length must be >= 0: (%d, %d)", start,
+                           length);
       return "";
    }
    U32 textLength = platformStrlen(argv[1]);
@@ -985,7 +981,7 @@ ConsoleFunction(findWord, bool, 3, 3, "(text, word) Whether the text holds the w
 }
 
 #define PLX_WORD_GETTER(name, index)                                                                                   \
-   ConsoleFunction(name, const char*, 2, 2, "(text) Word " #index " of the text.")                                    \
+   ConsoleFunction(name, const char*, 2, 2, "(text) Word " #index " of the text.")                                     \
    {                                                                                                                   \
       return Con::copyToReturnBuffer(getStringUnit(argv[1], index, WordSeparators));                                   \
    }
@@ -1026,7 +1022,8 @@ ConsoleFunction(error, void, 2, 0, "(text, ...) Prints the texts joined as an er
    Con::printError("%s", joinArguments(argc, argv).c_str());
 }
 
-ConsoleFunction(setLogMode, void, 2, 2, "(mode) Console log file: 0 off, 1 per line, 2 kept open; +4 writes the buffer.")
+ConsoleFunction(setLogMode, void, 2, 2,
+                "(mode) Console log file: 0 off, 1 per line, 2 kept open; +4 writes the buffer.")
 {
    Con::setLogMode(platformAtoi(argv[1]));
 }
@@ -1113,10 +1110,7 @@ ConsoleFunction(createHashControlFile, void, 1, 1, "() Writes the control file o
    ScriptHash::checkHashListDigest(1);
 }
 
-ConsoleFunction(isToolBuild, bool, 1, 1, "() Whether this is a tools build: never.")
-{
-   return false;
-}
+ConsoleFunction(isToolBuild, bool, 1, 1, "() Whether this is a tools build: never.") { return false; }
 
 ConsoleFunction(isCurrentScriptToolScript, bool, 1, 1, "() Whether the running script is a tools script: never.")
 {
@@ -1126,10 +1120,7 @@ ConsoleFunction(isCurrentScriptToolScript, bool, 1, 1, "() Whether the running s
 //------------------------------------------------------------------------------
 // Program control and platform queries
 
-ConsoleFunction(quit, void, 1, 1, "() Ends the game.")
-{
-   Platform::postQuit(0);
-}
+ConsoleFunction(quit, void, 1, 1, "() Ends the game.") { Platform::postQuit(0); }
 
 ConsoleFunction(quitWithErrorMessage, void, 2, 2, "(message) Ends the game with an error box.")
 {
@@ -1164,17 +1155,8 @@ ConsoleFunction(deactivateDirectInput, void, 1, 1, "() Disables DirectInput.")
       Input::disable();
 }
 
-ConsoleFunction(getOS, const char*, 1, 1, "() The operating system's name.")
-{
-   return "win";
-}
+ConsoleFunction(getOS, const char*, 1, 1, "() The operating system's name.") { return "win"; }
 
-ConsoleFunction(getPublisherName, const char*, 1, 1, "() The publisher's name.")
-{
-   return "";
-}
+ConsoleFunction(getPublisherName, const char*, 1, 1, "() The publisher's name.") { return ""; }
 
-ConsoleFunction(isSixensePossible, bool, 1, 1, "() Whether motion controllers can be used: never.")
-{
-   return false;
-}
+ConsoleFunction(isSixensePossible, bool, 1, 1, "() Whether motion controllers can be used: never.") { return false; }

@@ -315,10 +315,7 @@ bool isEnabled() { return hashState().enabled; }
 void setEnabled(bool on) { hashState().enabled = on; }
 void startNewList() { hashState().newList = true; }
 
-void reset()
-{
-   hashState() = HashState();
-}
+void reset() { hashState() = HashState(); }
 } // namespace ScriptHash
 
 //------------------------------------------------------------------------------

@@ -136,9 +136,13 @@ const Case kStringCases[] = {
     {{"firstWord", "one"}, "one"},
     {{"restWords", "one two three"}, "two three"},
     {{"restWords", "one"}, ""},
-    {{"detag", "\x01" "12 text"}, "text"},
+    {{"detag", "\x01"
+               "12 text"},
+     "text"},
     {{"detag", "plain"}, "plain"},
-    {{"getTag", "\x01" "12 text"}, "12"},
+    {{"getTag", "\x01"
+                "12 text"},
+     "12"},
     {{"getTag", "plain"}, "plain"},
     {{"expandEscape", "a\"\\\n\x01"}, "a\\\"\\\\\\n\\c0"},
     {{"expandEscape", "\x1f\x1f"}, "\\x1F\\x1F"},
@@ -154,8 +158,7 @@ TEST_F(ConsoleFunctionsTest, StringFunctions)
 TEST_F(ConsoleFunctionsTest, NegativeSubstringBoundsReportAnError)
 {
    EXPECT_EQ(call({"getSubStr", "abc", "1", "-2"}), "");
-   EXPECT_TRUE(
-       contest::sawLine("getSubStr(...): error, starting position and desired length must be >= 0: (1, -2)"));
+   EXPECT_TRUE(contest::sawLine("getSubStr(...): error, starting position and desired length must be >= 0: (1, -2)"));
 }
 
 TEST_F(ConsoleFunctionsTest, EscapeExpansionOfLongControlTextKeepsEveryByte)
