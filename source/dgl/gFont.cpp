@@ -479,7 +479,10 @@ void GFont::wrapString(const UTF8* text, U32 width, Vector<U32>& startLineOffset
          next = i + 1;
       else if (i < length)
       {
-         if (lastBlank < length)
+         // A blank that does not fit ends the line where it stands.
+         if (text[i] == ' ' || text[i] == '\t')
+            end = next = i;
+         else if (lastBlank < length)
             end = next = lastBlank + 1;
          else if (end == start)
             end = next = start + 1; // one character wider than the line still goes on it

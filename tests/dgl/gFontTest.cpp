@@ -214,6 +214,35 @@ TEST_F(GFontTest, FindBreakIndexPrefersTheLastSpace)
    EXPECT_EQ(font->findBreakIndex(word.data(), 8, font->measureText("unb") + 1, true), 3u) << "no space to break at";
 }
 
+TEST_F(GFontTest, WrapStringSplitsAtBlanksAndNewlines)
+{
+   Resource<GFont> font = GFont::findOrCreate(Face, 16, "cache");
+   ASSERT_FALSE(font.isNull());
+   Vector<U32> starts, lengths;
+   struct Case
+   {
+      const char* text;
+      const char* fits;
+      std::vector<U32> starts, lengths;
+   };
+   const Case cases[] = {
+       {"aaa bbb ccc", "aaa bbb", {0, 8}, {7, 3}},
+       {"aaa aaaaaaaa", "aaa aaa", {0, 4, 10}, {4, 6, 2}}, // a space is narrower than an 'a'
+       {"ab\ncd", "abcdefgh", {0, 3}, {2, 2}},
+       {"abcdefgh", "abcd", {0, 4}, {4, 4}},
+   };
+   for (const Case& c : cases)
+   {
+      font->wrapString(c.text, font->measureText(c.fits) + 1, starts, lengths);
+      EXPECT_EQ(std::vector<U32>(starts.begin(), starts.end()), c.starts) << c.text;
+      EXPECT_EQ(std::vector<U32>(lengths.begin(), lengths.end()), c.lengths) << c.text;
+   }
+   consoleLines().clear();
+   font->wrapString("aaa", 1, starts, lengths);
+   EXPECT_TRUE(starts.empty()) << "narrower than a W";
+   EXPECT_TRUE(printed("GFont::wrapString(): Not yet converted to be UTF-8 safe"));
+}
+
 TEST_F(GFontTest, GlyphsArePackedIntoSheetsWithoutOverlap)
 {
    Resource<GFont> font = GFont::findOrCreate(Face, 40, "cache");
@@ -682,4 +711,86 @@ TEST_F(GFontTest, ScriptFunctionsFillReportAndWriteCaches)
       EXPECT_NE(copy->getRemapEntry(0xE9), -1);
       delete copy;
    }
+}
+
+// Sheets in a real GL context under a virtual display.
+#include "platformWin32/winGLBinding.h"
+
+namespace
+{
+class GFontGLTest : public GFontTest
+{
+ protected:
+   HDC dc = nullptr;
+   HGLRC rc = nullptr;
+   void SetUp() override
+   {
+      GL_Shutdown();
+      dc = WinGL::createWindowDC(64, 64);
+      if (!dc)
+         GTEST_SKIP() << "no display";
+      ASSERT_TRUE(GL_Init("opengl32", "glu32"));
+      PIXELFORMATDESCRIPTOR request = {};
+      request.nSize = sizeof(request);
+      request.nVersion = 1;
+      request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+      request.iPixelType = PFD_TYPE_RGBA;
+      request.cColorBits = 24;
+      const int format = wglChoosePixelFormat(dc, &request);
+      ASSERT_GT(format, 0);
+      PIXELFORMATDESCRIPTOR chosen = {};
+      wglDescribePixelFormat(dc, format, sizeof(chosen), &chosen);
+      ASSERT_TRUE(wglSetPixelFormat(dc, format, &chosen));
+      rc = dwglCreateContext(dc);
+      ASSERT_NE(rc, nullptr);
+      ASSERT_TRUE(dwglMakeCurrent(dc, rc));
+      testing::internal::CaptureStdout();
+      GL_EXT_Init();
+      testing::internal::GetCapturedStdout();
+      GFontTest::SetUp();
+      TextureManager::setDisplayActive(true);
+   }
+   void TearDown() override
+   {
+      if (!dc)
+         return;
+      GFontTest::TearDown();
+      TextureManager::setDisplayActive(false);
+      dwglMakeCurrent(nullptr, nullptr);
+      if (rc)
+         dwglDeleteContext(rc);
+      WinGL::destroyWindowDC(dc);
+      GL_Shutdown();
+   }
+};
+} // namespace
+
+TEST_F(GFontGLTest, SheetTexturesHoldTheGlyphsWithNearestFiltering)
+{
+   Resource<GFont> font = GFont::findOrCreate(Face, 32, "cache");
+   ASSERT_FALSE(font.isNull());
+   const GFont::GlyphInfo glyph = font->lookupGlyph('@');
+   ASSERT_GT(glyph.width, 0u);
+
+   TextureRef sheet = font->getSheetTextureRef(U32(glyph.sheetIndex));
+   ASSERT_NE(sheet.glTextureName(), 0u);
+   glBindTexture(GL_TEXTURE_2D, sheet.glTextureName());
+   GLint filter = 0, format = 0;
+   glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+   EXPECT_EQ(filter, GL_NEAREST);
+   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+   EXPECT_TRUE(format == GL_ALPHA || format == GL_ALPHA8) << "one byte of alpha per pixel";
+
+   std::vector<U8> pixels(256 * 256);
+   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+   U32 lit = 0;
+   for (U32 y = 0; y < glyph.height; y++)
+      for (U32 x = 0; x < glyph.width; x++)
+      {
+         const U8 expected = glyph.coverage[y * glyph.width + x];
+         ASSERT_EQ(pixels[(glyph.yOffset + y) * 256 + glyph.xOffset + x], expected) << x << "," << y;
+         lit += expected > 128;
+      }
+   EXPECT_GT(lit, 10u) << "the image has ink";
 }
