@@ -7,6 +7,7 @@
 #include "dgl/gTexManager.h"
 #include "platform/types.h"
 
+#include <deque>
 #include <vector>
 
 class GBitmap;
@@ -117,12 +118,15 @@ class GFont : public ResourceInstance
    void releaseSheets();
    /// Width of a tab in a font that has no record for it: three spaces.
    U32 tabWidth();
+   /// The packing row's height after a read: the tallest image in it.
+   void restoreRowHeight();
 
    PlatformFont* platformFont = nullptr;
    std::vector<TextureRef> sheets;
    S32 packX = -1;
    S32 packY = -1;
    S32 packSheet = -1;
+   U32 rowHeight = 0; ///< tallest image space of the packing row, at least height
    bool modified = false;
    StringTableEntry savePath = nullptr;
    StringTableEntry faceName = nullptr;
@@ -132,7 +136,7 @@ class GFont : public ResourceInstance
    U32 baseline = 0;
    U32 ascent = 0;
    U32 descent = 0;
-   std::vector<GlyphInfo> glyphs;
+   std::deque<GlyphInfo> glyphs; ///< a deque, so that records never move once handed out
    S32* remap = nullptr; ///< RemapSize entries
    Mutex* mutex = nullptr;
 };
