@@ -1,10 +1,15 @@
 #include "dgl/dgl.h"
 
 #include "core/powerOfTwo.h"
+#include "core/unicode.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "math/mMatrix.h"
 #include "math/mPoint.h"
+#include "platform/frameAllocator.h"
+#include "platform/platform.h"
 #include "platform/platformGL.h"
+#include "platform/profiler.h"
 #include "platformWin32/winWindow.h"
 
 namespace
@@ -19,6 +24,21 @@ F64 sFrustLeft = 0, sFrustRight = 0, sFrustBottom = 0, sFrustTop = 0, sFrustNear
 bool sFrustOrtho = false;
 F32 sPixelScale = 0.0f;
 F32 sWorldToScreenScale = 0.0f;
+
+// One corner of a glyph quad, laid out for the vertex, texture-coordinate and
+// colour arrays of one text call.
+struct TextVertex
+{
+   F32 x, y;
+   F32 s, t;
+   U8 color[4];
+};
+static_assert(sizeof(TextVertex) == 20 && offsetof(TextVertex, s) == 8 && offsetof(TextVertex, color) == 16);
+
+// Colour-table index of each text escape byte (1-7, 11, 12 and 14).
+const U8 sEscapeColorIndex[18] = {0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 7, 8, 0, 9, 0, 0, 0};
+
+bool isColorEscape(UTF16 c) { return (c >= 1 && c <= 7) || c == 11 || c == 12 || c == 14; }
 
 // Engine (x, y, z) with z up to GL (x, z, -y), column-major.
 const F32 sAxisConversion[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
@@ -96,8 +116,7 @@ void strokeRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, cons
 
 void strokeRect(const RectI& rect, const ColorI& color)
 {
-   strokeRectBetween(rect.point,
-                     Point2I(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1), color);
+   strokeRectBetween(rect.point, Point2I(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1), color);
 }
 
 void fillRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
@@ -245,6 +264,187 @@ void drawRotatedSquare(const Point2F& centre, F32 size, F32 angle)
    glEnd();
 }
 
+// --- Text ----------------------------------------------------------------------------------
+
+U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, const ColorI* colorTable,
+                  U32 maxColorIndex, F32 angle)
+{
+   if (count == 0 || !font || !text)
+      return 0;
+   PROFILE_SCOPE(DrawText);
+
+   const MatrixF rot(Point3F(0.0f, 0.0f, mathDegToRad(angle)));
+   const F32 originX = F32(at.x), originY = F32(at.y);
+
+   FrameScratch scratch(count * 4, sizeof(TextVertex));
+   TextVertex* vertices = scratch.as<TextVertex>();
+   if (!vertices)
+      return 0;
+
+   glDisable(GL_LIGHTING);
+   glEnable(GL_TEXTURE_2D);
+   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   glEnable(GL_BLEND);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].x);
+   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), &vertices[0].color[0]);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].s);
+
+   // One draw call per run of glyphs on the same sheet.
+   TextureRef batchTexture;
+   S32 batchSheet = -1;
+   U32 batched = 0;
+   auto flush = [&]()
+   {
+      if (batched == 0)
+         return;
+      glBindTexture(GL_TEXTURE_2D, batchTexture.glTextureName());
+      glDrawArrays(GL_QUADS, 0, GLsizei(batched));
+      batched = 0;
+   };
+
+   S32 pen = 0;
+   for (U32 i = 0; i < count && text[i]; i++)
+   {
+      const UTF16 c = text[i];
+      if (isColorEscape(c))
+      {
+         const U32 index = sEscapeColorIndex[c];
+         if (colorTable && index <= maxColorIndex)
+            sModulation = colorTable[index];
+         continue;
+      }
+      if (c == 15)
+      {
+         sModulation = sTextAnchor;
+         continue;
+      }
+      if (c == 16)
+      {
+         sSavedText = sModulation;
+         continue;
+      }
+      if (c == 17)
+      {
+         sModulation = sSavedText;
+         continue;
+      }
+      if (c == '\t')
+      {
+         pen += 3 * font->lookupGlyph(' ').xIncrement;
+         continue;
+      }
+      if (!font->hasCharacter(c))
+         continue;
+
+      const GFont::GlyphInfo& glyph = font->lookupGlyph(c);
+      if (glyph.sheetIndex == -1)
+      {
+         pen += glyph.xIncrement + glyph.xOrigin;
+         continue;
+      }
+      if (glyph.sheetIndex != batchSheet)
+      {
+         TextureRef sheet = font->getSheetTextureRef(U32(glyph.sheetIndex));
+         if (sheet.getEntry() != batchTexture.getEntry())
+         {
+            flush();
+            batchTexture = sheet;
+         }
+         batchSheet = glyph.sheetIndex;
+      }
+      if (glyph.width == 0 || glyph.height == 0)
+      {
+         pen += glyph.xIncrement;
+         continue;
+      }
+      const TextureEntry* entry = batchTexture.getEntry();
+      if (!entry || entry->texWidth == 0 || entry->texHeight == 0)
+      {
+         pen += glyph.xIncrement;
+         continue;
+      }
+
+      const F32 left = F32(pen + glyph.xOrigin);
+      const F32 top = F32(S32(font->getBaseline()) - glyph.yOrigin);
+      const F32 right = left + F32(glyph.width);
+      const F32 bottom = top + F32(glyph.height);
+      const F32 texW = F32(entry->texWidth), texH = F32(entry->texHeight);
+      const F32 s0 = F32(glyph.xOffset) / texW, s1 = F32(glyph.xOffset + glyph.width) / texW;
+      const F32 t0 = F32(glyph.yOffset) / texH, t1 = F32(glyph.yOffset + glyph.height) / texH;
+
+      const Point3F corners[4] = {Point3F(left, bottom, 0.0f), Point3F(right, bottom, 0.0f), Point3F(right, top, 0.0f),
+                                  Point3F(left, top, 0.0f)};
+      const F32 texCoords[4][2] = {{s0, t1}, {s1, t1}, {s1, t0}, {s0, t0}};
+      for (U32 k = 0; k < 4; k++)
+      {
+         Point3F p;
+         rot.mulVector(corners[k], &p);
+         TextVertex& v = vertices[batched++];
+         v.x = p.x + originX;
+         v.y = p.y + originY;
+         v.s = texCoords[k][0];
+         v.t = texCoords[k][1];
+         v.color[0] = sModulation.red;
+         v.color[1] = sModulation.green;
+         v.color[2] = sModulation.blue;
+         v.color[3] = sModulation.alpha;
+      }
+      pen = S32(left) + glyph.xIncrement - glyph.xOrigin;
+   }
+   flush();
+
+   glDisableClientState(GL_VERTEX_ARRAY);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisable(GL_BLEND);
+   glDisable(GL_TEXTURE_2D);
+   return pen > 0 ? U32(pen) : 0;
+}
+
+U32 drawTextUTF16String(GFont* font, const Point2I& at, const UTF16* text, const ColorI* colorTable, U32 maxColorIndex,
+                        F32 angle)
+{
+   if (!text)
+      return 0;
+   return drawTextUTF16(font, at, text, strlenUTF16(text), colorTable, maxColorIndex, angle);
+}
+
+U32 drawTextUTF8(GFont* font, const Point2I& at, const UTF8* text, U32 byteCount, const ColorI* colorTable,
+                 U32 maxColorIndex, F32 angle)
+{
+   if (!text || !font)
+      return 0;
+   PROFILE_SCOPE(DrawText_UTF8);
+   // Only the first byteCount bytes are converted, so a count of bytes never
+   // draws more than that part of a text with multi-byte characters.
+   U32 length = 0;
+   while (length < byteCount && text[length])
+      length++;
+   if (length == 0)
+      return 0;
+   FrameScratch bytes(length + 1);
+   FrameScratch units(length + 1, sizeof(UTF16));
+   UTF8* prefix = bytes.as<UTF8>();
+   UTF16* converted = units.as<UTF16>();
+   if (!prefix || !converted)
+      return 0;
+   platformMemcpy(prefix, text, length);
+   prefix[length] = 0;
+   const U32 count = convertUTF8toUTF16(prefix, converted, length + 1);
+   return drawTextUTF16(font, at, converted, count, colorTable, maxColorIndex, angle);
+}
+
+U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex, F32 angle)
+{
+   if (!text)
+      return 0;
+   return drawTextUTF8(font, at, text, U32(platformStrlen(text)), colorTable, maxColorIndex, angle);
+}
+
 // --- Clip, viewport and projection --------------------------------------------------
 
 void applyClipRect(const RectI& r)
@@ -287,8 +487,8 @@ void setFrustumPlanes(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F
       glFrustum(left, right, bottom, top, nearPlane, farPlane);
    const F64 width = right - left;
    if (width != 0.0)
-      sWorldToScreenScale = orthographic ? F32(F64(sViewport.extent.x) / width)
-                                         : F32(F64(sViewport.extent.x) * nearPlane / width);
+      sWorldToScreenScale =
+          orthographic ? F32(F64(sViewport.extent.x) / width) : F32(F64(sViewport.extent.x) * nearPlane / width);
    else
       sWorldToScreenScale = 0.0f;
    glMultMatrixf(sAxisConversion);

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "core/resManager.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
-#include "math/mMatrix.h"
 #include "glTestWindow.h"
+#include "harness/testEnvironment.h"
+#include "math/mMatrix.h"
 
 namespace
 {
@@ -218,13 +225,13 @@ TEST_F(DglDraw, BlitsStretchFlipAndTakeSubRectangles)
       std::vector<ColorI> expected; // TL, TR, BL, BR
    };
    const Case cases[] = {
-      {"plain", dgl::FlipNone, 0.0f, {kRed, kGreen, kBlue, kWhite}},
-      {"mirror x", dgl::FlipX, 0.0f, {kGreen, kRed, kWhite, kBlue}},
-      {"mirror y", dgl::FlipY, 0.0f, {kBlue, kWhite, kRed, kGreen}},
-      {"both", dgl::FlipXY, 0.0f, {kWhite, kBlue, kGreen, kRed}},
-      {"half turn", dgl::FlipNone, 180.0f, {kWhite, kBlue, kGreen, kRed}},
-      // Positive angles turn counter-clockwise on screen.
-      {"quarter turn", dgl::FlipNone, 90.0f, {kGreen, kWhite, kRed, kBlue}},
+       {"plain", dgl::FlipNone, 0.0f, {kRed, kGreen, kBlue, kWhite}},
+       {"mirror x", dgl::FlipX, 0.0f, {kGreen, kRed, kWhite, kBlue}},
+       {"mirror y", dgl::FlipY, 0.0f, {kBlue, kWhite, kRed, kGreen}},
+       {"both", dgl::FlipXY, 0.0f, {kWhite, kBlue, kGreen, kRed}},
+       {"half turn", dgl::FlipNone, 180.0f, {kWhite, kBlue, kGreen, kRed}},
+       // Positive angles turn counter-clockwise on screen.
+       {"quarter turn", dgl::FlipNone, 90.0f, {kGreen, kWhite, kRed, kBlue}},
    };
    for (const Case& c : cases)
    {
@@ -352,4 +359,176 @@ TEST(DglMath, IsPow2MatchesNextPowerOfTwo)
       EXPECT_TRUE(dgl::isPow2(n)) << n;
    for (U32 n : {3u, 6u, 100u, 0x80000001u})
       EXPECT_FALSE(dgl::isPow2(n)) << n;
+}
+
+// ---------------------------------------------------------------------------
+// Text, in a real font (DejaVu Sans) rendered through the glyph cache.
+
+namespace
+{
+class DglText : public DglDraw
+{
+ protected:
+   Resource<GFont> font;
+
+   void SetUp() override
+   {
+      DglDraw::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      setenv("XDG_DATA_HOME", plxtest::makeScratchDir("dglText").c_str(), 1);
+      Con::setVariable("$GUI::fontCacheDirectory", "cache");
+      ResManager::create();
+      font = GFont::findOrCreate("DejaVu Sans", 24, "cache");
+      ASSERT_FALSE(font.isNull());
+   }
+   void TearDown() override
+   {
+      font.unlock();
+      if (ResourceManager)
+         ResManager::destroy();
+      DglDraw::TearDown();
+   }
+
+   S32 advance(UTF16 c) { return font->lookupGlyph(c).xIncrement; }
+
+   // Lit pixels (any channel above 64) of a window region, with their colours.
+   struct Lit
+   {
+      S32 count = 0;
+      S32 minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+      bool anyRed = false, anyGreen = false, anyBlue = false;
+   };
+   static Lit scan(const RectI& r)
+   {
+      std::vector<U8> rgba(size_t(r.extent.x * r.extent.y * 4));
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(r.point.x, Height - r.point.y - r.extent.y, r.extent.x, r.extent.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                   rgba.data());
+      Lit lit;
+      for (S32 row = 0; row < r.extent.y; row++)
+         for (S32 col = 0; col < r.extent.x; col++)
+         {
+            const U8* p = &rgba[size_t((row * r.extent.x + col) * 4)];
+            if (p[0] <= 64 && p[1] <= 64 && p[2] <= 64)
+               continue;
+            const S32 x = r.point.x + col, y = r.point.y + (r.extent.y - 1 - row);
+            lit.count++;
+            lit.minX = std::min(lit.minX, x);
+            lit.maxX = std::max(lit.maxX, x);
+            lit.minY = std::min(lit.minY, y);
+            lit.maxY = std::max(lit.maxY, y);
+            lit.anyRed |= p[0] > 64;
+            lit.anyGreen |= p[1] > 64;
+            lit.anyBlue |= p[2] > 64;
+         }
+      return lit;
+   }
+};
+} // namespace
+
+TEST_F(DglText, ColourEscapeSwitchesToTheTableEntryAndStaysAfterTheCall)
+{
+   const ColorI table[3] = {kRed, kGreen, kBlue};
+   const Point2I at(100, 100);
+   const U32 width = dgl::drawText(font, at,
+                                   "A\x02"
+                                   "B",
+                                   table, 9);
+   const S32 a = advance('A'), b = advance('B');
+   EXPECT_EQ(width, U32(a + b));
+
+   const S32 h = S32(font->getHeight());
+   const Lit first = scan(RectI(at.x, at.y, a, h));
+   const Lit second = scan(RectI(at.x + a, at.y, b + 4, h));
+   ASSERT_GT(first.count, 0);
+   ASSERT_GT(second.count, 0);
+   EXPECT_TRUE(first.anyRed && first.anyGreen && first.anyBlue) << "A in the white modulation colour";
+   EXPECT_TRUE(second.anyGreen && !second.anyRed && !second.anyBlue) << "B in table entry 1";
+   EXPECT_EQ(dgl::getModulationColorI(), kGreen);
+   EXPECT_FALSE(glIsEnabled(GL_BLEND));
+   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(DglText, EscapesAnchorSaveRestoreAndOutOfRangeEntries)
+{
+   const ColorI table[10] = {kRed, kGreen, kBlue, kRed, kGreen, kBlue, kRed, kGreen, kBlue, kWhite};
+   struct Case
+   {
+      const char* text;
+      const ColorI* table;
+      U32 maxIndex;
+      ColorI expected;
+   };
+   // The anchor is red and the modulation colour starts red each time.
+   const Case cases[] = {
+       {"\x03", table, 9, kBlue},    {"\x0e", table, 9, kWhite},       {"\x0b", table, 9, kGreen},
+       {"\x03", table, 1, kRed},   // index 2 above the highest allowed
+       {"\x03", nullptr, 9, kRed}, // no table
+       {"\x02\x0f", table, 9, kRed}, {"\x10\x02\x11", table, 9, kRed}, {"\x02\x10\x03\x11", table, 9, kGreen},
+   };
+   for (const Case& c : cases)
+   {
+      dgl::setModulationColor(ColorF(1, 0, 0, 1));
+      dgl::drawText(font, Point2I(10, 10), c.text, c.table, c.maxIndex);
+      EXPECT_EQ(dgl::getModulationColorI(), c.expected) << testing::PrintToString(c.text);
+   }
+}
+
+TEST_F(DglText, TabsSkippedCharactersAndCounts)
+{
+   const S32 space = advance(' ');
+   EXPECT_EQ(dgl::drawText(font, Point2I(0, 0), "\t"), U32(3 * space));
+   EXPECT_EQ(dgl::drawText(font, Point2I(0, 0), "a\tb"), U32(advance('a') + 3 * space + advance('b')));
+
+   // At most byteCount bytes of the text are drawn, also for multi-byte characters.
+   EXPECT_EQ(dgl::drawTextUTF8(font, Point2I(0, 0), "ABCD", 2), U32(advance('A') + advance('B')));
+   EXPECT_EQ(dgl::drawTextUTF8(font, Point2I(0, 0), "\xc3\xa9\xc3\xa9", 2), U32(advance(0xE9)));
+   const UTF16 units[] = {'A', 'B', 'C', 0};
+   EXPECT_EQ(dgl::drawTextUTF16(font, Point2I(0, 0), units, 2), U32(advance('A') + advance('B')));
+   EXPECT_EQ(dgl::drawTextUTF16String(font, Point2I(0, 0), units), U32(advance('A') + advance('B') + advance('C')));
+
+   // A font without its platform font cannot render what it has no record of.
+   const S32 a = advance('A');
+   font->setPlatformFont(nullptr);
+   ASSERT_FALSE(font->hasCharacter(0x4E00));
+   const UTF16 mixed[] = {'A', 0x4E00, 'A', 0};
+   EXPECT_EQ(dgl::drawTextUTF16String(font, Point2I(0, 0), mixed), U32(2 * a));
+}
+
+namespace
+{
+S32 gGLCalls = 0;
+void APIENTRY countEnable(GLenum) { gGLCalls++; }
+void APIENTRY countClientState(GLenum) { gGLCalls++; }
+} // namespace
+
+TEST_F(DglText, EmptyTextDrawsNothingAndMakesNoGLCall)
+{
+   auto enable = plxgl_glEnable.call;
+   auto clientState = plxgl_glEnableClientState.call;
+   plxgl_glEnable.call = &countEnable;
+   plxgl_glEnableClientState.call = &countClientState;
+   const UTF16 none[] = {0};
+   const U32 results[] = {dgl::drawText(font, Point2I(0, 0), ""), dgl::drawTextUTF8(font, Point2I(0, 0), "abc", 0),
+                          dgl::drawTextUTF16(font, Point2I(0, 0), none, 0)};
+   plxgl_glEnable.call = enable;
+   plxgl_glEnableClientState.call = clientState;
+   for (U32 r : results)
+      EXPECT_EQ(r, 0u);
+   EXPECT_EQ(gGLCalls, 0);
+}
+
+TEST_F(DglText, AngleTurnsTheLineAboutItsStart)
+{
+   const char* text = "WWWWWW";
+   dgl::drawText(font, Point2I(200, 200), text);
+   const Lit flat = scan(RectI(100, 100, 300, 300));
+   clear();
+   dgl::drawText(font, Point2I(200, 200), text, nullptr, 9, 90.0f);
+   const Lit turned = scan(RectI(100, 100, 300, 300));
+   ASSERT_GT(flat.count, 0);
+   ASSERT_GT(turned.count, 0);
+   EXPECT_GT(flat.maxX - flat.minX, 3 * (flat.maxY - flat.minY));
+   EXPECT_GT(turned.maxY - turned.minY, 3 * (turned.maxX - turned.minX));
 }
