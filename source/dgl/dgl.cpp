@@ -116,8 +116,7 @@ void strokeRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, cons
 
 void strokeRect(const RectI& rect, const ColorI& color)
 {
-   strokeRectBetween(rect.point,
-                     Point2I(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1), color);
+   strokeRectBetween(rect.point, Point2I(rect.point.x + rect.extent.x - 1, rect.point.y + rect.extent.y - 1), color);
 }
 
 void fillRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
@@ -298,7 +297,8 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
    TextureRef batchTexture;
    S32 batchSheet = -1;
    U32 batched = 0;
-   auto flush = [&]() {
+   auto flush = [&]()
+   {
       if (batched == 0)
          return;
       glBindTexture(GL_TEXTURE_2D, batchTexture.glTextureName());
@@ -376,8 +376,8 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
       const F32 s0 = F32(glyph.xOffset) / texW, s1 = F32(glyph.xOffset + glyph.width) / texW;
       const F32 t0 = F32(glyph.yOffset) / texH, t1 = F32(glyph.yOffset + glyph.height) / texH;
 
-      const Point3F corners[4] = {Point3F(left, bottom, 0.0f), Point3F(right, bottom, 0.0f),
-                                  Point3F(right, top, 0.0f), Point3F(left, top, 0.0f)};
+      const Point3F corners[4] = {Point3F(left, bottom, 0.0f), Point3F(right, bottom, 0.0f), Point3F(right, top, 0.0f),
+                                  Point3F(left, top, 0.0f)};
       const F32 texCoords[4][2] = {{s0, t1}, {s1, t1}, {s1, t0}, {s0, t0}};
       for (U32 k = 0; k < 4; k++)
       {
@@ -405,8 +405,8 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
    return pen > 0 ? U32(pen) : 0;
 }
 
-U32 drawTextUTF16String(GFont* font, const Point2I& at, const UTF16* text, const ColorI* colorTable,
-                        U32 maxColorIndex, F32 angle)
+U32 drawTextUTF16String(GFont* font, const Point2I& at, const UTF16* text, const ColorI* colorTable, U32 maxColorIndex,
+                        F32 angle)
 {
    if (!text)
       return 0;
@@ -438,8 +438,7 @@ U32 drawTextUTF8(GFont* font, const Point2I& at, const UTF8* text, U32 byteCount
    return drawTextUTF16(font, at, converted, count, colorTable, maxColorIndex, angle);
 }
 
-U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex,
-             F32 angle)
+U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex, F32 angle)
 {
    if (!text)
       return 0;
@@ -488,8 +487,8 @@ void setFrustumPlanes(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F
       glFrustum(left, right, bottom, top, nearPlane, farPlane);
    const F64 width = right - left;
    if (width != 0.0)
-      sWorldToScreenScale = orthographic ? F32(F64(sViewport.extent.x) / width)
-                                         : F32(F64(sViewport.extent.x) * nearPlane / width);
+      sWorldToScreenScale =
+          orthographic ? F32(F64(sViewport.extent.x) / width) : F32(F64(sViewport.extent.x) * nearPlane / width);
    else
       sWorldToScreenScale = 0.0f;
    glMultMatrixf(sAxisConversion);

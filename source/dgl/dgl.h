@@ -88,8 +88,7 @@ const RectI& currentClipRect();
 void applyViewport(const RectI& r);
 const RectI& currentViewport();
 /// Multiplies the current GL matrix by the ortho or perspective frustum.
-void setFrustumPlanes(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane,
-                      bool orthographic = false);
+void setFrustumPlanes(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane, bool orthographic = false);
 void getFrustumPlanes(F64* left, F64* right, F64* bottom, F64* top, F64* nearPlane, F64* farPlane);
 bool isOrthographic();
 /// Viewport width / 640.

@@ -13,10 +13,7 @@ const ColorF kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 void activeUnit(U32 unit) { glActiveTextureARB(GL_TEXTURE0_ARB + unit); }
 
-void setUniform1i(U32 program, const char* name, S32 value)
-{
-   glUniform1i(glGetUniformLocation(program, name), value);
-}
+void setUniform1i(U32 program, const char* name, S32 value) { glUniform1i(glGetUniformLocation(program, name), value); }
 
 // One combiner function with up to three (source, operand) arguments.
 struct CombineArg
@@ -212,9 +209,9 @@ void MaskShader::loadShader(bool force)
    currentProgram = program;
 }
 
-void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repeat1, U32 tex2, bool repeat2,
-                                 U32 tex3, bool repeat3, U32 tex4, bool repeat4, const ColorF& color1,
-                                 const ColorF& color2, const ColorF& ignoredColor, const ColorF& color4)
+void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repeat1, U32 tex2, bool repeat2, U32 tex3,
+                                 bool repeat3, U32 tex4, bool repeat4, const ColorF& color1, const ColorF& color2,
+                                 const ColorF& ignoredColor, const ColorF& color4)
 {
    (void)ignoredColor;
    if (useShader)
@@ -222,7 +219,8 @@ void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repea
 
    if (useShader)
    {
-      auto bindUnit = [this](U32 unit, U32 texture, bool wrap) {
+      auto bindUnit = [this](U32 unit, U32 texture, bool wrap)
+      {
          activeUnit(unit);
          bindTexture(unit, texture, wrap);
       };
@@ -260,7 +258,8 @@ void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repea
    }
 
    // Fixed function: bind and enable the units of the mode, with their colours.
-   auto useUnit = [this](U32 unit, U32 texture, bool wrap) {
+   auto useUnit = [this](U32 unit, U32 texture, bool wrap)
+   {
       activeUnit(unit);
       enableTexture2D(unit);
       bindTexture(unit, texture, wrap);
@@ -318,7 +317,8 @@ void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repea
 
    if (mode != renderMode)
    {
-      auto unitOff = [this](U32 unit) {
+      auto unitOff = [this](U32 unit)
+      {
          activeUnit(unit);
          disableTexture2D(unit);
       };

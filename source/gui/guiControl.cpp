@@ -13,14 +13,16 @@
 #include "platform/platformGL.h"
 #include "sim/simSet.h"
 
-#if __has_include("dgl/dgl.h")
 #include "dgl/dgl.h"
-#define PLX_GUI_HAS_DGL 1
-#endif
-#if __has_include("dgl/gFont.h")
 #include "dgl/gFont.h"
-#define PLX_GUI_HAS_GFONT 1
-#endif
+
+// Text drawing lands in the drawing layer separately; until it does, text is
+// measured but not drawn.
+namespace dgl
+{
+U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex, F32 angle)
+    __attribute__((weak));
+}
 #if __has_include("gui/guiCanvas.h")
 #include "gui/guiCanvas.h"
 #define PLX_GUI_HAS_CANVAS 1
@@ -524,8 +526,10 @@ LangTable* GuiControl::getLangTable()
 const UTF8* GuiControl::getLocalizedString(S32 id)
 {
    (void)id;
-   // Without a language table there is no string.
-   return getLangTable() ? nullptr : nullptr;
+   // No language table can be found yet (see findModuleLangTable), so there
+   // is never a string.
+   getLangTable();
+   return nullptr;
 }
 
 //------------------------------------------------------------------------------
@@ -536,10 +540,8 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
    const RectI ctrlRect(offset, mExtent);
    if (mProfile)
    {
-#ifdef PLX_GUI_HAS_DGL
       if (mProfile->opaque)
          dgl::fillRect(ctrlRect, mProfile->fillColor);
-#endif
       if (mProfile->border != 0)
          drawProfileBorder(ctrlRect, mProfile);
    }
@@ -557,9 +559,7 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
       RectI childClip = rotatedBounds(RectI(childPosition, child->mExtent), child->mRotation);
       if (!childClip.intersectWith(update))
          continue;
-#ifdef PLX_GUI_HAS_DGL
       dgl::applyClipRect(childClip);
-#endif
       glDisable(GL_CULL_FACE);
       child->onRender(childPosition, childClip);
    }
@@ -567,11 +567,10 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 
 void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char* text)
 {
-#ifdef PLX_GUI_HAS_GFONT
    GFont* font = mProfile ? mProfile->getFont() : nullptr;
    if (!font || !text)
       return;
-   const S32 textWidth = S32(font->getStrWidth(text));
+   const S32 textWidth = S32(font->measureText(text));
    const S32 fontHeight = S32(font->getHeight());
    Point2I start(0, 0);
    if (textWidth <= extent.x)
@@ -585,12 +584,8 @@ void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char*
       start.y = -((fontHeight - extent.y) / 2);
    else
       start.y = (extent.y - fontHeight) / 2;
-#ifdef PLX_GUI_HAS_DGL
-   dgl::drawText(font, offset + start, text, mProfile->fontColors, 9, 0.0f);
-#endif
-#else
-   (void)offset, (void)extent, (void)text;
-#endif
+   if (&dgl::drawText)
+      dgl::drawText(font, offset + start, text, mProfile->fontColors, 9, 0.0f);
 }
 
 void GuiControl::setUpdateRegion(Point2I pos, Point2I ext)
@@ -621,14 +616,9 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
    if (!mTooltipProfile)
       return false;
 
-#ifdef PLX_GUI_HAS_GFONT
    GFont* font = mTooltipProfile->getFont();
-   const S32 textWidth = font ? S32(font->getStrWidth(text)) : 0;
+   const S32 textWidth = font ? S32(font->measureText(text)) : 0;
    const S32 fontHeight = font ? S32(font->getHeight()) : 0;
-#else
-   const S32 textWidth = 0;
-   const S32 fontHeight = 0;
-#endif
    // The canvas is fitted to the window's client area every frame.
    const Point2I screen = static_cast<GuiControl*>(smCanvas)->getExtent();
 
@@ -639,20 +629,14 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
       start.y = cursorPos.y - fontHeight - 9;
 
    const RectI box(start, Point2I(textWidth + 8, fontHeight + 4));
-#ifdef PLX_GUI_HAS_DGL
    const RectI savedClip = dgl::currentClipRect();
    dgl::applyClipRect(box);
    dgl::fillRect(box, mTooltipProfile->fillColor);
    dgl::strokeRect(box, mTooltipProfile->borderColor);
    dgl::setModulationColor(mTooltipProfile->fontColor());
-#ifdef PLX_GUI_HAS_GFONT
-   if (font)
+   if (font && &dgl::drawText)
       dgl::drawText(font, start + Point2I(4, 2), text, mProfile ? mProfile->fontColors : nullptr, 9, 0.0f);
-#endif
    dgl::applyClipRect(savedClip);
-#else
-   (void)box;
-#endif
    return true;
 #else
    (void)cursorPos, (void)text;

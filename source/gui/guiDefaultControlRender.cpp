@@ -4,14 +4,10 @@
 
 #include "gui/guiTypes.h"
 
-#if __has_include("dgl/dgl.h")
 #include "dgl/dgl.h"
-#define PLX_GUI_HAS_DGL 1
-#endif
 
 namespace
 {
-#ifdef PLX_GUI_HAS_DGL
 void line(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color) { dgl::strokeLine(x1, y1, x2, y2, color); }
 void fill(const RectI& rect, const ColorI& color) { dgl::fillRect(rect, color); }
 void outline(const RectI& rect, const ColorI& color) { dgl::strokeRect(rect, color); }
@@ -24,14 +20,6 @@ void stretch(GuiControlProfile* profile, const RectI& src, const RectI& dst)
    dgl::blitStretchSubRect(profile->textureHandle, dst, src, dgl::FlipNone, 0.0f, false);
 }
 void resetModulation() { dgl::resetModulationColor(); }
-#else
-void line(S32, S32, S32, S32, const ColorI&) {}
-void fill(const RectI&, const ColorI&) {}
-void outline(const RectI&, const ColorI&) {}
-void corner(GuiControlProfile*, const RectI&, S32, S32) {}
-void stretch(GuiControlProfile*, const RectI&, const RectI&) {}
-void resetModulation() {}
-#endif
 
 // Stretched pieces are sampled one texel inside their source rectangle, so
 // that the separator lines around them never bleed in.

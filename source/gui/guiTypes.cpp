@@ -9,14 +9,8 @@
 #include "platform/platform.h"
 #include "sim/simSet.h"
 
-#if __has_include("dgl/dgl.h")
 #include "dgl/dgl.h"
-#define PLX_GUI_HAS_DGL 1
-#endif
-#if __has_include("dgl/gFont.h")
 #include "dgl/gFont.h"
-#define PLX_GUI_HAS_GFONT 1
-#endif
 
 namespace
 {
@@ -89,12 +83,8 @@ void GuiCursor::render(const Point2I& position)
    Point2I at = position;
    at.x -= S32(renderOffset.x * F32(entry->bitmapWidth));
    at.y -= S32(renderOffset.y * F32(entry->bitmapHeight));
-#ifdef PLX_GUI_HAS_DGL
    dgl::resetModulationColor();
    dgl::blitAt(texture, at);
-#else
-   (void)at;
-#endif
 }
 
 //------------------------------------------------------------------------------
@@ -206,14 +196,7 @@ bool GuiControlProfile::onAdd()
    return true;
 }
 
-GFont* GuiControlProfile::getFont() const
-{
-#ifdef PLX_GUI_HAS_GFONT
-   return font.getObject();
-#else
-   return nullptr;
-#endif
-}
+GFont* GuiControlProfile::getFont() const { return font.getObject(); }
 
 GuiControlProfile* GuiControlProfile::getProfileForChildren() const
 {
@@ -258,10 +241,8 @@ void GuiControlProfile::releaseResources()
 void GuiControlProfile::reloadFont()
 {
    font.unlock();
-#ifdef PLX_GUI_HAS_GFONT
    if (fontType && fontType[0])
       font = GFont::findOrCreate(fontType, U32(fontSize), sFontCacheDirectory, 0);
-#endif
    if (!font.getResourceObject())
       Con::printError("Failed to load/create profile font (%s/%d)", fontType ? fontType : "", fontSize);
 }

@@ -51,10 +51,10 @@ TEST_F(BitmapResources, EachExtensionLoadsThroughItsReader)
       ColorI pixel;
    };
    const Case cases[] = {
-      {"blue6x4.png", 6, 4, ColorI(0x33, 0x66, 0xcc)},
-      {"red5x3.bmp", 5, 3, ColorI(255, 0, 0)},
-      {"green8x2.jpg", 8, 2, ColorI(0, 255, 1)},
-      {"white3x3.gif", 3, 3, ColorI(255, 255, 255)},
+       {"blue6x4.png", 6, 4, ColorI(0x33, 0x66, 0xcc)},
+       {"red5x3.bmp", 5, 3, ColorI(255, 0, 0)},
+       {"green8x2.jpg", 8, 2, ColorI(0, 255, 1)},
+       {"white3x3.gif", 3, 3, ColorI(255, 255, 255)},
    };
    for (const Case& c : cases)
    {

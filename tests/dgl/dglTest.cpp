@@ -12,9 +12,9 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
-#include "math/mMatrix.h"
 #include "glTestWindow.h"
 #include "harness/testEnvironment.h"
+#include "math/mMatrix.h"
 
 namespace
 {
@@ -225,13 +225,13 @@ TEST_F(DglDraw, BlitsStretchFlipAndTakeSubRectangles)
       std::vector<ColorI> expected; // TL, TR, BL, BR
    };
    const Case cases[] = {
-      {"plain", dgl::FlipNone, 0.0f, {kRed, kGreen, kBlue, kWhite}},
-      {"mirror x", dgl::FlipX, 0.0f, {kGreen, kRed, kWhite, kBlue}},
-      {"mirror y", dgl::FlipY, 0.0f, {kBlue, kWhite, kRed, kGreen}},
-      {"both", dgl::FlipXY, 0.0f, {kWhite, kBlue, kGreen, kRed}},
-      {"half turn", dgl::FlipNone, 180.0f, {kWhite, kBlue, kGreen, kRed}},
-      // Positive angles turn counter-clockwise on screen.
-      {"quarter turn", dgl::FlipNone, 90.0f, {kGreen, kWhite, kRed, kBlue}},
+       {"plain", dgl::FlipNone, 0.0f, {kRed, kGreen, kBlue, kWhite}},
+       {"mirror x", dgl::FlipX, 0.0f, {kGreen, kRed, kWhite, kBlue}},
+       {"mirror y", dgl::FlipY, 0.0f, {kBlue, kWhite, kRed, kGreen}},
+       {"both", dgl::FlipXY, 0.0f, {kWhite, kBlue, kGreen, kRed}},
+       {"half turn", dgl::FlipNone, 180.0f, {kWhite, kBlue, kGreen, kRed}},
+       // Positive angles turn counter-clockwise on screen.
+       {"quarter turn", dgl::FlipNone, 90.0f, {kGreen, kWhite, kRed, kBlue}},
    };
    for (const Case& c : cases)
    {
@@ -431,7 +431,10 @@ TEST_F(DglText, ColourEscapeSwitchesToTheTableEntryAndStaysAfterTheCall)
 {
    const ColorI table[3] = {kRed, kGreen, kBlue};
    const Point2I at(100, 100);
-   const U32 width = dgl::drawText(font, at, "A\x02" "B", table, 9);
+   const U32 width = dgl::drawText(font, at,
+                                   "A\x02"
+                                   "B",
+                                   table, 9);
    const S32 a = advance('A'), b = advance('B');
    EXPECT_EQ(width, U32(a + b));
 
@@ -459,14 +462,10 @@ TEST_F(DglText, EscapesAnchorSaveRestoreAndOutOfRangeEntries)
    };
    // The anchor is red and the modulation colour starts red each time.
    const Case cases[] = {
-      {"\x03", table, 9, kBlue},
-      {"\x0e", table, 9, kWhite},
-      {"\x0b", table, 9, kGreen},
-      {"\x03", table, 1, kRed},   // index 2 above the highest allowed
-      {"\x03", nullptr, 9, kRed}, // no table
-      {"\x02\x0f", table, 9, kRed},
-      {"\x10\x02\x11", table, 9, kRed},
-      {"\x02\x10\x03\x11", table, 9, kGreen},
+       {"\x03", table, 9, kBlue},    {"\x0e", table, 9, kWhite},       {"\x0b", table, 9, kGreen},
+       {"\x03", table, 1, kRed},   // index 2 above the highest allowed
+       {"\x03", nullptr, 9, kRed}, // no table
+       {"\x02\x0f", table, 9, kRed}, {"\x10\x02\x11", table, 9, kRed}, {"\x02\x10\x03\x11", table, 9, kGreen},
    };
    for (const Case& c : cases)
    {

@@ -12,8 +12,8 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 #include "glTestWindow.h"
-#include "platform/platform.h"
 #include "harness/testEnvironment.h"
+#include "platform/platform.h"
 
 namespace
 {
@@ -118,10 +118,7 @@ class MaskShaderGL : public GLTestWindow
    }
 
    /// The value of a script expression, read back through a return.
-   static bool scriptBool(const char* call)
-   {
-      return platformAtob(Con::evaluateFormatted("return %s", call));
-   }
+   static bool scriptBool(const char* call) { return platformAtob(Con::evaluateFormatted("return %s", call)); }
 };
 
 const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255);
@@ -199,10 +196,10 @@ TEST_F(MaskShaderGL, MissingEmptyAndOversizedFilesLeaveTheProgramOff)
       bool loads;
    };
    const Case cases[] = {
-      {"missing", false, "", false},
-      {"empty", true, "", false},
-      {"10001 bytes", true, padded(10001), false},
-      {"10000 bytes", true, padded(10000), true},
+       {"missing", false, "", false},
+       {"empty", true, "", false},
+       {"10001 bytes", true, padded(10001), false},
+       {"10000 bytes", true, padded(10000), true},
    };
    for (const Case& c : cases)
    {

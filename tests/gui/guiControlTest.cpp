@@ -492,3 +492,79 @@ TEST_F(GuiControlTest, WritingSkipsControlsUnderAnUnsavableParent)
    EXPECT_FALSE(inner->canSaveChain());
    EXPECT_FALSE(outer->canSaveChain());
 }
+
+//------------------------------------------------------------------------------
+// Rendering into a real GL context (skipped without a display).
+
+#include "dgl/dgl.h"
+#include "dgl/gTexManager.h"
+#include "dgl/glTestWindow.h"
+
+namespace
+{
+class GuiControlDrawTest : public GLTestWindow
+{
+ protected:
+   void SetUp() override
+   {
+      GLTestWindow::SetUp();
+      if (IsSkipped() || HasFatalFailure())
+         return;
+      Sim::startUp();
+      TextureManager::create();
+      TextureManager::setDisplayActive(true);
+      dgl::resetModulationColor();
+      dgl::applyClipRect(RectI(0, 0, Width, Height));
+      started = true;
+   }
+   void TearDown() override
+   {
+      if (started)
+      {
+         Sim::shutDown();
+         TextureManager::preDestroy();
+         TextureManager::destroy();
+         TextureManager::setDisplayActive(false);
+      }
+      GLTestWindow::TearDown();
+   }
+
+   static GuiControl* filled(const ColorI& colour, GuiControl* parent, const RectI& bounds)
+   {
+      GuiControlProfile* profile = new GuiControlProfile;
+      EXPECT_TRUE(profile->addToSim());
+      profile->opaque = true;
+      profile->fillColor = colour;
+      GuiControl* control = new GuiControl;
+      control->mPosition = bounds.point;
+      control->mExtent = bounds.extent;
+      EXPECT_TRUE(control->addToSim());
+      control->setProfile(profile);
+      if (parent)
+         parent->addObject(control);
+      return control;
+   }
+
+   bool started = false;
+};
+} // namespace
+
+TEST_F(GuiControlDrawTest, ChildrenDrawClippedToTheUpdateRectangle)
+{
+   const ColorI blue(0, 0, 255), green(0, 255, 0), red(255, 0, 0);
+   GuiControl* root = filled(blue, nullptr, RectI(0, 0, Width, Height));
+   filled(green, root, RectI(600, 400, 100, 100));
+   GuiControl* hidden = filled(red, root, RectI(10, 10, 50, 50));
+   hidden->setVisible(false);
+   GuiControl* nested = filled(red, root, RectI(100, 100, 40, 40));
+   filled(green, nested, RectI(10, 10, 10, 10));
+
+   root->onRender(Point2I(0, 0), RectI(0, 0, 620, 420));
+   EXPECT_EQ(pixel(610, 410), green);
+   EXPECT_EQ(pixel(625, 410), blue) << "clipped to the update rectangle";
+   EXPECT_EQ(pixel(610, 425), blue);
+   EXPECT_EQ(pixel(20, 20), blue) << "hidden children are not drawn";
+   EXPECT_EQ(pixel(105, 105), red);
+   EXPECT_EQ(pixel(115, 115), green) << "grandchildren draw at their canvas offset";
+   EXPECT_EQ(pixel(125, 125), red);
+}
