@@ -16,13 +16,6 @@
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
 
-// Text drawing lands in the drawing layer separately; until it does, text is
-// measured but not drawn.
-namespace dgl
-{
-U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex, F32 angle)
-    __attribute__((weak));
-}
 #if __has_include("gui/guiCanvas.h")
 #include "gui/guiCanvas.h"
 #define PLX_GUI_HAS_CANVAS 1
@@ -584,8 +577,7 @@ void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char*
       start.y = -((fontHeight - extent.y) / 2);
    else
       start.y = (extent.y - fontHeight) / 2;
-   if (&dgl::drawText)
-      dgl::drawText(font, offset + start, text, mProfile->fontColors, 9, 0.0f);
+   dgl::drawText(font, offset + start, text, mProfile->fontColors, 9, 0.0f);
 }
 
 void GuiControl::setUpdateRegion(Point2I pos, Point2I ext)
@@ -634,7 +626,7 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
    dgl::fillRect(box, mTooltipProfile->fillColor);
    dgl::strokeRect(box, mTooltipProfile->borderColor);
    dgl::setModulationColor(mTooltipProfile->fontColor());
-   if (font && &dgl::drawText)
+   if (font)
       dgl::drawText(font, start + Point2I(4, 2), text, mProfile ? mProfile->fontColors : nullptr, 9, 0.0f);
    dgl::applyClipRect(savedClip);
    return true;

@@ -362,7 +362,11 @@ ConsoleMethod(GuiControl, setValue, void, 3, 3, "(value) Sets the control's valu
    object->setScriptValue(argv[2]);
 }
 
-ConsoleMethod(GuiControl, getValue, const char*, 2, 2, "() The control's value.") { return object->getScriptValue(); }
+ConsoleMethod(GuiControl, getValue, const char*, 2, 2, "() The control's value.")
+{
+   const char* value = object->getScriptValue();
+   return value ? value : "";
+}
 
 ConsoleMethod(GuiControl, setActive, void, 3, 3, "(bool) Makes the control take input or not.")
 {

@@ -496,9 +496,14 @@ TEST_F(GuiControlTest, WritingSkipsControlsUnderAnUnsavableParent)
 //------------------------------------------------------------------------------
 // Rendering into a real GL context (skipped without a display).
 
+#include <cstdlib>
+
+#include "core/resManager.h"
 #include "dgl/dgl.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "dgl/glTestWindow.h"
+#include "harness/testEnvironment.h"
 
 namespace
 {
@@ -511,6 +516,7 @@ class GuiControlDrawTest : public GLTestWindow
       if (IsSkipped() || HasFatalFailure())
          return;
       Sim::startUp();
+      ResManager::create();
       TextureManager::create();
       TextureManager::setDisplayActive(true);
       dgl::resetModulationColor();
@@ -525,6 +531,7 @@ class GuiControlDrawTest : public GLTestWindow
          TextureManager::preDestroy();
          TextureManager::destroy();
          TextureManager::setDisplayActive(false);
+         ResManager::destroy();
       }
       GLTestWindow::TearDown();
    }
@@ -567,4 +574,53 @@ TEST_F(GuiControlDrawTest, ChildrenDrawClippedToTheUpdateRectangle)
    EXPECT_EQ(pixel(105, 105), red);
    EXPECT_EQ(pixel(115, 115), green) << "grandchildren draw at their canvas offset";
    EXPECT_EQ(pixel(125, 125), red);
+}
+
+TEST_F(GuiControlDrawTest, JustifiedTextSitsLeftCentredOrRightInItsBox)
+{
+   setenv("XDG_DATA_HOME", plxtest::makeScratchDir("guiText").c_str(), 1);
+   Con::setVariable("$GUI::fontCacheDirectory", "fonts");
+   GuiControlProfile* profile = new GuiControlProfile;
+   ASSERT_TRUE(profile->addToSim());
+   profile->fontType = StringTable_insert("DejaVu Sans");
+   profile->fontSize = 16;
+   profile->fontColors[0] = ColorI(255, 255, 255);
+   profile->incRefCount();
+   ASSERT_NE(profile->getFont(), nullptr);
+   const S32 textWidth = S32(profile->getFont()->measureText("HHHH"));
+
+   GuiControl* control = new GuiControl;
+   ASSERT_TRUE(control->addToSim());
+   control->setProfile(profile);
+
+   const Point2I offset(100, 100), extent(200, 40);
+   struct Case
+   {
+      S32 justify;
+      S32 expectedLeft;
+   } cases[] = {{GuiControlProfile::LeftJustify, 0},
+                {GuiControlProfile::CenterJustify, (extent.x - textWidth) / 2},
+                {GuiControlProfile::RightJustify, extent.x - textWidth - 5}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.justify);
+      clear();
+      profile->justify = c.justify;
+      control->renderJustifiedText(offset, extent, "HHHH");
+      S32 first = -1, last = -1;
+      for (S32 x = 90; x < 320; x++)
+         for (S32 y = 100; y < 140; y++)
+            if (pixel(x, y).red > 128)
+            {
+               if (first < 0)
+                  first = x;
+               last = x;
+               break;
+            }
+      ASSERT_GE(first, 0) << "no text drawn";
+      // Glyphs sit a pixel or two inside their advance.
+      EXPECT_NEAR(first, offset.x + c.expectedLeft, 3);
+      EXPECT_NEAR(last, offset.x + c.expectedLeft + textWidth, 4);
+   }
+   profile->decRefCount();
 }
