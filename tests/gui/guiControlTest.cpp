@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/memStream.h"
 #include "core/stringTable.h"
 #include "gui/guiControl.h"
 #include "platform/frameAllocator.h"
@@ -491,6 +492,63 @@ TEST_F(GuiControlTest, WritingSkipsControlsUnderAnUnsavableParent)
    method(outer, "setCanSave", {"0"});
    EXPECT_FALSE(inner->canSaveChain());
    EXPECT_FALSE(outer->canSaveChain());
+}
+
+namespace
+{
+/// The script text of an object as the engine writes it.
+std::string writtenText(SimObject* object)
+{
+   std::vector<char> buffer(1 << 16, 0);
+   MemStream stream(U32(buffer.size()), buffer.data());
+   object->write(stream, 0, 0);
+   return std::string(buffer.data(), stream.getPosition());
+}
+} // namespace
+
+TEST_F(GuiControlTest, SavedGuiExecutesBackIntoTheSameControls)
+{
+   makeProfile("GuiDefaultProfile");
+   makeProfile("PanelProfile");
+   eval("new GuiControl(SavedRoot) { Profile = \"PanelProfile\"; HorizSizing = \"relative\"; VertSizing = \"top\";"
+        "  Position = \"10 20\"; Extent = \"300 200\"; MinExtent = \"12 6\"; Visible = \"0\";"
+        "  Command = \"doIt();\"; Accelerator = \"ctrl s\"; tooltip = \"Tip\"; hovertime = 250;"
+        "  BlendColor = \"1 2 3 4\"; dynamicNote = \"not saved\";"
+        "  new GuiProbeCtrl(SavedChild) { Position = \"5 6\"; Extent = \"40 30\"; Variable = \"$saved\"; };"
+        "  new GuiControl(Unsaved) { canSave = \"0\"; new GuiControl(UnsavedChild); };"
+        "};");
+   GuiControl* root = find("SavedRoot");
+   ASSERT_NE(root, nullptr);
+   const std::string text = writtenText(root);
+   EXPECT_EQ(text.find("Unsaved"), std::string::npos) << text;
+   EXPECT_EQ(text.find("dynamicNote"), std::string::npos) << "dynamic fields of controls are not saved";
+   EXPECT_EQ(writtenText(find("UnsavedChild")), "") << "an unsavable parent hides its subtree";
+
+   const std::vector<std::string> fields = {"Profile",   "HorizSizing", "VertSizing", "Position",    "Extent",
+                                            "MinExtent", "Visible",     "Command",    "Accelerator", "tooltip",
+                                            "hovertime", "BlendColor",  "canSave"};
+   std::vector<std::string> before;
+   for (const std::string& field : fields)
+   {
+      before.push_back(root->getFieldText(StringTable_insert(field.c_str()), nullptr));
+      EXPECT_NE(before.back(), "") << field;
+   }
+   const std::string childExtent = find("SavedChild")->getFieldText(StringTable_insert("Extent"), nullptr);
+
+   root->deleteFromSim();
+   ASSERT_EQ(find("SavedRoot"), nullptr);
+   eval(text);
+   root = find("SavedRoot");
+   ASSERT_NE(root, nullptr) << text;
+   for (size_t i = 0; i < fields.size(); i++)
+      EXPECT_EQ(before[i], std::string(root->getFieldText(StringTable_insert(fields[i].c_str()), nullptr)))
+          << fields[i];
+   GuiProbeCtrl* child = find<GuiProbeCtrl>("SavedChild");
+   ASSERT_NE(child, nullptr);
+   EXPECT_EQ(child->getParentControl(), root);
+   EXPECT_EQ(childExtent, std::string(child->getFieldText(StringTable_insert("Extent"), nullptr)));
+   EXPECT_STREQ(child->getConsoleVariable(), "$saved");
+   EXPECT_EQ(root->size(), 1u);
 }
 
 //------------------------------------------------------------------------------
