@@ -35,7 +35,10 @@ GFont::GFont()
 
 GFont::~GFont()
 {
-   if (modified && savePath && ResourceManager && ResourceManager->isValidWriteFileName(savePath))
+   // The sheets' pixels live in the texture manager: once it is gone a save
+   // would only empty the file.
+   const bool sheetsReadable = sheets.empty() || TextureManager::isCreated();
+   if (modified && savePath && sheetsReadable && ResourceManager && ResourceManager->isValidWriteFileName(savePath))
    {
       FileStream stream;
       if (ResourceManager->openFileForWrite(stream, savePath))

@@ -477,6 +477,29 @@ TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
    EXPECT_TRUE(printed("GFont::read"));
 }
 
+TEST_F(GFontTest, DamagedCacheFileIsReplacedByAFreshFont)
+{
+   const std::string path = cachePath(Face, 13);
+   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+   ASSERT_TRUE(plxtest::writeFile(path, std::string("\x03\0\0\0\x0b" "DejaVu Sans\x0d\0", 18)));
+   ResourceManager->addPath(std::string(getPrefsPath()).c_str());
+   {
+      Resource<GFont> font = GFont::findOrCreate(Face, 13, "cache");
+      ASSERT_FALSE(font.isNull());
+      EXPECT_TRUE(printed("GFont::read"));
+      EXPECT_NE(font->getPlatformFont(), nullptr);
+      EXPECT_GT(font->measureText("fresh"), 0u);
+   }
+   ResManager::destroy();
+   ResManager::create();
+   std::string data = plxtest::readFile(path);
+   MemStream stream(U32(data.size()), data.data(), true, false);
+   GFont* saved = static_cast<GFont*>(loadFontResource(stream));
+   ASSERT_NE(saved, nullptr) << "the font saved itself over the damaged file";
+   EXPECT_NE(saved->getRemapEntry('f'), -1);
+   delete saved;
+}
+
 TEST_F(GFontTest, MissingFaceRunsTheFallbackChain)
 {
    if (PlatformFont* helvetica = createPlatformFont("Helvetica", 16))
