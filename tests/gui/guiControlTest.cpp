@@ -682,3 +682,98 @@ TEST_F(GuiControlDrawTest, JustifiedTextSitsLeftCentredOrRightInItsBox)
    }
    profile->decRefCount();
 }
+
+//------------------------------------------------------------------------------
+// Services reached through the process canvas.
+
+#include "dgl/gFont.h"
+#include "guiCanvasSupport.h"
+
+namespace
+{
+class GuiControlOnCanvas : public canvastest::CanvasFixture
+{
+};
+class GuiControlOnWindow : public canvastest::WindowCanvasFixture
+{
+};
+} // namespace
+
+TEST_F(GuiControlOnCanvas, FocusCursorAndMouseLockGoThroughTheCanvas)
+{
+   canvastest::eval(
+       "new GuiControl(Screen) { Extent = \"640 480\";"
+       "  new GuiControl(Field) { Profile = \"TestButtonProfile\"; Position = \"600 10\"; Extent = \"30 20\"; };"
+       "  new GuiControl(Label) { Position = \"0 0\"; }; };");
+   GuiControl* screen = canvastest::control("Screen");
+   GuiControl* field = canvastest::control("Field");
+   GuiControl* label = canvastest::control("Label");
+   ASSERT_NE(field, nullptr);
+   canvas->setContent(screen);
+   ASSERT_TRUE(field->isAwake());
+
+   field->setFirstResponder();
+   EXPECT_TRUE(field->isFirstResponder());
+   EXPECT_FALSE(label->isFirstResponder());
+
+   moveTo(629, 29);
+   EXPECT_TRUE(field->cursorInControl());
+   moveTo(630, 15);
+   EXPECT_FALSE(field->cursorInControl()) << "the right edge is outside";
+   moveTo(610, 30);
+   EXPECT_FALSE(field->cursorInControl()) << "the bottom edge is outside";
+
+   field->mouseLock();
+   EXPECT_TRUE(field->isMouseLocked());
+   screen->removeObject(field);
+   EXPECT_FALSE(field->isAwake());
+   EXPECT_EQ(canvas->getMouseLockedControl(), nullptr) << "a control going to sleep lets go of the mouse";
+   EXPECT_FALSE(field->isFirstResponder());
+   field->deleteFromSim();
+}
+
+TEST_F(GuiControlOnWindow, TooltipsStayInsideTheWindow)
+{
+   canvastest::eval("new GuiControlProfile(TipLook) { fontType = \"DejaVu Sans\"; fontSize = 14;"
+                    "  fillColor = \"0 0 255 255\"; borderColor = \"255 0 0 255\"; };"
+                    "new GuiControl(TipScreen) { Profile = \"TipLook\"; tooltip = \"A tip of some length\"; };");
+   GuiControl* screen = canvastest::control("TipScreen");
+   EXPECT_FALSE(screen->renderTooltip(Point2I(0, 0))) << "asleep controls show none";
+   canvas->setContent(screen);
+   GFont* font = screen->mProfile->getFont();
+   ASSERT_NE(font, nullptr);
+   const S32 w = S32(font->measureText("A tip of some length"));
+   const S32 h = S32(font->getHeight());
+   const ColorI blue(0, 0, 255, 255);
+   const auto pixel = [](S32 x, S32 y)
+   {
+      glFinish();
+      U8 rgba[4] = {};
+      glReadBuffer(GL_BACK);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(x, Platform::windowExtent().height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      return ColorI(rgba[0], rgba[1], rgba[2], 255);
+   };
+
+   struct Case
+   {
+      Point2I cursor;
+      Point2I box;
+   } cases[] = {
+       {Point2I(100, 100), Point2I(100, 122)},          // below and right of the cursor
+       {Point2I(780, 100), Point2I(800 - w - 13, 122)}, // pulled back from the right edge
+       {Point2I(100, 590), Point2I(100, 590 - h - 9)},  // above the cursor near the bottom
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.cursor.x * 1000 + c.cursor.y);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ASSERT_TRUE(screen->renderTooltip(c.cursor));
+      EXPECT_EQ(pixel(c.box.x + 1, c.box.y + 1), blue);
+      EXPECT_EQ(pixel(c.box.x + w + 6, c.box.y + h + 2), blue);
+      EXPECT_NE(pixel(c.box.x - 2, c.box.y + 1), blue);
+      EXPECT_NE(pixel(c.box.x + w + 10, c.box.y + h + 2), blue);
+   }
+   EXPECT_EQ(screen->mTooltipProfile, screen->mProfile) << "the first tooltip takes the control's profile";
+}
