@@ -6,11 +6,14 @@ echo(getVersionString() @ " (version " @ getVersionNumber() @ ", " @ getBuildStr
 for ($i = 0; $i < $Game::argc; $i++)
    echo("   argument " @ $i @ ": " @ $Game::argv[$i]);
 
+// The sample's scripts ship without a list of compiled-script digests.
+setScriptHashing(false);
 if (isFile("ui/demoGui.cs"))
    exec("ui/demoGui.cs");
 
 $Demo::frames = 0;
-$Demo::lastFrame = 5;
+// With the sample screen up, run long enough for its screenshot.
+$Demo::lastFrame = isObject(Canvas) ? 64 : 5;
 
 function Demo::step()
 {

@@ -138,6 +138,8 @@ bool DemoGame::startEngineServices()
    FrameAllocator::init(FrameAllocatorSize);
    StringTable::create();
    TextureManager::create();
+   // Drawing is allowed from the start; minimising the window turns it off.
+   TextureManager::setDisplayActive(true);
 
    // Bitmaps are read by the texture manager itself, so no resource creators are registered.
    ResManager::create();

@@ -373,11 +373,21 @@ bool SimSet::readObject(Stream* stream)
    U32 count = 0;
    if (!readCount(stream, count))
       return false;
+   std::vector<SimObjectId> restored;
    for (U32 i = 0; i < count; i++)
    {
       SimObject* member = Sim::restoreObjectStream(stream);
       if (!member)
+      {
+         // The set is thrown away next; what it read must not stay behind
+         // registered on its own (a group would take its members along, a
+         // plain set would leave them).
+         for (SimObjectId memberId : restored)
+            if (SimObject* left = Sim::lookupObjectById(memberId))
+               left->deleteFromSim();
          return false;
+      }
+      restored.push_back(member->getId());
       addObject(member);
    }
    return true;

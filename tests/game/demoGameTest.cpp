@@ -8,6 +8,8 @@
 #include "core/stringTable.h"
 #include "dgl/gTexManager.h"
 #include "platform/frameAllocator.h"
+#include "platform/keyCodes.h"
+#include "sim/actionMap.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
 #include "game/demoGame.h"
@@ -365,4 +367,51 @@ TEST_F(ShellEventTest, ConsoleLineRunsAsScriptOnTheNextSimStep)
    EXPECT_TRUE(gScriptCalls.empty());
    Sim::advanceTimeBy(0);
    EXPECT_EQ(gScriptCalls, std::vector<std::string>{std::string("eval ") + text});
+}
+
+namespace
+{
+InputEvent keyPress(U16 code)
+{
+   InputEvent event;
+   event.deviceType = KeyboardDeviceType;
+   event.objType = SI_KEY;
+   event.objInst = code;
+   event.action = SI_MAKE;
+   event.fValue = 1.0f;
+   return event;
+}
+
+ActionMap* pushMap(const char* name)
+{
+   ActionMap* map = new ActionMap;
+   map->addToSimNamed(name);
+   Sim::getActiveActionMapSet()->pushObject(map);
+   return map;
+}
+} // namespace
+
+TEST_F(ShellEventTest, InputGoesToCanvasThenGlobalMapThenPushedMaps)
+{
+   Con::addCommand(nullptr, "onGlobal", recordCall, "", 2, 2);
+   Con::addCommand(nullptr, "onPushed", recordCall, "", 2, 2);
+   ActionMap* global = pushMap("GlobalActionMap");
+   ActionMap* pushed = pushMap("PushedMap");
+   Con::executeMethodArgs(global, 4, "bind", "keyboard", "a", "onGlobal");
+   Con::executeMethodArgs(pushed, 4, "bind", "keyboard", "a", "onPushed");
+   Con::executeMethodArgs(pushed, 4, "bind", "keyboard", "b", "onPushed");
+   Con::executeMethodArgs(pushed, 4, "bind", "keyboard", "c", "onPushed");
+
+   // The canvas takes "c" only.
+   GameHooks::canvas().exists = [] { return true; };
+   GameHooks::canvas().processInputEvent = [](const InputEvent& event) { return event.objInst == KEY_C; };
+
+   for (U16 key : {U16(KEY_A), U16(KEY_B), U16(KEY_C)})
+   {
+      const InputEvent event = keyPress(key);
+      game.processInputEvent(&event);
+   }
+   GameHooks::canvas() = GameHooks::Canvas();
+   ActionMap::clearHeldInputs();
+   EXPECT_EQ(gScriptCalls, (std::vector<std::string>{"onGlobal 1", "onPushed 1"}));
 }

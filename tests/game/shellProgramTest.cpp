@@ -2,11 +2,16 @@
 // quitting, and journals recorded and played back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/fileStream.h"
+#include "dgl/gBitmap.h"
 #include "harness/testEnvironment.h"
+#include "math/mColor.h"
 
 namespace
 {
@@ -128,4 +133,64 @@ TEST(ShellProgram, LinesTypedIntoTheTextConsoleRunAsScript)
    ASSERT_NE(first, std::string::npos) << run.output;
    ASSERT_NE(second, std::string::npos) << run.output;
    EXPECT_LT(first, second);
+}
+
+namespace
+{
+std::unique_ptr<GBitmap> readImage(const std::string& path, GBitmap* (*construct)(Stream&))
+{
+   FileStream stream;
+   if (!stream.open(path.c_str(), FileStream::Read))
+      return nullptr;
+   return std::unique_ptr<GBitmap>(construct(stream));
+}
+
+/// True when every channel lies within the tolerance of the expected colour.
+::testing::AssertionResult pixelNear(const GBitmap& image, U32 x, U32 y, ColorI expected, int tolerance)
+{
+   ColorI c;
+   if (!image.readPixel(x, y, c))
+      return ::testing::AssertionFailure() << "no pixel at " << x << "," << y;
+   if (std::abs(int(c.red) - int(expected.red)) > tolerance || std::abs(int(c.green) - int(expected.green)) > tolerance ||
+       std::abs(int(c.blue) - int(expected.blue)) > tolerance)
+      return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(c.red) << " " << int(c.green)
+                                           << " " << int(c.blue);
+   return ::testing::AssertionSuccess();
+}
+} // namespace
+
+TEST(ShellProgram, ScreenshotCapturesTheFrameOnScreen)
+{
+   const char* display = std::getenv("DISPLAY");
+   if (!display || !display[0])
+      GTEST_SKIP() << "needs a display (run under Xvfb)";
+
+   const std::string dir = plxtest::makeScratchDir("screenshot");
+   plxtest::ProgramResult run = runGame(
+       {"-project", plxtest::dataPath("game/screenshot"), "main.cs", "shots/frame.png", "shots/frame.jpg"}, dir, dir);
+   ASSERT_EQ(run.exitCode, 0) << run.output;
+   EXPECT_TRUE(contains(run.output, "frames drawn 1")) << run.output;
+   // Files go below the preferences folder only.
+   EXPECT_TRUE(contains(run.output, "Failed to open file '../outside.png'.")) << run.output;
+
+   const std::string shots = dir + "/Corvid Forge/shots/";
+   struct Case
+   {
+      const char* file;
+      GBitmap* (*construct)(Stream&);
+      int tolerance;
+   };
+   const Case cases[] = {{"frame.png", &constructBitmapPNG, 2}, {"frame.jpg", &constructBitmapJPEG, 24}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.file);
+      std::unique_ptr<GBitmap> image = readImage(shots + c.file, c.construct);
+      ASSERT_TRUE(image);
+      EXPECT_EQ(image->getWidth(), 800u);
+      EXPECT_EQ(image->getHeight(), 600u);
+      // The green square is at the top left: the rows were turned the right way up.
+      EXPECT_TRUE(pixelNear(*image, 20, 20, ColorI(40, 200, 40, 255), c.tolerance));
+      EXPECT_TRUE(pixelNear(*image, 20, 580, ColorI(200, 40, 40, 255), c.tolerance));
+      EXPECT_TRUE(pixelNear(*image, 780, 20, ColorI(200, 40, 40, 255), c.tolerance));
+   }
 }
