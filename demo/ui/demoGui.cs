@@ -1,6 +1,15 @@
 // The sample game's first screen: a window with a dialog holding a label, a
-// picture, a push button, a check box and two radio buttons. A second after
+// picture, a push button, a check box and two radio buttons. Soon after
 // start-up the screen is saved to screenshots/demo.png.
+
+//------------------------------------------------------------------------------
+// The window comes first: fonts and images load into its GL context.
+
+if (!isObject(Canvas) && !createCanvas("PLXGame sample"))
+{
+   echo("The sample screen needs a display.");
+   return;
+}
 
 //------------------------------------------------------------------------------
 // Profiles
@@ -51,6 +60,8 @@ new GuiControlProfile(GuiButtonProfile)
 {
    opaque = true;
    border = 5;
+   fillColor = "188 200 224";
+   fillColorHL = "230 230 170";
    justify = "center";
    tab = true;
    canKeyFocus = true;
@@ -160,12 +171,7 @@ function demoScreenshot()
 // Start-up
 
 $demo::soundOn = 1;
-if (createCanvas("PLXGame sample"))
-{
-   Canvas.setContent(DemoScreen);
-   Canvas.pushDialog(DemoDialog);
-   DemoEasy.performClick();
-   schedule(1000, 0, "demoScreenshot");
-}
-else
-   echo("The sample screen needs a display.");
+Canvas.setContent(DemoScreen);
+Canvas.pushDialog(DemoDialog);
+DemoEasy.performClick();
+schedule(100, 0, "demoScreenshot");

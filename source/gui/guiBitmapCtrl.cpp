@@ -97,7 +97,7 @@ void GuiBitmapCtrl::onRender(Point2I offset, const RectI& updateRect)
          dgl::blitStretch(mTextureHandle, RectI(offset, mExtent), dgl::FlipNone, -mRotation);
    }
 
-   if (mProfile->border != 0 || !entry)
+   if (mProfile && (mProfile->border != 0 || !entry))
       dgl::strokeRect(RectI(offset, mExtent), mProfile->borderColor);
 
    renderChildControls(offset, updateRect);

@@ -7,7 +7,7 @@ IMPLEMENT_CONOBJECT(GuiBorderButtonCtrl);
 
 void GuiBorderButtonCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
-   if (mActive)
+   if (mActive && mProfile)
    {
       RectI bounds(offset, mExtent);
       if (mMouseOver)

@@ -17,12 +17,18 @@ bool GuiButtonCtrl::onWake()
    if (!Parent::onWake())
       return false;
    // Four states of nine pieces each.
-   mHasBitmapArray = mProfile->constructBitmapArray() > 35;
+   mHasBitmapArray = mProfile && mProfile->constructBitmapArray() > 35;
    return true;
 }
 
 void GuiButtonCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   // Without any profile (no default profile defined) only the children draw.
+   if (!mProfile)
+   {
+      renderChildControls(offset, updateRect);
+      return;
+   }
    const bool highlight = mMouseOver;
    const bool depressed = mDepressed || mStateOn;
 

@@ -77,10 +77,10 @@ void addToGuiGroup(GuiControl* ctrl)
 
 GuiCanvas::GuiCanvas()
     : mMouseSensitivity(1.0f), mCursorEnabled(true), mShowCursor(true), mRenderFront(false), mCursorPt(0.0f, 0.0f),
-      mLastCursorPt(0, 0), mLastCursor(nullptr), mLastCursorEnabled(false), mMouseControlClicked(false),
-      mMouseButtonDown(false), mMouseRightButtonDown(false), mMouseMiddleButtonDown(false), mLastEvent(),
-      mLastMouseClickCount(0), mLeftMouseLast(false), mMiddleMouseLast(false), mRightMouseLast(false),
-      mLastMouseDownPoint(0.0f, 0.0f), mLastMouseDownTime(0), mDoubleClickWidth(Input::doubleClickWidth()),
+      mLastCursorPt(0, 0), mLastCursorEnabled(false), mMouseControlClicked(false), mMouseButtonDown(false),
+      mMouseRightButtonDown(false), mMouseMiddleButtonDown(false), mLastEvent(), mLastMouseClickCount(0),
+      mLeftMouseLast(false), mMiddleMouseLast(false), mRightMouseLast(false), mLastMouseDownPoint(0.0f, 0.0f),
+      mLastMouseDownTime(0), mDoubleClickWidth(Input::doubleClickWidth()),
       mDoubleClickHeight(Input::doubleClickHeight()), mDoubleClickTime(Input::doubleClickTime()),
       mHoverControlStart(Platform::realTimeMs()), mHoverPosition(0, 0), mTooltipShown(false), mHoverLeftControlTime(0)
 {
@@ -916,6 +916,8 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
 bool GuiCanvas::createCanvas(const char* windowTitle)
 {
    AssertISV(!Canvas, "CreateCanvas: canvas has already been instantiated");
+   if (Canvas)
+      return false; // the assert report chose to go on: keep the one canvas
    Platform::initVideo(800, 600, windowTitle);
    if (!Video::currentDevice())
       return false;

@@ -33,7 +33,7 @@ class GuiCanvas : public GuiControl
    bool mRenderFront;
    Point2F mCursorPt;
    Point2I mLastCursorPt;
-   GuiCursor* mLastCursor;
+   SimObjectPtr<GuiCursor> mLastCursor; ///< clears itself when the cursor object is deleted
    bool mLastCursorEnabled;
    SimObjectPtr<GuiCursor> mDefaultCursor;
    SimObjectPtr<GuiControl> mMouseCapturedControl;

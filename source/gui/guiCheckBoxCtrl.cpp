@@ -25,12 +25,18 @@ bool GuiCheckBoxCtrl::onWake()
 {
    if (!Parent::onWake())
       return false;
-   mProfile->constructBitmapArray();
+   if (mProfile)
+      mProfile->constructBitmapArray();
    return true;
 }
 
 void GuiCheckBoxCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
+   if (!mProfile)
+   {
+      renderChildControls(offset, updateRect);
+      return;
+   }
    const ColorI fontColor =
        !mActive ? mProfile->fontColorNA() : (mMouseOver ? mProfile->fontColorHL() : mProfile->fontColor());
    dgl::resetModulationColor();

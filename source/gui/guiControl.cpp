@@ -11,22 +11,13 @@
 #include "gui/guiDefaultControlRender.h"
 #include "platform/platform.h"
 #include "platform/platformGL.h"
+#include "platformWin32/winWindow.h"
 #include "sim/simSet.h"
 
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
 
-// Text drawing lands in the drawing layer separately; until it does, text is
-// measured but not drawn.
-namespace dgl
-{
-U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* colorTable, U32 maxColorIndex, F32 angle)
-    __attribute__((weak));
-}
-#if __has_include("gui/guiCanvas.h")
 #include "gui/guiCanvas.h"
-#define PLX_GUI_HAS_CANVAS 1
-#endif
 
 namespace
 {
@@ -584,18 +575,13 @@ void GuiControl::renderJustifiedText(Point2I offset, Point2I extent, const char*
       start.y = -((fontHeight - extent.y) / 2);
    else
       start.y = (extent.y - fontHeight) / 2;
-   if (&dgl::drawText)
-      dgl::drawText(font, offset + start, text, mProfile->fontColors, 9, 0.0f);
+   dgl::drawText(font, offset + start, text, mProfile->fontColors, 9, 0.0f);
 }
 
 void GuiControl::setUpdateRegion(Point2I pos, Point2I ext)
 {
-#ifdef PLX_GUI_HAS_CANVAS
    if (smCanvas)
       smCanvas->addUpdateRegion(localToGlobalCoord(pos), ext);
-#else
-   (void)pos, (void)ext;
-#endif
 }
 
 void GuiControl::setUpdate() { setUpdateRegion(Point2I(0, 0), mExtent); }
@@ -607,7 +593,6 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
    if ((!mTooltip || !mTooltip[0]) && (!tipText || !tipText[0]))
       return false;
    const char* text = tipText && tipText[0] ? tipText : mTooltip;
-#ifdef PLX_GUI_HAS_CANVAS
    if (!smCanvas)
       return false;
 
@@ -619,8 +604,8 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
    GFont* font = mTooltipProfile->getFont();
    const S32 textWidth = font ? S32(font->measureText(text)) : 0;
    const S32 fontHeight = font ? S32(font->getHeight()) : 0;
-   // The canvas is fitted to the window's client area every frame.
-   const Point2I screen = static_cast<GuiControl*>(smCanvas)->getExtent();
+   const WindowExtent window = Platform::windowExtent();
+   const Point2I screen(window.width, window.height);
 
    Point2I start(cursorPos.x, cursorPos.y + 22);
    if (screen.x < cursorPos.x + textWidth + 13)
@@ -634,12 +619,8 @@ bool GuiControl::renderTooltip(Point2I cursorPos, const char* tipText)
    dgl::fillRect(box, mTooltipProfile->fillColor);
    dgl::strokeRect(box, mTooltipProfile->borderColor);
    dgl::setModulationColor(mTooltipProfile->fontColor());
-   if (font && &dgl::drawText)
+   if (font)
       dgl::drawText(font, start + Point2I(4, 2), text, mProfile ? mProfile->fontColors : nullptr, 9, 0.0f);
    dgl::applyClipRect(savedClip);
    return true;
-#else
-   (void)cursorPos, (void)text;
-   return false;
-#endif
 }

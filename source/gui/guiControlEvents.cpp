@@ -9,16 +9,11 @@
 #include "platform/platformInput.h"
 #include "sim/actionMap.h"
 
-#if __has_include("gui/guiCanvas.h")
 #include "gui/guiCanvas.h"
-#define PLX_GUI_HAS_CANVAS 1
-#endif
 
 namespace
 {
-#ifdef PLX_GUI_HAS_CANVAS
 GuiControl* canvasControl() { return static_cast<GuiControl*>(GuiControl::getCanvas()); }
-#endif
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -75,28 +70,17 @@ bool GuiControl::onRightMouseUpEditor(const GuiInputEvent&, Point2I) { return fa
 
 void GuiControl::mouseLock()
 {
-#ifdef PLX_GUI_HAS_CANVAS
    if (smCanvas)
       smCanvas->mouseLock(this);
-#endif
 }
 
 void GuiControl::mouseUnlock()
 {
-#ifdef PLX_GUI_HAS_CANVAS
    if (smCanvas)
       smCanvas->mouseUnlock(this);
-#endif
 }
 
-bool GuiControl::isMouseLocked()
-{
-#ifdef PLX_GUI_HAS_CANVAS
-   return smCanvas && smCanvas->getMouseLockedControl() == this;
-#else
-   return false;
-#endif
-}
+bool GuiControl::isMouseLocked() { return smCanvas && smCanvas->getMouseLockedControl() == this; }
 
 void GuiControl::getCursor(GuiCursor*&, bool&, const GuiInputEvent&)
 {
@@ -169,14 +153,7 @@ void GuiControl::clearFirstResponder()
    }
 }
 
-bool GuiControl::isFirstResponder()
-{
-#ifdef PLX_GUI_HAS_CANVAS
-   return smCanvas && canvasControl()->mFirstResponder == this;
-#else
-   return false;
-#endif
-}
+bool GuiControl::isFirstResponder() { return smCanvas && canvasControl()->mFirstResponder == this; }
 
 void GuiControl::onLoseFirstResponder() { setUpdate(); }
 
@@ -277,10 +254,8 @@ void GuiControl::addAccelerator()
    InputEventDescriptor descriptor = {};
    if (!ActionMap::createEventDescriptor(mAcceleratorKey, &descriptor) || descriptor.eventCode == 0)
       return;
-#ifdef PLX_GUI_HAS_CANVAS
    if (smCanvas)
       smCanvas->addAcceleratorKey(this, 0, descriptor.eventCode, descriptor.modifiers);
-#endif
 }
 
 void GuiControl::acceleratorKeyPress(U32) { onAction(); }
@@ -362,7 +337,11 @@ ConsoleMethod(GuiControl, setValue, void, 3, 3, "(value) Sets the control's valu
    object->setScriptValue(argv[2]);
 }
 
-ConsoleMethod(GuiControl, getValue, const char*, 2, 2, "() The control's value.") { return object->getScriptValue(); }
+ConsoleMethod(GuiControl, getValue, const char*, 2, 2, "() The control's value.")
+{
+   const char* value = object->getScriptValue();
+   return value ? value : "";
+}
 
 ConsoleMethod(GuiControl, setActive, void, 3, 3, "(bool) Makes the control take input or not.")
 {

@@ -4,10 +4,7 @@
 
 #include "gui/guiControl.h"
 
-#if __has_include("gui/guiCanvas.h")
 #include "gui/guiCanvas.h"
-#define PLX_GUI_HAS_CANVAS 1
-#endif
 
 void GuiControl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
@@ -146,16 +143,12 @@ Point2I GuiControl::globalToLocalCoord(const Point2I& src) const
 
 bool GuiControl::cursorInControl()
 {
-#ifdef PLX_GUI_HAS_CANVAS
    if (!smCanvas)
       return false;
    const Point2I cursor = smCanvas->getCursorPos();
    const Point2I topLeft = localToGlobalCoord(Point2I(0, 0));
    const Point2I bottomRight = topLeft + mExtent;
    return cursor.x >= topLeft.x && cursor.x < bottomRight.x && cursor.y >= topLeft.y && cursor.y < bottomRight.y;
-#else
-   return false;
-#endif
 }
 
 RectI GuiControl::rotatedBounds(const RectI& rect, F32 degrees)

@@ -117,7 +117,8 @@ bool GuiTextCtrl::onWake()
 {
    if (!Parent::onWake())
       return false;
-   mFont = mProfile->font;
+   if (mProfile)
+      mFont = mProfile->font;
 
    if (mInitialTextID && mInitialTextID[0])
       setTextID(mInitialTextID);
@@ -160,8 +161,11 @@ void GuiTextCtrl::setScriptValue(const char* value) { setText(value); }
 
 void GuiTextCtrl::onRender(Point2I offset, const RectI& updateRect)
 {
-   dgl::setModulationColor(mProfile->fontColor());
-   renderJustifiedText(offset, mExtent, mText);
+   if (mProfile)
+   {
+      dgl::setModulationColor(mProfile->fontColor());
+      renderJustifiedText(offset, mExtent, mText);
+   }
    renderChildControls(offset, updateRect);
 }
 

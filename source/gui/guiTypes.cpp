@@ -328,9 +328,7 @@ ConsoleMethod(GuiControlProfile, setFont, void, 3, 4, "(fontType [, fontSize]) S
 //------------------------------------------------------------------------------
 // TypeGuiProfile: a field holding a profile by name, with one reference on it.
 
-ConsoleType(TypeGuiProfile, TypeGuiProfile, sizeof(GuiControlProfile*), "GuiProfile")
-
-    ConsoleSetType(TypeGuiProfile)
+ConsoleType(TypeGuiProfile, TypeGuiProfile, sizeof(GuiControlProfile*), "GuiProfile") ConsoleSetType(TypeGuiProfile)
 {
    (void)tbl, (void)flag;
    GuiControlProfile* profile = argc == 1 ? findProfile(argv[0]) : nullptr;

@@ -34,6 +34,7 @@ TEST_F(Bitmaps, TheTextureIsHeldWhileAwakeAndTheStartPointWrapsInto0To255)
    TextureEntry* entry = b->mTextureHandle.getEntry();
    ASSERT_NE(entry, nullptr);
    const S32 refs = entry->refCount;
+   const StringTableEntry textureName = entry->name;
 
    struct Case
    {
@@ -49,7 +50,12 @@ TEST_F(Bitmaps, TheTextureIsHeldWhileAwakeAndTheStartPointWrapsInto0To255)
 
    eval("Picture.setBitmap(\"\");");
    EXPECT_EQ(b->mTextureHandle.getEntry(), nullptr);
-   EXPECT_EQ(entry->refCount, refs - 1) << "the texture was released";
+   // The control's reference is gone: the entry is freed or holds one reference less.
+   TextureEntry* after = TextureManager::findEntry(textureName, TexBitmap, true);
+   if (after)
+   {
+      EXPECT_EQ(after->refCount, refs - 1);
+   }
    eval("Picture.setValue(-10, 5);");
    EXPECT_EQ(b->getStartPoint(), Point2I(246, 5)) << "no texture: no half-size shift";
 

@@ -212,3 +212,26 @@ TEST_F(CheckBoxes, TheInactiveStateCyclesAndSetStateOnReadsWords)
    EXPECT_EQ(eval("return Box.getValue();"), "0");
 }
 } // namespace
+
+namespace
+{
+TEST_F(CanvasFixture, ControlsWakeAndTakeClicksWithoutAnyProfileDefined)
+{
+   eval("GuiDefaultProfile.delete(); TestButtonProfile.delete(); TestModalProfile.delete();"
+        "$noProfileClicks = 0;"
+        "new GuiControl(Bare) {"
+        "  new GuiTextCtrl(BareLabel) { text = \"label\"; };"
+        "  new GuiButtonCtrl(BareButton) { Position = \"0 100\"; Command = \"$noProfileClicks++;\"; };"
+        "  new GuiCheckBoxCtrl(BareCheck) { Position = \"0 200\"; };"
+        "  new GuiBitmapCtrl(BarePicture) { Position = \"200 0\"; }; };"
+        "Canvas.setContent(Bare);");
+   for (const char* name : {"BareLabel", "BareButton", "BareCheck", "BarePicture"})
+   {
+      ASSERT_NE(control(name), nullptr) << name;
+      EXPECT_TRUE(control(name)->isAwake()) << name;
+   }
+   EXPECT_EQ(eval("BareLabel.setText(\"ignored\"); return BareLabel.getValue();"), "label");
+   eval("BareButton.performClick();");
+   EXPECT_EQ(eval("return $noProfileClicks;"), "1");
+}
+} // namespace

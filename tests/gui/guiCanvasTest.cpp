@@ -461,6 +461,26 @@ TEST_F(CanvasFixture, ScriptMethodsSetTheCursorAndClickSettings)
 }
 } // namespace
 
+TEST_F(CanvasFixture, UpdateRegionsGrowAndTheUnionTakesTheLastTwoFrames)
+{
+   RectI out;
+   canvas->resetUpdateRegions();
+   canvas->buildUpdateUnion(&out);
+   EXPECT_EQ(out, RectI(0, 0, 640, 480));
+   EXPECT_EQ(canvas->getCurrentUpdateRect(), RectI(0, 0, 0, 0));
+
+   canvas->addUpdateRegion(Point2I(10, 10), Point2I(5, 5));
+   EXPECT_EQ(canvas->getCurrentUpdateRect(), RectI(10, 10, 5, 5)) << "an empty region is replaced";
+   canvas->addUpdateRegion(Point2I(20, 30), Point2I(5, 5));
+   EXPECT_EQ(canvas->getCurrentUpdateRect(), RectI(10, 10, 15, 25));
+   canvas->buildUpdateUnion(&out);
+   EXPECT_EQ(out, RectI(0, 0, 640, 480)) << "the old frames still cover the canvas";
+   canvas->buildUpdateUnion(&out);
+   EXPECT_EQ(out, RectI(0, 0, 640, 480));
+   canvas->buildUpdateUnion(&out);
+   EXPECT_EQ(out, RectI(0, 0, 25, 35)) << "empty rectangles count with their corner";
+}
+
 //------------------------------------------------------------------------------
 // The render pass on a real window
 
@@ -508,6 +528,53 @@ TEST_F(CanvasRender, LayersDrawBottomUpAndTheCursorIsARedSquareWithoutACursorObj
 
    eval("Canvas.hideCursor();");
    EXPECT_TRUE(near(pixelAt(300, 200), 0, 0, 255));
+}
+
+TEST_F(CanvasRender, ACursorObjectIsDrawnAtItsHotSpotUntilItIsDeleted)
+{
+   Con::setVariable("$image", plxtest::dataPath("gui/canvas/green32x16").c_str());
+   eval("new GuiControlProfile(BlueFill) { opaque = true; fillColor = \"0 0 255\"; };"
+        "new GuiControl(Back) { Profile = BlueFill; }; Canvas.setContent(Back);"
+        "new GuiCursor(TestCursor) { bitmapName = $image; hotSpot = \"4 4\"; };"
+        "Canvas.setCursor(TestCursor); Canvas.setCursorPos(300, 200);");
+   EXPECT_TRUE(near(pixelAt(296, 196), 0, 255, 0)) << "top-left at the cursor point less the hot spot";
+   EXPECT_TRUE(near(pixelAt(327, 211), 0, 255, 0));
+   EXPECT_TRUE(near(pixelAt(295, 196), 0, 0, 255));
+
+   eval("TestCursor.delete();");
+   EXPECT_TRUE(near(pixelAt(300, 200), 255, 0, 0)) << "no cursor object any more: the red square";
+   EXPECT_TRUE(near(pixelAt(310, 205), 0, 0, 255));
+}
+
+TEST_F(CanvasRender, ATooltipShowsOnceTheCursorRestedForTheHoverTime)
+{
+   eval("new GuiControl(Screen) { Profile = TestModalProfile;"
+        "  new GuiControl(Quick) { Profile = TestButtonProfile; Position = \"0 0\"; Extent = \"100 100\";"
+        "    tooltip = \"Quick tip\"; hovertime = 0; };"
+        "  new GuiControl(Slow) { Profile = TestButtonProfile; Position = \"200 0\"; Extent = \"100 100\";"
+        "    tooltip = \"Slow tip\"; hovertime = 100000; }; };"
+        "Canvas.setContent(Screen);");
+   moveTo(250, 50);
+   canvas->renderFrame(false, false); // the cursor arrives: the hover clock starts
+   canvas->renderFrame(false, false);
+   EXPECT_FALSE(canvas->isTooltipShown()) << "not rested for 100 s";
+
+   moveTo(50, 50);
+   canvas->renderFrame(false, false);
+   EXPECT_FALSE(canvas->isTooltipShown());
+   canvas->renderFrame(false, false);
+   EXPECT_TRUE(canvas->isTooltipShown()) << "hover time 0: shown on the next frame";
+
+   // Leaving hides it; a neighbour shown less than its hover time after the
+   // last tooltip hid would show at once, but 100 s have not passed here either
+   // way, so only the quick control's own time decides.
+   moveTo(500, 300);
+   canvas->renderFrame(false, false);
+   EXPECT_FALSE(canvas->isTooltipShown());
+   moveTo(250, 50);
+   canvas->renderFrame(false, false);
+   canvas->renderFrame(false, false);
+   EXPECT_TRUE(canvas->isTooltipShown()) << "another tooltip hid less than the hover time ago";
 }
 
 TEST_F(CanvasRender, ControlsDrawTheirBitmapsButtonsAndText)

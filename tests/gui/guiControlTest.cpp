@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/memStream.h"
 #include "core/stringTable.h"
 #include "gui/guiControl.h"
 #include "platform/frameAllocator.h"
@@ -493,12 +494,74 @@ TEST_F(GuiControlTest, WritingSkipsControlsUnderAnUnsavableParent)
    EXPECT_FALSE(outer->canSaveChain());
 }
 
+namespace
+{
+/// The script text of an object as the engine writes it.
+std::string writtenText(SimObject* object)
+{
+   std::vector<char> buffer(1 << 16, 0);
+   MemStream stream(U32(buffer.size()), buffer.data());
+   object->write(stream, 0, 0);
+   return std::string(buffer.data(), stream.getPosition());
+}
+} // namespace
+
+TEST_F(GuiControlTest, SavedGuiExecutesBackIntoTheSameControls)
+{
+   makeProfile("GuiDefaultProfile");
+   makeProfile("PanelProfile");
+   eval("new GuiControl(SavedRoot) { Profile = \"PanelProfile\"; HorizSizing = \"relative\"; VertSizing = \"top\";"
+        "  Position = \"10 20\"; Extent = \"300 200\"; MinExtent = \"12 6\"; Visible = \"0\";"
+        "  Command = \"doIt();\"; Accelerator = \"ctrl s\"; tooltip = \"Tip\"; hovertime = 250;"
+        "  BlendColor = \"1 2 3 4\"; dynamicNote = \"not saved\";"
+        "  new GuiProbeCtrl(SavedChild) { Position = \"5 6\"; Extent = \"40 30\"; Variable = \"$saved\"; };"
+        "  new GuiControl(Unsaved) { canSave = \"0\"; new GuiControl(UnsavedChild); };"
+        "};");
+   GuiControl* root = find("SavedRoot");
+   ASSERT_NE(root, nullptr);
+   const std::string text = writtenText(root);
+   EXPECT_EQ(text.find("Unsaved"), std::string::npos) << text;
+   EXPECT_EQ(text.find("dynamicNote"), std::string::npos) << "dynamic fields of controls are not saved";
+   EXPECT_EQ(writtenText(find("UnsavedChild")), "") << "an unsavable parent hides its subtree";
+
+   const std::vector<std::string> fields = {"Profile",   "HorizSizing", "VertSizing", "Position",    "Extent",
+                                            "MinExtent", "Visible",     "Command",    "Accelerator", "tooltip",
+                                            "hovertime", "BlendColor",  "canSave"};
+   std::vector<std::string> before;
+   for (const std::string& field : fields)
+   {
+      before.push_back(root->getFieldText(StringTable_insert(field.c_str()), nullptr));
+      EXPECT_NE(before.back(), "") << field;
+   }
+   const std::string childExtent = find("SavedChild")->getFieldText(StringTable_insert("Extent"), nullptr);
+
+   root->deleteFromSim();
+   ASSERT_EQ(find("SavedRoot"), nullptr);
+   eval(text);
+   root = find("SavedRoot");
+   ASSERT_NE(root, nullptr) << text;
+   for (size_t i = 0; i < fields.size(); i++)
+      EXPECT_EQ(before[i], std::string(root->getFieldText(StringTable_insert(fields[i].c_str()), nullptr)))
+          << fields[i];
+   GuiProbeCtrl* child = find<GuiProbeCtrl>("SavedChild");
+   ASSERT_NE(child, nullptr);
+   EXPECT_EQ(child->getParentControl(), root);
+   EXPECT_EQ(childExtent, std::string(child->getFieldText(StringTable_insert("Extent"), nullptr)));
+   EXPECT_STREQ(child->getConsoleVariable(), "$saved");
+   EXPECT_EQ(root->size(), 1u);
+}
+
 //------------------------------------------------------------------------------
 // Rendering into a real GL context (skipped without a display).
 
+#include <cstdlib>
+
+#include "core/resManager.h"
 #include "dgl/dgl.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "dgl/glTestWindow.h"
+#include "harness/testEnvironment.h"
 
 namespace
 {
@@ -511,6 +574,7 @@ class GuiControlDrawTest : public GLTestWindow
       if (IsSkipped() || HasFatalFailure())
          return;
       Sim::startUp();
+      ResManager::create();
       TextureManager::create();
       TextureManager::setDisplayActive(true);
       dgl::resetModulationColor();
@@ -525,6 +589,7 @@ class GuiControlDrawTest : public GLTestWindow
          TextureManager::preDestroy();
          TextureManager::destroy();
          TextureManager::setDisplayActive(false);
+         ResManager::destroy();
       }
       GLTestWindow::TearDown();
    }
@@ -567,4 +632,148 @@ TEST_F(GuiControlDrawTest, ChildrenDrawClippedToTheUpdateRectangle)
    EXPECT_EQ(pixel(105, 105), red);
    EXPECT_EQ(pixel(115, 115), green) << "grandchildren draw at their canvas offset";
    EXPECT_EQ(pixel(125, 125), red);
+}
+
+TEST_F(GuiControlDrawTest, JustifiedTextSitsLeftCentredOrRightInItsBox)
+{
+   setenv("XDG_DATA_HOME", plxtest::makeScratchDir("guiText").c_str(), 1);
+   Con::setVariable("$GUI::fontCacheDirectory", "fonts");
+   GuiControlProfile* profile = new GuiControlProfile;
+   ASSERT_TRUE(profile->addToSim());
+   profile->fontType = StringTable_insert("DejaVu Sans");
+   profile->fontSize = 16;
+   profile->fontColors[0] = ColorI(255, 255, 255);
+   profile->incRefCount();
+   ASSERT_NE(profile->getFont(), nullptr);
+   const S32 textWidth = S32(profile->getFont()->measureText("HHHH"));
+
+   GuiControl* control = new GuiControl;
+   ASSERT_TRUE(control->addToSim());
+   control->setProfile(profile);
+
+   const Point2I offset(100, 100), extent(200, 40);
+   struct Case
+   {
+      S32 justify;
+      S32 expectedLeft;
+   } cases[] = {{GuiControlProfile::LeftJustify, 0},
+                {GuiControlProfile::CenterJustify, (extent.x - textWidth) / 2},
+                {GuiControlProfile::RightJustify, extent.x - textWidth - 5}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.justify);
+      clear();
+      profile->justify = c.justify;
+      control->renderJustifiedText(offset, extent, "HHHH");
+      S32 first = -1, last = -1;
+      for (S32 x = 90; x < 320; x++)
+         for (S32 y = 100; y < 140; y++)
+            if (pixel(x, y).red > 128)
+            {
+               if (first < 0)
+                  first = x;
+               last = x;
+               break;
+            }
+      ASSERT_GE(first, 0) << "no text drawn";
+      // Glyphs sit a pixel or two inside their advance.
+      EXPECT_NEAR(first, offset.x + c.expectedLeft, 3);
+      EXPECT_NEAR(last, offset.x + c.expectedLeft + textWidth, 4);
+   }
+   profile->decRefCount();
+}
+
+//------------------------------------------------------------------------------
+// Services reached through the process canvas.
+
+#include "dgl/gFont.h"
+#include "guiCanvasSupport.h"
+
+namespace
+{
+class GuiControlOnCanvas : public canvastest::CanvasFixture
+{
+};
+class GuiControlOnWindow : public canvastest::WindowCanvasFixture
+{
+};
+} // namespace
+
+TEST_F(GuiControlOnCanvas, FocusCursorAndMouseLockGoThroughTheCanvas)
+{
+   canvastest::eval(
+       "new GuiControl(Screen) { Extent = \"640 480\";"
+       "  new GuiControl(Field) { Profile = \"TestButtonProfile\"; Position = \"600 10\"; Extent = \"30 20\"; };"
+       "  new GuiControl(Label) { Position = \"0 0\"; }; };");
+   GuiControl* screen = canvastest::control("Screen");
+   GuiControl* field = canvastest::control("Field");
+   GuiControl* label = canvastest::control("Label");
+   ASSERT_NE(field, nullptr);
+   canvas->setContent(screen);
+   ASSERT_TRUE(field->isAwake());
+
+   field->setFirstResponder();
+   EXPECT_TRUE(field->isFirstResponder());
+   EXPECT_FALSE(label->isFirstResponder());
+
+   moveTo(629, 29);
+   EXPECT_TRUE(field->cursorInControl());
+   moveTo(630, 15);
+   EXPECT_FALSE(field->cursorInControl()) << "the right edge is outside";
+   moveTo(610, 30);
+   EXPECT_FALSE(field->cursorInControl()) << "the bottom edge is outside";
+
+   field->mouseLock();
+   EXPECT_TRUE(field->isMouseLocked());
+   screen->removeObject(field);
+   EXPECT_FALSE(field->isAwake());
+   EXPECT_EQ(canvas->getMouseLockedControl(), nullptr) << "a control going to sleep lets go of the mouse";
+   EXPECT_FALSE(field->isFirstResponder());
+   field->deleteFromSim();
+}
+
+TEST_F(GuiControlOnWindow, TooltipsStayInsideTheWindow)
+{
+   canvastest::eval("new GuiControlProfile(TipLook) { fontType = \"DejaVu Sans\"; fontSize = 14;"
+                    "  fillColor = \"0 0 255 255\"; borderColor = \"255 0 0 255\"; };"
+                    "new GuiControl(TipScreen) { Profile = \"TipLook\"; tooltip = \"A tip of some length\"; };");
+   GuiControl* screen = canvastest::control("TipScreen");
+   EXPECT_FALSE(screen->renderTooltip(Point2I(0, 0))) << "asleep controls show none";
+   canvas->setContent(screen);
+   GFont* font = screen->mProfile->getFont();
+   ASSERT_NE(font, nullptr);
+   const S32 w = S32(font->measureText("A tip of some length"));
+   const S32 h = S32(font->getHeight());
+   const ColorI blue(0, 0, 255, 255);
+   const auto pixel = [](S32 x, S32 y)
+   {
+      glFinish();
+      U8 rgba[4] = {};
+      glReadBuffer(GL_BACK);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(x, Platform::windowExtent().height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+      return ColorI(rgba[0], rgba[1], rgba[2], 255);
+   };
+
+   struct Case
+   {
+      Point2I cursor;
+      Point2I box;
+   } cases[] = {
+       {Point2I(100, 100), Point2I(100, 122)},          // below and right of the cursor
+       {Point2I(780, 100), Point2I(800 - w - 13, 122)}, // pulled back from the right edge
+       {Point2I(100, 590), Point2I(100, 590 - h - 9)},  // above the cursor near the bottom
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.cursor.x * 1000 + c.cursor.y);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ASSERT_TRUE(screen->renderTooltip(c.cursor));
+      EXPECT_EQ(pixel(c.box.x + 1, c.box.y + 1), blue);
+      EXPECT_EQ(pixel(c.box.x + w + 6, c.box.y + h + 2), blue);
+      EXPECT_NE(pixel(c.box.x - 2, c.box.y + 1), blue);
+      EXPECT_NE(pixel(c.box.x + w + 10, c.box.y + h + 2), blue);
+   }
+   EXPECT_EQ(screen->mTooltipProfile, screen->mProfile) << "the first tooltip takes the control's profile";
 }
