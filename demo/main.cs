@@ -8,6 +8,13 @@ for ($i = 0; $i < $Game::argc; $i++)
 
 // The sample's scripts ship without a list of compiled-script digests.
 setScriptHashing(false);
+// The video layer calls this after every change of screen mode.
+function resetCanvas()
+{
+   if (isObject(Canvas))
+      Canvas.repaint();
+}
+
 if (isFile("ui/demoGui.cs"))
    exec("ui/demoGui.cs");
 

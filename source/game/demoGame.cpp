@@ -8,6 +8,8 @@
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/bitmapResources.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "game/gameHooks.h"
 #include "math/mMathInit.h"
@@ -141,8 +143,10 @@ bool DemoGame::startEngineServices()
    // Drawing is allowed from the start; minimising the window turns it off.
    TextureManager::setDisplayActive(true);
 
-   // Bitmaps are read by the texture manager itself, so no resource creators are registered.
    ResManager::create();
+   // Images, then font caches; 3D shapes have no reader in this program.
+   registerBitmapResources(ResourceManager);
+   GFont::registerResourceType();
 
    Con::init();
    Con::addVariable("Pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
