@@ -1,9 +1,29 @@
 #include "game/demoGame.h"
 
+#include <vector>
+
 #include "console/console.h"
+#include "console/consoleTypes.h"
+#include "core/fileStream.h"
 #include "core/iTickable.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "dgl/gTexManager.h"
+#include "game/gameHooks.h"
+#include "math/mMathInit.h"
+#include "platform/frameAllocator.h"
 #include "platform/platform.h"
+#include "platform/platformAssert.h"
+#include "platform/platformCPU.h"
+#include "platform/platformInput.h"
 #include "platform/platformTimer.h"
+#include "platform/profiler.h"
+#include "platform/timeManager.h"
+#include "platformWin32/winConsole.h"
+#include "platformWin32/winWindow.h"
+#include "sim/actionMap.h"
+#include "sim/simBase.h"
+#include "sim/simEvents.h"
 
 F32 DemoGame::smTimeScale = 1.0f;
 S32 DemoGame::smTimeAdvance = 0;
@@ -19,7 +39,11 @@ struct ServerTime
 ServerTime gServerTime;
 
 U32 gLastAudioUpdate = 0;
-void (*gAudioUpdate)() = nullptr;
+U32 gFrameCount = 0;
+bool gQuittable = true;
+bool gQuitRequested = false;
+// Bound to $Video::numTexelsLoaded; nothing counts texels yet.
+S32 gTexelsLoaded = 0;
 
 // Seconds in double precision: the tick count counts from system start, and
 // single precision would blur frame times after a few days of uptime.
@@ -34,9 +58,13 @@ struct FrameRateStats
    U32 frames = 0;
 };
 FrameRateStats gFps;
-} // namespace
 
-void DemoGame::setAudioUpdate(void (*update)()) { gAudioUpdate = update; }
+void callScriptIfDefined(const char* name)
+{
+   if (Con::isFunction(name))
+      Con::executeFunctionArgs(1, name);
+}
+} // namespace
 
 void DemoGame::resetTimeState()
 {
@@ -45,7 +73,348 @@ void DemoGame::resetTimeState()
    smFrameSkip = 0;
    gServerTime = ServerTime();
    gLastAudioUpdate = 0;
+   gFrameCount = 0;
    gFps = FrameRateStats();
+}
+
+U32 DemoGame::getFrameCount() { return gFrameCount; }
+
+void DemoGame::setQuittable(bool quittable)
+{
+   gQuittable = quittable;
+   if (quittable && gQuitRequested)
+      Platform::postQuit(0);
+}
+
+bool DemoGame::isQuittable() { return gQuittable; }
+bool DemoGame::isQuitRequested() { return gQuitRequested; }
+
+//------------------------------------------------------------------------------
+// Start and stop
+
+int DemoGame::runApplication(S32 argc, const char** argv)
+{
+   if (!startApplication(argc, argv))
+      return 1;
+   while (isRunning())
+      runLoopPass();
+   stopApplication();
+   return 0;
+}
+
+bool DemoGame::startApplication(S32 argc, const char** argv)
+{
+   if (!startEngineServices())
+      return false;
+
+   Con::setIntVariable("Game::argc", argc);
+   for (S32 i = 0; i < argc; i++)
+   {
+      char name[32];
+      platformSprintf(name, sizeof(name), "Game::argv%d", i);
+      Con::setVariable(name, argv[i]);
+   }
+
+   if (!startGameRuntime(argc, argv))
+   {
+      Platform::AlertOK("Error", "Failed to initialize game, shutting down.");
+      stopGameRuntime();
+      stopEngineServices();
+      return false;
+   }
+   return true;
+}
+
+void DemoGame::stopApplication()
+{
+   stopGameRuntime();
+   stopEngineServices();
+}
+
+bool DemoGame::startEngineServices()
+{
+   // No socket layer is built into this program, so there is nothing to start first.
+   PlatformAssert::create();
+   FrameAllocator::init(FrameAllocatorSize);
+   StringTable::create();
+   TextureManager::create();
+
+   // Bitmaps are read by the texture manager itself, so no resource creators are registered.
+   ResManager::create();
+
+   Con::init();
+   Con::addVariable("Pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
+   Con::addVariable("Pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
+
+   Processor::init();
+   Math::init(0);
+
+   Platform::startUp();
+   WinConsole::create();
+   return true;
+}
+
+void DemoGame::stopEngineServices()
+{
+   if (ResourceManager)
+      ResourceManager->purge();
+   if (TextureManager::isCreated())
+      TextureManager::preDestroy();
+   Platform::tearDown();
+   WinConsole::destroy();
+   Con::shutdown();
+   ResManager::destroy();
+   if (TextureManager::isCreated())
+      TextureManager::destroy();
+   StringTable::destroy();
+   FrameAllocator::destroy();
+   PlatformAssert::destroy();
+}
+
+bool DemoGame::startGameRuntime(S32 argc, const char** argv)
+{
+   Con::setFloatVariable("Video::texResidentPercentage", -1.0f);
+   Con::setIntVariable("Video::textureCacheMisses", -1);
+   Con::addVariable("timeScale", TypeF32, &smTimeScale);
+   Con::addVariable("timeAdvance", TypeS32, &smTimeAdvance);
+   Con::addVariable("frameSkip", TypeS32, &smFrameSkip);
+   Con::setIntVariable("MROk", 1);
+   Con::setIntVariable("MRCancel", 2);
+   Con::setIntVariable("MRRetry", 3);
+   Con::setIntVariable("MRDontSave", 4);
+   Con::addVariable("Video::numTexelsLoaded", TypeS32, &gTexelsLoaded);
+
+   Sim::startUp();
+   ActionMap* globalMap = new ActionMap;
+   globalMap->addToSimNamed("GlobalActionMap");
+   Sim::getActiveActionMapSet()->pushObject(globalMap);
+
+   return executeEntryScript(argc, argv);
+}
+
+bool DemoGame::executeEntryScript(S32 argc, const char** argv)
+{
+   if (argc > 2 && platformStricmp(argv[1], "-project") == 0)
+   {
+      char folder[1024];
+      Platform::makeAbsolutePath(argv[2], folder, sizeof(folder), nullptr, true);
+      if (!Platform::setWorkingDirectory(folder))
+      {
+         Platform::AlertOK("Error", formatToScratch("Failed to open project folder \"%s\".", folder));
+         return false;
+      }
+      argv += 2;
+      argc -= 2;
+   }
+
+   Con::setVariable("currentVersion", "1.23");
+   Con::setVariable("currentVersionAppend", "");
+
+   ResourceManager->addPath(Platform::workingDirectory());
+
+   const char* scriptName = "main.cs";
+   FileStream file;
+   if (argc > 1 && file.open(argv[1], FileStream::Read))
+      scriptName = argv[1];
+   else if (!file.open(scriptName, FileStream::Read))
+   {
+      Platform::AlertOK("Error", formatToScratch("Failed to open \"%s\".", scriptName));
+      return false;
+   }
+
+   const U32 size = file.getStreamSize();
+   std::vector<char> text(std::size_t(size) + 1, 0);
+   if (size && !file.read(size, text.data()))
+   {
+      Platform::AlertOK("Error", formatToScratch("Failed to read \"%s\".", scriptName));
+      return false;
+   }
+   file.close();
+
+   char path[1024];
+   Platform::makeAbsolutePath(scriptName, path, sizeof(path));
+   if (char* slash = platformStrrchr(path, '/'))
+   {
+      // Keep the root's own slash.
+      slash[slash == path ? 1 : 0] = 0;
+      Platform::setMainScriptDirectory(path);
+      Platform::setWorkingDirectory(path);
+   }
+
+   Con::evaluate(text.data(), false, scriptName);
+   return true;
+}
+
+void DemoGame::stopGameRuntime()
+{
+   if (!Sim::isRunning())
+      return;
+   callScriptIfDefined("onExit");
+   // Release bindings still held run now, while their objects exist.
+   ActionMap::clearHeldInputs();
+   Sim::shutDown();
+}
+
+//------------------------------------------------------------------------------
+// The loop and its events
+
+void DemoGame::runLoopPass()
+{
+   PROFILE_SCOPE(MainLoop);
+   {
+      PROFILE_SCOPE(JournalMain);
+      journalProcess();
+   }
+   {
+      // The socket layer is not part of this program: nothing to poll.
+      PROFILE_SCOPE(NetProcessMain);
+   }
+   {
+      PROFILE_SCOPE(PlatformProcessMain);
+      if (WindowsConsole)
+         WindowsConsole->process();
+      Platform::process();
+   }
+   {
+      PROFILE_SCOPE(TelconsoleProcessMain);
+   }
+   {
+      PROFILE_SCOPE(TelDebuggerProcessMain);
+   }
+   {
+      PROFILE_SCOPE(TimeManagerProcessMain);
+      TimeManager::process();
+   }
+   {
+      PROFILE_SCOPE(GameProcessEvents);
+      processEvents();
+   }
+}
+
+void DemoGame::processQuitEvent()
+{
+   if (!gQuittable)
+   {
+      gQuitRequested = true;
+      return;
+   }
+   callScriptIfDefined("quitGame");
+   setRunning(false);
+}
+
+void DemoGame::processConsoleEvent(const ConsoleLineEvent* event)
+{
+   if (!Sim::isRunning())
+      return;
+   const char* argv[2] = {"eval", event->data};
+   Sim::queueEvent(Sim::getRootGroup(), new SimConsoleEvent(2, argv, false), Sim::currentTime());
+}
+
+void DemoGame::processInputEvent(const InputEvent* event)
+{
+   PROFILE_SCOPE(ProcessInputEvent);
+   GameHooks::Canvas& canvas = GameHooks::canvas();
+   if (GameHooks::canvasExists() && canvas.processInputEvent && canvas.processInputEvent(*event))
+      return;
+   if (ActionMap::dispatchToGlobalMap(*event))
+      return;
+   ActionMap::dispatchToActiveMaps(*event);
+}
+
+void DemoGame::processMouseMotionEvent(const MouseMotionEvent* event)
+{
+   GameHooks::Canvas& canvas = GameHooks::canvas();
+   if (GameHooks::canvasExists() && canvas.processMouseMotion)
+      canvas.processMouseMotion(*event);
+}
+
+void DemoGame::processDatagramEvent(const DatagramEvent* event)
+{
+   if (GameHooks::net().processPacket)
+      GameHooks::net().processPacket(*event);
+}
+
+void DemoGame::releaseGraphics() { TextureManager::dropGLTextures(); }
+void DemoGame::restoreGraphics() { TextureManager::resurrect(); }
+
+void DemoGame::refreshWindow()
+{
+   if (GameHooks::canvasExists() && GameHooks::canvas().reset)
+      GameHooks::canvas().reset();
+}
+
+void gameReactivate()
+{
+   if (!Input::isEnabled())
+      Input::enable();
+   if (!Input::directInputActive())
+      Input::reactivate();
+   TextureManager::setDisplayActive(true);
+   if (Game)
+      Game->refreshWindow();
+}
+
+void gameDeactivate(bool stopDrawing)
+{
+   if (Input::directInputActive())
+      Input::deactivate();
+   if (Input::isEnabled())
+      Input::disable();
+   if (stopDrawing)
+      TextureManager::setDisplayActive(false);
+}
+
+//------------------------------------------------------------------------------
+// The frame
+
+void DemoGame::advanceFrame(const TimeEvent* event)
+{
+   {
+      PROFILE_SCOPE(ProcessTimeEvent);
+      const U32 elapsed = getMin(event->elapsedTime, MaxFrameMs);
+      const U32 delta = frameDelta(event->elapsedTime);
+      Platform::advanceVirtualTime(elapsed);
+
+      bool serverTicked;
+      {
+         PROFILE_SCOPE(ServerProcess);
+         serverTicked = advanceServerTime(delta);
+      }
+      {
+         PROFILE_SCOPE(ServerNetProcess);
+         if (serverTicked && GameHooks::net().sendServerPackets)
+            GameHooks::net().sendServerPackets();
+      }
+      {
+         PROFILE_SCOPE(SimAdvanceTime);
+         Sim::advanceTimeBy(delta);
+      }
+      {
+         PROFILE_SCOPE(ClientProcess);
+         advanceClientTime(delta);
+      }
+      {
+         PROFILE_SCOPE(ClientNetProcess);
+         if (GameHooks::net().sendClientPackets)
+            GameHooks::net().sendClientPackets();
+      }
+
+      if (GameHooks::canvasExists() && TextureManager::isDisplayActive())
+      {
+         const bool skip = smFrameSkip != 0 && gFrameCount % U32(smFrameSkip) != 0;
+         {
+            PROFILE_SCOPE(RenderFrame);
+            if (GameHooks::canvas().renderFrame)
+               GameHooks::canvas().renderFrame(skip, true);
+         }
+         gFrameCount++;
+      }
+
+      if (GameHooks::net().checkConnectionTimeouts)
+         GameHooks::net().checkConnectionTimeouts();
+      updateFrameRateStats();
+   }
+   Con::setFloatVariable("Sim::Time", F32(Platform::virtualTimeMs()) / 1000.0f);
 }
 
 U32 DemoGame::frameDelta(U32 elapsedMs)
@@ -76,8 +445,8 @@ bool DemoGame::advanceClientTime(U32 deltaMs)
    const U32 now = PlatformClock::get().tickCount();
    if (now - gLastAudioUpdate >= AudioUpdateMs)
    {
-      if (gAudioUpdate)
-         gAudioUpdate();
+      if (GameHooks::audio().updateFrame)
+         GameHooks::audio().updateFrame();
       gLastAudioUpdate = now;
    }
    return true;

@@ -1,9 +1,15 @@
-// Process entry of PLXGame.
-#include "console/console.h"
-#include "platform/platform.h"
+// Process entry of PLXGame: the one game object, and the hand-over of the
+// command line to the platform's run routine.
+#include "game/demoGame.h"
+#include "platformWin32/winWindow.h"
 
-int main(int, char**)
+namespace
 {
-   Con::printMessage("PLXGame: runtime started.");
-   return 0;
+// Built before main runs, as every subsystem expects a game object to post to.
+DemoGame gDemoGame;
+} // namespace
+
+int main(int argc, char** argv)
+{
+   return Platform::runGame(S32(argc), const_cast<const char**>(argv));
 }

@@ -7,6 +7,7 @@
 #include "core/iTickable.h"
 #include "core/stringTable.h"
 #include "game/demoGame.h"
+#include "game/gameHooks.h"
 #include "platform/platformTimer.h"
 
 namespace
@@ -34,11 +35,11 @@ class DemoGameTimeTest : public ::testing::Test
       DemoGame::resetTimeState();
       ITickable::resetTiming();
       gAudioUpdates = 0;
-      DemoGame::setAudioUpdate([] { gAudioUpdates++; });
+      GameHooks::audio().updateFrame = [] { gAudioUpdates++; };
    }
    void TearDown() override
    {
-      DemoGame::setAudioUpdate(nullptr);
+      GameHooks::audio().updateFrame = nullptr;
       DemoGame::resetTimeState();
       ITickable::resetTiming();
       PlatformClock::set(nullptr);
