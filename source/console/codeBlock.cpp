@@ -2,9 +2,11 @@
 
 #include "console/ast.h"
 #include "console/console.h"
+#include "console/consoleFunctions.h"
 #include "console/consoleObject.h"
 #include "console/parser.h"
 #include "console/scanner.h"
+#include "console/scriptHash.h"
 #include "core/fileStream.h"
 #include "core/stream.h"
 #include "core/stringTable.h"
@@ -539,19 +541,20 @@ bool CodeBlock::compileToBuffer(StringTableEntry scriptName, const char* text, s
    return true;
 }
 
-bool CodeBlock::compile(const char* compiledFileName, StringTableEntry scriptName, const char* text, bool)
+bool CodeBlock::compile(const char* compiledFileName, StringTableEntry scriptName, const char* text, bool recordHash)
 {
    std::vector<U8> bytes;
    if (!compileToBuffer(scriptName, text, bytes))
       return false;
-
-   FileStream file;
-   if (!file.open(compiledFileName, FileStream::Write))
+   if (!Con::writeCompiledScriptFile(compiledFileName, bytes.data(), U32(bytes.size())))
       return false;
-   bool written = file.write(U32(bytes.size()), bytes.data());
-   file.close();
-   // Recording the digest for the script hash list belongs to the hash check.
-   return written;
+   if (recordHash)
+   {
+      char digest[ScriptHash::DigestSize];
+      ScriptHash::computeKeyedDigest(reinterpret_cast<const char*>(bytes.data()), digest, S32(bytes.size()));
+      ScriptHash::checkScriptFileHash(compiledFileName, digest, 1);
+   }
+   return true;
 }
 
 const char* CodeBlock::compileAndRun(StringTableEntry fileName, const char* text, bool noCalls, S32 setFrame)
