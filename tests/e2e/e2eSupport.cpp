@@ -133,14 +133,22 @@ std::string GameRun::output() const { return plxtest::readFile(mOutputPath); }
 
 bool GameRun::waitForOutput(const std::string& text, int seconds) const
 {
+   return waitForAnyOutput({text}, seconds) == 0;
+}
+
+int GameRun::waitForAnyOutput(const std::vector<std::string>& texts, int seconds) const
+{
    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-   while (output().find(text) == std::string::npos)
+   for (;;)
    {
+      const std::string now = output();
+      for (size_t i = 0; i < texts.size(); i++)
+         if (now.find(texts[i]) != std::string::npos)
+            return int(i);
       if (Clock::now() > deadline)
-         return false;
+         return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
    }
-   return true;
 }
 
 int GameRun::waitForExit(int seconds)

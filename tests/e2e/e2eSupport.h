@@ -48,6 +48,8 @@ class GameRun
    std::string output() const;
    /// Waits until the output holds `text`; false after `seconds`.
    bool waitForOutput(const std::string& text, int seconds = 20) const;
+   /// Waits until the output holds one of the texts: its index, or -1 after `seconds`.
+   int waitForAnyOutput(const std::vector<std::string>& texts, int seconds = 20) const;
    /// Waits for the program to end: its exit code, -1 after a signal, -2 when
    /// it was still running after `seconds` (it is then killed).
    int waitForExit(int seconds = 20);
