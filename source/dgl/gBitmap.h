@@ -1,6 +1,7 @@
 #pragma once
 // The engine's image in memory: level 0 and, optionally, its chain of mip
 // levels in one buffer, in one of eight pixel formats, with an optional palette.
+#include "core/resManager.h"
 #include "math/mColor.h"
 #include "math/mPoint.h"
 #include "math/mRect.h"
@@ -9,7 +10,7 @@
 class GPalette;
 class Stream;
 
-class GBitmap
+class GBitmap : public ResourceInstance
 {
  public:
    enum BitmapFormat : U32

@@ -2,6 +2,8 @@
 // The process-wide cache of blending, colour and texture-unit GL state used by
 // the 2D scene renderers: each setter remembers what it last gave to GL and
 // skips calls that would change nothing. GL state changed elsewhere is not seen.
+// The same object owns the mask fragment program and the render modes built on
+// the cache (maskShader.cpp).
 #include "math/mColor.h"
 #include "platform/types.h"
 
@@ -49,6 +51,20 @@ class MaskShader
    void setTexColor(U32 unit, const ColorF& inColor, bool force);
    void setInvert(bool value);
    void unbindProgram();
+
+   /// Builds "/mask.frag" of the working folder into a program (again when
+   /// forced) and makes it current. Any failure switches the program path off.
+   void loadShader(bool force);
+   /// Sets up texture units and combiners (or the program) for one draw in
+   /// render mode 0-10. Texture 0 means none.
+   void applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repeat1, U32 tex2, bool repeat2, U32 tex3,
+                        bool repeat3, U32 tex4, bool repeat4, const ColorF& color1, const ColorF& color2,
+                        const ColorF& ignoredColor, const ColorF& color4);
+   /// Back to the plain state after masked drawing.
+   void resetState();
+
+   /// Largest "/mask.frag" that is read.
+   static constexpr U32 MaxShaderFileSize = 10000;
 
  private:
    static MaskShader* smInstance;

@@ -155,7 +155,13 @@ typedef void(APIENTRYP PFNWGLFREEMEMORYNVPROC)(void* pointer);
    X(glUniform2i, PFNGLUNIFORM2IPROC) \
    X(glUniform3i, PFNGLUNIFORM3IPROC) \
    X(glUniform4i, PFNGLUNIFORM4IPROC) \
-   X(glUniform4fv, PFNGLUNIFORM4FVPROC)
+   X(glUniform4fv, PFNGLUNIFORM4FVPROC) \
+   X(glGetShaderiv, PFNGLGETSHADERIVPROC) \
+   X(glGetShaderInfoLog, PFNGLGETSHADERINFOLOGPROC) \
+   X(glGetProgramiv, PFNGLGETPROGRAMIVPROC) \
+   X(glGetProgramInfoLog, PFNGLGETPROGRAMINFOLOGPROC) \
+   X(glDeleteShader, PFNGLDELETESHADERPROC) \
+   X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)
 
 #define PLX_GL_GLU_FUNCTIONS(X) \
    X(gluOrtho2D) \
@@ -622,6 +628,12 @@ bool GL_EXT_Init();
 #define glUniform3i plxgl_glUniform3i.call
 #define glUniform4i plxgl_glUniform4i.call
 #define glUniform4fv plxgl_glUniform4fv.call
+#define glGetShaderiv plxgl_glGetShaderiv.call
+#define glGetShaderInfoLog plxgl_glGetShaderInfoLog.call
+#define glGetProgramiv plxgl_glGetProgramiv.call
+#define glGetProgramInfoLog plxgl_glGetProgramInfoLog.call
+#define glDeleteShader plxgl_glDeleteShader.call
+#define glDeleteProgram plxgl_glDeleteProgram.call
 #define gluOrtho2D plxgl_gluOrtho2D.call
 #define gluPerspective plxgl_gluPerspective.call
 #define gluPickMatrix plxgl_gluPickMatrix.call

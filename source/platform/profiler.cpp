@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformThread.h"
@@ -345,7 +346,25 @@ ConsoleFunction(profilerDump, void, 1, 1, "()")
 
 ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename)")
 {
-   if (gProfiler && !gProfiler->requestDumpToFile(argv[1]))
+   if (!gProfiler)
+      return;
+   // An empty name is a request that writes nothing.
+   const char* target = "";
+   if (argv[1][0])
+   {
+      // Script writes only below the preferences folder, as every other file it writes.
+      char expanded[1024];
+      StringTableEntry prefs = nullptr;
+      if (Con::expandFilename(expanded, sizeof(expanded), argv[1]))
+         prefs = getPrefsPath(expanded);
+      if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
+      {
+         Con::printError("profilerDumpToFile: writing '%s' is not allowed.", argv[1]);
+         return;
+      }
+      target = prefs;
+   }
+   if (!gProfiler->requestDumpToFile(target))
       Con::printError("profilerDumpToFile: file name is longer than %d characters.",
                       S32(Profiler::MaxDumpFileNameLength));
 }

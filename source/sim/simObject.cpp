@@ -280,8 +280,6 @@ bool SimObject::setClassField(void* object, const char* data)
 //------------------------------------------------------------------------------
 // Virtual operations
 
-bool SimObject::saveToFile(const char*, bool) { return false; }
-
 bool SimObject::isMethod(const char* methodName)
 {
    if (!methodName || !*methodName || !scriptNamespace)
@@ -336,12 +334,8 @@ bool SimObject::shouldWriteField(StringTableEntry fieldName, const char* value)
    return value && *value && platformStricmp(fieldName, "parentGroup") != 0;
 }
 
-// The script-text and binary forms belong to object persistence; the base
-// object writes and reads nothing on its own.
-void SimObject::write(Stream&, U32, U32) {}
-void SimObject::writeFields(Stream&, U32) {}
-bool SimObject::writeObject(Stream*) { return false; }
-bool SimObject::readObject(Stream*) { return false; }
+// write, writeFields, writeObject, readObject and saveToFile live with the
+// rest of object persistence (simPersistence.cpp).
 
 void SimObject::buildFilterList() { Con::executeMethodArgs(this, 1, "buildFilterList"); }
 

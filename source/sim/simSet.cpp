@@ -245,16 +245,7 @@ void SimSet::onRemove()
    Parent::onRemove();
 }
 
-// The script-text and binary forms of sets belong to object persistence.
-void SimSet::write(Stream& stream, U32 tabStop, U32 writeFlags)
-{
-   SimLock lock(setMutex, false);
-   Parent::write(stream, tabStop, writeFlags);
-}
-
-bool SimSet::writeObject(Stream* stream) { return Parent::writeObject(stream); }
-
-bool SimSet::readObject(Stream* stream) { return Parent::readObject(stream); }
+// The script-text and binary forms of sets live in simPersistence.cpp.
 
 //------------------------------------------------------------------------------
 // SimGroup

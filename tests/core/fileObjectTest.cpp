@@ -156,9 +156,9 @@ TEST_F(FileObjectTest, WriteObjectNeedsAnObject)
    call(mFile, "writeObject", mFile->getIdText(), "// before\n");
    call(mFile, "writeObject", mFile->getIdText());
    call(mFile, "close");
-   std::string text = plxtest::readFile(mPrefs + "/objects.cs");
-   EXPECT_EQ(text.rfind("// before\n", 0), 0u);
-   EXPECT_NE(text.find("\r\n"), std::string::npos);
+   // The prepend text goes out as given; without one a line end leads.
+   const std::string form = "new FileObject() {\r\n   canSaveDynamicFields = \"1\";\r\n};\r\n";
+   EXPECT_EQ(plxtest::readFile(mPrefs + "/objects.cs"), "// before\n" + form + "\r\n" + form);
 }
 
 //------------------------------------------------------------------------------

@@ -6,12 +6,36 @@
 #include "console/console.h"
 #include "core/iTickable.h"
 #include "core/stringTable.h"
+#include "dgl/gTexManager.h"
+#include "platform/frameAllocator.h"
+#include "sim/simBase.h"
+#include "sim/simEvents.h"
 #include "game/demoGame.h"
 #include "game/gameHooks.h"
 #include "platform/platformTimer.h"
 
 namespace
 {
+// The console and the object manager live for the whole executable, as in the program.
+class ShellEnvironment : public ::testing::Environment
+{
+ public:
+   void SetUp() override
+   {
+      if (!_StringTable)
+         StringTable::create();
+      FrameAllocator::init(DemoGame::FrameAllocatorSize);
+      Con::init();
+   }
+   void TearDown() override
+   {
+      Con::shutdown();
+      FrameAllocator::destroy();
+   }
+};
+[[maybe_unused]] ::testing::Environment* const gEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+
 class FakeTicks : public PlatformClock
 {
  public:
@@ -133,4 +157,212 @@ TEST_F(DemoGameTimeTest, FrameRateFiguresChangeAtMostEvery750Ms)
    // About 50 real frames per second; virtual time ran at half speed.
    EXPECT_NEAR(realFps, 50.0f, 0.5f);
    EXPECT_NEAR(virtualFps, 100.0f, 1.0f);
+}
+
+namespace
+{
+/// What the frame handed to the canvas and the net interface.
+struct FrameLog
+{
+   int drawn = 0;
+   int preRenderOnly = 0;
+   int serverNet = 0;
+   int clientNet = 0;
+   int timeouts = 0;
+};
+FrameLog gLog;
+bool gCanvasExists = true;
+
+class AdvanceFrameTest : public DemoGameTimeTest
+{
+ protected:
+   void SetUp() override
+   {
+      DemoGameTimeTest::SetUp();
+      Sim::startUp();
+      gLog = FrameLog();
+      gCanvasExists = true;
+      TextureManager::setDisplayActive(true);
+      GameHooks::Canvas& canvas = GameHooks::canvas();
+      canvas.exists = [] { return gCanvasExists; };
+      canvas.renderFrame = [](bool preRenderOnly, bool bufferSwap)
+      {
+         EXPECT_TRUE(bufferSwap);
+         (preRenderOnly ? gLog.preRenderOnly : gLog.drawn)++;
+      };
+      GameHooks::Net& net = GameHooks::net();
+      net.sendServerPackets = [] { gLog.serverNet++; };
+      net.sendClientPackets = [] { gLog.clientNet++; };
+      net.checkConnectionTimeouts = [] { gLog.timeouts++; };
+   }
+   void TearDown() override
+   {
+      GameHooks::canvas() = GameHooks::Canvas();
+      GameHooks::net() = GameHooks::Net();
+      TextureManager::setDisplayActive(true);
+      Sim::shutDown();
+      DemoGameTimeTest::TearDown();
+   }
+
+   void frame(U32 elapsed)
+   {
+      TimeEvent event;
+      event.elapsedTime = elapsed;
+      DemoGame::advanceFrame(&event);
+   }
+};
+} // namespace
+
+TEST_F(AdvanceFrameTest, SimulationAdvancesByDeltaAndVirtualTimeByClampedElapsed)
+{
+   struct Case
+   {
+      const char* name;
+      F32 scale;
+      S32 advance;
+      std::vector<U32> frames;
+      U32 simMs;
+      U32 virtualMs;
+      int serverNet;
+   };
+   const Case cases[] = {
+       {"stall", 1.0f, 0, {500}, 128, 128, 1},
+       {"half speed", 0.5f, 0, {30, 30, 30}, 45, 90, 1},
+       {"fixed advance", 3.0f, 16, {5, 100, 500}, 48, 233, 1},
+       {"boundaries", 1.0f, 0, {10, 10, 10, 10, 100, 0, 28}, 168, 168, 3},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      DemoGame::resetTimeState();
+      gLog = FrameLog();
+      DemoGame::smTimeScale = c.scale;
+      DemoGame::smTimeAdvance = c.advance;
+      const SimTime simStart = Sim::currentTime();
+      const U32 virtualStart = Platform::virtualTimeMs();
+      for (U32 elapsed : c.frames)
+         frame(elapsed);
+      EXPECT_EQ(Sim::currentTime() - simStart, c.simMs);
+      EXPECT_EQ(Platform::virtualTimeMs() - virtualStart, c.virtualMs);
+      EXPECT_FLOAT_EQ(Con::getFloatVariable("Sim::Time"), F32(Platform::virtualTimeMs()) / 1000.0f);
+      // Server-side net work once per new 32 ms boundary, client-side and time-outs every frame.
+      EXPECT_EQ(gLog.serverNet, c.serverNet);
+      EXPECT_EQ(gLog.clientNet, int(c.frames.size()));
+      EXPECT_EQ(gLog.timeouts, int(c.frames.size()));
+   }
+}
+
+TEST_F(AdvanceFrameTest, FrameSkipAndHiddenCanvas)
+{
+   struct Case
+   {
+      const char* name;
+      S32 frameSkip;
+      bool canvas;
+      bool displayActive;
+      int drawn;
+      int preRenderOnly;
+   };
+   const Case cases[] = {
+       {"every frame", 0, true, true, 7, 0},
+       {"every third", 3, true, true, 3, 4}, // frames 0, 3 and 6 are drawn
+       {"minimised", 3, true, false, 0, 0},
+       {"no canvas", 0, false, true, 0, 0},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      DemoGame::resetTimeState();
+      gLog = FrameLog();
+      DemoGame::smFrameSkip = c.frameSkip;
+      gCanvasExists = c.canvas;
+      TextureManager::setDisplayActive(c.displayActive);
+      for (int i = 0; i < 7; i++)
+         frame(16);
+      EXPECT_EQ(gLog.drawn, c.drawn);
+      EXPECT_EQ(gLog.preRenderOnly, c.preRenderOnly);
+      // The count advances for every frame handed to the canvas, drawn or not.
+      EXPECT_EQ(DemoGame::getFrameCount(), U32(c.drawn + c.preRenderOnly));
+   }
+}
+
+TEST_F(AdvanceFrameTest, ScheduledEventsRunWhenTheirFrameComes)
+{
+   std::vector<SimTime> fired;
+   struct Mark : SimEvent
+   {
+      std::vector<SimTime>* out;
+      explicit Mark(std::vector<SimTime>* o) : out(o) {}
+      void process(SimObject*) override { out->push_back(Sim::currentTime()); }
+   };
+   DemoGame::smTimeAdvance = 16;
+   const SimTime start = Sim::currentTime();
+   Sim::queueEvent(Sim::getRootGroup(), new Mark(&fired), start + 40);
+   frame(16);
+   frame(16);
+   EXPECT_TRUE(fired.empty());
+   frame(16);
+   ASSERT_EQ(fired.size(), 1u);
+   EXPECT_EQ(fired[0], start + 40);
+}
+
+namespace
+{
+std::vector<std::string> gScriptCalls;
+
+void recordCall(SimObject*, S32 argc, const char** argv)
+{
+   std::string call = argv[0];
+   for (S32 i = 1; i < argc; i++)
+      call += std::string(" ") + argv[i];
+   gScriptCalls.push_back(call);
+}
+
+class ShellEventTest : public ::testing::Test
+{
+ protected:
+   void SetUp() override
+   {
+      Sim::startUp();
+      gScriptCalls.clear();
+      Con::addCommand(nullptr, "quitGame", recordCall, "", 1, 1);
+      Con::addCommand(nullptr, "eval", recordCall, "", 2, 2);
+   }
+   void TearDown() override
+   {
+      DemoGame::setQuittable(true);
+      Sim::shutDown();
+   }
+   DemoGame game;
+};
+} // namespace
+
+TEST_F(ShellEventTest, QuitRequestWaitsWhileNotQuittable)
+{
+   DemoGame::setQuittable(false);
+   game.processQuitEvent();
+   EXPECT_TRUE(game.isRunning());
+   EXPECT_TRUE(DemoGame::isQuitRequested());
+   EXPECT_TRUE(gScriptCalls.empty());
+
+   game.processQuitEvent();
+   EXPECT_TRUE(game.isRunning());
+
+   // Quittable again: the request that was held back stops the game.
+   DemoGame::setQuittable(true);
+   game.processQuitEvent();
+   EXPECT_FALSE(game.isRunning());
+   EXPECT_EQ(gScriptCalls, std::vector<std::string>{"quitGame"});
+}
+
+TEST_F(ShellEventTest, ConsoleLineRunsAsScriptOnTheNextSimStep)
+{
+   ConsoleLineEvent line;
+   const char text[] = "echo(\"typed\");";
+   platformStrcpy(line.data, text);
+   line.size = U16(4 + sizeof(text));
+   game.processConsoleEvent(&line);
+   EXPECT_TRUE(gScriptCalls.empty());
+   Sim::advanceTimeBy(0);
+   EXPECT_EQ(gScriptCalls, std::vector<std::string>{std::string("eval ") + text});
 }

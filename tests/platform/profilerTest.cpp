@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "core/resManager.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
 #include "platform/platform.h"
@@ -343,19 +345,51 @@ TEST_F(ProfilerTest, DisabledMarkersChargeTheirChildrenToTheEnclosingNode)
    emptyFrame();
 }
 
+/// Dump files go below the preferences folder: one in a scratch folder, with a
+/// resource manager to check the names, for the life of a test.
+class ScratchPrefs
+{
+ public:
+   explicit ScratchPrefs(const char* hint)
+   {
+      std::string home = plxtest::makeScratchDir(hint);
+      const char* old = getenv("XDG_DATA_HOME");
+      mHadOld = old != nullptr;
+      mOld = old ? old : "";
+      setenv("XDG_DATA_HOME", home.c_str(), 1);
+      Con::setVariable("$Game::ProductName", "ProfilerTests");
+      path = getPrefsPath();
+      std::filesystem::create_directories(path);
+      ResManager::create();
+   }
+   ~ScratchPrefs()
+   {
+      ResManager::destroy();
+      Con::setVariable("$Game::ProductName", "");
+      if (mHadOld)
+         setenv("XDG_DATA_HOME", mOld.c_str(), 1);
+      else
+         unsetenv("XDG_DATA_HOME");
+   }
+   std::string path;
+
+ private:
+   bool mHadOld = false;
+   std::string mOld;
+};
+
 TEST_F(ProfilerTest, DumpToFileWritesPlainLines)
 {
-   std::string dir = plxtest::makeScratchDir("profilerDump");
-   std::string path = dir + "/dump.txt";
+   ScratchPrefs prefs("profilerDump");
    frame(
        [&]
        {
           ptOuter(false);
-          Con::executeFunctionArgs(2, "profilerDumpToFile", path.c_str());
+          Con::executeFunctionArgs(2, "profilerDumpToFile", "dump.txt");
        });
    EXPECT_TRUE(gLines.empty());
 
-   std::string text = plxtest::readFile(path);
+   std::string text = plxtest::readFile(prefs.path + "/dump.txt");
    EXPECT_EQ(text.rfind("Profiler Data Dump:\nOrdered by non-sub total time -\n%NSTime  % Time  Invoke #  Name\n", 0),
              0u);
    std::vector<std::string> lines;
@@ -368,7 +402,7 @@ TEST_F(ProfilerTest, DumpToFileWritesPlainLines)
 
 TEST_F(ProfilerTest, DumpFileProblemsWriteNothingAndKeepTheState)
 {
-   std::string dir = plxtest::makeScratchDir("profilerDumpBad");
+   ScratchPrefs prefs("profilerDumpBad");
 
    // Empty name: nothing written, profiling stays on, the request is gone.
    frame([] { Con::executeFunctionArgs(2, "profilerDumpToFile", ""); });
@@ -376,17 +410,33 @@ TEST_F(ProfilerTest, DumpFileProblemsWriteNothingAndKeepTheState)
    EXPECT_TRUE(gProfiler->isEnabled());
 
    // A folder that does not exist: no output, and the request does not linger.
-   std::string missing = dir + "/no/such/folder/dump.txt";
-   frame([&] { Con::executeFunctionArgs(2, "profilerDumpToFile", missing.c_str()); });
+   frame([&] { Con::executeFunctionArgs(2, "profilerDumpToFile", "no/such/folder/dump.txt"); });
    EXPECT_TRUE(gProfiler->isEnabled());
    Con::executeFunctionArgs(1, "profilerDump");
    emptyFrame();
    ASSERT_FALSE(gLines.empty());
    EXPECT_EQ(gLines[0], "Profiler Data Dump:");
 
+   // Names that would leave the preferences folder are refused, and so nothing
+   // is written where they point.
+   std::string outside = plxtest::makeScratchDir("profilerOutside") + "/dump.txt";
+   for (const std::string& name : {std::string("../escape.txt"), std::string("noExtension"), outside})
+   {
+      gLines.clear();
+      frame([&] { Con::executeFunctionArgs(2, "profilerDumpToFile", name.c_str()); });
+      EXPECT_FALSE(std::filesystem::exists(outside));
+      if (name != outside)
+      {
+         ASSERT_FALSE(gLines.empty()) << name;
+         EXPECT_NE(gLines.back().find("profilerDumpToFile: writing '" + name + "' is not allowed."),
+                   std::string::npos);
+      }
+   }
+   EXPECT_FALSE(std::filesystem::exists(prefs.path + "/../escape.txt"));
+
    // A name too long for the profiler is refused, not cut short.
    gLines.clear();
-   std::string longName = dir + "/" + std::string(300, 'x');
+   std::string longName = std::string(300, 'x') + ".txt";
    Con::executeFunctionArgs(2, "profilerDumpToFile", longName.c_str());
    ASSERT_EQ(gLines.size(), 1u);
    EXPECT_NE(gLines[0].find("profilerDumpToFile"), std::string::npos);

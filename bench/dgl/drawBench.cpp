@@ -1,0 +1,144 @@
+// Frames of 1000 rectangles, bitmaps and text lines through the 2D drawing
+// primitives into a hidden window (run under Xvfb). Each iteration ends with
+// glFinish, so the time includes the driver's work.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "dgl/dgl.h"
+#include "dgl/gBitmap.h"
+#include "dgl/gFont.h"
+#include "dgl/gTexManager.h"
+#include "platform/frameAllocator.h"
+#include "platform/platformGL.h"
+#include "platformWin32/winGLBinding.h"
+#include "platformWin32/winWindow.h"
+
+namespace
+{
+constexpr S32 Width = 640;
+constexpr S32 Height = 480;
+constexpr U32 PerFrame = 1000;
+
+// One context for the whole run; null when there is no display.
+struct DrawContext
+{
+   HDC dc = nullptr;
+   TextureRef bitmap;
+   Resource<GFont> font;
+
+   DrawContext()
+   {
+      StringTable::create();
+      Con::init();
+      FrameAllocator::init(3 << 20);
+      dc = WinGL::createWindowDC(Width, Height);
+      if (!dc || !GL_Init("opengl32", "glu32"))
+      {
+         dc = nullptr;
+         return;
+      }
+      PIXELFORMATDESCRIPTOR request = {};
+      request.nSize = sizeof(request);
+      request.nVersion = 1;
+      request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+      request.iPixelType = PFD_TYPE_RGBA;
+      request.cColorBits = 24;
+      const int format = wglChoosePixelFormat(dc, &request);
+      PIXELFORMATDESCRIPTOR chosen = {};
+      wglDescribePixelFormat(dc, format, sizeof(chosen), &chosen);
+      wglSetPixelFormat(dc, format, &chosen);
+      HGLRC rc = dwglCreateContext(dc);
+      if (!rc || !dwglMakeCurrent(dc, rc))
+      {
+         dc = nullptr;
+         return;
+      }
+      GL_EXT_Init();
+      Platform::setWindowExtent(Width, Height);
+
+      TextureManager::create();
+      TextureManager::setDisplayActive(true);
+      GBitmap* bmp = new GBitmap(32, 32, false, GBitmap::RGBA);
+      for (U32 i = 0; i < bmp->getSurfaceSize(0); i++)
+         bmp->getBits()[i] = U8(i * 13);
+      bitmap = TextureRef("benchBitmap", bmp, TexBitmap, true);
+
+      const std::string prefs = "/tmp/plxDrawBench";
+      setenv("XDG_DATA_HOME", prefs.c_str(), 1);
+      Con::setVariable("$GUI::fontCacheDirectory", "cache");
+      ResManager::create();
+      font = GFont::findOrCreate("DejaVu Sans", 14, "cache");
+      dgl::applyClipRect(RectI(0, 0, Width, Height));
+   }
+};
+
+DrawContext& context()
+{
+   static DrawContext ctx;
+   return ctx;
+}
+
+bool ready(benchmark::State& state)
+{
+   if (!context().dc)
+   {
+      state.SkipWithError("no display");
+      return false;
+   }
+   return true;
+}
+
+void BM_FillRects(benchmark::State& state)
+{
+   if (!ready(state))
+      return;
+   for (auto _ : state)
+   {
+      for (U32 i = 0; i < PerFrame; i++)
+         dgl::fillRect(RectI(S32(i % 600), S32(i % 440), 40, 30), ColorI(U8(i), 128, 64, 200));
+      glFinish();
+   }
+   state.SetItemsProcessed(state.iterations() * PerFrame);
+}
+BENCHMARK(BM_FillRects)->Unit(benchmark::kMillisecond);
+
+void BM_BlitStretch(benchmark::State& state)
+{
+   if (!ready(state))
+      return;
+   const F32 angle = F32(state.range(0));
+   for (auto _ : state)
+   {
+      for (U32 i = 0; i < PerFrame; i++)
+         dgl::blitStretch(context().bitmap, RectI(S32(i % 600), S32(i % 440), 40, 40), dgl::FlipNone, angle);
+      glFinish();
+   }
+   state.SetItemsProcessed(state.iterations() * PerFrame);
+}
+BENCHMARK(BM_BlitStretch)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+void BM_TextLines(benchmark::State& state)
+{
+   if (!ready(state) || context().font.isNull())
+   {
+      if (context().dc)
+         state.SkipWithError("no font");
+      return;
+   }
+   const char* line = "The quick brown fox \x02jumps\x0f over the lazy dog 0123456789";
+   const ColorI table[10] = {};
+   for (auto _ : state)
+   {
+      for (U32 i = 0; i < PerFrame; i++)
+         dgl::drawText(context().font, Point2I(S32(i % 200), S32(i % 460)), line, table, 9);
+      glFinish();
+   }
+   state.SetItemsProcessed(state.iterations() * PerFrame);
+}
+BENCHMARK(BM_TextLines)->Unit(benchmark::kMillisecond);
+} // namespace

@@ -1,0 +1,53 @@
+// Font cache files (".uft") are read from the user's preferences folder and
+// from game folders: any bytes must read as a font or fail cleanly.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "console/console.h"
+#include "core/memStream.h"
+#include "core/stringTable.h"
+#include "dgl/gFont.h"
+#include "dgl/gTexManager.h"
+#include "platform/frameAllocator.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+   if (!_StringTable)
+      StringTable::create();
+   Con::init();
+   if (FrameAllocator::getSize() == 0)
+      FrameAllocator::init(3 * 1024 * 1024);
+   // Sheets are kept as bitmaps; with the display inactive nothing reaches GL.
+   TextureManager::create();
+   if (!std::getenv("PLX_FUZZ_VERBOSE"))
+      std::freopen("/dev/null", "w", stdout);
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   std::vector<uint8_t> copy(data, data + size);
+   MemStream stream(U32(copy.size()), copy.empty() ? nullptr : copy.data(), true, false);
+   GFont* font = new GFont;
+   if (font->read(stream))
+   {
+      // Everything a reader of the font does: look glyphs up, measure, save.
+      static const UTF16 text[] = {'A', 'g', ' ', '\t', 0xE9, 0x20AC, 0xFFFF, 0};
+      font->measureUTF16Precise(text, 8);
+      font->findBreakIndex(text, 8, 40, true);
+      for (U32 unit = 0; unit < GFont::RemapSize; unit++)
+      {
+         const GFont::GlyphInfo& glyph = font->lookupGlyph(UTF16(unit));
+         if (glyph.sheetIndex >= 0 && U32(glyph.sheetIndex) >= font->getSheetCount() && glyph.width && glyph.height)
+            __builtin_trap();
+      }
+      std::vector<uint8_t> out(size + 4096);
+      MemStream back(U32(out.size()), out.data());
+      font->write(back);
+   }
+   delete font;
+   return 0;
+}
