@@ -3,7 +3,9 @@
 // print what they get; closing the window ends the program through the quit path.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2eSupport.h"
@@ -99,7 +101,17 @@ TEST_F(PlayerInput, ActionMapCommandsSeeKeysButtonsWheelAndMouseAndTheCloseBoxQu
    ASSERT_TRUE(e2e::xdotool({"key", "l"}));
    ASSERT_TRUE(game.waitForOutput("mouse locked")) << game.output();
    const int centreX = geometry.width / 2, centreY = geometry.height / 2;
-   pointAt(centreX + 37, centreY - 23);
+   // The lock puts the pointer on the centre; a move made before it got there would be undone.
+   const std::string centre = "x:" + std::to_string(geometry.x + centreX) + " y:" + std::to_string(geometry.y + centreY);
+   std::string location;
+   for (int i = 0; i < 100 && location.rfind(centre, 0) != 0; i++)
+   {
+      ASSERT_TRUE(e2e::xdotool({"getmouselocation"}, &location));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+   }
+   ASSERT_EQ(location.rfind(centre, 0), 0u) << location;
+   ASSERT_TRUE(e2e::xdotool({"mousemove", std::to_string(geometry.x + centreX + 37),
+                             std::to_string(geometry.y + centreY - 23)}));
    ASSERT_TRUE(game.waitForOutput("got yaxis")) << game.output();
    std::vector<std::string> moves = received();
    moves.erase(moves.begin(), moves.begin() + long(ExpectedKeysAndButtons.size()));

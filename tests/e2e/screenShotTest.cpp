@@ -187,3 +187,64 @@ TEST_F(ScreenShot, UnwritablePlaceIsReportedAndNothingIsWritten)
    EXPECT_TRUE(reported);
    EXPECT_TRUE(plxtest::readFile(home + "/outside.png").empty());
 }
+
+//------------------------------------------------------------------------------
+// The same through PLXGame: a GUI fills the window, the script takes the shots.
+
+TEST(ProgramScreenShot, ShotsOfAGuiFilledOddWidthWindowHoldItsColours)
+{
+   static e2e::PrivateDisplay display;
+   if (!display.ok())
+      GTEST_SKIP() << "Xvfb cannot start";
+   const std::string folder = plxtest::makeScratchDir("e2e-screenshot");
+   ASSERT_EQ(plxtest::runProgram({"/bin/cp", "-r", plxtest::dataPath("e2e/screenshot") + "/.", folder}).exitCode, 0);
+   e2e::GameRun game;
+   ASSERT_TRUE(game.start({"-project", folder}, folder, {"XDG_DATA_HOME=" + folder + "/home", "PLX_HEADLESS=1"}));
+   const int code = game.waitForExit(60);
+   if (game.output().find("no canvas in this program") != std::string::npos)
+      GTEST_SKIP() << "this program has no canvas to open a window with";
+   ASSERT_EQ(code, 0) << game.output();
+   ASSERT_NE(game.output().find("shots taken at 641 481"), std::string::npos) << game.output();
+
+   const std::string png = plxtest::runProgram({"/usr/bin/find", folder + "/home", "-name", "shot.png"}).output;
+   const std::string jpeg = plxtest::runProgram({"/usr/bin/find", folder + "/home", "-name", "shot.jpg"}).output;
+   ASSERT_FALSE(png.empty());
+   ASSERT_FALSE(jpeg.empty());
+   // The block at the top left is 100x400; the rest of the window has the other
+   // colour. The PNG is checked at the block's edges, the JPEG (whose colours
+   // bleed across edges) inside each area.
+   struct Probe
+   {
+      int x, y;
+      const U8* colour;
+   };
+   const std::vector<Probe> edges = {{0, 0, Left},      {99, 0, Left},    {100, 0, Right},   {640, 0, Right},
+                                     {0, 399, Left},    {99, 399, Left},  {100, 399, Right}, {0, 400, Right},
+                                     {640, 480, Right}, {0, 480, Right}};
+   const std::vector<Probe> insides = {{20, 20, Left}, {50, 380, Left}, {320, 240, Right}, {600, 40, Right},
+                                       {40, 460, Right}};
+   const struct
+   {
+      std::string file;
+      const std::vector<Probe>& probes;
+      int tolerance;
+   } shots[] = {{png, edges, 0}, {jpeg, insides, 12}};
+   for (const auto& shot : shots)
+   {
+      const std::string path = shot.file.substr(0, shot.file.find('\n'));
+      EXPECT_EQ(e2e::sizeOf(path), "641 481") << path;
+      std::vector<std::pair<int, int>> points;
+      for (const Probe& p : shot.probes)
+         points.emplace_back(p.x, p.y);
+      const std::vector<std::string> colours = e2e::pixelsOf(path, points);
+      ASSERT_EQ(colours.size(), points.size()) << path;
+      for (size_t i = 0; i < points.size(); i++)
+      {
+         const Probe& p = shot.probes[i];
+         const Rgb got = parseRgb(colours[i]);
+         EXPECT_NEAR(got.r, p.colour[0], shot.tolerance) << path << " at " << p.x << "," << p.y;
+         EXPECT_NEAR(got.g, p.colour[1], shot.tolerance) << path << " at " << p.x << "," << p.y;
+         EXPECT_NEAR(got.b, p.colour[2], shot.tolerance) << path << " at " << p.x << "," << p.y;
+      }
+   }
+}
