@@ -54,7 +54,8 @@ class PlayerInput : public testing::Test
    /// Puts the pointer inside the window, which then has the keyboard too.
    void pointAt(int x, int y)
    {
-      ASSERT_TRUE(e2e::xdotool({"mousemove", "--sync", std::to_string(geometry.x + x), std::to_string(geometry.y + y)}));
+      ASSERT_TRUE(
+          e2e::xdotool({"mousemove", "--sync", std::to_string(geometry.x + x), std::to_string(geometry.y + y)}));
    }
 
    /// Types, clicks and turns the wheel in the window; waits until the script saw the last of it.
@@ -102,7 +103,8 @@ TEST_F(PlayerInput, ActionMapCommandsSeeKeysButtonsWheelAndMouseAndTheCloseBoxQu
    ASSERT_TRUE(game.waitForOutput("mouse locked")) << game.output();
    const int centreX = geometry.width / 2, centreY = geometry.height / 2;
    // The lock puts the pointer on the centre; a move made before it got there would be undone.
-   const std::string centre = "x:" + std::to_string(geometry.x + centreX) + " y:" + std::to_string(geometry.y + centreY);
+   const std::string centre =
+       "x:" + std::to_string(geometry.x + centreX) + " y:" + std::to_string(geometry.y + centreY);
    std::string location;
    for (int i = 0; i < 100 && location.rfind(centre, 0) != 0; i++)
    {
@@ -110,8 +112,8 @@ TEST_F(PlayerInput, ActionMapCommandsSeeKeysButtonsWheelAndMouseAndTheCloseBoxQu
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
    }
    ASSERT_EQ(location.rfind(centre, 0), 0u) << location;
-   ASSERT_TRUE(e2e::xdotool({"mousemove", std::to_string(geometry.x + centreX + 37),
-                             std::to_string(geometry.y + centreY - 23)}));
+   ASSERT_TRUE(e2e::xdotool(
+       {"mousemove", std::to_string(geometry.x + centreX + 37), std::to_string(geometry.y + centreY - 23)}));
    ASSERT_TRUE(game.waitForOutput("got yaxis")) << game.output();
    std::vector<std::string> moves = received();
    moves.erase(moves.begin(), moves.begin() + long(ExpectedKeysAndButtons.size()));
@@ -142,7 +144,8 @@ TEST_F(PlayerInput, AJournalOfARunReplaysItsInputAndItsQuit)
 
    // Nobody touches the window now: the journal brings the same input, then the close.
    e2e::GameRun replay;
-   ASSERT_TRUE(replay.start({"-project", folder, "-play"}, folder, {"XDG_DATA_HOME=" + folder + "/home", "PLX_HEADLESS=1"}));
+   ASSERT_TRUE(
+       replay.start({"-project", folder, "-play"}, folder, {"XDG_DATA_HOME=" + folder + "/home", "PLX_HEADLESS=1"}));
    EXPECT_EQ(replay.waitForExit(60), 0) << replay.output();
    EXPECT_EQ(e2e::linesStartingWith(replay.output(), "got "), recorded) << replay.output();
    EXPECT_NE(replay.output().find("quitGame called"), std::string::npos) << replay.output();

@@ -130,9 +130,16 @@ class ScreenShot : public testing::Test
          const U8* colour;
       };
       const Probe probes[] = {
-          {0, 0, Left},           {Stripe - 3, 0, Left},  {Stripe + 2, 0, Right},  {Width - 1, 0, Right},
-          {10, 240, Left},        {320, 240, Right},      {0, Height - 1, Left},   {Stripe - 3, Height - 1, Left},
-          {Stripe + 2, Height - 1, Right}, {Width - 1, Height - 1, Right},
+          {0, 0, Left},
+          {Stripe - 3, 0, Left},
+          {Stripe + 2, 0, Right},
+          {Width - 1, 0, Right},
+          {10, 240, Left},
+          {320, 240, Right},
+          {0, Height - 1, Left},
+          {Stripe - 3, Height - 1, Left},
+          {Stripe + 2, Height - 1, Right},
+          {Width - 1, Height - 1, Right},
       };
       std::vector<std::pair<int, int>> points;
       for (const Probe& p : probes)
@@ -218,11 +225,11 @@ TEST(ProgramScreenShot, ShotsOfAGuiFilledOddWidthWindowHoldItsColours)
       int x, y;
       const U8* colour;
    };
-   const std::vector<Probe> edges = {{0, 0, Left},      {99, 0, Left},    {100, 0, Right},   {640, 0, Right},
-                                     {0, 399, Left},    {99, 399, Left},  {100, 399, Right}, {0, 400, Right},
+   const std::vector<Probe> edges = {{0, 0, Left},      {99, 0, Left},   {100, 0, Right},   {640, 0, Right},
+                                     {0, 399, Left},    {99, 399, Left}, {100, 399, Right}, {0, 400, Right},
                                      {640, 480, Right}, {0, 480, Right}};
-   const std::vector<Probe> insides = {{20, 20, Left}, {50, 380, Left}, {320, 240, Right}, {600, 40, Right},
-                                       {40, 460, Right}};
+   const std::vector<Probe> insides = {
+       {20, 20, Left}, {50, 380, Left}, {320, 240, Right}, {600, 40, Right}, {40, 460, Right}};
    const struct
    {
       std::string file;

@@ -215,8 +215,7 @@ TEST_F(GLDebugModes, ScriptSwitchesTheModesAndReadsTheCounters)
    Con::evaluate("GLEnableMetrics(true);");
    EXPECT_TRUE(GL_IsMetricsEnabled());
    glDrawArrays(GL_TRIANGLE_STRIP, 0, 6);
-   EXPECT_STREQ(Con::evaluate("return $OpenGL::triCount1 SPC $OpenGL::primCount1 SPC $OpenGL::primCount0;"),
-                "4 1 0");
+   EXPECT_STREQ(Con::evaluate("return $OpenGL::triCount1 SPC $OpenGL::primCount1 SPC $OpenGL::primCount0;"), "4 1 0");
    // Outline is refused while metrics is on, from script as well.
    Con::evaluate("GLEnableOutline(1);");
    EXPECT_FALSE(GL_IsOutlineEnabled());

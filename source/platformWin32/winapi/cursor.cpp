@@ -50,8 +50,9 @@ struct XPointerQuery
          return;
       auto openDisplay = reinterpret_cast<XDisplay* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
       defaultRoot = reinterpret_cast<XWindow (*)(XDisplay*)>(dlsym(library, "XDefaultRootWindow"));
-      queryPointer = reinterpret_cast<int (*)(XDisplay*, XWindow, XWindow*, XWindow*, int*, int*, int*, int*,
-                                              unsigned int*)>(dlsym(library, "XQueryPointer"));
+      queryPointer =
+          reinterpret_cast<int (*)(XDisplay*, XWindow, XWindow*, XWindow*, int*, int*, int*, int*, unsigned int*)>(
+              dlsym(library, "XQueryPointer"));
       if (openDisplay && defaultRoot && queryPointer)
          display = openDisplay(nullptr);
    }
