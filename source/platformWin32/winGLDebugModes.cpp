@@ -3,6 +3,11 @@
 #define PLX_GL_NO_RENAME
 #include "platformWin32/winGLBinding.h"
 
+#include "console/console.h"
+#include "console/consoleRegistration.h"
+#include "console/consoleTypes.h"
+#include "platform/platform.h"
+
 namespace GLMetrics
 {
 S32 triCount[BucketCount] = {};
@@ -204,3 +209,27 @@ void GL_EnableMetrics(bool on)
 
 bool GL_IsOutlineEnabled() { return gOutlineEnabled; }
 bool GL_IsMetricsEnabled() { return gMetricsEnabled; }
+
+//------------------------------------------------------------------------------
+// Script functions
+
+ConsoleFunction(GLEnableOutline, void, 2, 2, "(bool on) Draws filled primitives as their edges.")
+{
+   GL_EnableOutline(platformAtob(argv[1]));
+}
+
+ConsoleFunction(GLEnableMetrics, void, 2, 2, "(bool on) Counts primitives and triangles per bucket.")
+{
+   // The counters are bound on every call: the console may have been restarted
+   // since the last one, and binding again to the same storage is harmless.
+   static const char* const triNames[GLMetrics::BucketCount] = {"OpenGL::triCount0", "OpenGL::triCount1",
+                                                                "OpenGL::triCount2", "OpenGL::triCount3"};
+   static const char* const primNames[GLMetrics::BucketCount] = {"OpenGL::primCount0", "OpenGL::primCount1",
+                                                                 "OpenGL::primCount2", "OpenGL::primCount3"};
+   for (S32 i = 0; i < GLMetrics::BucketCount; i++)
+   {
+      Con::addVariable(triNames[i], TypeS32, &GLMetrics::triCount[i]);
+      Con::addVariable(primNames[i], TypeS32, &GLMetrics::primCount[i]);
+   }
+   GL_EnableMetrics(platformAtob(argv[1]));
+}

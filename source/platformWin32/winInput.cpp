@@ -343,7 +343,10 @@ void processLockedMouse()
       event.fValue = F32(cursor.y - centreY);
       postEvent(event);
    }
-   SetCursorPos(centreX, centreY);
+   // Only a pointer that moved is put back: a warp to where it already is
+   // could land after a fresh move and undo it before the next look.
+   if (cursor.x != centreX || cursor.y != centreY)
+      SetCursorPos(centreX, centreY);
 }
 
 void resetKeyState()

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "console/console.h"
+#include "core/stringTable.h"
 #include "platformWin32/winGLBinding.h"
 
 namespace
@@ -197,5 +199,30 @@ TEST_F(GLDebugModes, MetricsCountPrimitivesAndTrianglesInTheCurrentBucket)
    GLMetrics::bucket = -1;
    glDrawArrays(GL_TRIANGLES, 0, 3);
    EXPECT_EQ(GLMetrics::triCount[0] + GLMetrics::triCount[1] + GLMetrics::triCount[2] + GLMetrics::triCount[3], 8);
+   GLMetrics::bucket = 0;
+}
+
+TEST_F(GLDebugModes, ScriptSwitchesTheModesAndReadsTheCounters)
+{
+   if (!_StringTable)
+      StringTable::create();
+   if (!Con::isActive())
+      Con::init();
+   for (S32 i = 0; i < GLMetrics::BucketCount; i++)
+      GLMetrics::triCount[i] = GLMetrics::primCount[i] = 0;
+   GLMetrics::bucket = 1;
+
+   Con::evaluate("GLEnableMetrics(true);");
+   EXPECT_TRUE(GL_IsMetricsEnabled());
+   glDrawArrays(GL_TRIANGLE_STRIP, 0, 6);
+   EXPECT_STREQ(Con::evaluate("return $OpenGL::triCount1 SPC $OpenGL::primCount1 SPC $OpenGL::primCount0;"), "4 1 0");
+   // Outline is refused while metrics is on, from script as well.
+   Con::evaluate("GLEnableOutline(1);");
+   EXPECT_FALSE(GL_IsOutlineEnabled());
+   Con::evaluate("GLEnableMetrics(false); GLEnableOutline(true);");
+   EXPECT_FALSE(GL_IsMetricsEnabled());
+   EXPECT_TRUE(GL_IsOutlineEnabled());
+   Con::evaluate("GLEnableOutline(0);");
+   EXPECT_FALSE(GL_IsOutlineEnabled());
    GLMetrics::bucket = 0;
 }

@@ -2,7 +2,9 @@
 #include "platformWin32/winapi/cursor.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
+#include <cstdlib>
 #include <map>
 
 namespace winapi
@@ -26,6 +28,50 @@ CursorState& cursors()
 {
    static CursorState* state = new CursorState; // cursors live as long as SDL's video
    return *state;
+}
+
+// The X server's own answer for the pointer position (libX11 bound by name at
+// run time). SDL's global query answers from a cache that a warp can leave
+// stale while the pointer is confined, and a locked mouse warps every frame.
+struct XPointerQuery
+{
+   struct XDisplay;
+   using XWindow = unsigned long;
+   XDisplay* display = nullptr;
+   XWindow (*defaultRoot)(XDisplay*) = nullptr;
+   int (*queryPointer)(XDisplay*, XWindow, XWindow*, XWindow*, int*, int*, int*, int*, unsigned int*) = nullptr;
+
+   XPointerQuery()
+   {
+      if (!std::getenv("DISPLAY"))
+         return;
+      void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+      if (!library)
+         return;
+      auto openDisplay = reinterpret_cast<XDisplay* (*)(const char*)>(dlsym(library, "XOpenDisplay"));
+      defaultRoot = reinterpret_cast<XWindow (*)(XDisplay*)>(dlsym(library, "XDefaultRootWindow"));
+      queryPointer =
+          reinterpret_cast<int (*)(XDisplay*, XWindow, XWindow*, XWindow*, int*, int*, int*, int*, unsigned int*)>(
+              dlsym(library, "XQueryPointer"));
+      if (openDisplay && defaultRoot && queryPointer)
+         display = openDisplay(nullptr);
+   }
+
+   bool query(int& x, int& y) const
+   {
+      if (!display)
+         return false;
+      XWindow root = 0, child = 0;
+      int wx = 0, wy = 0;
+      unsigned int mask = 0;
+      return queryPointer(display, defaultRoot(display), &root, &child, &x, &y, &wx, &wy, &mask) != 0;
+   }
+};
+
+const XPointerQuery& pointerQuery()
+{
+   static XPointerQuery* query = new XPointerQuery; // one connection for the process's lifetime
+   return *query;
 }
 
 bool systemCursorOf(int id, SDL_SystemCursor& out)
@@ -117,6 +163,11 @@ bool GetCursorPos(POINT* point)
    if (!point || !haveDisplay())
       return false;
    int x = 0, y = 0;
+   if (pointerQuery().query(x, y))
+   {
+      *point = POINT{x, y};
+      return true;
+   }
    SDL_GetGlobalMouseState(&x, &y);
    *point = POINT{x, y};
    return true;

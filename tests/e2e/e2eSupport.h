@@ -1,0 +1,87 @@
+#pragma once
+// Running PLXGame on a private X server and driving its window from outside:
+// the program runs in the background with its output in a file, xdotool plays
+// the user, and a close request is sent the way a window manager sends it.
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e
+{
+/// A private Xvfb of its own for one test, so that pointer and keyboard focus
+/// belong to that test alone; DISPLAY points at it while it lives.
+class PrivateDisplay
+{
+ public:
+   explicit PrivateDisplay(const char* screen = "1024x768x24");
+   ~PrivateDisplay();
+   PrivateDisplay(const PrivateDisplay&) = delete;
+   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+   bool ok() const { return !mDisplay.empty(); }
+   const std::string& name() const { return mDisplay; }
+
+ private:
+   pid_t mPid = -1;
+   std::string mDisplay;
+   std::string mOldDisplay;
+   bool mHadDisplay = false;
+};
+
+/// PLXGame started in the background; output (stdout and stderr) goes to a file.
+class GameRun
+{
+ public:
+   GameRun() = default;
+   ~GameRun();
+   GameRun(const GameRun&) = delete;
+   GameRun& operator=(const GameRun&) = delete;
+
+   /// Starts the program with these arguments (argv[0] is added) in workDir.
+   bool start(const std::vector<std::string>& args, const std::string& workDir,
+              const std::vector<std::string>& extraEnv = {});
+   pid_t pid() const { return mPid; }
+
+   /// The output so far.
+   std::string output() const;
+   /// Waits until the output holds `text`; false after `seconds`.
+   bool waitForOutput(const std::string& text, int seconds = 20) const;
+   /// Waits until the output holds one of the texts: its index, or -1 after `seconds`.
+   int waitForAnyOutput(const std::vector<std::string>& texts, int seconds = 20) const;
+   /// Waits for the program to end: its exit code, -1 after a signal, -2 when
+   /// it was still running after `seconds` (it is then killed).
+   int waitForExit(int seconds = 20);
+
+ private:
+   pid_t mPid = -1;
+   std::string mOutputPath;
+};
+
+/// Runs xdotool with these arguments; true on exit code 0. `out` gets its output.
+bool xdotool(const std::vector<std::string>& args, std::string* out = nullptr);
+bool haveXdotool();
+
+/// The first visible window whose title matches, waiting up to `seconds`; 0 when none.
+unsigned long findWindow(const std::string& title, int seconds = 20);
+
+struct WindowGeometry
+{
+   int x = 0, y = 0, width = 0, height = 0;
+};
+bool windowGeometry(unsigned long window, WindowGeometry& out);
+
+/// Asks the window to close as a window manager's close box does: a
+/// WM_DELETE_WINDOW client message. False when it could not be sent.
+bool requestClose(unsigned long window);
+
+/// The colours of pixels of a picture file as ImageMagick reads them, one
+/// "r g b" (0-255) per point, in order; empty when the file cannot be read.
+std::vector<std::string> pixelsOf(const std::string& file, const std::vector<std::pair<int, int>>& points);
+/// Width and height of a picture file as ImageMagick reads it, "w h".
+std::string sizeOf(const std::string& file);
+
+/// The lines of `text` that start with `prefix`, in order.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix);
+} // namespace e2e
