@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/fileStream.h"
+#include "dgl/glStateCache.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"
 #include "platform/platformCPU.h"
@@ -800,6 +801,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
                         pfd.cStencilBits);
    }
 
+   bool reloadMask = false;
    if (!winVideo.hGLRC)
    {
       Con::printMessage("Creating a new rendering context...");
@@ -821,8 +823,13 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          Con::printMessage("Resurrecting the texture manager...");
          restoreGameGraphics();
       }
+      reloadMask = true;
    }
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   // A new device or rendering context has none of our GL programs: build the mask program again.
+   MaskShader* mask = MaskShader::getInstance();
+   if ((newDC || reloadMask) && mask->useShader)
+      mask->loadShader(true);
    if (newDC && gGLState.hasSwapControl)
       setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
 
