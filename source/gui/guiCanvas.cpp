@@ -493,80 +493,51 @@ void GuiCanvas::rootMouseDragged(const GuiInputEvent& event) { dispatchMove(even
 void GuiCanvas::rootRightMouseDragged(const GuiInputEvent& event) { dispatchMove(event, MoveRightDragged); }
 void GuiCanvas::rootMiddleMouseDragged(const GuiInputEvent& event) { dispatchMove(event, MoveMiddleDragged); }
 
-void GuiCanvas::rootRightMouseDown(const GuiInputEvent& event)
+template <typename Result>
+void GuiCanvas::sendToMouseTarget(const GuiInputEvent& event, Result (GuiControl::*handler)(const GuiInputEvent&))
 {
-   mMouseRightButtonDown = true;
    if (mMouseCapturedControl)
-      mMouseCapturedControl->onRightMouseDown(event);
+      (mMouseCapturedControl->*handler)(event);
    else
    {
       findMouseControl(event);
       if (mMouseControl)
-         mMouseControl->onRightMouseDown(event);
+         (mMouseControl->*handler)(event);
    }
+}
+
+void GuiCanvas::rootRightMouseDown(const GuiInputEvent& event)
+{
+   mMouseRightButtonDown = true;
+   sendToMouseTarget(event, &GuiControl::onRightMouseDown);
 }
 
 void GuiCanvas::rootRightMouseUp(const GuiInputEvent& event)
 {
    mMouseRightButtonDown = false;
-   if (mMouseCapturedControl)
-      mMouseCapturedControl->onRightMouseUp(event);
-   else
-   {
-      findMouseControl(event);
-      if (mMouseControl)
-         mMouseControl->onRightMouseUp(event);
-   }
+   sendToMouseTarget(event, &GuiControl::onRightMouseUp);
 }
 
 void GuiCanvas::rootMiddleMouseDown(const GuiInputEvent& event)
 {
    mMouseMiddleButtonDown = true;
-   if (mMouseCapturedControl)
-      mMouseCapturedControl->onMiddleMouseDown(event);
-   else
-   {
-      findMouseControl(event);
-      if (mMouseControl)
-         mMouseControl->onMiddleMouseDown(event);
-   }
+   sendToMouseTarget(event, &GuiControl::onMiddleMouseDown);
 }
 
 void GuiCanvas::rootMiddleMouseUp(const GuiInputEvent& event)
 {
    mMouseMiddleButtonDown = false;
-   if (mMouseCapturedControl)
-      mMouseCapturedControl->onMiddleMouseUp(event);
-   else
-   {
-      findMouseControl(event);
-      if (mMouseControl)
-         mMouseControl->onMiddleMouseUp(event);
-   }
+   sendToMouseTarget(event, &GuiControl::onMiddleMouseUp);
 }
 
 void GuiCanvas::rootMouseWheelUp(const GuiInputEvent& event)
 {
-   if (mMouseCapturedControl)
-      mMouseCapturedControl->onMouseWheelUp(event);
-   else
-   {
-      findMouseControl(event);
-      if (mMouseControl)
-         mMouseControl->onMouseWheelUp(event);
-   }
+   sendToMouseTarget(event, &GuiControl::onMouseWheelUp);
 }
 
 void GuiCanvas::rootMouseWheelDown(const GuiInputEvent& event)
 {
-   if (mMouseCapturedControl)
-      mMouseCapturedControl->onMouseWheelDown(event);
-   else
-   {
-      findMouseControl(event);
-      if (mMouseControl)
-         mMouseControl->onMouseWheelDown(event);
-   }
+   sendToMouseTarget(event, &GuiControl::onMouseWheelDown);
 }
 
 bool GuiCanvas::tabNext()

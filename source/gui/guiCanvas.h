@@ -68,6 +68,8 @@ class GuiCanvas : public GuiControl
       MoveMiddleDragged
    };
    void dispatchMove(const GuiInputEvent& event, MouseMove kind);
+   /// Hands a button or wheel event to the control holding the mouse, else to the control under it.
+   template <typename Result> void sendToMouseTarget(const GuiInputEvent& event, Result (GuiControl::*handler)(const GuiInputEvent&));
    /// Index of the first accelerator matching the key and folded modifiers; -1 when none.
    S32 findAccelerator(U32 keyCode, U32 modifier) const;
    void rebuildAccelerators(bool allLayersToModal);

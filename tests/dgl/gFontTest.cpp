@@ -737,53 +737,27 @@ TEST_F(GFontTest, ScriptFunctionsFillReportAndWriteCaches)
 }
 
 // Sheets in a real GL context under a virtual display.
-#include "platformWin32/winGLBinding.h"
+#include "harness/glTestContext.h"
 
 namespace
 {
 class GFontGLTest : public GFontTest
 {
  protected:
-   HDC dc = nullptr;
-   HGLRC rc = nullptr;
+   plxtest::GLTestContext gl;
    void SetUp() override
    {
-      GL_Shutdown();
-      dc = WinGL::createWindowDC(64, 64);
-      if (!dc)
-         GTEST_SKIP() << "no display";
-      ASSERT_TRUE(GL_Init("opengl32", "glu32"));
-      PIXELFORMATDESCRIPTOR request = {};
-      request.nSize = sizeof(request);
-      request.nVersion = 1;
-      request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-      request.iPixelType = PFD_TYPE_RGBA;
-      request.cColorBits = 24;
-      const int format = wglChoosePixelFormat(dc, &request);
-      ASSERT_GT(format, 0);
-      PIXELFORMATDESCRIPTOR chosen = {};
-      wglDescribePixelFormat(dc, format, sizeof(chosen), &chosen);
-      ASSERT_TRUE(wglSetPixelFormat(dc, format, &chosen));
-      rc = dwglCreateContext(dc);
-      ASSERT_NE(rc, nullptr);
-      ASSERT_TRUE(dwglMakeCurrent(dc, rc));
-      testing::internal::CaptureStdout();
-      GL_EXT_Init();
-      testing::internal::GetCapturedStdout();
+      PLX_OPEN_GL_CONTEXT(gl, 64, 64);
       GFontTest::SetUp();
       TextureManager::setDisplayActive(true);
    }
    void TearDown() override
    {
-      if (!dc)
+      if (!gl.dc)
          return;
       GFontTest::TearDown();
       TextureManager::setDisplayActive(false);
-      dwglMakeCurrent(nullptr, nullptr);
-      if (rc)
-         dwglDeleteContext(rc);
-      WinGL::destroyWindowDC(dc);
-      GL_Shutdown();
+      gl.close();
    }
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "harness/glTestContext.h"
 #include "core/stringTable.h"
 #include "math/mColor.h"
 #include "platform/frameAllocator.h"
@@ -17,8 +18,7 @@ class GLTestWindow : public testing::Test
    static constexpr S32 Width = 640;
    static constexpr S32 Height = 480;
 
-   HDC dc = nullptr;
-   HGLRC rc = nullptr;
+   plxtest::GLTestContext gl;
 
    void SetUp() override
    {
@@ -28,28 +28,7 @@ class GLTestWindow : public testing::Test
          Con::init();
       if (FrameAllocator::getSize() == 0)
          FrameAllocator::init(3 << 20);
-      GL_Shutdown();
-      dc = WinGL::createWindowDC(Width, Height);
-      if (!dc)
-         GTEST_SKIP() << "no display";
-      ASSERT_TRUE(GL_Init("opengl32", "glu32"));
-      PIXELFORMATDESCRIPTOR request = {};
-      request.nSize = sizeof(request);
-      request.nVersion = 1;
-      request.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-      request.iPixelType = PFD_TYPE_RGBA;
-      request.cColorBits = 24;
-      const int format = wglChoosePixelFormat(dc, &request);
-      ASSERT_GT(format, 0);
-      PIXELFORMATDESCRIPTOR chosen = {};
-      wglDescribePixelFormat(dc, format, sizeof(chosen), &chosen);
-      ASSERT_TRUE(wglSetPixelFormat(dc, format, &chosen));
-      rc = dwglCreateContext(dc);
-      ASSERT_NE(rc, nullptr);
-      ASSERT_TRUE(dwglMakeCurrent(dc, rc));
-      testing::internal::CaptureStdout();
-      GL_EXT_Init();
-      testing::internal::GetCapturedStdout();
+      PLX_OPEN_GL_CONTEXT(gl, Width, Height);
       Platform::setWindowExtent(Width, Height);
       glReadBuffer(GL_BACK);
       glDrawBuffer(GL_BACK);
@@ -58,13 +37,7 @@ class GLTestWindow : public testing::Test
 
    void TearDown() override
    {
-      if (!dc)
-         return;
-      dwglMakeCurrent(nullptr, nullptr);
-      if (rc)
-         dwglDeleteContext(rc);
-      WinGL::destroyWindowDC(dc);
-      GL_Shutdown();
+      gl.close();
    }
 
    static void clear(const ColorI& c = ColorI(0, 0, 0, 255))
