@@ -15,8 +15,13 @@ function resetCanvas()
       Canvas.repaint();
 }
 
-if (isFile("ui/demoGui.cs"))
-   exec("ui/demoGui.cs");
+// Saved settings: an object the engine wrote with save().
+exec("Data/Settings.cs");
+echo("Settings: " @ DemoSettings.playerName @ ", level " @ DemoSettings.startLevel @ ", music " @ DemoSettings.musicVolume);
+
+// File names resolve whatever their letter case.
+if (isFile("UI/DemoGui.cs"))
+   exec("UI/DemoGui.cs");
 
 $Demo::frames = 0;
 // With the sample screen up, run long enough for its screenshot.
