@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "harness/displayLock.h"
 #include "console/consoleInternal.h"
 #include "console/consoleRegistration.h"
 #include "consoleTestEnvironment.h"
@@ -318,6 +319,7 @@ TEST_F(ConsoleCallTest, CallsFromOtherThreadsArePostedToTheMainThread)
 
 TEST_F(ConsoleCallTest, ClipboardFunctionsReachThePlatformClipboard)
 {
+   plxtest::DisplayLock lock("clipboard");
    std::string stored = Con::executeFunctionArgs(2, "setClipboard", "console clipboard text");
    std::string read = Con::executeFunctionArgs(1, "getClipboard");
    // Without a display the clipboard may refuse; then nothing reads back.

@@ -1,11 +1,22 @@
 // Clipboard text through the X server's clipboard: UTF-8 in and out.
 #include <gtest/gtest.h>
 
+#include "harness/displayLock.h"
 #include "platform/platformInput.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/clipboard.h"
 
-TEST(ClipboardText, CarriesUnicodeTextBothWays)
+namespace
+{
+// The clipboard belongs to the display, which parallel test processes share.
+class ClipboardText : public testing::Test
+{
+ protected:
+   plxtest::DisplayLock lock{"clipboard"};
+};
+} // namespace
+
+TEST_F(ClipboardText, CarriesUnicodeTextBothWays)
 {
    if (!winapi::haveDisplay())
       GTEST_SKIP() << "no display for a clipboard";
@@ -29,7 +40,7 @@ TEST(ClipboardText, CarriesUnicodeTextBothWays)
    EXPECT_STREQ(Platform::readClipboardText(), "");
 }
 
-TEST(ClipboardText, RefusesNullTextAndABusyClipboard)
+TEST_F(ClipboardText, RefusesNullTextAndABusyClipboard)
 {
    if (!winapi::haveDisplay())
       GTEST_SKIP() << "no display for a clipboard";
