@@ -10,6 +10,7 @@
 #include "console/scanner.h"
 #include "console/scriptHash.h"
 #include "consoleTestEnvironment.h"
+#include "gameFolderFixture.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
@@ -20,48 +21,18 @@ namespace fs = std::filesystem;
 
 namespace
 {
-/// A game folder that is both the working folder and the main script folder,
-/// as when the program runs with "-project", and a fresh script state.
-class ExecTest : public ::testing::Test
+/// Plain scripts in a game folder, with script hashing off.
+class ExecTest : public GameFolderTest
 {
  protected:
+   ExecTest() : GameFolderTest("exec") {}
+
    void SetUp() override
    {
-      setenv("PLX_HEADLESS", "1", 1);
-      if (!Con::getScriptParserForFile(nullptr))
-      {
-         const ScriptParserEntry* p = scriptParserCallbacks();
-         Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer,
-                              true);
-      }
-      mSavedWorking = Platform::workingDirectory();
-      mSavedMain = Platform::mainScriptDirectory();
-      mDir = plxtest::makeScratchDir("exec");
-      Platform::setWorkingDirectory(mDir.c_str());
-      Platform::setMainScriptDirectory(mDir.c_str());
-      ResManager::create();
-      Con::resetScriptExecution();
+      GameFolderTest::SetUp();
       ScriptHash::setEnabled(false);
       Con::setVariable("$Scripts::ignoreDSOs", "0");
       contest::clearLines();
-   }
-
-   void TearDown() override
-   {
-      ResManager::destroy();
-      Con::resetScriptExecution();
-      Platform::setWorkingDirectory(mSavedWorking.c_str());
-      Platform::setMainScriptDirectory(mSavedMain.c_str());
-   }
-
-   std::string path(const std::string& relative) const { return mDir + "/" + relative; }
-
-   /// Writes a game file and lets the resource manager find it.
-   void writeScript(const std::string& relative, const std::string& text)
-   {
-      fs::create_directories(fs::path(path(relative)).parent_path());
-      ASSERT_TRUE(plxtest::writeFile(path(relative), text));
-      ResourceManager->addPath(mDir.c_str());
    }
 
    /// Moves a file's modification time by seconds.
@@ -76,9 +47,6 @@ class ExecTest : public ::testing::Test
       return Con::executeFile(name.c_str(), noCalls, false);
    }
 
-   std::string mDir;
-   std::string mSavedWorking;
-   std::string mSavedMain;
 };
 
 TEST_F(ExecTest, CompilesBesideTheSourceThenReusesTheCompiledFile)

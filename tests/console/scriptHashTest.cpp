@@ -11,6 +11,7 @@
 #include "console/scanner.h"
 #include "console/scriptHash.h"
 #include "consoleTestEnvironment.h"
+#include "gameFolderFixture.h"
 #include "core/resManager.h"
 #include "harness/testEnvironment.h"
 #include "platform/platform.h"
@@ -31,46 +32,18 @@ bool isDigest(const std::string& text)
    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
-class ScriptHashTest : public ::testing::Test
+class ScriptHashTest : public GameFolderTest
 {
  protected:
+   ScriptHashTest() : GameFolderTest("scriptHash") {}
+
    void SetUp() override
    {
-      setenv("PLX_HEADLESS", "1", 1);
-      if (!Con::getScriptParserForFile(nullptr))
-      {
-         const ScriptParserEntry* p = scriptParserCallbacks();
-         Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer,
-                              true);
-      }
-      mSavedWorking = Platform::workingDirectory();
-      mSavedMain = Platform::mainScriptDirectory();
-      mDir = plxtest::makeScratchDir("scriptHash");
-      Platform::setWorkingDirectory(mDir.c_str());
-      Platform::setMainScriptDirectory(mDir.c_str());
-      ResManager::create();
-      Con::resetScriptExecution();
+      GameFolderTest::SetUp();
       Con::evaluate("deleteVariables(\"$filehashes::*\");");
       Con::setVariable("$Scripts::hashKeyTable", "");
       Con::setVariable("$hashingDir", mDir.c_str());
       contest::clearLines();
-   }
-
-   void TearDown() override
-   {
-      ResManager::destroy();
-      Con::resetScriptExecution();
-      Platform::setWorkingDirectory(mSavedWorking.c_str());
-      Platform::setMainScriptDirectory(mSavedMain.c_str());
-   }
-
-   std::string path(const std::string& relative) const { return mDir + "/" + relative; }
-
-   void writeScript(const std::string& relative, const std::string& text)
-   {
-      fs::create_directories(fs::path(path(relative)).parent_path());
-      ASSERT_TRUE(plxtest::writeFile(path(relative), text));
-      ResourceManager->addPath(mDir.c_str());
    }
 
    /// Compiles the scripts with hashing on, as a release build does, writes
@@ -88,9 +61,6 @@ class ScriptHashTest : public ::testing::Test
       contest::clearLines();
    }
 
-   std::string mDir;
-   std::string mSavedWorking;
-   std::string mSavedMain;
 };
 
 TEST_F(ScriptHashTest, DigestIsSixtyFourHexDigitsOfTheKeyedData)
