@@ -15,10 +15,10 @@
 
 namespace canvastest
 {
-namespace
-{
 void recordLine(Con::ConsoleLogLevel, const char* text) { lines().push_back(text); }
 
+namespace
+{
 // Profiles the tests share: a default one, a focusable modal dialog look and
 // a button look that takes the keyboard focus.
 const char* const kProfiles = R"(

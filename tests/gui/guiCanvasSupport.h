@@ -15,6 +15,8 @@ namespace canvastest
 /// Console lines seen since the fixture started.
 std::vector<std::string>& lines();
 bool sawLine(const std::string& text);
+/// The console listener that fills lines().
+void recordLine(Con::ConsoleLogLevel, const char* text);
 
 /// Runs script text and returns its result.
 std::string eval(const std::string& script);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "guiCanvasSupport.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"
@@ -17,21 +18,10 @@
 
 namespace
 {
-std::vector<std::string>& consoleLines()
-{
-   static std::vector<std::string> lines;
-   return lines;
-}
+using canvastest::recordLine;
+using canvastest::sawLine;
 
-void recordLine(Con::ConsoleLogLevel, const char* text) { consoleLines().push_back(text); }
-
-bool sawLine(const std::string& text)
-{
-   for (const std::string& line : consoleLines())
-      if (line.find(text) != std::string::npos)
-         return true;
-   return false;
-}
+std::vector<std::string>& consoleLines() { return canvastest::lines(); }
 } // namespace
 
 /// A control that counts the notifications it gets and can refuse to wake.

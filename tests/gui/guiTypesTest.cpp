@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "guiCanvasSupport.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
@@ -25,21 +26,10 @@
 
 namespace
 {
-std::vector<std::string>& consoleLines()
-{
-   static std::vector<std::string> lines;
-   return lines;
-}
+using canvastest::recordLine;
+using canvastest::sawLine;
 
-void recordLine(Con::ConsoleLogLevel, const char* text) { consoleLines().push_back(text); }
-
-bool sawLine(const std::string& text)
-{
-   for (const std::string& line : consoleLines())
-      if (line.find(text) != std::string::npos)
-         return true;
-   return false;
-}
+std::vector<std::string>& consoleLines() { return canvastest::lines(); }
 
 void startEngine()
 {
