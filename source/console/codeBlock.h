@@ -90,6 +90,12 @@ class CodeBlock
    /// Runs code words from ip (the bytecode interpreter).
    const char* execute(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                        bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
+   /// The interpreter itself: leaves the result as the string stack's current
+   /// value, where a number is not yet text. With argsOnStack a function's
+   /// arguments are the values pushed in the string stack's innermost frame
+   /// (argv is then not read).
+   void run(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+            bool argsOnStack, bool noCalls, StringTableEntry packageName, S32 setFrame);
 
    /// "file (line)" of a code index, in a 256-byte buffer valid until the next call.
    const char* describePosition(U32 ip);

@@ -230,6 +230,72 @@ void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTab
       gEvalState.setStringVariable(result);
 }
 
+/// A number whose text is a plain id names the object of that id, found
+/// without the text; false for other numbers (negative, fractional), whose
+/// text is looked up as any other.
+bool findObjectByNumber(StringStack::ValueKind kind, F64 number, SimObject*& object)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   if (kind == StringStack::TextValue || !hooks.findObjectById || number < 0 ||
+       (kind == StringStack::FloatValue && !Interp::isSmallWholeNumber(number)))
+      return false;
+   object = hooks.findObjectById(U32(number));
+   return true;
+}
+
+/// SelectObject: the object named by the current value; a text with a blank
+/// (a vector of numbers) never names one.
+SimObject* findCurrentObject()
+{
+   StringStack& STR = gStringStack;
+   SimObject* object;
+   if (findObjectByNumber(STR.getKind(), STR.getNumber(), object))
+      return object;
+   const char* text = STR.getStringValue();
+   return platformStrchr(text, ' ') ? nullptr : findObject(text);
+}
+
+/// The object named by argument i of the innermost call frame.
+SimObject* findArgumentObject(U32 i)
+{
+   F64 number;
+   const char* text;
+   SimObject* object;
+   StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
+   if (findObjectByNumber(kind, number, object))
+      return object;
+   return findObject(gStringStack.getArgText(i));
+}
+
+/// LoadVariableString: numbers are handed on as numbers.
+void loadVariableText(VariableEntry* entry)
+{
+   StringStack& STR = gStringStack;
+   if (!entry)
+      STR.setStringValue("");
+   else if (entry->type == VariableEntry::TypeInternalInt ||
+            (entry->type == VariableEntry::TypeInternalString && entry->hasIntText()))
+      STR.setIntValue(entry->ival);
+   else if (entry->type == VariableEntry::TypeInternalFloat)
+      STR.setFloatValue(F64(entry->fval));
+   else
+      STR.setStringValue(entry->getStringValue());
+}
+
+/// Sets a parameter from argument i of the innermost call frame.
+void bindArgument(VariableEntry* entry, U32 i)
+{
+   if (!entry)
+      return;
+   F64 number;
+   const char* text;
+   StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
+   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+      entry->setIntText(S32(number));
+   else
+      entry->setStringValue(kind == StringStack::TextValue ? text : gStringStack.getArgText(i));
+}
+
 void appendTrace(U32& used, const char* text)
 {
    U32 length = platformStrlen(text);
@@ -369,6 +435,17 @@ bool Interp::isAborting() { return sAborting; }
 const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                                const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   // The block may go away with the run's reference: hold it until the text is made.
+   addReference();
+   run(ip, functionName, thisNamespace, argc, argv, false, noCalls, packageName, setFrame);
+   const char* result = gStringStack.getStringValue();
+   dropReference();
+   return result;
+}
+
+void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                    bool argsOnStack, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
    StringStack& STR = gStringStack;
    addReference();
    STR.clearFunctionOffset();
@@ -379,7 +456,8 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
    const F64* curFloats;
    bool pushedFrame = false;
 
-   if (argv)
+   bool isFunction = argv || argsOnStack;
+   if (isFunction)
    {
       U32 paramCount = U32(code[ip + 5]);
       U32 bound = argc > 0 ? argc - 1 : 0;
@@ -392,7 +470,10 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
       for (U32 i = 0; i < bound; i++)
       {
          gEvalState.selectVariableCreate(identAt(code, ip + 6 + i));
-         gEvalState.setStringVariable(argv[i + 1]);
+         if (argsOnStack)
+            bindArgument(gEvalState.currentVariable, i + 1);
+         else
+            gEvalState.setStringVariable(argv[i + 1]);
       }
       ip += paramCount + 6;
       curStrings = functionStrings;
@@ -945,7 +1026,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          break;
 
       case LoadVariableString:
-         STR.setStringValue(gEvalState.getStringVariable());
+         loadVariableText(gEvalState.currentVariable);
          break;
 
       case StoreVariableInt:
@@ -963,13 +1044,9 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          break;
 
       case SelectObject:
-      {
          saveObject = curObject;
-         const char* text = STR.getStringValue();
-         // A text with a blank (a vector of numbers) never names an object.
-         curObject = platformStrchr(text, ' ') ? nullptr : findObject(text);
+         curObject = findCurrentObject();
          break;
-      }
 
       case SelectNewObject:
          curObject = curNewObject;
@@ -1011,7 +1088,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
       case LoadFieldInt:
          if (curObject)
             // Field texts are read as unsigned 32-bit numbers.
-            INT_PUSH(S64(U32(platformAtoi(readField(curObject, curField, sCurFieldArray)))));
+            INT_PUSH(S64(U32(Interp::parseInt(readField(curObject, curField, sCurFieldArray)))));
          else
          {
             loadComponent(saveObject, prevField, curField);
@@ -1021,7 +1098,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
 
       case LoadFieldFloat:
          if (curObject)
-            FLOAT_PUSH(std::strtod(readField(curObject, curField, sCurFieldArray), nullptr));
+            FLOAT_PUSH(Interp::parseFloat(readField(curObject, curField, sCurFieldArray)));
          else
          {
             loadComponent(saveObject, prevField, curField);
@@ -1209,9 +1286,11 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
             code[callIp + 2] = CodeWord(reinterpret_cast<std::uintptr_t>(entry));
          }
 
-         U32 callArgc;
-         const char** callArgv;
-         STR.getArgcArgv(fnName, &callArgc, &callArgv);
+         // The argument texts are made only for those who read them: a
+         // script function takes numbers as they are.
+         U32 callArgc = STR.getArgCount() + 1;
+         const char** callArgv = nullptr;
+#define CALL_ARGV() (callArgv ? callArgv : (STR.getArgcArgv(fnName, &callArgc, &callArgv), callArgv))
 
          SimObject* saveThis = gEvalState.thisObject;
          S32 routing = 0;
@@ -1219,12 +1298,12 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
             entry = reinterpret_cast<NamespaceEntry*>(code[callIp + 2]);
          else if (callType == 1)
          {
-            SimObject* object = callArgc > 1 ? findObject(callArgv[1]) : nullptr;
+            SimObject* object = callArgc > 1 ? findArgumentObject(1) : nullptr;
             gEvalState.thisObject = object;
             if (!object)
             {
                Con::printWarning("%s: Unable to find object: '%s' attempting to call function '%s'",
-                                 describePosition(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
+                                 describePosition(callIp), callArgc > 1 ? STR.getArgText(1) : "", fnName);
                STR.popFrame();
                gEvalState.thisObject = saveThis;
                break;
@@ -1234,7 +1313,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
                 hooks.callComponentMethod)
             {
                STR.enterNativeCall();
-               hooks.callComponentMethod(object, S32(callArgc), callArgv);
+               hooks.callComponentMethod(object, S32(callArgc), CALL_ARGV());
                STR.leaveNativeCall();
                if (sAborting)
                {
@@ -1272,12 +1351,24 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
 
          if (entry->mType == NamespaceEntry::ScriptFunctionType)
          {
-            const char* result = "";
             if (entry->mFunctionOffset && entry->mCode)
-               result = entry->mCode->execute(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
-                                              false, entry->mPackage, -1);
-            STR.popFrame();
-            STR.setStringValue(result);
+            {
+               // Traced calls print their arguments, which then need their texts.
+               bool traced = gEvalState.traceOn;
+               entry->mCode->run(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
+                                 traced ? CALL_ARGV() : nullptr, !traced, false, entry->mPackage, -1);
+               // The result is the callee's value, a number or text above the frame.
+               StringStack::ValueKind kind = STR.getKind();
+               F64 number = STR.getNumber();
+               const char* text = kind == StringStack::TextValue ? STR.getStringValue() : nullptr;
+               STR.popFrame();
+               STR.setValue(kind, number, text);
+            }
+            else
+            {
+               STR.popFrame();
+               STR.setStringValue("");
+            }
             gEvalState.thisObject = saveThis;
             if (sAborting)
                goto execFinished;
@@ -1310,6 +1401,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          // The callback may run script, which collects other argument lists:
          // give it a vector of its own.
          const char* nativeArgv[StringStack::MaxArgs + 1];
+         CALL_ARGV();
          for (U32 i = 0; i < callArgc; i++)
             nativeArgv[i] = callArgv[i];
          callArgv = nativeArgv;
@@ -1378,6 +1470,8 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
             goto execFinished;
          break;
       }
+
+#undef CALL_ARGV
 
       case StringAdvance:
          NEED_STRING_ROOM(1);
@@ -1454,9 +1548,9 @@ execFinished:
       gEvalState.popFrame();
    if (sAborting)
       STR.setStringValue("");
-   if (argv && gEvalState.traceOn)
+   if (isFunction && gEvalState.traceOn)
       traceLeaving(packageName, thisNamespace, functionName, STR.getStringValue());
-   if (!argv)
+   if (!isFunction)
    {
       // Top-level code runs once; its global tables are not needed again.
       platformFree(globalStrings);
@@ -1478,7 +1572,5 @@ execFinished:
       sFloatTop = 0;
       STR.reset();
    }
-   const char* result = STR.getStringValue();
    dropReference();
-   return result;
 }

@@ -35,12 +35,71 @@ VariableEntry::VariableEntry(StringTableEntry entryName)
 
 VariableEntry::~VariableEntry() { freeString(); }
 
+void VariableEntry::bind(S32 typeId, void* storage)
+{
+   freeString();
+   type = typeId;
+   dataPtr = storage;
+}
+
+// Under the address sanitizer every entry is a fresh allocation, so that a
+// use after its frame has gone is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define PLX_FRESH_VARIABLE_ENTRIES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLX_FRESH_VARIABLE_ENTRIES 1
+#endif
+#endif
+#ifdef PLX_FRESH_VARIABLE_ENTRIES
+void* VariableEntry::operator new(size_t size) { return ::operator new(size); }
+void VariableEntry::operator delete(void* memory) { ::operator delete(memory); }
+#else
+namespace
+{
+// Recycled entries, linked through their first word.
+void* sFreeEntries = nullptr;
+} // namespace
+
+void* VariableEntry::operator new(size_t size)
+{
+   if (sFreeEntries && size == sizeof(VariableEntry))
+   {
+      void* memory = sFreeEntries;
+      sFreeEntries = *static_cast<void**>(memory);
+      return memory;
+   }
+   return ::operator new(size);
+}
+
+void VariableEntry::operator delete(void* memory)
+{
+   if (!memory)
+      return;
+   *static_cast<void**>(memory) = sFreeEntries;
+   sFreeEntries = memory;
+}
+#endif
+
 void VariableEntry::freeString()
 {
-   if (sval != sEmptyString)
+   if (sval != sEmptyString && sval != mInline)
       platformFree(sval);
    sval = sEmptyString;
    bufferLen = 0;
+   mIntText = false;
+}
+
+void VariableEntry::writeIntText()
+{
+   // The text of an integer always fits the inline buffer.
+   if (bufferLen < InlineSize)
+   {
+      sval = mInline;
+      bufferLen = InlineSize;
+   }
+   Interp::formatInt(sval, ival);
+   mIntText = false;
 }
 
 S32 VariableEntry::getIntValue() const
@@ -60,7 +119,11 @@ F32 VariableEntry::getFloatValue() const
 const char* VariableEntry::getStringValue() const
 {
    if (type == TypeInternalString)
+   {
+      if (mIntText)
+         const_cast<VariableEntry*>(this)->writeIntText();
       return sval;
+   }
    if (type == TypeInternalFloat)
       return Con::getTypedData(TypeF32, const_cast<F32*>(&fval), 0);
    if (type == TypeInternalInt)
@@ -100,6 +163,22 @@ void VariableEntry::setFloatValue(F32 value)
    type = TypeInternalFloat;
 }
 
+void VariableEntry::setIntText(S32 value)
+{
+   if (type >= 0)
+   {
+      char text[16];
+      Interp::formatInt(text, value);
+      setStringValue(text);
+      return;
+   }
+   // What reading the text back gives: atof and atoi of a decimal integer.
+   type = TypeInternalString;
+   ival = value;
+   fval = F32(F64(value));
+   mIntText = true;
+}
+
 void VariableEntry::setStringValue(const char* value)
 {
    if (!value)
@@ -110,11 +189,12 @@ void VariableEntry::setStringValue(const char* value)
       Con::setTypedData(type, dataPtr, 0, 1, argv);
       return;
    }
+   mIntText = false;
    U32 len = platformStrlen(value);
    if (len < 256)
    {
-      fval = platformAtof(value);
-      ival = platformAtoi(value);
+      fval = F32(Interp::parseFloat(value));
+      ival = Interp::parseInt(value);
    }
    else
    {
@@ -122,10 +202,18 @@ void VariableEntry::setStringValue(const char* value)
       ival = 0;
    }
    type = TypeInternalString;
-   U32 newLen = (len + 16) & ~15u;
    if (sval == value)
       return;
-   if (sval == sEmptyString || bufferLen < newLen)
+   if (len < InlineSize && (sval == sEmptyString || sval == mInline))
+   {
+      // The text may overlap the inline buffer (it is the entry's own text).
+      platformMemmove(mInline, value, len + 1);
+      sval = mInline;
+      bufferLen = InlineSize;
+      return;
+   }
+   U32 newLen = (len + 16) & ~15u;
+   if (sval == sEmptyString || sval == mInline || bufferLen < newLen)
    {
       // A text that keeps growing (appended to in a loop) gets room ahead.
       if (bufferLen && newLen < bufferLen * 2)
@@ -149,26 +237,60 @@ VariableTable::VariableTable()
 {
 }
 
-VariableTable::~VariableTable() { clear(); }
+VariableTable::~VariableTable()
+{
+   clear();
+   if (mOwnTable)
+   {
+      hashTable = mOwnTable;
+      mOwnTable = nullptr;
+      clear();
+   }
+   delete[] slots;
+}
 
 void VariableTable::clear()
 {
    if (hashTable && hashTable->owner == this)
    {
-      for (S32 i = 0; i < hashTable->size; i++)
-      {
-         VariableEntry* walk = hashTable->data[i];
-         while (walk)
-         {
-            VariableEntry* next = walk->nextEntry;
-            delete walk;
-            walk = next;
-         }
-      }
+      empty(nullptr);
       delete[] hashTable->data;
       delete hashTable;
    }
    hashTable = nullptr;
+}
+
+void VariableTable::empty(EvalState* state)
+{
+   if (!hashTable->count)
+      return;
+   for (S32 i = 0; i < hashTable->size; i++)
+   {
+      VariableEntry* walk = hashTable->data[i];
+      hashTable->data[i] = nullptr;
+      while (walk)
+      {
+         VariableEntry* next = walk->nextEntry;
+         // The current variable may belong to the frame going away.
+         if (state && state->currentVariable == walk)
+            state->currentVariable = nullptr;
+         delete walk;
+         walk = next;
+      }
+   }
+   hashTable->count = 0;
+}
+
+void VariableTable::resetSlots(U32 count)
+{
+   if (count > mSlotCapacity)
+   {
+      delete[] slots;
+      mSlotCapacity = count < 8 ? 8 : count;
+      slots = new VariableEntry*[mSlotCapacity];
+   }
+   for (U32 i = 0; i < count; i++)
+      slots[i] = nullptr;
 }
 
 void VariableTable::setState(EvalState* state, HashTableData* shared)
@@ -277,13 +399,7 @@ void VariableTable::setVariable(StringTableEntry name, const char* value) { add(
 void VariableTable::addVariable(const char* name, S32 type, void* dataPtr)
 {
    StringTableEntry interned = StringTable_insert(name[0] == '$' ? name : Con::prependDollar(name));
-   VariableEntry* entry = add(interned);
-   entry->type = type;
-   if (entry->sval != sEmptyString)
-      platformFree(entry->sval);
-   entry->sval = sEmptyString;
-   entry->bufferLen = 0;
-   entry->dataPtr = dataPtr;
+   add(interned)->bind(type, dataPtr);
 }
 
 void VariableTable::collect(std::vector<VariableEntry*>& out) const
@@ -398,12 +514,26 @@ EvalState::~EvalState()
 {
    while (!stack.empty())
       popFrame();
+   for (VariableTable* table : mFreeFrames)
+      delete table;
+}
+
+VariableTable* EvalState::takeFrame()
+{
+   if (mFreeFrames.empty())
+   {
+      VariableTable* table = new VariableTable;
+      table->setState(this);
+      return table;
+   }
+   VariableTable* table = mFreeFrames.back();
+   mFreeFrames.pop_back();
+   return table;
 }
 
 void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
 {
-   VariableTable* table = new VariableTable;
-   table->setState(this);
+   VariableTable* table = takeFrame();
    table->scopeName = frameName;
    table->scopeNamespace = ns;
    stack.push_back(table);
@@ -412,8 +542,9 @@ void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
 void EvalState::pushFrameRef(S32 stackIndex)
 {
    VariableTable* shared = stack[U32(stackIndex)];
-   VariableTable* table = new VariableTable;
-   table->setState(this, shared->hashTable);
+   VariableTable* table = takeFrame();
+   table->mOwnTable = table->hashTable;
+   table->hashTable = shared->hashTable;
    table->scopeName = shared->scopeName;
    table->scopeNamespace = shared->scopeNamespace;
    stack.push_back(table);
@@ -423,11 +554,16 @@ void EvalState::popFrame()
 {
    VariableTable* table = stack.back();
    stack.pop_back();
-   // The current variable may belong to the frame going away.
-   if (currentVariable && table->hashTable && table->hashTable->owner == table &&
-       table->lookup(currentVariable->name) == currentVariable)
-      currentVariable = nullptr;
-   delete table;
+   if (table->mOwnTable)
+   {
+      table->hashTable = table->mOwnTable;
+      table->mOwnTable = nullptr;
+   }
+   else
+      table->empty(this);
+   table->code = nullptr;
+   table->ip = 0;
+   mFreeFrames.push_back(table);
 }
 
 void EvalState::selectVariable(StringTableEntry name)

@@ -35,6 +35,12 @@ class VariableEntry
 
    explicit VariableEntry(StringTableEntry name);
    ~VariableEntry();
+   VariableEntry(const VariableEntry&) = delete;
+   VariableEntry& operator=(const VariableEntry&) = delete;
+
+   /// Entries come and go with every script call: they are recycled.
+   static void* operator new(size_t size);
+   static void operator delete(void* memory);
 
    S32 getIntValue() const;
    F32 getFloatValue() const;
@@ -43,9 +49,22 @@ class VariableEntry
    void setIntValue(S32 value);
    void setFloatValue(F32 value);
    void setStringValue(const char* value);
+   /// The same as setStringValue with the "%d" text of value, which is
+   /// written only when the text is read.
+   void setIntText(S32 value);
+   /// Binds native storage of a console type (Con::addVariable).
+   void bind(S32 typeId, void* storage);
+   /// True while the entry holds the "%d" text of ival, not yet written.
+   bool hasIntText() const { return mIntText; }
 
  private:
+   /// Short texts live here rather than in an allocated buffer.
+   static constexpr U32 InlineSize = 16;
+   char mInline[InlineSize];
+   bool mIntText = false;
+
    void freeString();
+   void writeIntText();
 };
 
 class VariableTable
@@ -65,6 +84,9 @@ class VariableTable
    Namespace* scopeNamespace;
    CodeBlock* code;
    U32 ip;
+   /// The interpreter's cache of the entries its code names, one slot per
+   /// local variable of the running function (null until first used).
+   VariableEntry** slots = nullptr;
 
    VariableTable();
    ~VariableTable();
@@ -89,8 +111,18 @@ class VariableTable
    /// Every entry, in bucket order.
    void collect(std::vector<VariableEntry*>& out) const;
 
+   /// Makes room for count slots, all empty.
+   void resetSlots(U32 count);
+
  private:
+   friend class EvalState;
+   U32 mSlotCapacity = 0;
+   /// A recycled frame's own hash table, kept while it shares another's.
+   HashTableData* mOwnTable = nullptr;
+
    void clear();
+   /// Deletes every entry of an owned table, keeping its buckets.
+   void empty(EvalState* state);
 };
 
 //------------------------------------------------------------------------------
@@ -107,6 +139,8 @@ class EvalState
 
    EvalState();
    ~EvalState();
+   EvalState(const EvalState&) = delete;
+   EvalState& operator=(const EvalState&) = delete;
 
    void pushFrame(StringTableEntry frameName, Namespace* ns);
    /// A frame that shares the variables of the frame at stackIndex.
@@ -123,6 +157,11 @@ class EvalState
    void setIntVariable(S32 value);
    void setFloatVariable(F32 value);
    void setStringVariable(const char* value);
+
+ private:
+   /// Popped frames, kept for the next calls.
+   std::vector<VariableTable*> mFreeFrames;
+   VariableTable* takeFrame();
 };
 
 extern EvalState gEvalState;

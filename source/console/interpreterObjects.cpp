@@ -19,6 +19,8 @@ bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routin
    return object->routesConsoleMethod(method, routing);
 }
 
+SimObject* findObjectById(U32 id) { return Sim::lookupObjectById(id); }
+
 SimObject* findObjectByInternalName(SimObject* group, StringTableEntry name, bool searchChildren)
 {
    SimSet* set = dynamic_cast<SimSet*>(group);
@@ -83,6 +85,7 @@ struct ObjectHookInstaller
       hooks.setDataField = setDataField;
       hooks.getClassName = getClassName;
       hooks.routesConsoleMethod = routesConsoleMethod;
+      hooks.findObjectById = findObjectById;
       hooks.findObjectByInternalName = findObjectByInternalName;
       hooks.findDatablock = findDatablock;
       hooks.toSimObject = toSimObject;

@@ -9,8 +9,8 @@
 StringStack gStringStack;
 
 StringStack::StringStack()
-   : mBuffer(nullptr), mBufferSize(0), mNumFrames(0), mStart(0), mLen(0), mStartStackSize(0), mFunctionOffset(0),
-     mArgBuffer(nullptr), mArgBufferSize(0), mNativeDepth(0)
+    : mBuffer(nullptr), mBufferSize(0), mNumFrames(0), mStart(0), mLen(0), mKind(TextValue), mNumber(0),
+      mStartStackSize(0), mFunctionOffset(0), mArgBuffer(nullptr), mArgBufferSize(0), mNativeDepth(0)
 {
    for (U32 i = 0; i <= MaxArgs; i++)
       mArgV[i] = "";
@@ -58,20 +58,28 @@ void StringStack::freeRetired()
    mRetired.clear();
 }
 
-void StringStack::setIntValue(S32 value)
+void StringStack::writeNumber()
 {
-   validateBufferSize(mStart + 32);
-   mLen = Interp::formatInt(mBuffer + mStart, value);
+   validateBufferSize(mStart + NumberTextSpace);
+   mLen = mKind == IntValue ? Interp::formatInt(mBuffer + mStart, S32(mNumber))
+                            : Interp::formatFloat(mBuffer + mStart, mNumber);
+   mKind = TextValue;
 }
 
-void StringStack::setFloatValue(F64 value)
+void StringStack::materializeEntry(U32 index)
 {
-   validateBufferSize(mStart + 32);
-   mLen = Interp::formatFloat(mBuffer + mStart, value);
+   Saved& saved = mSaved[index];
+   if (saved.kind == TextValue)
+      return;
+   char* text = mBuffer + mStartOffsets[index];
+   U32 length =
+       saved.kind == IntValue ? Interp::formatInt(text, S32(saved.number)) : Interp::formatFloat(text, saved.number);
+   saved = {length | TerminatedFlag, TextValue, 0};
 }
 
 void StringStack::setStringValue(const char* text)
 {
+   mKind = TextValue;
    if (!text)
    {
       validateBufferSize(mStart + 1);
@@ -84,6 +92,7 @@ void StringStack::setStringValue(const char* text)
 
 void StringStack::setStringValue(const char* text, U32 length)
 {
+   mKind = TextValue;
    // The text may lie in the buffer itself (a value above the current one),
    // which growing would move: keep its offset instead of the pointer.
    if (text >= mBuffer && text < mBuffer + mBufferSize)
@@ -102,15 +111,30 @@ void StringStack::setStringValue(const char* text, U32 length)
    mLen = length;
 }
 
-F64 StringStack::getFloatValue() const { return std::strtod(mBuffer + mStart, nullptr); }
+S32 StringStack::getIntValue()
+{
+   if (mKind == IntValue || (mKind == FloatValue && Interp::isSmallWholeNumber(mNumber)))
+      return S32(mNumber);
+   return Interp::parseInt(getStringValue());
+}
 
-StringTableEntry StringStack::getSTValue() const { return StringTable_insert(mBuffer + mStart); }
+F64 StringStack::getFloatValue()
+{
+   // A float reads back as the value of its six-digit text.
+   if (mKind == IntValue || (mKind == FloatValue && Interp::isSmallWholeNumber(mNumber)))
+      return mNumber;
+   return Interp::parseFloat(getStringValue());
+}
+
+StringTableEntry StringStack::getSTValue() { return StringTable_insert(getStringValue()); }
 
 bool StringStack::compare()
 {
    if (!mStartStackSize)
       return false;
+   materialize();
    U32 oldStart = mStart;
+   materializeEntry(mStartStackSize - 1);
    mStart = mStartOffsets[--mStartStackSize];
    bool equal = platformStricmp(mBuffer + mStart, mBuffer + oldStart) == 0;
    mLen = 0;
@@ -122,9 +146,10 @@ void StringStack::pushFrame()
 {
    mFrameOffsets[mNumFrames++] = mStartStackSize;
    mStartOffsets[mStartStackSize] = mStart;
-   mSavedLengths[mStartStackSize++] = mLen;
+   mSaved[mStartStackSize++] = {mLen, mKind, mNumber};
    mStart += ReturnBufferSpace;
    mLen = 0;
+   mKind = TextValue;
    validateBufferSize(mStart + 1);
    mBuffer[mStart] = 0;
 }
@@ -135,18 +160,46 @@ void StringStack::popFrame()
       return;
    mStartStackSize = mFrameOffsets[--mNumFrames];
    mStart = mStartOffsets[mStartStackSize];
-   mLen = platformStrlen(mBuffer + mStart);
+   const Saved& saved = mSaved[mStartStackSize];
+   mKind = saved.kind;
+   mNumber = saved.number;
+   if (mKind == TextValue)
+      mLen = platformStrlen(mBuffer + mStart);
+}
+
+U32 StringStack::getArgCount() const
+{
+   U32 first = firstArgEntry();
+   U32 count = mStartStackSize > first ? mStartStackSize - first : 0;
+   return count > U32(MaxArgs) ? U32(MaxArgs) : count;
+}
+
+StringStack::ValueKind StringStack::getArg(U32 i, F64& number, const char*& text) const
+{
+   U32 index = firstArgEntry() + i - 1;
+   const Saved& saved = mSaved[index];
+   number = saved.number;
+   text = saved.kind == TextValue ? mBuffer + mStartOffsets[index] : nullptr;
+   return saved.kind;
+}
+
+const char* StringStack::getArgText(U32 i)
+{
+   U32 index = firstArgEntry() + i - 1;
+   materializeEntry(index);
+   return mBuffer + mStartOffsets[index];
 }
 
 void StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char*** argv, bool popStackFrame)
 {
-   U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
-   U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
-   if (argCount > MaxArgs)
-      argCount = MaxArgs;
+   U32 argCount = getArgCount();
+   U32 first = firstArgEntry();
    mArgV[0] = name;
    for (U32 i = 0; i < argCount; i++)
-      mArgV[i + 1] = mBuffer + mStartOffsets[startStack + i];
+   {
+      materializeEntry(first + i);
+      mArgV[i + 1] = mBuffer + mStartOffsets[first + i];
+   }
    *argc = argCount + 1;
    *argv = mArgV;
    if (popStackFrame)
@@ -155,6 +208,7 @@ void StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char*** ar
 
 char* StringStack::getReturnBuffer(U32 size)
 {
+   materialize();
    if (size > ReturnBufferSpace)
    {
       if (size > mArgBufferSize)
@@ -175,6 +229,7 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+   materialize();
    validateBufferSize(mStart + mFunctionOffset + size);
    char* ret = mBuffer + mStart + mFunctionOffset;
    mFunctionOffset += size;
@@ -186,6 +241,7 @@ void StringStack::reset()
    mNumFrames = 0;
    mStart = 0;
    mLen = 0;
+   mKind = TextValue;
    mStartStackSize = 0;
    mFunctionOffset = 0;
    mBuffer[0] = 0;
