@@ -9,6 +9,10 @@
 
 class Namespace;
 class Stream;
+namespace Interp
+{
+struct InternalCode;
+}
 
 class CodeBlock
 {
@@ -39,6 +43,9 @@ class CodeBlock
    S32* breakList = nullptr;
    CodeBlock* nextFile = nullptr;
    StringTableEntry mRoot = nullptr;
+
+   /// The form the interpreter runs, built when the block first runs.
+   Interp::InternalCode* mInternal = nullptr;
 
    /// Sizes of the constant tables, so that operands can be checked.
    U32 globalStringsSize = 0;
@@ -116,6 +123,8 @@ class CodeBlock
    static CodeBlock* smCurrentCodeBlock;
 
    void freeContents();
+   /// Brings the internal form in line with breakpoints armed or disarmed.
+   void rebuildInternal();
    bool verifyCode(std::vector<bool>& identSlots) const;
    /// Generates the code of the parsed statements into this block's arrays.
    void generateCode(bool keepLines);

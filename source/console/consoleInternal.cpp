@@ -9,6 +9,7 @@
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
 #include "console/interpreterFormat.h"
+#include "console/stringStack.h"
 #include "core/blockAllocator.h"
 #include "core/wildcard.h"
 #include "platform/platform.h"
@@ -83,10 +84,12 @@ void VariableEntry::operator delete(void* memory)
 
 void VariableEntry::freeString()
 {
+   gStringStack.variableChanging(this);
    if (sval != sEmptyString && sval != mInline)
       platformFree(sval);
    sval = sEmptyString;
    bufferLen = 0;
+   mTextLen = 0;
    mIntText = false;
 }
 
@@ -98,14 +101,23 @@ void VariableEntry::writeIntText()
       sval = mInline;
       bufferLen = InlineSize;
    }
-   Interp::formatInt(sval, ival);
+   mTextLen = Interp::formatInt(sval, ival);
    mIntText = false;
+}
+
+U32 VariableEntry::textLength() const
+{
+   if (mIntText)
+      const_cast<VariableEntry*>(this)->writeIntText();
+   return mTextLen;
 }
 
 S32 VariableEntry::getIntValue() const
 {
    if (type >= 0)
       return platformAtoi(Con::getTypedData(type, dataPtr, 0));
+   if (type == TypeInternalFloat)
+      return Interp::floatToInt32(fval);
    return ival;
 }
 
@@ -172,6 +184,7 @@ void VariableEntry::setIntText(S32 value)
       setStringValue(text);
       return;
    }
+   gStringStack.variableChanging(this);
    // What reading the text back gives: atof and atoi of a decimal integer.
    type = TypeInternalString;
    ival = value;
@@ -189,6 +202,7 @@ void VariableEntry::setStringValue(const char* value)
       Con::setTypedData(type, dataPtr, 0, 1, argv);
       return;
    }
+   gStringStack.variableChanging(this);
    mIntText = false;
    U32 len = platformStrlen(value);
    if (len < 256)
@@ -203,13 +217,22 @@ void VariableEntry::setStringValue(const char* value)
    }
    type = TypeInternalString;
    if (sval == value)
+   {
+      mTextLen = len;
       return;
+   }
+   storeText(value, len);
+}
+
+void VariableEntry::storeText(const char* value, U32 len)
+{
    if (len < InlineSize && (sval == sEmptyString || sval == mInline))
    {
       // The text may overlap the inline buffer (it is the entry's own text).
       platformMemmove(mInline, value, len + 1);
       sval = mInline;
       bufferLen = InlineSize;
+      mTextLen = len;
       return;
    }
    U32 newLen = (len + 16) & ~15u;
@@ -224,9 +247,56 @@ void VariableEntry::setStringValue(const char* value)
       freeString();
       sval = buffer;
       bufferLen = newLen;
+      mTextLen = len;
       return;
    }
    platformMemmove(sval, value, len + 1);
+   mTextLen = len;
+}
+
+void VariableEntry::appendText(U32 separator, const char* text)
+{
+   gStringStack.variableChanging(this);
+   const char* old = getStringValue();
+   U32 oldLen = mTextLen;
+   U32 pieceLen = platformStrlen(text);
+   U32 sepLen = separator <= 255 ? 1 : 0;
+   U32 len = oldLen + sepLen + pieceLen;
+   // A piece from the entry's own buffer is read before the buffer moves.
+   std::string ownPiece;
+   if (text >= sval && text < sval + bufferLen)
+   {
+      ownPiece = text;
+      text = ownPiece.c_str();
+   }
+   if (sval == sEmptyString || bufferLen < len + 1)
+   {
+      // Room ahead, so that appending in a loop costs linear time.
+      U32 newLen = (len + 16) & ~15u;
+      if (newLen < bufferLen * 2)
+         newLen = bufferLen * 2;
+      char* buffer = static_cast<char*>(platformMalloc(newLen));
+      platformMemcpy(buffer, old, oldLen);
+      if (sval != sEmptyString && sval != mInline)
+         platformFree(sval);
+      sval = buffer;
+      bufferLen = newLen;
+   }
+   if (sepLen)
+      sval[oldLen] = char(separator);
+   platformMemcpy(sval + oldLen + sepLen, text, pieceLen + 1);
+   mTextLen = len;
+   mIntText = false;
+   if (len < 256)
+   {
+      fval = F32(Interp::parseFloat(sval));
+      ival = Interp::parseInt(sval);
+   }
+   else
+   {
+      fval = 0;
+      ival = 0;
+   }
 }
 
 //------------------------------------------------------------------------------
@@ -262,6 +332,18 @@ void VariableTable::clear()
 
 void VariableTable::empty(EvalState* state)
 {
+   for (U32 i = 0; i < mSlotCount; i++)
+   {
+      if (VariableEntry* entry = slots[i])
+      {
+         // The current variable may belong to the frame going away.
+         if (state && state->currentVariable == entry)
+            state->currentVariable = nullptr;
+         delete entry;
+      }
+   }
+   mSlotCount = 0;
+   mSlotNames = nullptr;
    if (!hashTable->count)
       return;
    for (S32 i = 0; i < hashTable->size; i++)
@@ -281,7 +363,7 @@ void VariableTable::empty(EvalState* state)
    hashTable->count = 0;
 }
 
-void VariableTable::resetSlots(U32 count)
+void VariableTable::useSlots(const StringTableEntry* names, U32 count)
 {
    if (count > mSlotCapacity)
    {
@@ -291,6 +373,12 @@ void VariableTable::resetSlots(U32 count)
    }
    for (U32 i = 0; i < count; i++)
       slots[i] = nullptr;
+   // Only a table with variables of its own keeps them in slots.
+   if (hashTable && hashTable->owner == this)
+   {
+      mSlotNames = names;
+      mSlotCount = count;
+   }
 }
 
 void VariableTable::setState(EvalState* state, HashTableData* shared)
@@ -314,6 +402,12 @@ VariableEntry* VariableTable::lookup(StringTableEntry name) const
 {
    if (!hashTable)
       return nullptr;
+   if (hashTable->owner->mSlotCount)
+   {
+      S32 slot = slotOf(name);
+      if (slot >= 0)
+         return hashTable->owner->slots[slot];
+   }
    for (VariableEntry* walk = hashTable->data[hashEntry(name) % U32(hashTable->size)]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -322,6 +416,17 @@ VariableEntry* VariableTable::lookup(StringTableEntry name) const
 
 VariableEntry* VariableTable::add(StringTableEntry name)
 {
+   if (hashTable->owner->mSlotCount)
+   {
+      S32 slot = slotOf(name);
+      if (slot >= 0)
+      {
+         VariableEntry*& entry = hashTable->owner->slots[slot];
+         if (!entry)
+            entry = new VariableEntry(name);
+         return entry;
+      }
+   }
    if (VariableEntry* found = lookup(name))
       return found;
 
@@ -364,6 +469,18 @@ VariableEntry* VariableTable::add(StringTableEntry name)
 
 void VariableTable::remove(VariableEntry* entry)
 {
+   VariableTable* owner = hashTable->owner;
+   for (U32 i = 0; i < owner->mSlotCount; i++)
+   {
+      if (owner->slots[i] == entry)
+      {
+         owner->slots[i] = nullptr;
+         if (stack && stack->currentVariable == entry)
+            stack->currentVariable = nullptr;
+         delete entry;
+         return;
+      }
+   }
    U32 index = hashEntry(entry->name) % U32(hashTable->size);
    for (VariableEntry** walk = &hashTable->data[index]; *walk; walk = &(*walk)->nextEntry)
    {
@@ -406,6 +523,10 @@ void VariableTable::collect(std::vector<VariableEntry*>& out) const
 {
    if (!hashTable)
       return;
+   const VariableTable* owner = hashTable->owner;
+   for (U32 i = 0; i < owner->mSlotCount; i++)
+      if (owner->slots[i])
+         out.push_back(owner->slots[i]);
    for (S32 i = 0; i < hashTable->size; i++)
       for (VariableEntry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
          out.push_back(walk);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/interpreterFormat.h"
 #include "core/stringTable.h"
 
 class CodeBlock;
@@ -28,6 +29,7 @@ class VariableEntry
    VariableEntry* nextEntry;
    S32 type;
    char* sval;
+   /// The integer value; for a float entry getIntValue makes it from fval.
    S32 ival;
    F32 fval;
    U32 bufferLen;
@@ -54,17 +56,37 @@ class VariableEntry
    void setIntText(S32 value);
    /// Binds native storage of a console type (Con::addVariable).
    void bind(S32 typeId, void* storage);
+   /// The same as getFloatValue and setFloatValue, inline for the interpreter.
+   F32 floatValue() const { return type < 0 ? fval : getFloatValue(); }
+   void storeFloat(F32 value)
+   {
+      // A float entry holds no text, and its integer is made when read.
+      if (type == TypeInternalFloat)
+         fval = value;
+      else
+         setFloatValue(value);
+   }
+
    /// True while the entry holds the "%d" text of ival, not yet written.
    bool hasIntText() const { return mIntText; }
+   /// The length of a string entry's text.
+   U32 textLength() const;
+   /// Appends (separator, unless it is above 255) and text to a string
+   /// entry's text in place: the same as setStringValue of the joined text.
+   void appendText(U32 separator, const char* text);
 
  private:
    /// Short texts live here rather than in an allocated buffer.
    static constexpr U32 InlineSize = 16;
    char mInline[InlineSize];
    bool mIntText = false;
+   /// Length of the text in sval.
+   U32 mTextLen = 0;
 
    void freeString();
    void writeIntText();
+   /// Copies text of length len into the entry's buffer.
+   void storeText(const char* value, U32 len);
 };
 
 class VariableTable
@@ -84,8 +106,7 @@ class VariableTable
    Namespace* scopeNamespace;
    CodeBlock* code;
    U32 ip;
-   /// The interpreter's cache of the entries its code names, one slot per
-   /// local variable of the running function (null until first used).
+   /// The variables the running code names, one slot each (see useSlots).
    VariableEntry** slots = nullptr;
 
    VariableTable();
@@ -111,18 +132,33 @@ class VariableTable
    /// Every entry, in bucket order.
    void collect(std::vector<VariableEntry*>& out) const;
 
-   /// Makes room for count slots, all empty.
-   void resetSlots(U32 count);
+   /// Gives the table count empty slots for the locals its code names. In a
+   /// table that owns its variables the slots hold the variables of those
+   /// names, which then never enter the hash table: a function's own locals
+   /// cost no hashing. Look-ups by name see them all the same. In a table
+   /// that shares another's variables the slots only remember entries found.
+   void useSlots(const StringTableEntry* names, U32 count);
 
  private:
    friend class EvalState;
    U32 mSlotCapacity = 0;
+   const StringTableEntry* mSlotNames = nullptr;
+   U32 mSlotCount = 0;
    /// A recycled frame's own hash table, kept while it shares another's.
    HashTableData* mOwnTable = nullptr;
 
    void clear();
    /// Deletes every entry of an owned table, keeping its buckets.
    void empty(EvalState* state);
+   /// The slot of a name among the slot variables of the owning table, or -1.
+   S32 slotOf(StringTableEntry name) const
+   {
+      const VariableTable* owner = hashTable->owner;
+      for (U32 i = 0; i < owner->mSlotCount; i++)
+         if (owner->mSlotNames[i] == name)
+            return S32(i);
+      return -1;
+   }
 };
 
 //------------------------------------------------------------------------------

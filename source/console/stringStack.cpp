@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "console/consoleInternal.h"
 #include "console/interpreterFormat.h"
 #include "core/stringTable.h"
 
@@ -63,6 +64,15 @@ void StringStack::writeNumber()
    validateBufferSize(mStart + NumberTextSpace);
    mLen = mKind == IntValue ? Interp::formatInt(mBuffer + mStart, S32(mNumber))
                             : Interp::formatFloat(mBuffer + mStart, mNumber);
+   mKind = TextValue;
+}
+
+void StringStack::writeAlias()
+{
+   U32 length = mAlias->textLength();
+   validateBufferSize(mStart + length + 2);
+   platformMemcpy(mBuffer + mStart, mAlias->getStringValue(), length + 1);
+   mLen = length;
    mKind = TextValue;
 }
 
@@ -144,6 +154,8 @@ bool StringStack::compare()
 
 void StringStack::pushFrame()
 {
+   if (mKind == AliasValue)
+      writeAlias();
    mFrameOffsets[mNumFrames++] = mStartStackSize;
    mStartOffsets[mStartStackSize] = mStart;
    mSaved[mStartStackSize++] = {mLen, mKind, mNumber};

@@ -14,6 +14,8 @@
 #include "platform/platform.h"
 #include "platform/types.h"
 
+class VariableEntry;
+
 class StringStack
 {
  public:
@@ -38,7 +40,10 @@ class StringStack
       /// "%d" of a 32-bit integer.
       IntValue,
       /// "%g" of a 64-bit float.
-      FloatValue
+      FloatValue,
+      /// The text of a variable, copied here when it is read (only ever the
+      /// current value; a change to the variable copies it first).
+      AliasValue
    };
 
    StringStack();
@@ -83,10 +88,33 @@ class StringStack
    F64 getFloatValue();
    StringTableEntry getSTValue();
 
+   /// The current value is the text of a string variable, copied only when
+   /// something reads it.
+   void setAlias(VariableEntry* entry)
+   {
+      mKind = AliasValue;
+      mAlias = entry;
+   }
+   /// Drops the current value without writing it (it is about to be replaced).
+   void discardValue()
+   {
+      mKind = TextValue;
+      mLen = 0;
+      mBuffer[mStart] = 0;
+   }
+   /// Called before a variable changes or goes: a value that is its text gets
+   /// the text now.
+   void variableChanging(const VariableEntry* entry)
+   {
+      if (mKind == AliasValue && mAlias == entry)
+         writeAlias();
+   }
+
    /// The current value's kind and, for numbers, its value.
    ValueKind getKind() const { return mKind; }
    F64 getNumber() const { return mNumber; }
-   /// Sets the current value to a kind and number (or, for text, the text).
+   /// Sets the current value to a kind and number (or, for text, the text;
+   /// never an alias).
    void setValue(ValueKind kind, F64 number, const char* text)
    {
       if (kind == TextValue)
@@ -138,6 +166,8 @@ class StringStack
    /// argument or a comparison operand); a number keeps room for its text.
    void push()
    {
+      if (mKind == AliasValue)
+         writeAlias();
       mStartOffsets[mStartStackSize] = mStart;
       if (mKind != TextValue)
       {
@@ -254,6 +284,7 @@ class StringStack
    U32 mLen;
    ValueKind mKind;
    F64 mNumber;
+   VariableEntry* mAlias = nullptr;
    U32 mStartStackSize;
    U32 mFunctionOffset;
    char* mArgBuffer;
@@ -271,10 +302,13 @@ class StringStack
    /// Writes the text of a number value at the start.
    void materialize()
    {
-      if (mKind != TextValue)
+      if (mKind == AliasValue)
+         writeAlias();
+      else if (mKind != TextValue)
          writeNumber();
    }
    void writeNumber();
+   void writeAlias();
    /// Writes the text of a pushed number in the room kept for it.
    void materializeEntry(U32 index);
    U32 firstArgEntry() const { return mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0; }
