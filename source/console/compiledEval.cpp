@@ -119,6 +119,17 @@ void writeField(SimObject* object, StringTableEntry field, const char* arrayText
       hooks.setDataField(object, field, arrayText[0] ? arrayText : nullptr, value);
 }
 
+/// SelectField: the current array text becomes the previous one and the
+/// current one empties (mostly both are empty already).
+inline void keepFieldArray()
+{
+   if (sCurFieldArray[0] || sPrevFieldArray[0])
+   {
+      platformStrcpy(sPrevFieldArray, sCurFieldArray);
+      sCurFieldArray[0] = 0;
+   }
+}
+
 void copyFieldArray(char* out, const char* text)
 {
    U32 length = platformStrlen(text);
@@ -883,7 +894,11 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
       &&op_LocalConstJumpGreaterEqual, &&op_LocalConstJumpLess, &&op_LocalConstJumpLessEqual,
       &&op_LocalConstJumpNotEqual, &&op_LocalConstAdd, &&op_LocalConstSubtract,
       &&op_LocalConstMultiply, &&op_LocalConstDivide, &&op_LocalConstAddStore, &&op_LocalConstSubtractStore,
-      &&op_LocalConstMultiplyStore, &&op_LocalConstDivideStore, &&op_AppendLocal, &&op_LoadField};
+      &&op_LocalConstMultiplyStore, &&op_LocalConstDivideStore, &&op_LocalStepAddEqual, &&op_LocalStepAddGreater,
+      &&op_LocalStepAddGreaterEqual, &&op_LocalStepAddLess, &&op_LocalStepAddLessEqual, &&op_LocalStepAddNotEqual,
+      &&op_LocalStepSubtractEqual, &&op_LocalStepSubtractGreater, &&op_LocalStepSubtractGreaterEqual,
+      &&op_LocalStepSubtractLess, &&op_LocalStepSubtractLessEqual, &&op_LocalStepSubtractNotEqual, &&op_AppendLocal,
+      &&op_LoadField};
    static_assert(Compiler::Breakpoint == 81 && OpLoadField + 1 == InternalOpCount, "one label per operation");
 
 #define NEXT()                                                                                                         \
@@ -1277,6 +1292,36 @@ op_StoreLocalString:
    LOCAL_ARITHMETIC(Divide, /)
 #undef LOCAL_ARITHMETIC
 
+   // A loop's counting step and test: the two operations above in one.
+#define LOCAL_STEP_JUMP(name, arithmetic, comparison)                                                                  \
+   op_LocalStep##name:                                                                                                 \
+   {                                                                                                                   \
+      FORGET_OBJECT_AND_DOCS();                                                                                        \
+      bool created = ops[ip + 2] != 0;                                                                                 \
+      VariableEntry* entry =                                                                                           \
+          created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
+      F64 result = F64(entry ? entry->floatValue() : 0) arithmetic floatOperand(ops[ip]);                              \
+      if (!created)                                                                                                    \
+         entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
+      if (entry)                                                                                                       \
+         entry->storeFloat(F32(result));                                                                               \
+      entry = selectLocal(frame, localNames, ops[ip + 5]);                                                             \
+      bool test = F64(entry ? entry->floatValue() : 0) comparison floatOperand(ops[ip + 4]);                           \
+      ip = test == (ops[ip + 6] != 0) ? U32(ops[ip + 7]) : U32(ops[ip + 8]);                                           \
+      NEXT();                                                                                                          \
+   }
+#define LOCAL_STEP_JUMPS(name, arithmetic)                                                                             \
+   LOCAL_STEP_JUMP(name##Equal, arithmetic, ==)                                                                        \
+   LOCAL_STEP_JUMP(name##Greater, arithmetic, >)                                                                       \
+   LOCAL_STEP_JUMP(name##GreaterEqual, arithmetic, >=)                                                                 \
+   LOCAL_STEP_JUMP(name##Less, arithmetic, <)                                                                          \
+   LOCAL_STEP_JUMP(name##LessEqual, arithmetic, <=)                                                                    \
+   LOCAL_STEP_JUMP(name##NotEqual, arithmetic, !=)
+   LOCAL_STEP_JUMPS(Add, +)
+   LOCAL_STEP_JUMPS(Subtract, -)
+#undef LOCAL_STEP_JUMPS
+#undef LOCAL_STEP_JUMP
+
 op_AppendLocal:
 {
    // %x = %x @ piece; appended in place: the string stack's value is then the
@@ -1324,9 +1369,8 @@ op_LoadField:
 {
    // SelectField f; LoadFieldInt/Float/String.
    prevField = curField;
-   platformStrcpy(sPrevFieldArray, sCurFieldArray);
+   keepFieldArray();
    curField = reinterpret_cast<StringTableEntry>(ops[ip]);
-   sCurFieldArray[0] = 0;
    instruction = ops[ip + 1];
    ip += 2;
    if (instruction == Compiler::LoadFieldInt)
@@ -1369,9 +1413,8 @@ op_SelectInternalObject:
 
 op_SelectField:
    prevField = curField;
-   platformStrcpy(sPrevFieldArray, sCurFieldArray);
+   keepFieldArray();
    curField = identAt(code, ip++);
-   sCurFieldArray[0] = 0;
    NEXT();
 
 op_SelectFieldArray:

@@ -314,12 +314,26 @@ class Builder
       if (!isArithmetic(fourth))
          return 0;
       U32 arithmetic = fourth - Add;
+      size_t stored = 0;
+      U32 slot2 = slot;
       if (!created && joinable(i, 7) && isLocalSelect(i + 4, SelectVariableCreate) &&
           op(i + 5) == StoreVariableFloat && op(i + 6) == FloatToNone)
-         return put(i, 7, OpLocalArithConstStore + arithmetic, {k, slot, 0, slotAt(i + 4), next(i, 7)});
-      if (created && joinable(i, 6) && op(i + 4) == StoreVariableFloat && op(i + 5) == FloatToNone)
-         return put(i, 6, OpLocalArithConstStore + arithmetic, {k, slot, 1, slot, next(i, 6)});
-      return put(i, 4, OpLocalArithConst + arithmetic, {k, slot, created, next(i, 4)});
+      {
+         stored = 7;
+         slot2 = slotAt(i + 4);
+      }
+      else if (created && joinable(i, 6) && op(i + 4) == StoreVariableFloat && op(i + 5) == FloatToNone)
+         stored = 6;
+      if (!stored)
+         return put(i, 4, OpLocalArithConst + arithmetic, {k, slot, created, next(i, 4)});
+      // A counting step right before a loop test.
+      size_t t = i + stored;
+      if (arithmetic <= 1 && joinable(i, stored + 5) && op(t) == LoadFloat && isLocalSelect(t + 1, SelectVariable) &&
+          op(t + 2) == LoadVariableFloat && isCompare(op(t + 3)) && isIntJump(op(t + 4)))
+         return put(i, stored + 5, OpLocalStepJump + arithmetic * 6 + (op(t + 3) - CompareEqual),
+                    {k, slot, created, slot2, floatWord(floatConstant(mInsts[t].scope, mCode[mInsts[t].ip + 1])),
+                     slotAt(t + 1), op(t + 4) == JumpIfIntNonZero, mCode[mInsts[t + 4].ip + 1], next(i, stored + 5)});
+      return put(i, stored, OpLocalArithConstStore + arithmetic, {k, slot, created, slot2, next(i, stored)});
    }
 
    /// %x = %x @ piece; (with or without a join character).

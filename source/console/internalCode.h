@@ -60,6 +60,13 @@ enum InternalOp : U32
    /// slot2, next.
    OpLocalArithConstStore,
    OpLocalArithConstStoreLast = OpLocalArithConstStore + 3,
+   /// OpLocalArithConstStore (Add or Subtract) followed by
+   /// OpLocalCompareConstJump, as a loop's counting step and test: one for
+   /// each (arithmetic, comparison) pair, comparisons varying fastest:
+   /// operands = k, slot, mode, slot2, test k, test slot, jump when true,
+   /// target, next.
+   OpLocalStepJump,
+   OpLocalStepJumpLast = OpLocalStepJump + 11,
    /// SelectVariable local; LoadVariableString; StringAdvance[Char c]; piece;
    /// StringRewind; SelectVariableCreate the same local; StoreVariableString;
    /// StringToNone, where the piece is LoadString, LoadIdent or a local read as

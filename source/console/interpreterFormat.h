@@ -14,19 +14,31 @@ namespace Interp
 /// Writes "%d" of value; returns the length. out holds at least 12 bytes.
 inline U32 formatInt(char* out, S32 value)
 {
+   // Two digits at a time, right to left.
+   static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
    char digits[12];
-   U32 n = 0;
+   char* p = digits + sizeof(digits);
    U32 magnitude = value < 0 ? 0u - U32(value) : U32(value);
-   do
+   while (magnitude >= 100)
    {
-      digits[n++] = char('0' + magnitude % 10);
-      magnitude /= 10;
-   } while (magnitude);
-   U32 length = 0;
+      U32 pair = (magnitude % 100) * 2;
+      magnitude /= 100;
+      *--p = pairs[pair + 1];
+      *--p = pairs[pair];
+   }
+   if (magnitude >= 10)
+   {
+      *--p = pairs[magnitude * 2 + 1];
+      *--p = pairs[magnitude * 2];
+   }
+   else
+      *--p = char('0' + magnitude);
    if (value < 0)
-      out[length++] = '-';
-   while (n)
-      out[length++] = digits[--n];
+      *--p = '-';
+   U32 length = U32(digits + sizeof(digits) - p);
+   __builtin_memcpy(out, p, length);
    out[length] = 0;
    return length;
 }
