@@ -1702,9 +1702,10 @@ op_Call:
             STR.getStringValue();
          StringStack::ValueKind kind = STR.getKind();
          F64 number = STR.getNumber();
+         U32 length = kind == StringStack::TextValue ? STR.getLength() : 0;
          const char* text = kind == StringStack::TextValue ? STR.getStringValue() : nullptr;
-         STR.popFrame();
-         STR.setValue(kind, number, text);
+         STR.popFrameForResult();
+         STR.setValue(kind, number, text, length);
       }
       else
       {

@@ -43,44 +43,7 @@ void VariableEntry::bind(S32 typeId, void* storage)
    dataPtr = storage;
 }
 
-// Under the address sanitizer every entry is a fresh allocation, so that a
-// use after its frame has gone is caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define PLX_FRESH_VARIABLE_ENTRIES 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLX_FRESH_VARIABLE_ENTRIES 1
-#endif
-#endif
-#ifdef PLX_FRESH_VARIABLE_ENTRIES
-void* VariableEntry::operator new(size_t size) { return ::operator new(size); }
-void VariableEntry::operator delete(void* memory) { ::operator delete(memory); }
-#else
-namespace
-{
-// Recycled entries, linked through their first word.
-void* sFreeEntries = nullptr;
-} // namespace
-
-void* VariableEntry::operator new(size_t size)
-{
-   if (sFreeEntries && size == sizeof(VariableEntry))
-   {
-      void* memory = sFreeEntries;
-      sFreeEntries = *static_cast<void**>(memory);
-      return memory;
-   }
-   return ::operator new(size);
-}
-
-void VariableEntry::operator delete(void* memory)
-{
-   if (!memory)
-      return;
-   *static_cast<void**>(memory) = sFreeEntries;
-   sFreeEntries = memory;
-}
-#endif
+void* VariableEntry::sFreeEntries = nullptr;
 
 void VariableEntry::freeString()
 {
@@ -344,8 +307,12 @@ void VariableTable::empty(EvalState* state)
    }
    mSlotCount = 0;
    mSlotNames = nullptr;
-   if (!hashTable->count)
-      return;
+   if (hashTable->count)
+      emptyBuckets(state);
+}
+
+void VariableTable::emptyBuckets(EvalState* state)
+{
    for (S32 i = 0; i < hashTable->size; i++)
    {
       VariableEntry* walk = hashTable->data[i];
@@ -363,22 +330,11 @@ void VariableTable::empty(EvalState* state)
    hashTable->count = 0;
 }
 
-void VariableTable::useSlots(const StringTableEntry* names, U32 count)
+void VariableTable::growSlots(U32 count)
 {
-   if (count > mSlotCapacity)
-   {
-      delete[] slots;
-      mSlotCapacity = count < 8 ? 8 : count;
-      slots = new VariableEntry*[mSlotCapacity];
-   }
-   for (U32 i = 0; i < count; i++)
-      slots[i] = nullptr;
-   // Only a table with variables of its own keeps them in slots.
-   if (hashTable && hashTable->owner == this)
-   {
-      mSlotNames = names;
-      mSlotCount = count;
-   }
+   delete[] slots;
+   mSlotCapacity = count < 8 ? 8 : count;
+   slots = new VariableEntry*[mSlotCapacity];
 }
 
 void VariableTable::setState(EvalState* state, HashTableData* shared)
@@ -639,25 +595,11 @@ EvalState::~EvalState()
       delete table;
 }
 
-VariableTable* EvalState::takeFrame()
+VariableTable* EvalState::newFrame()
 {
-   if (mFreeFrames.empty())
-   {
-      VariableTable* table = new VariableTable;
-      table->setState(this);
-      return table;
-   }
-   VariableTable* table = mFreeFrames.back();
-   mFreeFrames.pop_back();
+   VariableTable* table = new VariableTable;
+   table->setState(this);
    return table;
-}
-
-void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
-{
-   VariableTable* table = takeFrame();
-   table->scopeName = frameName;
-   table->scopeNamespace = ns;
-   stack.push_back(table);
 }
 
 void EvalState::pushFrameRef(S32 stackIndex)

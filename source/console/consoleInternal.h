@@ -7,6 +7,14 @@
 #include "console/interpreterFormat.h"
 #include "core/stringTable.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PLX_FRESH_VARIABLE_ENTRIES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLX_FRESH_VARIABLE_ENTRIES 1
+#endif
+#endif
+
 class CodeBlock;
 class AbstractClassRep;
 class EvalState;
@@ -40,9 +48,30 @@ class VariableEntry
    VariableEntry(const VariableEntry&) = delete;
    VariableEntry& operator=(const VariableEntry&) = delete;
 
-   /// Entries come and go with every script call: they are recycled.
-   static void* operator new(size_t size);
-   static void operator delete(void* memory);
+   /// Entries come and go with every script call: they are recycled (except
+   /// under the address sanitizer, so that a use after free is caught).
+#if defined(PLX_FRESH_VARIABLE_ENTRIES)
+   static void* operator new(size_t size) { return ::operator new(size); }
+   static void operator delete(void* memory) { ::operator delete(memory); }
+#else
+   static void* operator new(size_t size)
+   {
+      if (sFreeEntries && size == sizeof(VariableEntry))
+      {
+         void* memory = sFreeEntries;
+         sFreeEntries = *static_cast<void**>(memory);
+         return memory;
+      }
+      return ::operator new(size);
+   }
+   static void operator delete(void* memory)
+   {
+      if (!memory)
+         return;
+      *static_cast<void**>(memory) = sFreeEntries;
+      sFreeEntries = memory;
+   }
+#endif
 
    S32 getIntValue() const;
    F32 getFloatValue() const;
@@ -76,6 +105,8 @@ class VariableEntry
    void appendText(U32 separator, const char* text);
 
  private:
+   /// Recycled entries, linked through their first word.
+   static void* sFreeEntries;
    /// Short texts live here rather than in an allocated buffer.
    static constexpr U32 InlineSize = 16;
    char mInline[InlineSize];
@@ -137,7 +168,19 @@ class VariableTable
    /// names, which then never enter the hash table: a function's own locals
    /// cost no hashing. Look-ups by name see them all the same. In a table
    /// that shares another's variables the slots only remember entries found.
-   void useSlots(const StringTableEntry* names, U32 count);
+   void useSlots(const StringTableEntry* names, U32 count)
+   {
+      if (count > mSlotCapacity)
+         growSlots(count);
+      for (U32 i = 0; i < count; i++)
+         slots[i] = nullptr;
+      // Only a table with variables of its own keeps them in slots.
+      if (hashTable && hashTable->owner == this)
+      {
+         mSlotNames = names;
+         mSlotCount = count;
+      }
+   }
 
  private:
    friend class EvalState;
@@ -148,8 +191,10 @@ class VariableTable
    HashTableData* mOwnTable = nullptr;
 
    void clear();
+   void growSlots(U32 count);
    /// Deletes every entry of an owned table, keeping its buckets.
    void empty(EvalState* state);
+   void emptyBuckets(EvalState* state);
    /// The slot of a name among the slot variables of the owning table, or -1.
    S32 slotOf(StringTableEntry name) const
    {
@@ -178,7 +223,13 @@ class EvalState
    EvalState(const EvalState&) = delete;
    EvalState& operator=(const EvalState&) = delete;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   void pushFrame(StringTableEntry frameName, Namespace* ns)
+   {
+      VariableTable* table = takeFrame();
+      table->scopeName = frameName;
+      table->scopeNamespace = ns;
+      stack.push_back(table);
+   }
    /// A frame that shares the variables of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
    void popFrame();
@@ -197,7 +248,15 @@ class EvalState
  private:
    /// Popped frames, kept for the next calls.
    std::vector<VariableTable*> mFreeFrames;
-   VariableTable* takeFrame();
+   VariableTable* takeFrame()
+   {
+      if (mFreeFrames.empty())
+         return newFrame();
+      VariableTable* table = mFreeFrames.back();
+      mFreeFrames.pop_back();
+      return table;
+   }
+   VariableTable* newFrame();
 };
 
 extern EvalState gEvalState;

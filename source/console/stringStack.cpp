@@ -121,14 +121,14 @@ void StringStack::setStringValue(const char* text, U32 length)
    mLen = length;
 }
 
-S32 StringStack::getIntValue()
+S32 StringStack::getIntValueSlow()
 {
    if (mKind == IntValue || (mKind == FloatValue && Interp::isSmallWholeNumber(mNumber)))
       return S32(mNumber);
    return Interp::parseInt(getStringValue());
 }
 
-F64 StringStack::getFloatValue()
+F64 StringStack::getFloatValueSlow()
 {
    // A float reads back as the value of its six-digit text.
    if (mKind == IntValue || (mKind == FloatValue && Interp::isSmallWholeNumber(mNumber)))
@@ -150,49 +150,6 @@ bool StringStack::compare()
    mLen = 0;
    mBuffer[mStart] = 0;
    return equal;
-}
-
-void StringStack::pushFrame()
-{
-   if (mKind == AliasValue)
-      writeAlias();
-   mFrameOffsets[mNumFrames++] = mStartStackSize;
-   mStartOffsets[mStartStackSize] = mStart;
-   mSaved[mStartStackSize++] = {mLen, mKind, mNumber};
-   mStart += ReturnBufferSpace;
-   mLen = 0;
-   mKind = TextValue;
-   validateBufferSize(mStart + 1);
-   mBuffer[mStart] = 0;
-}
-
-void StringStack::popFrame()
-{
-   if (!mNumFrames)
-      return;
-   mStartStackSize = mFrameOffsets[--mNumFrames];
-   mStart = mStartOffsets[mStartStackSize];
-   const Saved& saved = mSaved[mStartStackSize];
-   mKind = saved.kind;
-   mNumber = saved.number;
-   if (mKind == TextValue)
-      mLen = platformStrlen(mBuffer + mStart);
-}
-
-U32 StringStack::getArgCount() const
-{
-   U32 first = firstArgEntry();
-   U32 count = mStartStackSize > first ? mStartStackSize - first : 0;
-   return count > U32(MaxArgs) ? U32(MaxArgs) : count;
-}
-
-StringStack::ValueKind StringStack::getArg(U32 i, F64& number, const char*& text) const
-{
-   U32 index = firstArgEntry() + i - 1;
-   const Saved& saved = mSaved[index];
-   number = saved.number;
-   text = saved.kind == TextValue ? mBuffer + mStartOffsets[index] : nullptr;
-   return saved.kind;
 }
 
 const char* StringStack::getArgText(U32 i)

@@ -84,8 +84,18 @@ class StringStack
       materialize();
       return mLen;
    }
-   S32 getIntValue();
-   F64 getFloatValue();
+   S32 getIntValue()
+   {
+      if (mKind == IntValue)
+         return S32(mNumber);
+      return getIntValueSlow();
+   }
+   F64 getFloatValue()
+   {
+      if (mKind == IntValue)
+         return mNumber;
+      return getFloatValueSlow();
+   }
    StringTableEntry getSTValue();
 
    /// The current value is the text of a string variable, copied only when
@@ -113,12 +123,12 @@ class StringStack
    /// The current value's kind and, for numbers, its value.
    ValueKind getKind() const { return mKind; }
    F64 getNumber() const { return mNumber; }
-   /// Sets the current value to a kind and number (or, for text, the text;
-   /// never an alias).
-   void setValue(ValueKind kind, F64 number, const char* text)
+   /// Sets the current value to a kind and number (or, for text, the text of
+   /// that length; never an alias).
+   void setValue(ValueKind kind, F64 number, const char* text, U32 length)
    {
       if (kind == TextValue)
-         setStringValue(text);
+         setStringValue(text, length);
       else
       {
          mKind = kind;
@@ -222,8 +232,40 @@ class StringStack
    /// both and leaves an empty value; true when they are equal.
    bool compare();
 
-   void pushFrame();
-   void popFrame();
+   void pushFrame()
+   {
+      if (mKind == AliasValue)
+         writeAlias();
+      mFrameOffsets[mNumFrames++] = mStartStackSize;
+      mStartOffsets[mStartStackSize] = mStart;
+      mSaved[mStartStackSize++] = {mLen, mKind, mNumber};
+      mStart += ReturnBufferSpace;
+      mLen = 0;
+      mKind = TextValue;
+      validateBufferSize(mStart + 1);
+      mBuffer[mStart] = 0;
+   }
+   /// Closes the frame for a caller that sets the value right after: the
+   /// value below is not looked at.
+   void popFrameForResult()
+   {
+      if (!mNumFrames)
+         return;
+      mStartStackSize = mFrameOffsets[--mNumFrames];
+      mStart = mStartOffsets[mStartStackSize];
+   }
+   void popFrame()
+   {
+      if (!mNumFrames)
+         return;
+      mStartStackSize = mFrameOffsets[--mNumFrames];
+      mStart = mStartOffsets[mStartStackSize];
+      const Saved& saved = mSaved[mStartStackSize];
+      mKind = saved.kind;
+      mNumber = saved.number;
+      if (mKind == TextValue)
+         mLen = platformStrlen(mBuffer + mStart);
+   }
    U32 getFrameCount() const { return mNumFrames; }
 
    /// The values pushed since the innermost frame was opened become the
@@ -232,10 +274,22 @@ class StringStack
 
    /// The number of values pushed since the innermost frame was opened (at
    /// most MaxArgs), without writing the text of numbers among them.
-   U32 getArgCount() const;
+   U32 getArgCount() const
+   {
+      U32 first = firstArgEntry();
+      U32 count = mStartStackSize > first ? mStartStackSize - first : 0;
+      return count > U32(MaxArgs) ? U32(MaxArgs) : count;
+   }
    /// Argument i (1-based) of the innermost frame: its kind and number; text
    /// is set for a text argument.
-   ValueKind getArg(U32 i, F64& number, const char*& text) const;
+   ValueKind getArg(U32 i, F64& number, const char*& text) const
+   {
+      U32 index = firstArgEntry() + i - 1;
+      const Saved& saved = mSaved[index];
+      number = saved.number;
+      text = saved.kind == TextValue ? mBuffer + mStartOffsets[index] : nullptr;
+      return saved.kind;
+   }
    /// The text of argument i (1-based), written now when it is a number.
    const char* getArgText(U32 i);
 
@@ -309,6 +363,8 @@ class StringStack
    }
    void writeNumber();
    void writeAlias();
+   S32 getIntValueSlow();
+   F64 getFloatValueSlow();
    /// Writes the text of a pushed number in the room kept for it.
    void materializeEntry(U32 index);
    U32 firstArgEntry() const { return mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0; }
