@@ -11,6 +11,8 @@ namespace Interp
 {
 namespace
 {
+bool sJoining = true;
+
 /// One decoded instruction.
 struct Inst
 {
@@ -52,7 +54,7 @@ class Builder
       decode();
       for (const Inst& inst : mInsts)
          emitPlain(inst);
-      for (size_t i = 0; i < mInsts.size();)
+      for (size_t i = 0; sJoining && i < mInsts.size();)
       {
          size_t joined = join(i);
          i += joined ? joined : 1;
@@ -316,8 +318,8 @@ class Builder
       U32 arithmetic = fourth - Add;
       size_t stored = 0;
       U32 slot2 = slot;
-      if (!created && joinable(i, 7) && isLocalSelect(i + 4, SelectVariableCreate) &&
-          op(i + 5) == StoreVariableFloat && op(i + 6) == FloatToNone)
+      if (!created && joinable(i, 7) && isLocalSelect(i + 4, SelectVariableCreate) && op(i + 5) == StoreVariableFloat &&
+          op(i + 6) == FloatToNone)
       {
          stored = 7;
          slot2 = slotAt(i + 4);
@@ -391,4 +393,6 @@ U32 InternalCode::breakpointOp(U32 ip) const
 }
 
 void buildInternalCode(const CodeBlock& block, InternalCode& out) { Builder(block, out).build(); }
+
+void setJoiningSequences(bool join) { sJoining = join; }
 } // namespace Interp

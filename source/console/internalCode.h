@@ -112,6 +112,10 @@ struct InternalCode
 /// of a block's code.
 void buildInternalCode(const CodeBlock& block, InternalCode& out);
 
+/// Whether internal forms built from now on join sequences (the default), or
+/// run every instruction on its own: both must behave the same.
+void setJoiningSequences(bool join);
+
 inline F64 floatOperand(CodeWord word)
 {
    static_assert(sizeof(CodeWord) >= sizeof(F64), "a float constant fits an operand word");
