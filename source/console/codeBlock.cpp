@@ -91,7 +91,7 @@ bool readFloatTable(CompiledReader& reader, F64*& floats, U32& count)
    floats = static_cast<F64*>(platformMalloc(size_t(count) * sizeof(F64)));
    for (U32 i = 0; i < count; i++)
    {
-      U8 bytes[8];
+      U8 bytes[8] = {};
       reader.readBytes(bytes, 8);
       U64 bits = 0;
       for (U32 b = 0; b < 8; b++)

@@ -11,9 +11,9 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/fileSystemFunctions.h"
+#include "console/internalCode.h"
 #include "console/interpreterFormat.h"
 #include "console/interpreterObjects.h"
-#include "console/internalCode.h"
 #include "console/scanner.h"
 #include "console/stringStack.h"
 #include "core/stringTable.h"
@@ -195,8 +195,8 @@ void replaceComponent(char* out, const char* source, S32 index, const char* valu
 /// taken from the previous object's field or else the current string value.
 void loadComponent(SimObject* prevObject, StringTableEntry prevField, StringTableEntry field)
 {
-   const char* source = prevObject && prevField ? readField(prevObject, prevField, sPrevFieldArray)
-                                                : gStringStack.getStringValue();
+   const char* source =
+       prevObject && prevField ? readField(prevObject, prevField, sPrevFieldArray) : gStringStack.getStringValue();
    S32 index = componentIndex(field);
    if (index < 0 || !source[0])
    {
@@ -252,8 +252,8 @@ void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTab
 bool findObjectByNumber(StringStack::ValueKind kind, F64 number, SimObject*& object)
 {
    InterpreterObjectHooks& hooks = objectTable();
-   bool wholeNumber = kind == StringStack::IntValue ||
-                      (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
+   bool wholeNumber =
+       kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
    if (!wholeNumber || !hooks.findObjectById || number < 0)
       return false;
    object = hooks.findObjectById(U32(number));
@@ -356,10 +356,7 @@ inline VariableEntry* selectLocalCreate(VariableTable* frame, const StringTableE
 }
 
 /// The text of an identifier operand (an empty one for a null identifier).
-inline const char* identText(CodeWord word)
-{
-   return word ? reinterpret_cast<StringTableEntry>(word) : "";
-}
+inline const char* identText(CodeWord word) { return word ? reinterpret_cast<StringTableEntry>(word) : ""; }
 
 /// What LoadVariableString would make the value: the text of a variable.
 inline const char* variableText(VariableEntry* entry) { return entry ? entry->getStringValue() : ""; }
@@ -475,9 +472,8 @@ U32 createObject(CodeBlock* block, U32 ip, bool noCalls, SimObject*& curNewObjec
    }
 
    bool accepted = hooks.processArguments
-                      ? hooks.processArguments(simObject, createArgc > 3 ? S32(createArgc) - 3 : 0,
-                                               createArgv + 3)
-                      : createArgc <= 3;
+                       ? hooks.processArguments(simObject, createArgc > 3 ? S32(createArgc) - 3 : 0, createArgv + 3)
+                       : createArgc <= 3;
    if (!accepted)
    {
       delete object;
@@ -490,7 +486,6 @@ U32 createObject(CodeBlock* block, U32 ip, bool noCalls, SimObject*& curNewObjec
    ip += 5;
    return ip;
 }
-
 
 /// AddObject (the operands start at ip); returns where to go on, or 0 with
 /// stackError set when the integer stack cannot take the id.
@@ -575,8 +570,7 @@ U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 failJump, 
          else if (isMember(enclosing, "SimComponent"))
          {
             group = defaultGroup;
-            if (isMember(object, "SimComponent") &&
-                !(hooks.addComponent && hooks.addComponent(enclosing, object)))
+            if (isMember(object, "SimComponent") && !(hooks.addComponent && hooks.addComponent(enclosing, object)))
             {
                const char* componentName = objectName(object);
                char componentId[16];
@@ -611,7 +605,6 @@ U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 failJump, 
    return ip;
 }
 
-
 void appendTrace(U32& used, const char* text)
 {
    U32 length = platformStrlen(text);
@@ -644,8 +637,7 @@ U32 traceCallName(const char* verb, StringTableEntry package, Namespace* ns, Str
    return used;
 }
 
-void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry functionName, U32 bound,
-                   const char** argv)
+void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry functionName, U32 bound, const char** argv)
 {
    U32 used = traceCallName("Entering", package, ns, functionName);
    appendTrace(used, "(");
@@ -870,35 +862,131 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    const char* stackError = nullptr;
    CodeWord instruction;
 
-   static const void* const sLabels[InternalOpCount] = {
-      &&op_DeclareFunction, &&op_CreateObject, &&op_AddObject, &&op_EndObject, &&op_JumpIfFloatZero,
-      &&op_JumpIfIntZero, &&op_JumpIfFloatNonZero, &&op_JumpIfIntNonZero, &&op_JumpIfZeroKeep,
-      &&op_JumpIfNonZeroKeep, &&op_Jump, &&op_Return, &&op_CompareEqual, &&op_CompareGreater,
-      &&op_CompareGreaterEqual, &&op_CompareLess, &&op_CompareLessEqual, &&op_CompareNotEqual, &&op_BitXor,
-      &&op_Modulo, &&op_BitAnd, &&op_BitOr, &&op_LogicalNot, &&op_LogicalNotFloat, &&op_BitNot, &&op_ShiftRight,
-      &&op_ShiftLeft, &&op_LogicalAnd, &&op_LogicalOr, &&op_Add, &&op_Subtract, &&op_Multiply, &&op_Divide,
-      &&op_Negate, &&op_SelectVariable, &&op_SelectVariableCreate, &&op_SelectArrayVariable,
-      &&op_SelectArrayVariableCreate, &&op_LoadVariableInt, &&op_LoadVariableFloat, &&op_LoadVariableString,
-      &&op_StoreVariableInt, &&op_StoreVariableFloat, &&op_StoreVariableString, &&op_SelectObject,
-      &&op_SelectNewObject, &&op_SelectInternalObject, &&op_SelectField, &&op_SelectFieldArray, &&op_LoadFieldInt,
-      &&op_LoadFieldFloat, &&op_LoadFieldString, &&op_StoreFieldInt, &&op_StoreFieldFloat, &&op_StoreFieldString,
-      &&op_StringToInt, &&op_StringToFloat, &&op_StringToNone, &&op_FloatToInt, &&op_FloatToString,
-      &&op_FloatToNone, &&op_IntToFloat, &&op_IntToString, &&op_IntToNone, &&op_LoadInt, &&op_LoadFloat,
-      &&op_LoadTaggedString, &&op_LoadString, &&op_LoadDocBlock, &&op_LoadIdent, &&op_Call, &&op_Call,
-      &&op_StringAdvance, &&op_StringAdvanceChar, &&op_StringAdvanceComma, &&op_StringAdvanceNul,
-      &&op_StringRewind, &&op_StringRewindTerminate, &&op_StringCompare, &&op_PushArgument, &&op_PushFrame,
-      &&op_Breakpoint, &&op_Return, &&op_SelectLocal, &&op_SelectLocalCreate, &&op_LoadLocalInt,
-      &&op_LoadLocalFloat, &&op_LoadLocalString, &&op_StoreLocalInt, &&op_StoreLocalFloat, &&op_StoreLocalString,
-      &&op_CompareJumpEqual, &&op_CompareJumpGreater, &&op_CompareJumpGreaterEqual, &&op_CompareJumpLess,
-      &&op_CompareJumpLessEqual, &&op_CompareJumpNotEqual, &&op_LocalConstJumpEqual, &&op_LocalConstJumpGreater,
-      &&op_LocalConstJumpGreaterEqual, &&op_LocalConstJumpLess, &&op_LocalConstJumpLessEqual,
-      &&op_LocalConstJumpNotEqual, &&op_LocalConstAdd, &&op_LocalConstSubtract,
-      &&op_LocalConstMultiply, &&op_LocalConstDivide, &&op_LocalConstAddStore, &&op_LocalConstSubtractStore,
-      &&op_LocalConstMultiplyStore, &&op_LocalConstDivideStore, &&op_LocalStepAddEqual, &&op_LocalStepAddGreater,
-      &&op_LocalStepAddGreaterEqual, &&op_LocalStepAddLess, &&op_LocalStepAddLessEqual, &&op_LocalStepAddNotEqual,
-      &&op_LocalStepSubtractEqual, &&op_LocalStepSubtractGreater, &&op_LocalStepSubtractGreaterEqual,
-      &&op_LocalStepSubtractLess, &&op_LocalStepSubtractLessEqual, &&op_LocalStepSubtractNotEqual, &&op_AppendLocal,
-      &&op_LoadField};
+   static const void* const sLabels[InternalOpCount] = {&&op_DeclareFunction,
+                                                        &&op_CreateObject,
+                                                        &&op_AddObject,
+                                                        &&op_EndObject,
+                                                        &&op_JumpIfFloatZero,
+                                                        &&op_JumpIfIntZero,
+                                                        &&op_JumpIfFloatNonZero,
+                                                        &&op_JumpIfIntNonZero,
+                                                        &&op_JumpIfZeroKeep,
+                                                        &&op_JumpIfNonZeroKeep,
+                                                        &&op_Jump,
+                                                        &&op_Return,
+                                                        &&op_CompareEqual,
+                                                        &&op_CompareGreater,
+                                                        &&op_CompareGreaterEqual,
+                                                        &&op_CompareLess,
+                                                        &&op_CompareLessEqual,
+                                                        &&op_CompareNotEqual,
+                                                        &&op_BitXor,
+                                                        &&op_Modulo,
+                                                        &&op_BitAnd,
+                                                        &&op_BitOr,
+                                                        &&op_LogicalNot,
+                                                        &&op_LogicalNotFloat,
+                                                        &&op_BitNot,
+                                                        &&op_ShiftRight,
+                                                        &&op_ShiftLeft,
+                                                        &&op_LogicalAnd,
+                                                        &&op_LogicalOr,
+                                                        &&op_Add,
+                                                        &&op_Subtract,
+                                                        &&op_Multiply,
+                                                        &&op_Divide,
+                                                        &&op_Negate,
+                                                        &&op_SelectVariable,
+                                                        &&op_SelectVariableCreate,
+                                                        &&op_SelectArrayVariable,
+                                                        &&op_SelectArrayVariableCreate,
+                                                        &&op_LoadVariableInt,
+                                                        &&op_LoadVariableFloat,
+                                                        &&op_LoadVariableString,
+                                                        &&op_StoreVariableInt,
+                                                        &&op_StoreVariableFloat,
+                                                        &&op_StoreVariableString,
+                                                        &&op_SelectObject,
+                                                        &&op_SelectNewObject,
+                                                        &&op_SelectInternalObject,
+                                                        &&op_SelectField,
+                                                        &&op_SelectFieldArray,
+                                                        &&op_LoadFieldInt,
+                                                        &&op_LoadFieldFloat,
+                                                        &&op_LoadFieldString,
+                                                        &&op_StoreFieldInt,
+                                                        &&op_StoreFieldFloat,
+                                                        &&op_StoreFieldString,
+                                                        &&op_StringToInt,
+                                                        &&op_StringToFloat,
+                                                        &&op_StringToNone,
+                                                        &&op_FloatToInt,
+                                                        &&op_FloatToString,
+                                                        &&op_FloatToNone,
+                                                        &&op_IntToFloat,
+                                                        &&op_IntToString,
+                                                        &&op_IntToNone,
+                                                        &&op_LoadInt,
+                                                        &&op_LoadFloat,
+                                                        &&op_LoadTaggedString,
+                                                        &&op_LoadString,
+                                                        &&op_LoadDocBlock,
+                                                        &&op_LoadIdent,
+                                                        &&op_Call,
+                                                        &&op_Call,
+                                                        &&op_StringAdvance,
+                                                        &&op_StringAdvanceChar,
+                                                        &&op_StringAdvanceComma,
+                                                        &&op_StringAdvanceNul,
+                                                        &&op_StringRewind,
+                                                        &&op_StringRewindTerminate,
+                                                        &&op_StringCompare,
+                                                        &&op_PushArgument,
+                                                        &&op_PushFrame,
+                                                        &&op_Breakpoint,
+                                                        &&op_Return,
+                                                        &&op_SelectLocal,
+                                                        &&op_SelectLocalCreate,
+                                                        &&op_LoadLocalInt,
+                                                        &&op_LoadLocalFloat,
+                                                        &&op_LoadLocalString,
+                                                        &&op_StoreLocalInt,
+                                                        &&op_StoreLocalFloat,
+                                                        &&op_StoreLocalString,
+                                                        &&op_CompareJumpEqual,
+                                                        &&op_CompareJumpGreater,
+                                                        &&op_CompareJumpGreaterEqual,
+                                                        &&op_CompareJumpLess,
+                                                        &&op_CompareJumpLessEqual,
+                                                        &&op_CompareJumpNotEqual,
+                                                        &&op_LocalConstJumpEqual,
+                                                        &&op_LocalConstJumpGreater,
+                                                        &&op_LocalConstJumpGreaterEqual,
+                                                        &&op_LocalConstJumpLess,
+                                                        &&op_LocalConstJumpLessEqual,
+                                                        &&op_LocalConstJumpNotEqual,
+                                                        &&op_LocalConstAdd,
+                                                        &&op_LocalConstSubtract,
+                                                        &&op_LocalConstMultiply,
+                                                        &&op_LocalConstDivide,
+                                                        &&op_LocalConstAddStore,
+                                                        &&op_LocalConstSubtractStore,
+                                                        &&op_LocalConstMultiplyStore,
+                                                        &&op_LocalConstDivideStore,
+                                                        &&op_LocalStepAddEqual,
+                                                        &&op_LocalStepAddGreater,
+                                                        &&op_LocalStepAddGreaterEqual,
+                                                        &&op_LocalStepAddLess,
+                                                        &&op_LocalStepAddLessEqual,
+                                                        &&op_LocalStepAddNotEqual,
+                                                        &&op_LocalStepSubtractEqual,
+                                                        &&op_LocalStepSubtractGreater,
+                                                        &&op_LocalStepSubtractGreaterEqual,
+                                                        &&op_LocalStepSubtractLess,
+                                                        &&op_LocalStepSubtractLessEqual,
+                                                        &&op_LocalStepSubtractNotEqual,
+                                                        &&op_AppendLocal,
+                                                        &&op_LoadField};
    static_assert(Compiler::Breakpoint == 81 && OpLoadField + 1 == InternalOpCount, "one label per operation");
 
 #define NEXT()                                                                                                         \
@@ -1102,8 +1190,7 @@ op_BitNot:
    NEXT();
 
 #define FLOAT_BINARY(name, op)                                                                                         \
-   op_##name:                                                                                                          \
-   NEED_FLOAT(2);                                                                                                      \
+   op_##name : NEED_FLOAT(2);                                                                                          \
    sFloatStack[sFloatTop - 1] = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                  \
    sFloatTop--;                                                                                                        \
    NEXT();
@@ -1232,8 +1319,8 @@ op_StoreLocalString:
    NEXT();
 }
 
-   // Compare*; JumpIfInt[Non]Zero, and LoadFloat k; SelectVariable local;
-   // LoadVariableFloat; Compare*; JumpIfInt[Non]Zero: one handler per comparison.
+// Compare*; JumpIfInt[Non]Zero, and LoadFloat k; SelectVariable local;
+// LoadVariableFloat; Compare*; JumpIfInt[Non]Zero: one handler per comparison.
 #define COMPARE_JUMP(name, op)                                                                                         \
    op_CompareJump##name:                                                                                               \
    {                                                                                                                   \
@@ -1399,8 +1486,8 @@ op_SelectInternalObject:
       {
          InterpreterObjectHooks& hooks = objectTable();
          SimObject* child = hooks.findObjectByInternalName
-                               ? hooks.findObjectByInternalName(curObject, STR.getSTValue(), recursive)
-                               : nullptr;
+                                ? hooks.findObjectByInternalName(curObject, STR.getSTValue(), recursive)
+                                : nullptr;
          childId = S64(objectId(child));
       }
       else
@@ -1642,8 +1729,8 @@ op_Call:
       gEvalState.thisObject = object;
       if (!object)
       {
-         Con::printWarning("%s: Unable to find object: '%s' attempting to call function '%s'",
-                           describePosition(callIp), callArgc > 1 ? STR.getArgText(1) : "", fnName);
+         Con::printWarning("%s: Unable to find object: '%s' attempting to call function '%s'", describePosition(callIp),
+                           callArgc > 1 ? STR.getArgText(1) : "", fnName);
          STR.popFrame();
          gEvalState.thisObject = saveThis;
          NEXT();
@@ -1695,8 +1782,8 @@ op_Call:
       {
          // Traced calls print their arguments, which then need their texts.
          bool traced = gEvalState.traceOn;
-         entry->mCode->run(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc,
-                           traced ? CALL_ARGV() : nullptr, !traced, false, entry->mPackage, -1);
+         entry->mCode->run(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, traced ? CALL_ARGV() : nullptr,
+                           !traced, false, entry->mPackage, -1);
          // The result is the callee's value, a number or text above the frame.
          if (STR.getKind() == StringStack::AliasValue)
             STR.getStringValue();
@@ -1924,4 +2011,3 @@ execFinished:
    }
    dropReference();
 }
-
