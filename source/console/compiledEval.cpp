@@ -1254,7 +1254,7 @@ op_StoreVariableInt:
 
 op_StoreVariableFloat:
    NEED_FLOAT(1);
-   gEvalState.setFloatVariable(F32(sFloatStack[sFloatTop]));
+   gEvalState.setFloatVariable(sFloatStack[sFloatTop]);
    NEXT();
 
 op_StoreVariableString:
@@ -1304,7 +1304,7 @@ op_StoreLocalFloat:
    VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
    ip += 3;
    if (entry)
-      entry->storeFloat(F32(sFloatStack[sFloatTop]));
+      entry->storeFloat(sFloatStack[sFloatTop]);
    sFloatTop--;
    NEXT();
 }
@@ -1366,10 +1366,11 @@ op_StoreLocalString:
       VariableEntry* entry =                                                                                           \
           created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
       F64 result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                      \
-      if (!created)                                                                                                    \
+      /* Storing back into the variable just read selects what it has. */                                              \
+      if (!created && (!entry || ops[ip + 3] != ops[ip + 1]))                                                          \
          entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
       if (entry)                                                                                                       \
-         entry->storeFloat(F32(result));                                                                               \
+         entry->storeFloat(result);                                                                                    \
       ip = U32(ops[ip + 4]);                                                                                           \
       NEXT();                                                                                                          \
    }
@@ -1388,11 +1389,14 @@ op_StoreLocalString:
       VariableEntry* entry =                                                                                           \
           created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
       F64 result = F64(entry ? entry->floatValue() : 0) arithmetic floatOperand(ops[ip]);                              \
-      if (!created)                                                                                                    \
+      /* Storing back into the variable just read selects what it has. */                                              \
+      if (!created && (!entry || ops[ip + 3] != ops[ip + 1]))                                                          \
          entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
       if (entry)                                                                                                       \
-         entry->storeFloat(F32(result));                                                                               \
-      entry = selectLocal(frame, localNames, ops[ip + 5]);                                                             \
+         entry->storeFloat(result);                                                                                    \
+      /* Mostly the test reads the variable just stored. */                                                            \
+      if (!entry || ops[ip + 5] != ops[ip + 3])                                                                        \
+         entry = selectLocal(frame, localNames, ops[ip + 5]);                                                          \
       bool test = F64(entry ? entry->floatValue() : 0) comparison floatOperand(ops[ip + 4]);                           \
       ip = test == (ops[ip + 6] != 0) ? U32(ops[ip + 7]) : U32(ops[ip + 8]);                                           \
       NEXT();                                                                                                          \

@@ -79,12 +79,10 @@ S32 VariableEntry::getIntValue() const
 {
    if (type >= 0)
       return platformAtoi(Con::getTypedData(type, dataPtr, 0));
-   if (type == TypeInternalFloat)
-      return Interp::floatToInt32(fval);
    return ival;
 }
 
-F32 VariableEntry::getFloatValue() const
+F64 VariableEntry::getFloatValue() const
 {
    if (type >= 0)
       return platformAtof(Con::getTypedData(type, dataPtr, 0));
@@ -100,7 +98,11 @@ const char* VariableEntry::getStringValue() const
       return sval;
    }
    if (type == TypeInternalFloat)
-      return Con::getTypedData(TypeF32, const_cast<F32*>(&fval), 0);
+   {
+      char* text = Con::allocReturnBuffer(32);
+      Interp::formatFloat(text, fval);
+      return text;
+   }
    if (type == TypeInternalInt)
       return Con::getTypedData(TypeS32, const_cast<S32*>(&ival), 0);
    return Con::getTypedData(type, dataPtr, 0);
@@ -117,17 +119,17 @@ void VariableEntry::setIntValue(S32 value)
       return;
    }
    ival = value;
-   fval = F32(value);
+   fval = F64(value);
    freeString();
    type = TypeInternalInt;
 }
 
-void VariableEntry::setFloatValue(F32 value)
+void VariableEntry::setFloatValue(F64 value)
 {
    if (type >= 0)
    {
       char text[32];
-      platformSprintf(text, sizeof(text), "%g", double(value));
+      platformSprintf(text, sizeof(text), "%g", double(F32(value)));
       const char* argv[1] = {text};
       Con::setTypedData(type, dataPtr, 0, 1, argv);
       return;
@@ -151,7 +153,7 @@ void VariableEntry::setIntText(S32 value)
    // What reading the text back gives: atof and atoi of a decimal integer.
    type = TypeInternalString;
    ival = value;
-   fval = F32(F64(value));
+   fval = F64(value);
    mIntText = true;
 }
 
@@ -170,7 +172,7 @@ void VariableEntry::setStringValue(const char* value)
    U32 len = platformStrlen(value);
    if (len < 256)
    {
-      fval = F32(Interp::parseFloat(value));
+      fval = Interp::parseFloat(value);
       ival = Interp::parseInt(value);
    }
    else
@@ -252,7 +254,7 @@ void VariableEntry::appendText(U32 separator, const char* text)
    mIntText = false;
    if (len < 256)
    {
-      fval = F32(Interp::parseFloat(sval));
+      fval = Interp::parseFloat(sval);
       ival = Interp::parseInt(sval);
    }
    else
@@ -545,7 +547,7 @@ std::string formatExportLine(VariableEntry* entry, const char* terminator)
    }
    if (entry->type == VariableEntry::TypeInternalFloat)
    {
-      platformSprintf(number, sizeof(number), " = %g;", double(entry->fval));
+      platformSprintf(number, sizeof(number), " = %g;", entry->fval);
       return line + number + terminator;
    }
    const char* value = entry->getStringValue();
@@ -653,14 +655,14 @@ void EvalState::selectVariableCreate(StringTableEntry name)
 }
 
 S32 EvalState::getIntVariable() const { return currentVariable ? currentVariable->getIntValue() : 0; }
-F32 EvalState::getFloatVariable() const { return currentVariable ? currentVariable->getFloatValue() : 0; }
+F64 EvalState::getFloatVariable() const { return currentVariable ? currentVariable->getFloatValue() : 0; }
 const char* EvalState::getStringVariable() const { return currentVariable ? currentVariable->getStringValue() : ""; }
 void EvalState::setIntVariable(S32 value)
 {
    if (currentVariable)
       currentVariable->setIntValue(value);
 }
-void EvalState::setFloatVariable(F32 value)
+void EvalState::setFloatVariable(F64 value)
 {
    if (currentVariable)
       currentVariable->setFloatValue(value);

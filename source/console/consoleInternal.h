@@ -37,9 +37,10 @@ class VariableEntry
    VariableEntry* nextEntry;
    S32 type;
    char* sval;
-   /// The integer value; for a float entry getIntValue makes it from fval.
    S32 ival;
-   F32 fval;
+   /// Held at the float stack's width: an integer past 2^24 (an id, a
+   /// handle) that is stored and compared again still equals itself.
+   F64 fval;
    U32 bufferLen;
    void* dataPtr;
 
@@ -74,11 +75,11 @@ class VariableEntry
 #endif
 
    S32 getIntValue() const;
-   F32 getFloatValue() const;
+   F64 getFloatValue() const;
    const char* getStringValue() const;
 
    void setIntValue(S32 value);
-   void setFloatValue(F32 value);
+   void setFloatValue(F64 value);
    void setStringValue(const char* value);
    /// The same as setStringValue with the "%d" text of value, which is
    /// written only when the text is read.
@@ -86,12 +87,15 @@ class VariableEntry
    /// Binds native storage of a console type (Con::addVariable).
    void bind(S32 typeId, void* storage);
    /// The same as getFloatValue and setFloatValue, inline for the interpreter.
-   F32 floatValue() const { return type < 0 ? fval : getFloatValue(); }
-   void storeFloat(F32 value)
+   F64 floatValue() const { return type < 0 ? fval : getFloatValue(); }
+   void storeFloat(F64 value)
    {
-      // A float entry holds no text, and its integer is made when read.
+      // A float entry holds no text.
       if (type == TypeInternalFloat)
+      {
          fval = value;
+         ival = Interp::floatToInt32(value);
+      }
       else
          setFloatValue(value);
    }
@@ -239,10 +243,10 @@ class EvalState
    void selectVariable(StringTableEntry name);
    void selectVariableCreate(StringTableEntry name);
    S32 getIntVariable() const;
-   F32 getFloatVariable() const;
+   F64 getFloatVariable() const;
    const char* getStringVariable() const;
    void setIntVariable(S32 value);
-   void setFloatVariable(F32 value);
+   void setFloatVariable(F64 value);
    void setStringVariable(const char* value);
 
  private:
