@@ -14,6 +14,9 @@ echo("shadow: " @ %file.readLine());
 %file.close();
 %file.delete();
 
+// Textures are made in the window's GL context: the canvas comes first.
+if (!createCanvas("zip game"))
+   quitWithErrorMessage("zip game: no canvas");
 new GuiControlProfile(GuiDefaultProfile) { opaque = false; };
 new GuiControlProfile(BlackProfile) { opaque = true; fillColor = "0 0 0"; };
 new GuiControl(PicScreen)
@@ -23,8 +26,6 @@ new GuiControl(PicScreen)
    extent = "800 600";
    new GuiBitmapCtrl(Pic) { position = "0 0"; extent = "100 100"; bitmap = "game/images/pic.png"; };
 };
-if (!createCanvas("zip game"))
-   quitWithErrorMessage("zip game: no canvas");
 Canvas.setContent(PicScreen);
 function shoot()
 {
