@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "core/resManager.h"
+#include "core/stream.h"
 #include "core/stringTable.h"
 #include "core/zip/zipArchive.h"
 #include "platform/frameAllocator.h"

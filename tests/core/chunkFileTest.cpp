@@ -228,5 +228,19 @@ TEST_F(ChunkFileTest, NestingIsLimited)
    EXPECT_EQ(loadBytes(file), nullptr);
    EXPECT_TRUE(sawLine("nested deeper than"));
    EXPECT_EQ(Sim::getObjectCount(), objectsBefore);
+
+   // A child count that the rest of the file cannot hold is refused before any child is read.
+   header.rewind();
+   header.writeCompressedU32(1);
+   header.writeCompressedU32(0);
+   header.writeString("SCHK", 4);
+   header.writeCompressedU32(1000000);
+   header.writeInt(0, 32);
+   std::string many = std::string("VCHK\x02\x00\x00\x00", 8) + char(header.getPosition());
+   many.append(reinterpret_cast<const char*>(header.getBuffer()), header.getPosition());
+   lines().clear();
+   EXPECT_EQ(loadBytes(many + record + record), nullptr);
+   EXPECT_TRUE(sawLine("ChunkFile::load - a chunk header is damaged."));
+   EXPECT_EQ(Sim::getObjectCount(), objectsBefore);
 }
 } // namespace

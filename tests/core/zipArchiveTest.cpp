@@ -242,6 +242,19 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailCleanly)
       EXPECT_EQ(zip.getEntryCount(), 4u);
       EXPECT_TRUE(sawLine("does not fit the archive"));
    }
+   {
+      // A record that says deflated but holds nothing reads as an empty stored member.
+      std::string patched = good;
+      std::size_t name = patched.rfind("empty.txt");
+      ASSERT_NE(name, std::string::npos);
+      std::size_t record = name - 46;
+      ASSERT_EQ(patched.substr(record, 4), std::string("PK\x01\x02", 4));
+      patched[record + 10] = 8;
+      ZipArchive zip;
+      ASSERT_TRUE(openBytes(patched, zip, storage));
+      EXPECT_EQ(zip.findFileInfo("empty.txt")->mCD.mCompressMethod, 0);
+      EXPECT_EQ(readMember(zip, "empty.txt"), "");
+   }
    // Every prefix of a real archive opens or fails without harm.
    for (std::size_t length = 0; length < good.size(); length += 7)
    {
