@@ -67,12 +67,15 @@ void ZipObject::closeArchive()
    mArchive->closeArchive();
    delete mArchive;
    mArchive = nullptr;
-   // The rebuilt archive becomes visible to the resource manager, members included.
-   if (wrote && ResourceManager)
+   // The archive's folder joins the resource manager after the rebuild, so that
+   // the new members are the ones mounted; a rewritten archive mounted before is
+   // mounted afresh.
+   if (ResourceManager)
    {
       std::string folder = mArchivePath.substr(0, mArchivePath.find_last_of('/'));
       ResourceManager->addPath(folder.c_str());
-      ResourceManager->remountArchive(mArchivePath.c_str());
+      if (wrote)
+         ResourceManager->remountArchive(mArchivePath.c_str());
    }
    mArchivePath.clear();
 }
