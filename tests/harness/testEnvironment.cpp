@@ -14,21 +14,30 @@ extern char** environ;
 
 namespace plxtest
 {
-std::string dataPath(const std::string& relative)
-{
-   return std::string(PLX_TEST_DATA_DIR) + "/" + relative;
-}
+std::string dataPath(const std::string& relative) { return std::string(PLX_TEST_DATA_DIR) + "/" + relative; }
 
 std::string makeScratchDir(const std::string& hint)
 {
    static std::atomic<int> counter{0};
-   std::string base = std::string(PLX_TEST_WORK_DIR) + "/" + hint + "." + std::to_string(getpid()) + "." +
-                      std::to_string(counter++);
+   std::string base =
+       std::string(PLX_TEST_WORK_DIR) + "/" + hint + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
    std::string cmdPath = base;
    // Remove what an earlier run with the same pid may have left.
    runProgram({"/bin/rm", "-rf", cmdPath});
    mkdir(base.c_str(), 0755);
    return base;
+}
+
+void execProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+{
+   for (const std::string& e : extraEnv)
+      putenv(const_cast<char*>(e.c_str()));
+   std::vector<char*> args;
+   for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+   args.push_back(nullptr);
+   execve(args[0], args.data(), environ);
+   _exit(127);
 }
 
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::string& workDir,
@@ -56,14 +65,7 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::string
          dup2(devNull, 0);
       if (!workDir.empty() && chdir(workDir.c_str()) != 0)
          _exit(126);
-      for (const std::string& e : extraEnv)
-         putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv)
-         args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execve(args[0], args.data(), environ);
-      _exit(127);
+      execProgram(argv, extraEnv);
    }
    close(pipeFds[1]);
    char buffer[4096];
@@ -78,10 +80,7 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::string
    return result;
 }
 
-std::string gamePath()
-{
-   return PLX_GAME_PATH;
-}
+std::string gamePath() { return PLX_GAME_PATH; }
 
 bool writeFile(const std::string& path, const std::string& contents)
 {

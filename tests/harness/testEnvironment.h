@@ -14,13 +14,17 @@ std::string makeScratchDir(const std::string& hint);
 
 struct ProgramResult
 {
-   int exitCode = -1;     ///< exit status, or -1 when the program did not exit normally
-   std::string output;    ///< standard output and standard error, interleaved
+   int exitCode = -1;  ///< exit status, or -1 when the program did not exit normally
+   std::string output; ///< standard output and standard error, interleaved
 };
 
 /// Runs a program with an argument list (no shell) in a folder and waits for it.
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::string& workDir = "",
                          const std::vector<std::string>& extraEnv = {});
+
+/// In a forked child: adds the environment entries and replaces the process
+/// with the program (exit status 127 when it cannot be run).
+[[noreturn]] void execProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv);
 
 /// Path of the built PLXGame program.
 std::string gamePath();
