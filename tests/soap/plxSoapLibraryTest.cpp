@@ -57,6 +57,7 @@ enum class Peer
    Gsoap,
    Php
 };
+void PrintTo(Peer peer, std::ostream* out) { *out << (peer == Peer::Gsoap ? "gSOAP" : "PHP"); }
 
 class ServiceRoundTrip : public testing::TestWithParam<Peer>
 {

@@ -74,6 +74,7 @@ struct Peer
    const char* name;
    bool gsoap;
    bool ghostFolder; ///< whether "ghosts/loaded" exists before the run
+   friend void PrintTo(const Peer& peer, std::ostream* out) { *out << peer.name; }
 };
 
 class SoapFunctions : public testing::TestWithParam<Peer>
