@@ -179,6 +179,7 @@ TEST(SoapWire, RequestsAsTheServiceExpectsThem)
    EXPECT_EQ(request.rfind(std::string("POST ") + soaptest::ServicePath + " HTTP/1.1\r\n", 0), 0u) << request;
    EXPECT_NE(request.find("\r\nSOAPAction: \"\"\r\n"), std::string::npos) << request;
    EXPECT_NE(request.find("xmlns:ns2=\"urn:PLXsoap\""), std::string::npos);
+   EXPECT_NE(request.find("SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\""), std::string::npos);
    const bool emptyElement = request.find("<ns2:isOnline></ns2:isOnline>") != std::string::npos ||
                              request.find("<ns2:isOnline/>") != std::string::npos;
    EXPECT_TRUE(emptyElement) << request;
