@@ -14,13 +14,16 @@ extern char** environ;
 
 namespace plxtest
 {
-std::string dataPath(const std::string& relative) { return std::string(PLX_TEST_DATA_DIR) + "/" + relative; }
+std::string dataPath(const std::string& relative)
+{
+   return std::string(PLX_TEST_DATA_DIR) + "/" + relative;
+}
 
 std::string makeScratchDir(const std::string& hint)
 {
    static std::atomic<int> counter{0};
-   std::string base =
-       std::string(PLX_TEST_WORK_DIR) + "/" + hint + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
+   std::string base = std::string(PLX_TEST_WORK_DIR) + "/" + hint + "." + std::to_string(getpid()) + "." +
+                      std::to_string(counter++);
    std::string cmdPath = base;
    // Remove what an earlier run with the same pid may have left.
    runProgram({"/bin/rm", "-rf", cmdPath});
@@ -80,7 +83,10 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::string
    return result;
 }
 
-std::string gamePath() { return PLX_GAME_PATH; }
+std::string gamePath()
+{
+   return PLX_GAME_PATH;
+}
 
 bool writeFile(const std::string& path, const std::string& contents)
 {

@@ -14,8 +14,8 @@ std::string makeScratchDir(const std::string& hint);
 
 struct ProgramResult
 {
-   int exitCode = -1;  ///< exit status, or -1 when the program did not exit normally
-   std::string output; ///< standard output and standard error, interleaved
+   int exitCode = -1;     ///< exit status, or -1 when the program did not exit normally
+   std::string output;    ///< standard output and standard error, interleaved
 };
 
 /// Runs a program with an argument list (no shell) in a folder and waits for it.
