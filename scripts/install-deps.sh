@@ -8,7 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libogg-dev libvorbis-dev libtheora-dev
-  gsoap libgsoap-dev
+  gsoap libgsoap-dev php-cli php-soap
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
