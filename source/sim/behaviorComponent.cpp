@@ -43,6 +43,18 @@ std::vector<std::string> splitTabs(const std::string& text)
    }
 }
 
+/// The decimal text of an id; formatting through printf costs more than the
+/// rest of routing a call to a behaviour.
+const char* idText(U32 id, char (&buffer)[16])
+{
+   char* at = buffer + sizeof(buffer) - 1;
+   *at = 0;
+   do
+      *--at = char('0' + id % 10);
+   while ((id /= 10) != 0);
+   return at;
+}
+
 bool hasMethod(SimObject* object, StringTableEntry name)
 {
    Namespace* ns = object->getNamespace();
@@ -373,7 +385,7 @@ const char* BehaviorComponent::callMethodArgList(S32 argc, const char** argv, bo
    }
 
    StringTableEntry name = StringTable_insert(argv[0]);
-   char idText[16];
+   char idBuffer[16];
    SimObjectPtr<SimObject> alive(this);
    for (U32 i = 0; i < mBehaviors.size(); i++)
    {
@@ -381,8 +393,7 @@ const char* BehaviorComponent::callMethodArgList(S32 argc, const char** argv, bo
       NamespaceEntry* entry = behaviorEntry(instance, name);
       if (!entry)
          continue;
-      platformSprintf(idText, sizeof(idText), "%u", instance->getId());
-      copy[1] = idText;
+      copy[1] = idText(instance->getId(), idBuffer);
       mInBehaviorCall = true;
       SimObject* previous = gEvalState.thisObject;
       gEvalState.thisObject = instance;

@@ -83,8 +83,10 @@ bool BehaviorInstance::onAdd()
    if (!Parent::onAdd())
       return false;
    // Script functions written for the template serve every instance of it.
-   StringTableEntry templateName = getTemplateName();
-   scriptNamespace = templateName ? Namespace::find(templateName) : Namespace::global();
+   // One without a template keeps its class namespace: in the global one it
+   // would have no methods at all, not even delete.
+   if (StringTableEntry templateName = getTemplateName())
+      scriptNamespace = Namespace::find(templateName);
    return true;
 }
 

@@ -86,6 +86,12 @@ TEST_F(BehaviorTest, TemplatesKeepTheirFieldsAndJoinTheBehaviorSet)
    EXPECT_STREQ(Con::evaluate("return $i.createInstance();"), "0");
    EXPECT_TRUE(sawLine("is not a behavior template"));
    Con::evaluate("$i.delete();");
+
+   // One made without a template keeps the methods of its class.
+   EXPECT_STREQ(
+       Con::evaluate("$i = new BehaviorInstance(); return $i.isMethod(getTemplateName) @ $i.getTemplateName();"), "1");
+   Con::evaluate("$i.delete();");
+   EXPECT_STREQ(Con::evaluate("return isObject($i);"), "0");
 }
 
 TEST_F(BehaviorTest, WrittenBehaviorsHoldChangedFieldsEscaped)
