@@ -1,6 +1,7 @@
 #include "Z2D/z2dSceneContainer.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "Z2D/z2dGeometry.h"
 #include "Z2D/z2dSceneGraph.h"
@@ -34,11 +35,19 @@ bool z2dSceneContainer::initialise(z2dSceneGraph* owner, F32 binSize, U32 binCou
       return false;
    }
    clearBins();
+   // Zeroed pages come on first use, so a large grid costs what it holds.
+   z2dSceneBinReference* bins =
+       static_cast<z2dSceneBinReference*>(std::calloc(size_t(binCount) * binCount, sizeof(z2dSceneBinReference)));
+   if (!bins)
+   {
+      Con::printWarning("z2dSceneContainer::initialise() - Cannot allocate %u x %u bins!", binCount, binCount);
+      return false;
+   }
+   mBins = bins;
    mBinSize = binSize;
    mBinCount = binCount;
    mTotalSize = binSize * F32(binCount);
    mReferencesPerBlock = ReferencesPerBlock;
-   mBins = new z2dSceneBinReference[binCount * binCount]();
    mOverflow = z2dSceneBinReference{};
    mFreeReferences = nullptr;
    return true;
@@ -50,7 +59,7 @@ void z2dSceneContainer::clearBins()
       delete[] mReferenceBlocks[i];
    mReferenceBlocks.clear();
    mFreeReferences = nullptr;
-   delete[] mBins;
+   std::free(mBins);
    mBins = nullptr;
    mOverflow = z2dSceneBinReference{};
 }
@@ -77,7 +86,9 @@ void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const
    first = U32(a / mBinSize);
    if (first >= mBinCount)
       first = mBinCount - 1;
-   const F32 extent = max - min;
+   F32 extent = max - min;
+   if (std::isnan(extent))
+      extent = 0.0f;
    // A span as long as the grid or longer covers every bin once (also one of
    // exactly the grid's length, which would otherwise wrap onto one bin).
    if (!(extent < mTotalSize))

@@ -56,8 +56,9 @@ class z2dSceneContainer
    enum
    {
       ReferencesPerBlock = 4096,
-      /// Bins per axis above this are refused: the grid would not fit memory.
-      MaxBinCount = 4096
+      /// Bins per axis above this are refused: the bin count squared would
+      /// not fit in 32 bits.
+      MaxBinCount = 65535
    };
 
    explicit z2dSceneContainer(z2dSceneGraph* owner = nullptr);
@@ -65,10 +66,10 @@ class z2dSceneContainer
    z2dSceneContainer(const z2dSceneContainer&) = delete;
    z2dSceneContainer& operator=(const z2dSceneContainer&) = delete;
 
-   /// Lays out the grid. A bin count of 0, one whose square does not fit 32
-   /// bits or above MaxBinCount, and a bin size that is not a positive finite
-   /// number are refused with a warning (false; the container stays without
-   /// a grid). Expects an empty container.
+   /// Lays out the grid. A bin count of 0 or above MaxBinCount, a grid that
+   /// cannot be allocated, and a bin size that is not a positive finite number
+   /// are refused with a warning (false; the container keeps no grid).
+   /// Expects an empty container.
    bool initialise(z2dSceneGraph* owner, F32 binSize, U32 binCount);
    /// Frees every reference block and the bins.
    void clearBins();

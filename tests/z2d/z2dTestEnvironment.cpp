@@ -2,6 +2,7 @@
 
 #include "Z2D/z2dGameHooks.h"
 #include "core/iTickable.h"
+#include "core/stringTable.h"
 #include "harness/consoleEnvironment.h"
 #include "sim/simDatablock.h"
 
@@ -52,9 +53,11 @@ z2dSceneGraph* Z2DFixture::makeScene(const char* name)
    return scene;
 }
 
-z2dSceneObject* Z2DFixture::makeObject(const z2dVector& position, const z2dVector& size)
+z2dSceneObject* Z2DFixture::makeObject(const z2dVector& position, const z2dVector& size, const char* scriptClass)
 {
    z2dSceneObject* object = new z2dSceneObject;
+   if (scriptClass)
+      object->setFieldText(StringTable_insert("class"), nullptr, scriptClass);
    object->setSize(size);
    object->setPosition(position);
    EXPECT_TRUE(object->addToSim());

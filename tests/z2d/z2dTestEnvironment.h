@@ -31,8 +31,9 @@ class Z2DFixture : public ::testing::Test
 
    /// A registered scene graph (bins of 100, 64 per axis unless initialised again).
    z2dSceneGraph* makeScene(const char* name = nullptr);
-   /// A registered scene object in no scene.
-   z2dSceneObject* makeObject(const z2dVector& position = z2dVector(0, 0), const z2dVector& size = z2dVector(10, 10));
+   /// A registered scene object in no scene; a script class links its namespace.
+   z2dSceneObject* makeObject(const z2dVector& position = z2dVector(0, 0), const z2dVector& size = z2dVector(10, 10),
+                              const char* scriptClass = nullptr);
    /// Ticks every tickable through the pump, in whole 16 ms ticks.
    void runTicks(U32 count);
 };
