@@ -104,6 +104,8 @@ z2dSceneGraph::~z2dSceneGraph()
 {
    if (mHoldsEventQueue)
       releasePauseHold();
+   // A graph destroyed without being removed still lets its objects go.
+   clearScene(false);
    delete mListHead;
    mListHead = nullptr;
 }
@@ -225,10 +227,11 @@ bool z2dSceneGraph::isMemberThroughGroups(SimObject* object)
 {
    if (hasMember(object))
       return true;
-   for (U32 i = 0; i < objectList.size(); i++)
-      if (z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(objectList[i]))
-         if (z2dSceneObjectGroup::findChildObject(group, object))
-            return true;
+   // Up through the groups that hold it: a member when one of them is.
+   for (z2dSceneObjectGroup* group = z2dSceneObjectGroup::getSceneObjectGroup(object); group;
+        group = group->getParentGroup())
+      if (hasMember(group))
+         return true;
    return false;
 }
 

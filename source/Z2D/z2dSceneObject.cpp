@@ -29,25 +29,25 @@ z2dStreamBlockTable<z2dSceneObject>& z2dSceneObject::getStreamTable()
 }
 
 z2dSceneObject::z2dSceneObject()
-    : mConfigDataBlock(nullptr), mChildObject(false), mPickable(true), mSendAllowed(true), mReceiveAllowed(true),
-      mAlwaysInScope(false), mDebugMask(0), mStreamSerialId(0), mSafeDeletePending(false), mLastPickFraction(0.0f),
-      mTimerEventId(0), mNext(this), mPrevious(this), mCameraMountWindow(nullptr), mMountParent(nullptr),
-      mMountNodeId(0), mMountForce(0.0f), mPauseMountUpdates(false), mOffsetFromVelocity(false),
+    : mNext(this), mPrevious(this), mFirstTickDone(false), mSafeDeletePending(false), mDeleteReady(true),
+      mPaused(false), mPauseMountUpdates(false), mMountOwned(true), mUpdateCallback(false), mMountParent(nullptr),
+      mConfigDataBlock(nullptr), mChildObject(false), mPickable(true), mSendAllowed(true), mReceiveAllowed(true),
+      mAlwaysInScope(false), mDebugMask(0), mStreamSerialId(0), mLastPickFraction(0.0f), mTimerEventId(0),
+      mCameraMountWindow(nullptr), mMountNodeId(0), mMountForce(0.0f), mOffsetFromVelocity(false),
       mBaseVelocityAdaptionFactor(-1.0f), mMountVelocityTime(0.0f), mMountAngularVelocity(0.0f), mAlphaVelocity(0.0f),
       mCollisionReceiveCallback(false), mWantsCollisionCallback(false), mWantsCollisionReceiveCallback(false),
       mMaskRotationOffset(0.0f), mUseMaskRotation(false), mMaskRotationObject(nullptr), mMountTrackRotation(true),
-      mMountAngle(0.0f), mMountOwned(true), mMountInheritAttributes(true), mTrigger(false), mVisible(true),
-      mPaused(false), mMountRotation(0.0f), mFlipX(false), mFlipY(false), mLayer(0), mGraphGroup(0), mLifetime(0.0f),
-      mLifetimeActive(false), mWorldLimitMode(Z2DNames::WorldLimitOff), mWorldLimitCallback(false),
-      mAutoMountRotation(0.0f), mAutoMountRotationActive(false), mCollisionActiveSend(false),
-      mCollisionActiveReceive(false), mCollisionPhysicsSend(true), mCollisionPhysicsReceive(true),
-      mCollisionLayers(Z2D::AllMask), mCollisionGroups(Z2D::AllMask), mCollisionCallback(false),
-      mCollisionSuppress(false), mBlendingEnabled(true), mSrcBlendFactor(770), mDstBlendFactor(771),
-      mBlendColor(1.0f, 1.0f, 1.0f, 1.0f), mUseMouseEvents(false), mMouseLocked(false), mAttachedGuiControl(nullptr),
-      mAttachedGuiWindow(nullptr), mAttachedGuiSizeControl(false), mDrawOrderSerial(0), mLayerMask(Z2D::maskBit(0)),
+      mMountAngle(0.0f), mMountInheritAttributes(true), mTrigger(false), mVisible(true), mMountRotation(0.0f),
+      mFlipX(false), mFlipY(false), mLayer(0), mGraphGroup(0), mLifetime(0.0f), mLifetimeActive(false),
+      mWorldLimitMode(Z2DNames::WorldLimitOff), mWorldLimitCallback(false), mAutoMountRotation(0.0f),
+      mAutoMountRotationActive(false), mCollisionActiveSend(false), mCollisionActiveReceive(false),
+      mCollisionPhysicsSend(true), mCollisionPhysicsReceive(true), mCollisionLayers(Z2D::AllMask),
+      mCollisionGroups(Z2D::AllMask), mCollisionCallback(false), mCollisionSuppress(false), mBlendingEnabled(true),
+      mSrcBlendFactor(770), mDstBlendFactor(771), mBlendColor(1.0f, 1.0f, 1.0f, 1.0f), mUseMouseEvents(false),
+      mMouseLocked(false), mAttachedGuiControl(nullptr), mAttachedGuiWindow(nullptr), mAttachedGuiSizeControl(false),
+      mDrawOrderSerial(0), mLayerMask(Z2D::maskBit(0)),
       mGroupMask(Z2D::maskBit(0)), mWorldClipBounds{0.0f, 0.0f, 0.0f, 0.0f}, mSceneObjectGroup(nullptr),
-      mFirstTickDone(false), mDeleteReady(true), mUpdateCallback(false), mLastWriteKey(Z2DStream::UnwrittenKey),
-      mHeaderId(Z2DStream::headerId("2DSO"))
+      mLastWriteKey(Z2DStream::UnwrittenKey), mHeaderId(Z2DStream::headerId("2DSO"))
 {
    mMountFrame.setRotation(mMountRotation);
    mPhysics.initialise(this, nullptr);

@@ -278,6 +278,19 @@ class z2dSceneObject : public z2dSceneObjectParent
    DECLARE_CONOBJECT(z2dSceneObject);
 
  protected:
+   // What every tick phase reads of every object comes first, next to the
+   // base's enabled switch, so that walking the scene touches few lines.
+   z2dSceneObject* mNext;
+   z2dSceneObject* mPrevious;
+   bool mFirstTickDone;
+   bool mSafeDeletePending;
+   bool mDeleteReady;
+   bool mPaused;
+   bool mPauseMountUpdates;
+   bool mMountOwned;
+   bool mUpdateCallback;
+   z2dSceneObject* mMountParent;
+
    /// Classes that must not collide clear these.
    void setSendAllowed(bool allowed) { mSendAllowed = allowed; }
    void setReceiveAllowed(bool allowed) { mReceiveAllowed = allowed; }
@@ -294,19 +307,14 @@ class z2dSceneObject : public z2dSceneObjectParent
    bool mAlwaysInScope;
    U32 mDebugMask;
    U32 mStreamSerialId;
-   bool mSafeDeletePending;
    F32 mLastPickFraction;
    z2dVector mLastPickNormal;
    z2dVector mLastPickPoint;
    U32 mTimerEventId;
-   z2dSceneObject* mNext;
-   z2dSceneObject* mPrevious;
    SimObject* mCameraMountWindow;
-   z2dSceneObject* mMountParent;
    z2dVector mMountOffset;
    U32 mMountNodeId;
    F32 mMountForce;
-   bool mPauseMountUpdates;
    bool mOffsetFromVelocity;
    Vector<z2dSceneObject*> mMountedChildren;
    F32 mBaseVelocityAdaptionFactor;
@@ -322,14 +330,12 @@ class z2dSceneObject : public z2dSceneObjectParent
    z2dSceneObject* mMaskRotationObject;
    bool mMountTrackRotation;
    F32 mMountAngle;
-   bool mMountOwned;
    bool mMountInheritAttributes;
    Vector<z2dLinkPoint> mLinkPoints;
    Vector<Point2F> mLinkPointsImage;
    SimObjectRef mAttachedPath;
    bool mTrigger;
    bool mVisible;
-   bool mPaused;
    F32 mMountRotation;
    bool mFlipX;
    bool mFlipY;
@@ -374,9 +380,6 @@ class z2dSceneObject : public z2dSceneObjectParent
    SimObjectRef mSceneGraph;
    z2dSceneObjectGroup* mSceneObjectGroup;
    z2dContainerState mContainer;
-   bool mFirstTickDone;
-   bool mDeleteReady;
-   bool mUpdateCallback;
    z2dPhysics mPhysics;
    Vector<z2dPhysics*> mCollisionPhysicsList;
    U32 mLastWriteKey;
