@@ -359,7 +359,7 @@ void z2dSceneGraph::addToScene(z2dSceneObjectGroup* group)
 
 void z2dSceneGraph::removeGroupMembers(z2dSceneObjectGroup* group)
 {
-   // Members stay in their group; only the scene lets them go.
+   // The group no longer belongs to this graph, so its members stay in it.
    std::vector<SimObjectRef> members(group->objectList.begin(), group->objectList.end());
    for (SimObjectRef& reference : members)
    {
@@ -371,13 +371,7 @@ void z2dSceneGraph::removeGroupMembers(z2dSceneObjectGroup* group)
       }
       else if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(member))
          if (object->getSceneGraph() == this)
-         {
-            // Keep the group's membership: leave the scene without leaving it.
-            z2dSceneObjectGroup* keep = object->getSceneObjectGroup();
-            object->setSceneObjectGroup(nullptr);
             removeFromScene(object);
-            object->setSceneObjectGroup(keep);
-         }
    }
 }
 
@@ -441,6 +435,14 @@ void z2dSceneGraph::clearScene(bool deleteObjects)
    {
       z2dSceneObject* object = mListHead->mPrevious;
       removeFromScene(object);
+      if (object == mListHead->mPrevious)
+      {
+         // Its scene reference is already gone: it leaves the list all the same.
+         object->unlink();
+         mSceneObjectCount--;
+         mTriggerSet.removeObject(object);
+         mContainer.removeSceneObject(object);
+      }
       if (deleteObjects)
          object->safeDelete();
    }
