@@ -288,6 +288,23 @@ void activateHandle(SourceSlot& slot)
    alSourcePlay(slot.source);
 }
 
+/// Scores the culled records (loop or stream) that may come back: their
+/// description's volume, attenuated when 3D, times their channel's volume.
+template <class T> void scoreCulled(const std::vector<T*>& culled)
+{
+   const U32 now = nowMs();
+   for (T* record : culled)
+   {
+      if (now - record->mCullTime <= CullResumeDelayMs)
+         continue;
+      const Audio::Description& d = record->mDescription;
+      F32 score = d.mVolume;
+      if (d.mIs3D)
+         score *= distanceAttenuation(record->mPosition, d.mReferenceDistance, d.mMaxDistance);
+      record->mScore = score * channelVolume(d.mType);
+   }
+}
+
 void alxUpdateScores(bool sourcesOnly)
 {
    const Point3F listener = listenerPosition();
@@ -318,27 +335,8 @@ void alxUpdateScores(bool sourcesOnly)
    if (sourcesOnly)
       return;
 
-   const U32 now = nowMs();
-   for (AudioLoopRecord* record : gLoopCulledList)
-   {
-      if (now - record->mCullTime <= CullResumeDelayMs)
-         continue;
-      const Audio::Description& d = record->mDescription;
-      F32 score = d.mVolume;
-      if (d.mIs3D)
-         score *= distanceAttenuation(record->mPosition, d.mReferenceDistance, d.mMaxDistance);
-      record->mScore = score * channelVolume(d.mType);
-   }
-   for (AudioStreamSource* stream : gStreamCulledList)
-   {
-      if (now - stream->mCullTime <= CullResumeDelayMs)
-         continue;
-      const Audio::Description& d = stream->mDescription;
-      F32 score = d.mVolume;
-      if (d.mIs3D)
-         score *= distanceAttenuation(stream->mPosition, d.mReferenceDistance, d.mMaxDistance);
-      stream->mScore = score * channelVolume(d.mType);
-   }
+   scoreCulled(gLoopCulledList);
+   scoreCulled(gStreamCulledList);
 }
 
 /// Takes the source of the quietest sound scoring below the threshold; its
@@ -776,7 +774,7 @@ AUDIOHANDLE alxPlayHandle(AUDIOHANDLE handle)
       SourceSlot& slot = gSlots[index];
       if (slot.handle & AUDIOHANDLE_INACTIVE_BIT)
          activateHandle(slot);
-      return slot.handle;
+      return handle;
    }
    AudioLoopRecord* record = findLoopRecord(handle);
    if (record && removeFrom(gLoopWaitingList, record))

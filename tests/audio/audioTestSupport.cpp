@@ -36,10 +36,7 @@ class AudioEnvironment : public ::testing::Environment
    {
       const std::string folder = plxtest::makeScratchDir("audio");
       gWavePath = folder + "/mix.wav";
-      const std::string config = folder + "/alsoft.conf";
-      std::ofstream(config) << "[general]\ndrivers=wave\nchannels=mono\nfrequency=" << OutputRate
-                            << "\nsample-type=int16\n[wave]\nfile=" << gWavePath << "\n";
-      setenv("ALSOFT_CONF", config.c_str(), 1);
+      setenv("ALSOFT_CONF", writeWaveConfig(folder, gWavePath).c_str(), 1);
       setenv("ALSOFT_LOGLEVEL", "0", 1);
       if (!_StringTable)
          StringTable::create();
@@ -77,6 +74,15 @@ bool sawLine(const std::string& text)
       if (line.find(text) != std::string::npos)
          return true;
    return false;
+}
+
+std::string writeWaveConfig(const std::string& folder, const std::string& wavePath, const std::string& general)
+{
+   const std::string config = folder + "/alsoft.conf";
+   std::ofstream(config) << "[general]\ndrivers=wave\nchannels=mono\nfrequency=" << OutputRate
+                         << "\nsample-type=int16\n"
+                         << general << "[wave]\nfile=" << wavePath << "\n";
+   return config;
 }
 
 void sleepMs(U32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

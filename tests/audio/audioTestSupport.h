@@ -69,6 +69,9 @@ class FakeClock : public PlatformClock
    U32 tickCount() override { return now; }
 };
 
+/// Writes an OpenAL Soft configuration into the folder that sends the mix to
+/// the wave file, with further [general] lines; its path.
+std::string writeWaveConfig(const std::string& folder, const std::string& wavePath, const std::string& general = "");
 /// Sleeps the calling thread.
 void sleepMs(U32 ms);
 /// Reads a 16-bit PCM wave file written by OpenAL Soft.
