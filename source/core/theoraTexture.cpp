@@ -405,7 +405,10 @@ bool TheoraTexture::createTextures()
    for (TheoraFrameTexture& frame : mFrames)
    {
       frame.bitmap = new GBitmap(mTheoraInfo.pic_width, mTheoraInfo.pic_height, false, GBitmap::RGB);
-      frame.texture = TextureRef(nullptr, frame.bitmap, TexRegistered, true);
+      // Black until the first frame is due.
+      platformMemset(frame.bitmap->getBits(), 0, frame.bitmap->getSurfaceSize(0));
+      // The entry keeps the bitmap: its pixels are rewritten for every frame.
+      frame.texture = TextureManager::registerBitmap(nullptr, frame.bitmap, true);
       frame.needsUpload = false;
       if (frame.texture.isNull())
          return false;

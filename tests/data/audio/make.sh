@@ -45,17 +45,25 @@ oggenc -Q -q 4 -o onlyogg.ogg /tmp/only_src.wav
 rm -f /tmp/short_src.wav /tmp/long_src.wav /tmp/only_src.wav
 
 # Videos: Theora in Ogg, solid colours of half a second each (red, green,
-# blue, white) at 10 frames a second, with and without Vorbis sound.
-colors="color=red:s=64x48:r=10:d=0.5[a];color=green:s=64x48:r=10:d=0.5[b];color=blue:s=64x48:r=10:d=0.5[c];color=white:s=64x48:r=10:d=0.5[d];[a][b][c][d]concat=n=4:v=1:a=0,format=yuv420p[v]"
+# blue, white) at 10 frames a second, with and without Vorbis sound. A faint
+# noise keeps any frame from repeating the one before (a repeated frame is
+# stored as an empty packet, which ffmpeg does not write).
+box="noise=alls=4:allf=t"
+colors="color=red:s=64x48:r=10:d=0.5[a];color=green:s=64x48:r=10:d=0.5[b];color=blue:s=64x48:r=10:d=0.5[c];color=white:s=64x48:r=10:d=0.5[d];[a][b][c][d]concat=n=4:v=1:a=0,$box,format=yuv420p[v]"
 ff -filter_complex "$colors" -map "[v]" -c:v libtheora -q:v 8 colors_silent.ogv
 ff -filter_complex "$colors" -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=2" \
    -map "[v]" -map 0:a -c:v libtheora -q:v 8 -c:a libvorbis -ac 1 colors_sound.ogv
 # An Ogg file without Vorbis, under a sound file's name.
 cp colors_silent.ogv theora_only.ogg
-# An odd picture size.
-ff -f lavfi -i "color=red:s=33x17:r=10:d=0.5,format=yuv420p" -c:v libtheora -q:v 8 odd.ogv
+# Cut inside the codec headers.
+head -c 1500 colors_silent.ogv > cut_headers.ogv
+# An odd picture size (the encoder pads the frame to 48 x 32).
+ff -f lavfi -i "color=red:s=64x48:r=10:d=0.5" -vf "scale=33:17,$box,format=yuv420p" -c:v libtheora -q:v 8 odd.ogv
 # Two frames five seconds apart: the player waits long between them.
-ff -f lavfi -i "color=green:s=32x32:r=0.2:d=10,format=yuv420p" -c:v libtheora -q:v 8 slow.ogv
-# Half a second of picture and two seconds of sound.
-ff -f lavfi -i "color=blue:s=32x32:r=10:d=0.5,format=yuv420p" -f lavfi -i "sine=frequency=440:sample_rate=22050:duration=2" \
-   -map 0:v -map 1:a -c:v libtheora -q:v 8 -c:a libvorbis -ac 1 tail_sound.ogv
+ff -f lavfi -i "color=green:s=32x32:r=0.2:d=10,$box,format=yuv420p" -c:v libtheora -q:v 8 slow.ogv
+# Half a second of picture and twelve seconds of stereo sound: more than the
+# 128 buffers of the sound's queue hold (11 seconds), so the sound still has
+# to be decoded after the picture has ended.
+ff -f lavfi -i "color=blue:s=32x32:r=10:d=0.5,$box,format=yuv420p" \
+   -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=12" \
+   -map 0:v -map 1:a -c:v libtheora -q:v 8 -c:a libvorbis -ac 2 -q:a 0 tail_sound.ogv
