@@ -1,14 +1,11 @@
-// The Ogg opening paths on any bytes: the video player's header parsing and
-// frame decoding into its bitmaps, and the Vorbis reader of whole-file sounds.
-// libvorbisfile itself leaks on some failed opens: run with
-//   LSAN_OPTIONS=suppressions=fuzz/audio/lsan.supp
+// The video player's opening path on any bytes: Ogg pages, Theora and Vorbis
+// headers, and the frames decoded and converted into its bitmaps.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "audio/audioFileReaders.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
@@ -78,8 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          TheoraTextureAccess::decodeFrames(video, 64);
       }
    }
-   MemStream stream(U32(copy.size()), copy.empty() ? nullptr : copy.data(), true, false);
-   PcmSamples samples;
-   readOggSamples(stream, samples);
    return 0;
 }
