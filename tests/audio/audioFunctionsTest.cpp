@@ -170,5 +170,7 @@ TEST_F(AudioFunctionsTest, StreamsAndFiles)
    EXPECT_EQ(value("alxGetStreamDuration($h)"), "-1");
    EXPECT_EQ(value("alxGetWaveLen(\"tone.wav\")"), "400");
    EXPECT_EQ(value("alxGetWaveLen(\"onlyogg.wav\")"), "300");
+   // 768000 bytes: their length in milliseconds passes 32 bits on the way (size x 8000).
+   EXPECT_EQ(value("alxGetWaveLen(\"long.ogg\")"), "4000");
    EXPECT_EQ(value("alxGetWaveLen(\"missing.wav\")"), "0");
 }
