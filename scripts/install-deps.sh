@@ -13,7 +13,7 @@ PACKAGES=(
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   xvfb xauth x11-utils xdotool
-  zip unzip imagemagick vorbis-tools
+  zip unzip imagemagick vorbis-tools sox ffmpeg
   clang
 )
 
