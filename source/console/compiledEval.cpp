@@ -1744,7 +1744,9 @@ op_Call:
           hooks.callComponentMethod)
       {
          STR.enterNativeCall();
-         hooks.callComponentMethod(object, S32(callArgc), CALL_ARGV());
+         // The object's parts may delete it: then its own method is not looked for.
+         if (!hooks.callComponentMethod(object, S32(callArgc), CALL_ARGV()))
+            object = nullptr;
          STR.leaveNativeCall();
          if (sAborting)
          {
@@ -1753,7 +1755,7 @@ op_Call:
          }
       }
       ConsoleSimHooks& sim = Con::simHooks();
-      searched = sim.getNamespace ? sim.getNamespace(object) : nullptr;
+      searched = object && sim.getNamespace ? sim.getNamespace(object) : nullptr;
       entry = searched ? searched->lookup(fnName) : nullptr;
    }
    else

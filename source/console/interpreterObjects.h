@@ -21,8 +21,8 @@ struct InterpreterObjectHooks
    /// method; routing receives the routing result.
    bool (*routesConsoleMethod)(SimObject* object, StringTableEntry method, S32& routing);
    /// DynamicConsoleMethodComponent::callMethod(argc, argv, false); does
-   /// nothing for other objects.
-   void (*callComponentMethod)(SimObject* object, S32 argc, const char** argv);
+   /// nothing for other objects. False when the calls deleted the object.
+   bool (*callComponentMethod)(SimObject* object, S32 argc, const char** argv);
    /// Sim::lookupObjectById: the same object as a look-up of the id's
    /// decimal text, without the text.
    SimObject* (*findObjectById)(U32 id);
