@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/consoleFunctions.h"
 #include "console/consoleObject.h"
+#include "console/internalCode.h"
 #include "console/parser.h"
 #include "console/scanner.h"
 #include "console/scriptHash.h"
@@ -90,7 +91,7 @@ bool readFloatTable(CompiledReader& reader, F64*& floats, U32& count)
    floats = static_cast<F64*>(platformMalloc(size_t(count) * sizeof(F64)));
    for (U32 i = 0; i < count; i++)
    {
-      U8 bytes[8];
+      U8 bytes[8] = {};
       reader.readBytes(bytes, 8);
       U64 bits = 0;
       for (U32 b = 0; b < 8; b++)
@@ -119,6 +120,8 @@ void CodeBlock::freeContents()
    platformFree(functionFloats);
    delete[] code;
    delete[] breakList;
+   delete mInternal;
+   mInternal = nullptr;
    globalStrings = functionStrings = nullptr;
    globalFloats = functionFloats = nullptr;
    code = nullptr;
@@ -694,12 +697,19 @@ void CodeBlock::buildLineList()
    // The remote debugger, once present, re-applies its breakpoints here.
 }
 
+void CodeBlock::rebuildInternal()
+{
+   if (mInternal)
+      Interp::buildInternalCode(*this, *mInternal);
+}
+
 bool CodeBlock::armLine(U32 line)
 {
    for (U32 i = 0; i < lineBreakPairCount; i++)
       if ((lineBreakPairs[i * 2] >> 8) == line)
       {
          code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
+         rebuildInternal();
          return true;
       }
    return false;
@@ -711,6 +721,7 @@ void CodeBlock::disarmLine(U32 line)
       if ((lineBreakPairs[i * 2] >> 8) == line)
       {
          code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+         rebuildInternal();
          return;
       }
 }
@@ -719,6 +730,7 @@ void CodeBlock::armAllLines()
 {
    for (U32 i = 0; i < lineBreakPairCount; i++)
       code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
+   rebuildInternal();
 }
 
 void CodeBlock::disarmAllLines()
@@ -728,6 +740,7 @@ void CodeBlock::disarmAllLines()
       return;
    for (U32 i = 0; i < lineBreakPairCount; i++)
       code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
+   rebuildInternal();
 }
 
 U32 CodeBlock::nextBreakableLine(U32 line) const

@@ -9,6 +9,10 @@
 
 class Namespace;
 class Stream;
+namespace Interp
+{
+struct InternalCode;
+}
 
 class CodeBlock
 {
@@ -39,6 +43,9 @@ class CodeBlock
    S32* breakList = nullptr;
    CodeBlock* nextFile = nullptr;
    StringTableEntry mRoot = nullptr;
+
+   /// The form the interpreter runs, built when the block first runs.
+   Interp::InternalCode* mInternal = nullptr;
 
    /// Sizes of the constant tables, so that operands can be checked.
    U32 globalStringsSize = 0;
@@ -90,6 +97,12 @@ class CodeBlock
    /// Runs code words from ip (the bytecode interpreter).
    const char* execute(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
                        bool noCalls, StringTableEntry packageName, S32 setFrame = -1);
+   /// The interpreter itself: leaves the result as the string stack's current
+   /// value, where a number is not yet text. With argsOnStack a function's
+   /// arguments are the values pushed in the string stack's innermost frame
+   /// (argv is then not read).
+   void run(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+            bool argsOnStack, bool noCalls, StringTableEntry packageName, S32 setFrame);
 
    /// "file (line)" of a code index, in a 256-byte buffer valid until the next call.
    const char* describePosition(U32 ip);
@@ -110,6 +123,8 @@ class CodeBlock
    static CodeBlock* smCurrentCodeBlock;
 
    void freeContents();
+   /// Brings the internal form in line with breakpoints armed or disarmed.
+   void rebuildInternal();
    bool verifyCode(std::vector<bool>& identSlots) const;
    /// Generates the code of the parsed statements into this block's arrays.
    void generateCode(bool keepLines);

@@ -11,6 +11,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/fileSystemFunctions.h"
+#include "console/internalCode.h"
 #include "console/interpreterFormat.h"
 #include "console/interpreterObjects.h"
 #include "console/scanner.h"
@@ -40,6 +41,10 @@ U32 sFloatTop = 0;
 char sCurFieldArray[FieldArraySize];
 char sPrevFieldArray[FieldArraySize];
 char sTraceLine[TraceLineSize];
+
+/// Slots of sNoFrame: the most any run without a frame has needed (runs
+/// without a frame nest, and each empties the slots it uses).
+U32 noFrameSlots = 0;
 
 /// Nesting depth of running executions and the flag that stops them all.
 U32 sExecDepth = 0;
@@ -114,6 +119,17 @@ void writeField(SimObject* object, StringTableEntry field, const char* arrayText
       hooks.setDataField(object, field, arrayText[0] ? arrayText : nullptr, value);
 }
 
+/// SelectField: the current array text becomes the previous one and the
+/// current one empties (mostly both are empty already).
+inline void keepFieldArray()
+{
+   if (sCurFieldArray[0] || sPrevFieldArray[0])
+   {
+      platformStrcpy(sPrevFieldArray, sCurFieldArray);
+      sCurFieldArray[0] = 0;
+   }
+}
+
 void copyFieldArray(char* out, const char* text)
 {
    U32 length = platformStrlen(text);
@@ -179,8 +195,8 @@ void replaceComponent(char* out, const char* source, S32 index, const char* valu
 /// taken from the previous object's field or else the current string value.
 void loadComponent(SimObject* prevObject, StringTableEntry prevField, StringTableEntry field)
 {
-   const char* source = prevObject && prevField ? readField(prevObject, prevField, sPrevFieldArray)
-                                                : gStringStack.getStringValue();
+   const char* source =
+       prevObject && prevField ? readField(prevObject, prevField, sPrevFieldArray) : gStringStack.getStringValue();
    S32 index = componentIndex(field);
    if (index < 0 || !source[0])
    {
@@ -230,6 +246,365 @@ void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTab
       gEvalState.setStringVariable(result);
 }
 
+/// A number whose text is a plain id names the object of that id, found
+/// without the text; false for other numbers (negative, fractional), whose
+/// text is looked up as any other.
+bool findObjectByNumber(StringStack::ValueKind kind, F64 number, SimObject*& object)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   bool wholeNumber =
+       kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
+   if (!wholeNumber || !hooks.findObjectById || number < 0)
+      return false;
+   object = hooks.findObjectById(U32(number));
+   return true;
+}
+
+/// SelectObject: the object named by the current value; a text with a blank
+/// (a vector of numbers) never names one.
+SimObject* findCurrentObject()
+{
+   StringStack& STR = gStringStack;
+   SimObject* object;
+   if (findObjectByNumber(STR.getKind(), STR.getNumber(), object))
+      return object;
+   const char* text = STR.getStringValue();
+   return platformStrchr(text, ' ') ? nullptr : findObject(text);
+}
+
+/// The object named by argument i of the innermost call frame.
+SimObject* findArgumentObject(U32 i)
+{
+   F64 number;
+   const char* text;
+   SimObject* object;
+   StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
+   if (findObjectByNumber(kind, number, object))
+      return object;
+   return findObject(gStringStack.getArgText(i));
+}
+
+/// LoadVariableString: numbers are handed on as numbers.
+void loadVariableText(VariableEntry* entry)
+{
+   StringStack& STR = gStringStack;
+   if (!entry)
+      STR.setStringValue("");
+   else if (entry->type == VariableEntry::TypeInternalInt ||
+            (entry->type == VariableEntry::TypeInternalString && entry->hasIntText()))
+      STR.setIntValue(entry->ival);
+   else if (entry->type == VariableEntry::TypeInternalFloat)
+      STR.setFloatValue(F64(entry->fval));
+   else
+      STR.setStringValue(entry->getStringValue());
+}
+
+/// Sets a parameter from argument i of the innermost call frame.
+void bindArgument(VariableEntry* entry, U32 i)
+{
+   if (!entry)
+      return;
+   F64 number;
+   const char* text;
+   StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
+   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+      entry->setIntText(S32(number));
+   else
+      entry->setStringValue(kind == StringStack::TextValue ? text : gStringStack.getArgText(i));
+}
+
+/// Stands for the frame of a run that has none of its own (evaluated text
+/// outside any function): its slots stay empty, so every local is looked up
+/// by name under the console's own rules (which warn).
+VariableTable sNoFrame;
+
+/// A local variable of a run: its frame's slot, else found by name.
+inline VariableEntry* selectLocal(VariableTable* frame, const StringTableEntry* names, CodeWord slot)
+{
+   VariableEntry* entry = frame->slots[slot];
+   if (__builtin_expect(!entry, 0))
+   {
+      if (frame == &sNoFrame)
+      {
+         gEvalState.selectVariable(names[slot]);
+         return gEvalState.currentVariable;
+      }
+      entry = frame->lookup(names[slot]);
+      frame->slots[slot] = entry;
+      if (!entry && gWarnUndefinedScriptVariables)
+         Con::printTypedWarning(Con::Script, "Variable referenced before assignment: %s", names[slot]);
+   }
+   gEvalState.currentVariable = entry;
+   return entry;
+}
+
+/// The same, making the variable when it does not exist.
+inline VariableEntry* selectLocalCreate(VariableTable* frame, const StringTableEntry* names, CodeWord slot)
+{
+   VariableEntry* entry = frame->slots[slot];
+   if (__builtin_expect(!entry, 0))
+   {
+      if (frame == &sNoFrame)
+      {
+         gEvalState.selectVariableCreate(names[slot]);
+         return gEvalState.currentVariable;
+      }
+      entry = frame->slots[slot] = frame->add(names[slot]);
+   }
+   gEvalState.currentVariable = entry;
+   return entry;
+}
+
+/// The text of an identifier operand (an empty one for a null identifier).
+inline const char* identText(CodeWord word) { return word ? reinterpret_cast<StringTableEntry>(word) : ""; }
+
+/// What LoadVariableString would make the value: the text of a variable.
+inline const char* variableText(VariableEntry* entry) { return entry ? entry->getStringValue() : ""; }
+
+/// CreateObject (the operands start at ip); returns where to go on.
+U32 createObject(CodeBlock* block, U32 ip, bool noCalls, SimObject*& curNewObject, U32& failJump)
+{
+   StringStack& STR = gStringStack;
+   const CodeWord* code = block->code;
+   StringTableEntry objParent = identAt(code, ip);
+   bool isDataBlock = code[ip + 1] != 0;
+   bool isInternal = code[ip + 2] != 0;
+   bool isMessage = code[ip + 3] != 0;
+   failJump = U32(code[ip + 4]);
+   if (noCalls)
+   {
+      STR.popFrame();
+      ip = failJump;
+      return ip;
+   }
+   U32 createArgc;
+   const char** createArgv;
+   STR.getArgcArgv(nullptr, &createArgc, &createArgv, true);
+   curNewObject = nullptr;
+   // The names are used after other calls that may write the string stack.
+   std::string className = createArgc > 1 ? createArgv[1] : "";
+   std::string newName = createArgc > 2 ? createArgv[2] : "";
+   InterpreterObjectHooks& hooks = objectTable();
+
+   if (isDataBlock && hooks.findDatablock)
+   {
+      if (SimObject* existing = hooks.findDatablock(newName.c_str()))
+      {
+         if (platformStricmp(objectClassName(existing), className.c_str()) != 0)
+         {
+            Con::printError("Cannot re-declare data block %s with a different class.", newName.c_str());
+            ip = failJump;
+            return ip;
+         }
+         curNewObject = existing;
+         ip += 5;
+         return ip;
+      }
+   }
+
+   ConsoleObject* object = AbstractClassRep::createByClassName(className.c_str());
+   if (!object)
+   {
+      Con::printError("%s: Unable to instantiate non-conobject class %s.", block->describePosition(ip - 1),
+                      className.c_str());
+      ip = failJump;
+      return ip;
+   }
+   SimObject* simObject = hooks.toSimObject ? hooks.toSimObject(object) : nullptr;
+   if (isDataBlock && !isMember(simObject, "SimDataBlock"))
+   {
+      Con::printError("%s: Unable to instantiate non-datablock class %s.", block->describePosition(ip - 1),
+                      className.c_str());
+      delete object;
+      ip = failJump;
+      return ip;
+   }
+   if (!simObject)
+   {
+      Con::printError("%s: Unable to instantiate non-SimObject class %s.", block->describePosition(ip - 1),
+                      className.c_str());
+      delete object;
+      ip = failJump;
+      return ip;
+   }
+   if (isDataBlock && hooks.assignDatablockId && !hooks.assignDatablockId(simObject))
+   {
+      delete object;
+      ip = failJump;
+      return ip;
+   }
+
+   if (!isMessage && objParent && objParent[0])
+   {
+      SimObject* parent = findObject(objParent);
+      if (parent)
+      {
+         if (hooks.copyFieldsFrom)
+            hooks.copyFieldsFrom(simObject, parent);
+      }
+      else
+         Con::printError("%s: Unable to find parent object %s for %s.", block->describePosition(ip - 1), objParent,
+                         className.c_str());
+   }
+
+   if (!newName.empty())
+   {
+      if (isMessage)
+      {
+         if (!isMember(simObject, "Message"))
+         {
+            Con::printError("%s: Attempting to use newmsg on non-message type %s", block->describePosition(ip - 1),
+                            className.c_str());
+            delete object;
+            ip = failJump;
+            return ip;
+         }
+         writeField(simObject, StringTable_insert("class"), "", newName.c_str());
+         writeField(simObject, StringTable_insert("superclass"), "", objParent ? objParent : "");
+      }
+      else if (isInternal)
+      {
+         if (hooks.setInternalName)
+            hooks.setInternalName(simObject, newName.c_str());
+      }
+      else if (hooks.assignName)
+         hooks.assignName(simObject, newName.c_str());
+   }
+
+   bool accepted = hooks.processArguments
+                       ? hooks.processArguments(simObject, createArgc > 3 ? S32(createArgc) - 3 : 0, createArgv + 3)
+                       : createArgc <= 3;
+   if (!accepted)
+   {
+      delete object;
+      ip = failJump;
+      return ip;
+   }
+   if (!isDataBlock && hooks.openFields)
+      hooks.openFields(simObject);
+   curNewObject = simObject;
+   ip += 5;
+   return ip;
+}
+
+/// AddObject (the operands start at ip); returns where to go on, or 0 with
+/// stackError set when the integer stack cannot take the id.
+U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 failJump, const char*& stackError)
+{
+   const CodeWord* code = block->code;
+   bool placeAtRoot = code[ip++] != 0;
+   InterpreterObjectHooks& hooks = objectTable();
+   SimObject* object = curNewObject;
+   if (!object)
+   {
+      ip = failJump;
+      return ip;
+   }
+   bool isMessage = isMember(object, "Message");
+   if (!(hooks.isAdded && hooks.isAdded(object)))
+   {
+      bool registered = false;
+      if (isMessage)
+      {
+         S32 id = hooks.getNextMessageID ? hooks.getNextMessageID() : -1;
+         if (id == -1)
+            Con::printError("%s: No more object IDs available for messages", block->describePosition(ip - 2));
+         else
+            registered = hooks.addToSimWithId && hooks.addToSimWithId(object, U32(id));
+      }
+      else
+         registered = hooks.addToSim && hooks.addToSim(object);
+      if (!registered)
+      {
+         Con::printWarning("%s: Register object failed for object %s of class %s.", block->describePosition(ip - 2),
+                           objectName(object), objectClassName(object));
+         if (hooks.destroy)
+            hooks.destroy(object);
+         curNewObject = nullptr;
+         ip = failJump;
+         return ip;
+      }
+   }
+
+   if (isMember(object, "SimDataBlock") && hooks.preload)
+   {
+      char errorBuffer[256];
+      errorBuffer[0] = 0;
+      if (!hooks.preload(object, true, errorBuffer))
+      {
+         errorBuffer[sizeof(errorBuffer) - 1] = 0;
+         Con::printError("%s: preload failed for %s: %s.", block->describePosition(ip - 2), objectName(object),
+                         errorBuffer);
+         if (hooks.deleteFromSim)
+            hooks.deleteFromSim(object);
+         curNewObject = nullptr;
+         ip = failJump;
+         return ip;
+      }
+   }
+
+   // Object blocks start with the enclosing id on the integer stack.
+   if (!sIntTop)
+   {
+      stackError = "integer stack underflow";
+      return 0;
+   }
+   S64 enclosingId = sIntStack[sIntTop];
+   if (!(placeAtRoot && hooks.getGroup && hooks.getGroup(object)))
+   {
+      SimObject* root = hooks.getRootGroup ? hooks.getRootGroup() : nullptr;
+      SimObject* instant = findObject(Con::getVariable("$instantGroup"));
+      SimObject* defaultGroup = isMember(instant, "SimGroup") ? instant : root;
+      SimObject* group = root;
+      if (isMessage)
+         group = root;
+      else if (placeAtRoot)
+         group = defaultGroup;
+      else
+      {
+         char idText[32];
+         std::snprintf(idText, sizeof(idText), "%lld", static_cast<long long>(enclosingId));
+         SimObject* enclosing = enclosingId ? findObject(idText) : nullptr;
+         if (isMember(enclosing, "SimGroup"))
+            group = enclosing;
+         else if (isMember(enclosing, "SimComponent"))
+         {
+            group = defaultGroup;
+            if (isMember(object, "SimComponent") && !(hooks.addComponent && hooks.addComponent(enclosing, object)))
+            {
+               const char* componentName = objectName(object);
+               char componentId[16];
+               std::snprintf(componentId, sizeof(componentId), "%u", objectId(object));
+               Con::printError("%s: Unable to add component %s, template not loaded?", block->describePosition(ip - 2),
+                               componentName[0] ? componentName : componentId);
+            }
+         }
+         else if (isMember(enclosing, "SimSet"))
+         {
+            if (root && hooks.addToSet)
+               hooks.addToSet(root, object);
+            group = enclosing;
+         }
+      }
+      if (group && hooks.addToSet)
+         hooks.addToSet(group, object);
+   }
+
+   S64 id = S64(objectId(object));
+   if (placeAtRoot)
+      sIntStack[sIntTop] = id;
+   else
+   {
+      if (sIntTop >= ValueStackSize - 1)
+      {
+         stackError = "integer stack overflow";
+         return 0;
+      }
+      sIntStack[++sIntTop] = id;
+   }
+   return ip;
+}
+
 void appendTrace(U32& used, const char* text)
 {
    U32 length = platformStrlen(text);
@@ -262,8 +637,7 @@ U32 traceCallName(const char* verb, StringTableEntry package, Namespace* ns, Str
    return used;
 }
 
-void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry functionName, U32 bound,
-                   const char** argv)
+void traceEntering(StringTableEntry package, Namespace* ns, StringTableEntry functionName, U32 bound, const char** argv)
 {
    U32 used = traceCallName("Entering", package, ns, functionName);
    appendTrace(used, "(");
@@ -369,18 +743,43 @@ bool Interp::isAborting() { return sAborting; }
 const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc,
                                const char** argv, bool noCalls, StringTableEntry packageName, S32 setFrame)
 {
+   // The block may go away with the run's reference: hold it until the text is made.
+   addReference();
+   run(ip, functionName, thisNamespace, argc, argv, false, noCalls, packageName, setFrame);
+   const char* result = gStringStack.getStringValue();
+   dropReference();
+   return result;
+}
+
+void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamespace, U32 argc, const char** argv,
+                    bool argsOnStack, bool noCalls, StringTableEntry packageName, S32 setFrame)
+{
+   using namespace Interp;
    StringStack& STR = gStringStack;
    addReference();
    STR.clearFunctionOffset();
    sExecDepth++;
 
+   if (!mInternal)
+   {
+      mInternal = new InternalCode;
+      buildInternalCode(*this, *mInternal);
+   }
+   // The internal words are rebuilt in place when breakpoints change, so this
+   // pointer stays good while the block lives.
+   const CodeWord* ops = mInternal->ops.data();
+
    const char* curStrings;
    U32 curStringsSize;
-   const F64* curFloats;
    bool pushedFrame = false;
+   // The frame this run pushed: its slots cache the entries of our locals.
+   VariableTable* frame = nullptr;
+   const LocalScope* scope;
 
-   if (argv)
+   bool isFunction = argv || argsOnStack;
+   if (isFunction)
    {
+      scope = &mInternal->scopes[ops[ip]];
       U32 paramCount = U32(code[ip + 5]);
       U32 bound = argc > 0 ? argc - 1 : 0;
       if (bound > paramCount)
@@ -389,21 +788,28 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          traceEntering(packageName, thisNamespace, functionName, bound, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
       pushedFrame = true;
+      frame = gEvalState.stack.back();
+      frame->useSlots(mInternal->names.data() + scope->firstName, scope->slotCount);
       for (U32 i = 0; i < bound; i++)
       {
-         gEvalState.selectVariableCreate(identAt(code, ip + 6 + i));
-         gEvalState.setStringVariable(argv[i + 1]);
+         VariableEntry*& entry = frame->slots[ops[ip + 6 + i]];
+         if (!entry)
+            entry = new VariableEntry(identAt(code, ip + 6 + i));
+         gEvalState.currentVariable = entry;
+         if (argsOnStack)
+            bindArgument(entry, i + 1);
+         else
+            entry->setStringValue(argv[i + 1]);
       }
       ip += paramCount + 6;
       curStrings = functionStrings;
       curStringsSize = functionStringsSize;
-      curFloats = functionFloats;
    }
    else
    {
+      scope = &mInternal->scopes[0];
       curStrings = globalStrings;
       curStringsSize = globalStringsSize;
-      curFloats = globalFloats;
       if (setFrame < 0)
       {
          gEvalState.pushFrame(nullptr, nullptr);
@@ -418,1027 +824,1153 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
             pushedFrame = true;
          }
       }
+      // Without a frame of its own, locals go by name every time (see sNoFrame);
+      // the slots only need to exist, empty.
+      frame = pushedFrame ? gEvalState.stack.back() : &sNoFrame;
+      if (!pushedFrame && scope->slotCount > noFrameSlots)
+         noFrameSlots = scope->slotCount;
+      frame->useSlots(mInternal->names.data() + scope->firstName, pushedFrame ? scope->slotCount : noFrameSlots);
    }
+   const StringTableEntry* localNames = mInternal->names.data() + scope->firstName;
 
    CodeBlock* saveCodeBlock = getCurrentBlock();
    setCurrentBlock(this);
    if (name && saveCodeBlock != this)
       setCurrentFileVariables(this);
 
-   // Per-execution state of object and field access.
-   SimObject* curObject = nullptr;
-   SimObject* saveObject = nullptr;
+   // Per-execution state of object and field access. What every variable
+   // selection forgets sits together, so that forgetting it is cheap.
+   struct
+   {
+      SimObject* curObject;
+      SimObject* saveObject;
+      StringTableEntry prevField;
+      const char* curFNDocBlock;
+      const char* curNSDocBlock;
+   } sel = {};
+   SimObject*& curObject = sel.curObject;
+   SimObject*& saveObject = sel.saveObject;
+   StringTableEntry& prevField = sel.prevField;
+   const char*& curFNDocBlock = sel.curFNDocBlock;
+   const char*& curNSDocBlock = sel.curNSDocBlock;
    StringTableEntry curField = nullptr;
-   StringTableEntry prevField = nullptr;
    SimObject* curNewObject = nullptr;
    U32 failJump = 0;
-   const char* curFNDocBlock = nullptr;
-   const char* curNSDocBlock = nullptr;
    char nsDocClassName[DocClassNameSize];
    nsDocClassName[0] = 0;
 
    const char* stackError = nullptr;
    CodeWord instruction;
 
-#define INT_PUSH(value)                                                                                             \
-   do                                                                                                               \
-   {                                                                                                                \
-      if (__builtin_expect(sIntTop >= ValueStackSize - 1, 0))                                                       \
-      {                                                                                                             \
-         stackError = "integer stack overflow";                                                                    \
-         goto stackFailure;                                                                                         \
-      }                                                                                                             \
-      sIntStack[++sIntTop] = (value);                                                                               \
+   static const void* const sLabels[InternalOpCount] = {&&op_DeclareFunction,
+                                                        &&op_CreateObject,
+                                                        &&op_AddObject,
+                                                        &&op_EndObject,
+                                                        &&op_JumpIfFloatZero,
+                                                        &&op_JumpIfIntZero,
+                                                        &&op_JumpIfFloatNonZero,
+                                                        &&op_JumpIfIntNonZero,
+                                                        &&op_JumpIfZeroKeep,
+                                                        &&op_JumpIfNonZeroKeep,
+                                                        &&op_Jump,
+                                                        &&op_Return,
+                                                        &&op_CompareEqual,
+                                                        &&op_CompareGreater,
+                                                        &&op_CompareGreaterEqual,
+                                                        &&op_CompareLess,
+                                                        &&op_CompareLessEqual,
+                                                        &&op_CompareNotEqual,
+                                                        &&op_BitXor,
+                                                        &&op_Modulo,
+                                                        &&op_BitAnd,
+                                                        &&op_BitOr,
+                                                        &&op_LogicalNot,
+                                                        &&op_LogicalNotFloat,
+                                                        &&op_BitNot,
+                                                        &&op_ShiftRight,
+                                                        &&op_ShiftLeft,
+                                                        &&op_LogicalAnd,
+                                                        &&op_LogicalOr,
+                                                        &&op_Add,
+                                                        &&op_Subtract,
+                                                        &&op_Multiply,
+                                                        &&op_Divide,
+                                                        &&op_Negate,
+                                                        &&op_SelectVariable,
+                                                        &&op_SelectVariableCreate,
+                                                        &&op_SelectArrayVariable,
+                                                        &&op_SelectArrayVariableCreate,
+                                                        &&op_LoadVariableInt,
+                                                        &&op_LoadVariableFloat,
+                                                        &&op_LoadVariableString,
+                                                        &&op_StoreVariableInt,
+                                                        &&op_StoreVariableFloat,
+                                                        &&op_StoreVariableString,
+                                                        &&op_SelectObject,
+                                                        &&op_SelectNewObject,
+                                                        &&op_SelectInternalObject,
+                                                        &&op_SelectField,
+                                                        &&op_SelectFieldArray,
+                                                        &&op_LoadFieldInt,
+                                                        &&op_LoadFieldFloat,
+                                                        &&op_LoadFieldString,
+                                                        &&op_StoreFieldInt,
+                                                        &&op_StoreFieldFloat,
+                                                        &&op_StoreFieldString,
+                                                        &&op_StringToInt,
+                                                        &&op_StringToFloat,
+                                                        &&op_StringToNone,
+                                                        &&op_FloatToInt,
+                                                        &&op_FloatToString,
+                                                        &&op_FloatToNone,
+                                                        &&op_IntToFloat,
+                                                        &&op_IntToString,
+                                                        &&op_IntToNone,
+                                                        &&op_LoadInt,
+                                                        &&op_LoadFloat,
+                                                        &&op_LoadTaggedString,
+                                                        &&op_LoadString,
+                                                        &&op_LoadDocBlock,
+                                                        &&op_LoadIdent,
+                                                        &&op_Call,
+                                                        &&op_Call,
+                                                        &&op_StringAdvance,
+                                                        &&op_StringAdvanceChar,
+                                                        &&op_StringAdvanceComma,
+                                                        &&op_StringAdvanceNul,
+                                                        &&op_StringRewind,
+                                                        &&op_StringRewindTerminate,
+                                                        &&op_StringCompare,
+                                                        &&op_PushArgument,
+                                                        &&op_PushFrame,
+                                                        &&op_Breakpoint,
+                                                        &&op_Return,
+                                                        &&op_SelectLocal,
+                                                        &&op_SelectLocalCreate,
+                                                        &&op_LoadLocalInt,
+                                                        &&op_LoadLocalFloat,
+                                                        &&op_LoadLocalString,
+                                                        &&op_StoreLocalInt,
+                                                        &&op_StoreLocalFloat,
+                                                        &&op_StoreLocalString,
+                                                        &&op_CompareJumpEqual,
+                                                        &&op_CompareJumpGreater,
+                                                        &&op_CompareJumpGreaterEqual,
+                                                        &&op_CompareJumpLess,
+                                                        &&op_CompareJumpLessEqual,
+                                                        &&op_CompareJumpNotEqual,
+                                                        &&op_LocalConstJumpEqual,
+                                                        &&op_LocalConstJumpGreater,
+                                                        &&op_LocalConstJumpGreaterEqual,
+                                                        &&op_LocalConstJumpLess,
+                                                        &&op_LocalConstJumpLessEqual,
+                                                        &&op_LocalConstJumpNotEqual,
+                                                        &&op_LocalConstAdd,
+                                                        &&op_LocalConstSubtract,
+                                                        &&op_LocalConstMultiply,
+                                                        &&op_LocalConstDivide,
+                                                        &&op_LocalConstAddStore,
+                                                        &&op_LocalConstSubtractStore,
+                                                        &&op_LocalConstMultiplyStore,
+                                                        &&op_LocalConstDivideStore,
+                                                        &&op_LocalStepAddEqual,
+                                                        &&op_LocalStepAddGreater,
+                                                        &&op_LocalStepAddGreaterEqual,
+                                                        &&op_LocalStepAddLess,
+                                                        &&op_LocalStepAddLessEqual,
+                                                        &&op_LocalStepAddNotEqual,
+                                                        &&op_LocalStepSubtractEqual,
+                                                        &&op_LocalStepSubtractGreater,
+                                                        &&op_LocalStepSubtractGreaterEqual,
+                                                        &&op_LocalStepSubtractLess,
+                                                        &&op_LocalStepSubtractLessEqual,
+                                                        &&op_LocalStepSubtractNotEqual,
+                                                        &&op_AppendLocal,
+                                                        &&op_LoadField};
+   static_assert(Compiler::Breakpoint == 81 && OpLoadField + 1 == InternalOpCount, "one label per operation");
+
+#define NEXT()                                                                                                         \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      instruction = ops[ip++];                                                                                         \
+      goto* sLabels[instruction];                                                                                      \
    } while (0)
-#define FLOAT_PUSH(value)                                                                                           \
-   do                                                                                                               \
-   {                                                                                                                \
-      if (__builtin_expect(sFloatTop >= ValueStackSize - 1, 0))                                                     \
-      {                                                                                                             \
-         stackError = "float stack overflow";                                                                      \
-         goto stackFailure;                                                                                         \
-      }                                                                                                             \
-      sFloatStack[++sFloatTop] = (value);                                                                           \
+#define INT_PUSH(value)                                                                                                \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      if (__builtin_expect(sIntTop >= ValueStackSize - 1, 0))                                                          \
+      {                                                                                                                \
+         stackError = "integer stack overflow";                                                                        \
+         goto stackFailure;                                                                                            \
+      }                                                                                                                \
+      sIntStack[++sIntTop] = (value);                                                                                  \
+   } while (0)
+#define FLOAT_PUSH(value)                                                                                              \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      if (__builtin_expect(sFloatTop >= ValueStackSize - 1, 0))                                                        \
+      {                                                                                                                \
+         stackError = "float stack overflow";                                                                          \
+         goto stackFailure;                                                                                            \
+      }                                                                                                                \
+      sFloatStack[++sFloatTop] = (value);                                                                              \
    } while (0)
    // Damaged code could pop more than it pushed: refuse it rather than read
    // outside the stacks.
-#define NEED_INT(count)                                                                                             \
-   if (__builtin_expect(sIntTop < (count), 0))                                                                      \
-   {                                                                                                                \
-      stackError = "integer stack underflow";                                                                      \
-      goto stackFailure;                                                                                            \
+#define NEED_INT(count)                                                                                                \
+   if (__builtin_expect(sIntTop < (count), 0))                                                                         \
+   {                                                                                                                   \
+      stackError = "integer stack underflow";                                                                          \
+      goto stackFailure;                                                                                               \
    }
-#define NEED_FLOAT(count)                                                                                           \
-   if (__builtin_expect(sFloatTop < (count), 0))                                                                    \
-   {                                                                                                                \
-      stackError = "float stack underflow";                                                                        \
-      goto stackFailure;                                                                                            \
+#define NEED_FLOAT(count)                                                                                              \
+   if (__builtin_expect(sFloatTop < (count), 0))                                                                       \
+   {                                                                                                                   \
+      stackError = "float stack underflow";                                                                            \
+      goto stackFailure;                                                                                               \
    }
-#define NEED_STRING_ROOM(count)                                                                                     \
-   if (__builtin_expect(!STR.hasRoom(count), 0))                                                                    \
-   {                                                                                                                \
-      stackError = "string stack overflow";                                                                        \
-      goto stackFailure;                                                                                            \
+#define NEED_STRING_ROOM(count)                                                                                        \
+   if (__builtin_expect(!STR.hasRoom(count), 0))                                                                       \
+   {                                                                                                                   \
+      stackError = "string stack overflow";                                                                            \
+      goto stackFailure;                                                                                               \
    }
+   // What every variable selection does besides selecting.
+#define FORGET_OBJECT_AND_DOCS() sel = {}
 
-   for (;;)
+   NEXT();
+
+op_DeclareFunction:
+{
+   if (!noCalls)
    {
-      instruction = code[ip++];
-   dispatch:
-      switch (instruction)
+      StringTableEntry fnName = identAt(code, ip);
+      StringTableEntry fnNamespace = identAt(code, ip + 1);
+      StringTableEntry fnPackage = identAt(code, ip + 2);
+      bool hasBody = code[ip + 3] != 0;
+      // Definitions always land in the namespace below any active package.
+      Namespace::unlinkPackages();
+      Namespace* ns = Namespace::find(fnNamespace, fnPackage);
+      ns->addFunction(fnName, this, hasBody ? ip : 0, curFNDocBlock ? copyText(curFNDocBlock) : nullptr);
+      if (curNSDocBlock && ns->mName && ns->mName == StringTable_insert(nsDocClassName))
       {
-      case DeclareFunction:
-      {
-         if (!noCalls)
-         {
-            StringTableEntry fnName = identAt(code, ip);
-            StringTableEntry fnNamespace = identAt(code, ip + 1);
-            StringTableEntry fnPackage = identAt(code, ip + 2);
-            bool hasBody = code[ip + 3] != 0;
-            // Definitions always land in the namespace below any active package.
-            Namespace::unlinkPackages();
-            Namespace* ns = Namespace::find(fnNamespace, fnPackage);
-            ns->addFunction(fnName, this, hasBody ? ip : 0, curFNDocBlock ? copyText(curFNDocBlock) : nullptr);
-            if (curNSDocBlock && ns->mName && ns->mName == StringTable_insert(nsDocClassName))
-            {
-               ns->mUsage = copyText(curNSDocBlock);
-               curNSDocBlock = nullptr;
-            }
-            Namespace::relinkPackages();
-            curFNDocBlock = nullptr;
-         }
-         ip = U32(code[ip + 4]);
-         break;
-      }
-
-      case CreateObject:
-      {
-         StringTableEntry objParent = identAt(code, ip);
-         bool isDataBlock = code[ip + 1] != 0;
-         bool isInternal = code[ip + 2] != 0;
-         bool isMessage = code[ip + 3] != 0;
-         failJump = U32(code[ip + 4]);
-         if (noCalls)
-         {
-            STR.popFrame();
-            ip = failJump;
-            break;
-         }
-         U32 createArgc;
-         const char** createArgv;
-         STR.getArgcArgv(nullptr, &createArgc, &createArgv, true);
-         curNewObject = nullptr;
-         // The names are used after other calls that may write the string stack.
-         std::string className = createArgc > 1 ? createArgv[1] : "";
-         std::string newName = createArgc > 2 ? createArgv[2] : "";
-         InterpreterObjectHooks& hooks = objectTable();
-
-         if (isDataBlock && hooks.findDatablock)
-         {
-            if (SimObject* existing = hooks.findDatablock(newName.c_str()))
-            {
-               if (platformStricmp(objectClassName(existing), className.c_str()) != 0)
-               {
-                  Con::printError("Cannot re-declare data block %s with a different class.", newName.c_str());
-                  ip = failJump;
-                  break;
-               }
-               curNewObject = existing;
-               ip += 5;
-               break;
-            }
-         }
-
-         ConsoleObject* object = AbstractClassRep::createByClassName(className.c_str());
-         if (!object)
-         {
-            Con::printError("%s: Unable to instantiate non-conobject class %s.", describePosition(ip - 1),
-                            className.c_str());
-            ip = failJump;
-            break;
-         }
-         SimObject* simObject = hooks.toSimObject ? hooks.toSimObject(object) : nullptr;
-         if (isDataBlock && !isMember(simObject, "SimDataBlock"))
-         {
-            Con::printError("%s: Unable to instantiate non-datablock class %s.", describePosition(ip - 1),
-                            className.c_str());
-            delete object;
-            ip = failJump;
-            break;
-         }
-         if (!simObject)
-         {
-            Con::printError("%s: Unable to instantiate non-SimObject class %s.", describePosition(ip - 1),
-                            className.c_str());
-            delete object;
-            ip = failJump;
-            break;
-         }
-         if (isDataBlock && hooks.assignDatablockId && !hooks.assignDatablockId(simObject))
-         {
-            delete object;
-            ip = failJump;
-            break;
-         }
-
-         if (!isMessage && objParent && objParent[0])
-         {
-            SimObject* parent = findObject(objParent);
-            if (parent)
-            {
-               if (hooks.copyFieldsFrom)
-                  hooks.copyFieldsFrom(simObject, parent);
-            }
-            else
-               Con::printError("%s: Unable to find parent object %s for %s.", describePosition(ip - 1), objParent,
-                               className.c_str());
-         }
-
-         if (!newName.empty())
-         {
-            if (isMessage)
-            {
-               if (!isMember(simObject, "Message"))
-               {
-                  Con::printError("%s: Attempting to use newmsg on non-message type %s", describePosition(ip - 1),
-                                  className.c_str());
-                  delete object;
-                  ip = failJump;
-                  break;
-               }
-               writeField(simObject, StringTable_insert("class"), "", newName.c_str());
-               writeField(simObject, StringTable_insert("superclass"), "", objParent ? objParent : "");
-            }
-            else if (isInternal)
-            {
-               if (hooks.setInternalName)
-                  hooks.setInternalName(simObject, newName.c_str());
-            }
-            else if (hooks.assignName)
-               hooks.assignName(simObject, newName.c_str());
-         }
-
-         bool accepted = hooks.processArguments
-                            ? hooks.processArguments(simObject, createArgc > 3 ? S32(createArgc) - 3 : 0,
-                                                     createArgv + 3)
-                            : createArgc <= 3;
-         if (!accepted)
-         {
-            delete object;
-            ip = failJump;
-            break;
-         }
-         if (!isDataBlock && hooks.openFields)
-            hooks.openFields(simObject);
-         curNewObject = simObject;
-         ip += 5;
-         break;
-      }
-
-      case AddObject:
-      {
-         bool placeAtRoot = code[ip++] != 0;
-         curFNDocBlock = nullptr;
+         ns->mUsage = copyText(curNSDocBlock);
          curNSDocBlock = nullptr;
-         InterpreterObjectHooks& hooks = objectTable();
-         SimObject* object = curNewObject;
-         if (!object)
-         {
-            ip = failJump;
-            break;
-         }
-         bool isMessage = isMember(object, "Message");
-         if (!(hooks.isAdded && hooks.isAdded(object)))
-         {
-            bool registered = false;
-            if (isMessage)
-            {
-               S32 id = hooks.getNextMessageID ? hooks.getNextMessageID() : -1;
-               if (id == -1)
-                  Con::printError("%s: No more object IDs available for messages", describePosition(ip - 2));
-               else
-                  registered = hooks.addToSimWithId && hooks.addToSimWithId(object, U32(id));
-            }
-            else
-               registered = hooks.addToSim && hooks.addToSim(object);
-            if (!registered)
-            {
-               Con::printWarning("%s: Register object failed for object %s of class %s.", describePosition(ip - 2),
-                                 objectName(object), objectClassName(object));
-               if (hooks.destroy)
-                  hooks.destroy(object);
-               curNewObject = nullptr;
-               ip = failJump;
-               break;
-            }
-         }
-
-         if (isMember(object, "SimDataBlock") && hooks.preload)
-         {
-            char errorBuffer[256];
-            errorBuffer[0] = 0;
-            if (!hooks.preload(object, true, errorBuffer))
-            {
-               errorBuffer[sizeof(errorBuffer) - 1] = 0;
-               Con::printError("%s: preload failed for %s: %s.", describePosition(ip - 2), objectName(object),
-                               errorBuffer);
-               if (hooks.deleteFromSim)
-                  hooks.deleteFromSim(object);
-               curNewObject = nullptr;
-               ip = failJump;
-               break;
-            }
-         }
-
-         NEED_INT(1);
-         S64 enclosingId = sIntStack[sIntTop];
-         if (!(placeAtRoot && hooks.getGroup && hooks.getGroup(object)))
-         {
-            SimObject* root = hooks.getRootGroup ? hooks.getRootGroup() : nullptr;
-            SimObject* instant = findObject(Con::getVariable("$instantGroup"));
-            SimObject* defaultGroup = isMember(instant, "SimGroup") ? instant : root;
-            SimObject* group = root;
-            if (isMessage)
-               group = root;
-            else if (placeAtRoot)
-               group = defaultGroup;
-            else
-            {
-               char idText[32];
-               std::snprintf(idText, sizeof(idText), "%lld", static_cast<long long>(enclosingId));
-               SimObject* enclosing = enclosingId ? findObject(idText) : nullptr;
-               if (isMember(enclosing, "SimGroup"))
-                  group = enclosing;
-               else if (isMember(enclosing, "SimComponent"))
-               {
-                  group = defaultGroup;
-                  if (isMember(object, "SimComponent") &&
-                      !(hooks.addComponent && hooks.addComponent(enclosing, object)))
-                  {
-                     const char* componentName = objectName(object);
-                     char componentId[16];
-                     std::snprintf(componentId, sizeof(componentId), "%u", objectId(object));
-                     Con::printError("%s: Unable to add component %s, template not loaded?", describePosition(ip - 2),
-                                     componentName[0] ? componentName : componentId);
-                  }
-               }
-               else if (isMember(enclosing, "SimSet"))
-               {
-                  if (root && hooks.addToSet)
-                     hooks.addToSet(root, object);
-                  group = enclosing;
-               }
-            }
-            if (group && hooks.addToSet)
-               hooks.addToSet(group, object);
-         }
-
-         S64 id = S64(objectId(object));
-         if (placeAtRoot)
-            sIntStack[sIntTop] = id;
-         else
-            INT_PUSH(id);
-         break;
       }
-
-      case EndObject:
-         if (!code[ip++])
-         {
-            NEED_INT(1);
-            sIntTop--;
-         }
-         break;
-
-      case JumpIfFloatZero:
-         NEED_FLOAT(1);
-         if (sFloatStack[sFloatTop--] == 0)
-            ip = U32(code[ip]);
-         else
-            ip++;
-         break;
-
-      case JumpIfIntZero:
-         NEED_INT(1);
-         if (sIntStack[sIntTop--] == 0)
-            ip = U32(code[ip]);
-         else
-            ip++;
-         break;
-
-      case JumpIfFloatNonZero:
-         NEED_FLOAT(1);
-         if (sFloatStack[sFloatTop--] != 0)
-            ip = U32(code[ip]);
-         else
-            ip++;
-         break;
-
-      case JumpIfIntNonZero:
-         NEED_INT(1);
-         if (sIntStack[sIntTop--] != 0)
-            ip = U32(code[ip]);
-         else
-            ip++;
-         break;
-
-      case JumpIfZeroKeep:
-         NEED_INT(1);
-         if (sIntStack[sIntTop] == 0)
-            ip = U32(code[ip]);
-         else
-         {
-            sIntTop--;
-            ip++;
-         }
-         break;
-
-      case JumpIfNonZeroKeep:
-         NEED_INT(1);
-         if (sIntStack[sIntTop] != 0)
-            ip = U32(code[ip]);
-         else
-         {
-            sIntTop--;
-            ip++;
-         }
-         break;
-
-      case Jump:
-         ip = U32(code[ip]);
-         break;
-
-      case Return:
-         goto execFinished;
-
-#define FLOAT_COMPARE(op)                                                                                           \
-   {                                                                                                                \
-      NEED_FLOAT(2);                                                                                                \
-      bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                           \
-      sFloatTop -= 2;                                                                                               \
-      INT_PUSH(result ? 1 : 0);                                                                                     \
-      break;                                                                                                        \
+      Namespace::relinkPackages();
+      curFNDocBlock = nullptr;
    }
-      case CompareEqual:
-         FLOAT_COMPARE(==)
-      case CompareGreater:
-         FLOAT_COMPARE(>)
-      case CompareGreaterEqual:
-         FLOAT_COMPARE(>=)
-      case CompareLess:
-         FLOAT_COMPARE(<)
-      case CompareLessEqual:
-         FLOAT_COMPARE(<=)
-      case CompareNotEqual:
-         FLOAT_COMPARE(!=)
+   ip = U32(code[ip + 4]);
+   NEXT();
+}
+
+op_CreateObject:
+   ip = createObject(this, ip, noCalls, curNewObject, failJump);
+   NEXT();
+
+op_AddObject:
+   curFNDocBlock = nullptr;
+   curNSDocBlock = nullptr;
+   ip = addObject(this, ip, curNewObject, failJump, stackError);
+   if (stackError)
+      goto stackFailure;
+   NEXT();
+
+op_EndObject:
+   if (!code[ip++])
+   {
+      NEED_INT(1);
+      sIntTop--;
+   }
+   NEXT();
+
+op_JumpIfFloatZero:
+   NEED_FLOAT(1);
+   ip = sFloatStack[sFloatTop--] == 0 ? U32(ops[ip]) : ip + 1;
+   NEXT();
+
+op_JumpIfIntZero:
+   NEED_INT(1);
+   ip = sIntStack[sIntTop--] == 0 ? U32(ops[ip]) : ip + 1;
+   NEXT();
+
+op_JumpIfFloatNonZero:
+   NEED_FLOAT(1);
+   ip = sFloatStack[sFloatTop--] != 0 ? U32(ops[ip]) : ip + 1;
+   NEXT();
+
+op_JumpIfIntNonZero:
+   NEED_INT(1);
+   ip = sIntStack[sIntTop--] != 0 ? U32(ops[ip]) : ip + 1;
+   NEXT();
+
+op_JumpIfZeroKeep:
+   NEED_INT(1);
+   if (sIntStack[sIntTop] == 0)
+      ip = U32(ops[ip]);
+   else
+   {
+      sIntTop--;
+      ip++;
+   }
+   NEXT();
+
+op_JumpIfNonZeroKeep:
+   NEED_INT(1);
+   if (sIntStack[sIntTop] != 0)
+      ip = U32(ops[ip]);
+   else
+   {
+      sIntTop--;
+      ip++;
+   }
+   NEXT();
+
+op_Jump:
+   ip = U32(ops[ip]);
+   NEXT();
+
+op_Return:
+   goto execFinished;
+
+#define FLOAT_COMPARE(name, op)                                                                                        \
+   op_##name:                                                                                                          \
+   {                                                                                                                   \
+      NEED_FLOAT(2);                                                                                                   \
+      bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                              \
+      sFloatTop -= 2;                                                                                                  \
+      INT_PUSH(result ? 1 : 0);                                                                                        \
+      NEXT();                                                                                                          \
+   }
+   FLOAT_COMPARE(CompareEqual, ==)
+   FLOAT_COMPARE(CompareGreater, >)
+   FLOAT_COMPARE(CompareGreaterEqual, >=)
+   FLOAT_COMPARE(CompareLess, <)
+   FLOAT_COMPARE(CompareLessEqual, <=)
+   FLOAT_COMPARE(CompareNotEqual, !=)
 #undef FLOAT_COMPARE
 
-#define INT_BINARY(expression)                                                                                      \
-   {                                                                                                                \
-      NEED_INT(2);                                                                                                  \
-      S64 top = sIntStack[sIntTop];                                                                                 \
-      S64 below = sIntStack[sIntTop - 1];                                                                           \
-      sIntStack[--sIntTop] = (expression);                                                                          \
-      break;                                                                                                        \
+#define INT_BINARY(name, expression)                                                                                   \
+   op_##name:                                                                                                          \
+   {                                                                                                                   \
+      NEED_INT(2);                                                                                                     \
+      S64 top = sIntStack[sIntTop];                                                                                    \
+      S64 below = sIntStack[sIntTop - 1];                                                                              \
+      sIntStack[--sIntTop] = (expression);                                                                             \
+      NEXT();                                                                                                          \
    }
-      case BitXor:
-         INT_BINARY(top ^ below)
-      case Modulo:
-         // A zero divisor gives 0, and so does -1: the remainder is 0, and the
-         // machine instruction would trap on the most negative value.
-         INT_BINARY((below == 0 || below == -1) ? 0 : top % below)
-      case BitAnd:
-         INT_BINARY(top & below)
-      case BitOr:
-         INT_BINARY(top | below)
-      case ShiftRight:
-         INT_BINARY((below & 0xFF) >= 64 ? (top < 0 ? -1 : 0) : (top >> (below & 0xFF)))
-      case ShiftLeft:
-         INT_BINARY((below & 0xFF) >= 64 ? 0 : S64(U64(top) << (below & 0xFF)))
-      case LogicalAnd:
-         INT_BINARY((top && below) ? 1 : 0)
-      case LogicalOr:
-         INT_BINARY((top || below) ? 1 : 0)
+   INT_BINARY(BitXor, top ^ below)
+   // A zero divisor gives 0, and so does -1: the remainder is 0, and the
+   // machine instruction would trap on the most negative value.
+   INT_BINARY(Modulo, (below == 0 || below == -1) ? 0 : top % below)
+   INT_BINARY(BitAnd, top & below)
+   INT_BINARY(BitOr, top | below)
+   INT_BINARY(ShiftRight, (below & 0xFF) >= 64 ? (top < 0 ? -1 : 0) : (top >> (below & 0xFF)))
+   INT_BINARY(ShiftLeft, (below & 0xFF) >= 64 ? 0 : S64(U64(top) << (below & 0xFF)))
+   INT_BINARY(LogicalAnd, (top && below) ? 1 : 0)
+   INT_BINARY(LogicalOr, (top || below) ? 1 : 0)
 #undef INT_BINARY
 
-      case LogicalNot:
-         NEED_INT(1);
-         sIntStack[sIntTop] = sIntStack[sIntTop] == 0 ? 1 : 0;
-         break;
+op_LogicalNot:
+   NEED_INT(1);
+   sIntStack[sIntTop] = sIntStack[sIntTop] == 0 ? 1 : 0;
+   NEXT();
 
-      case LogicalNotFloat:
-      {
-         NEED_FLOAT(1);
-         bool isZero = sFloatStack[sFloatTop--] == 0;
-         INT_PUSH(isZero ? 1 : 0);
-         break;
-      }
+op_LogicalNotFloat:
+{
+   NEED_FLOAT(1);
+   bool isZero = sFloatStack[sFloatTop--] == 0;
+   INT_PUSH(isZero ? 1 : 0);
+   NEXT();
+}
 
-      case BitNot:
-         NEED_INT(1);
-         sIntStack[sIntTop] = ~sIntStack[sIntTop];
-         break;
+op_BitNot:
+   NEED_INT(1);
+   sIntStack[sIntTop] = ~sIntStack[sIntTop];
+   NEXT();
 
-#define FLOAT_BINARY(op)                                                                                            \
-   {                                                                                                                \
-      NEED_FLOAT(2);                                                                                                \
-      sFloatStack[sFloatTop - 1] = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                            \
-      sFloatTop--;                                                                                                  \
-      break;                                                                                                        \
-   }
-      case Add:
-         FLOAT_BINARY(+)
-      case Subtract:
-         FLOAT_BINARY(-)
-      case Multiply:
-         FLOAT_BINARY(*)
-      case Divide:
-         FLOAT_BINARY(/)
+#define FLOAT_BINARY(name, op)                                                                                         \
+   op_##name : NEED_FLOAT(2);                                                                                          \
+   sFloatStack[sFloatTop - 1] = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                  \
+   sFloatTop--;                                                                                                        \
+   NEXT();
+   FLOAT_BINARY(Add, +)
+   FLOAT_BINARY(Subtract, -)
+   FLOAT_BINARY(Multiply, *)
+   FLOAT_BINARY(Divide, /)
 #undef FLOAT_BINARY
 
-      case Negate:
-         NEED_FLOAT(1);
-         sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
-         break;
+op_Negate:
+   NEED_FLOAT(1);
+   sFloatStack[sFloatTop] = -sFloatStack[sFloatTop];
+   NEXT();
 
-      case SelectVariable:
-         curObject = nullptr;
-         saveObject = nullptr;
-         prevField = nullptr;
-         gEvalState.selectVariable(identAt(code, ip++));
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
-         break;
+op_SelectVariable:
+   FORGET_OBJECT_AND_DOCS();
+   gEvalState.selectVariable(identAt(code, ip++));
+   NEXT();
 
-      case SelectVariableCreate:
-         curObject = nullptr;
-         saveObject = nullptr;
-         prevField = nullptr;
-         gEvalState.selectVariableCreate(identAt(code, ip++));
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
-         break;
+op_SelectVariableCreate:
+   FORGET_OBJECT_AND_DOCS();
+   gEvalState.selectVariableCreate(identAt(code, ip++));
+   NEXT();
 
-      case SelectArrayVariable:
-         curObject = nullptr;
-         saveObject = nullptr;
-         prevField = nullptr;
-         gEvalState.selectVariable(STR.getSTValue());
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
-         break;
+op_SelectArrayVariable:
+   FORGET_OBJECT_AND_DOCS();
+   gEvalState.selectVariable(STR.getSTValue());
+   NEXT();
 
-      case SelectArrayVariableCreate:
-         curObject = nullptr;
-         saveObject = nullptr;
-         prevField = nullptr;
-         gEvalState.selectVariableCreate(STR.getSTValue());
-         curFNDocBlock = nullptr;
-         curNSDocBlock = nullptr;
-         break;
+op_SelectArrayVariableCreate:
+   FORGET_OBJECT_AND_DOCS();
+   gEvalState.selectVariableCreate(STR.getSTValue());
+   NEXT();
 
-      case LoadVariableInt:
-         INT_PUSH(S64(gEvalState.getIntVariable()));
-         break;
+op_SelectLocal:
+   FORGET_OBJECT_AND_DOCS();
+   selectLocal(frame, localNames, ops[ip++]);
+   NEXT();
 
-      case LoadVariableFloat:
-         FLOAT_PUSH(F64(gEvalState.getFloatVariable()));
-         break;
+op_SelectLocalCreate:
+   FORGET_OBJECT_AND_DOCS();
+   selectLocalCreate(frame, localNames, ops[ip++]);
+   NEXT();
 
-      case LoadVariableString:
-         STR.setStringValue(gEvalState.getStringVariable());
-         break;
+op_LoadVariableInt:
+   INT_PUSH(S64(gEvalState.getIntVariable()));
+   NEXT();
 
-      case StoreVariableInt:
-         NEED_INT(1);
-         gEvalState.setIntVariable(S32(sIntStack[sIntTop]));
-         break;
+op_LoadVariableFloat:
+   FLOAT_PUSH(F64(gEvalState.getFloatVariable()));
+   NEXT();
 
-      case StoreVariableFloat:
-         NEED_FLOAT(1);
-         gEvalState.setFloatVariable(F32(sFloatStack[sFloatTop]));
-         break;
+op_LoadVariableString:
+   loadVariableText(gEvalState.currentVariable);
+   NEXT();
 
-      case StoreVariableString:
-         gEvalState.setStringVariable(STR.getStringValue());
-         break;
+op_StoreVariableInt:
+   NEED_INT(1);
+   gEvalState.setIntVariable(S32(sIntStack[sIntTop]));
+   NEXT();
 
-      case SelectObject:
+op_StoreVariableFloat:
+   NEED_FLOAT(1);
+   gEvalState.setFloatVariable(sFloatStack[sFloatTop]);
+   NEXT();
+
+op_StoreVariableString:
+   gEvalState.setStringVariable(STR.getStringValue());
+   NEXT();
+
+op_LoadLocalInt:
+{
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocal(frame, localNames, ops[ip]);
+   ip += 2;
+   INT_PUSH(S64(entry ? entry->getIntValue() : 0));
+   NEXT();
+}
+
+op_LoadLocalFloat:
+{
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocal(frame, localNames, ops[ip]);
+   ip += 2;
+   FLOAT_PUSH(F64(entry ? entry->floatValue() : 0));
+   NEXT();
+}
+
+op_LoadLocalString:
+   FORGET_OBJECT_AND_DOCS();
+   loadVariableText(selectLocal(frame, localNames, ops[ip]));
+   ip += 2;
+   NEXT();
+
+op_StoreLocalInt:
+{
+   NEED_INT(1);
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
+   ip += 3;
+   if (entry)
+      entry->setIntValue(S32(sIntStack[sIntTop]));
+   sIntTop--;
+   NEXT();
+}
+
+op_StoreLocalFloat:
+{
+   NEED_FLOAT(1);
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
+   ip += 3;
+   if (entry)
+      entry->storeFloat(sFloatStack[sFloatTop]);
+   sFloatTop--;
+   NEXT();
+}
+
+op_StoreLocalString:
+{
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
+   ip += 3;
+   if (entry)
+      entry->setStringValue(STR.getStringValue());
+   NEXT();
+}
+
+// Compare*; JumpIfInt[Non]Zero, and LoadFloat k; SelectVariable local;
+// LoadVariableFloat; Compare*; JumpIfInt[Non]Zero: one handler per comparison.
+#define COMPARE_JUMP(name, op)                                                                                         \
+   op_CompareJump##name:                                                                                               \
+   {                                                                                                                   \
+      NEED_FLOAT(2);                                                                                                   \
+      bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                              \
+      sFloatTop -= 2;                                                                                                  \
+      ip = result == (ops[ip] != 0) ? U32(ops[ip + 1]) : ip + 2;                                                       \
+      NEXT();                                                                                                          \
+   }                                                                                                                   \
+   op_LocalConstJump##name:                                                                                            \
+   {                                                                                                                   \
+      FORGET_OBJECT_AND_DOCS();                                                                                        \
+      VariableEntry* entry = selectLocal(frame, localNames, ops[ip + 1]);                                              \
+      bool result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                     \
+      ip = result == (ops[ip + 2] != 0) ? U32(ops[ip + 3]) : U32(ops[ip + 4]);                                         \
+      NEXT();                                                                                                          \
+   }
+   COMPARE_JUMP(Equal, ==)
+   COMPARE_JUMP(Greater, >)
+   COMPARE_JUMP(GreaterEqual, >=)
+   COMPARE_JUMP(Less, <)
+   COMPARE_JUMP(LessEqual, <=)
+   COMPARE_JUMP(NotEqual, !=)
+#undef COMPARE_JUMP
+
+   // LoadFloat k; SelectVariable[Create] local; LoadVariableFloat; Add/...,
+   // and the same stored into a local and popped: one handler per arithmetic.
+#define LOCAL_ARITHMETIC(name, op)                                                                                     \
+   op_LocalConst##name:                                                                                                \
+   {                                                                                                                   \
+      FORGET_OBJECT_AND_DOCS();                                                                                        \
+      VariableEntry* entry = ops[ip + 2] ? selectLocalCreate(frame, localNames, ops[ip + 1])                           \
+                                         : selectLocal(frame, localNames, ops[ip + 1]);                                \
+      F64 result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                      \
+      ip = U32(ops[ip + 3]);                                                                                           \
+      FLOAT_PUSH(result);                                                                                              \
+      NEXT();                                                                                                          \
+   }                                                                                                                   \
+   op_LocalConst##name##Store:                                                                                         \
+   {                                                                                                                   \
+      FORGET_OBJECT_AND_DOCS();                                                                                        \
+      bool created = ops[ip + 2] != 0;                                                                                 \
+      VariableEntry* entry =                                                                                           \
+          created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
+      F64 result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                      \
+      /* Storing back into the variable just read selects what it has. */                                              \
+      if (!created && (!entry || ops[ip + 3] != ops[ip + 1]))                                                          \
+         entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
+      if (entry)                                                                                                       \
+         entry->storeFloat(result);                                                                                    \
+      ip = U32(ops[ip + 4]);                                                                                           \
+      NEXT();                                                                                                          \
+   }
+   LOCAL_ARITHMETIC(Add, +)
+   LOCAL_ARITHMETIC(Subtract, -)
+   LOCAL_ARITHMETIC(Multiply, *)
+   LOCAL_ARITHMETIC(Divide, /)
+#undef LOCAL_ARITHMETIC
+
+   // A loop's counting step and test: the two operations above in one.
+#define LOCAL_STEP_JUMP(name, arithmetic, comparison)                                                                  \
+   op_LocalStep##name:                                                                                                 \
+   {                                                                                                                   \
+      FORGET_OBJECT_AND_DOCS();                                                                                        \
+      bool created = ops[ip + 2] != 0;                                                                                 \
+      VariableEntry* entry =                                                                                           \
+          created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
+      F64 result = F64(entry ? entry->floatValue() : 0) arithmetic floatOperand(ops[ip]);                              \
+      /* Storing back into the variable just read selects what it has. */                                              \
+      if (!created && (!entry || ops[ip + 3] != ops[ip + 1]))                                                          \
+         entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
+      if (entry)                                                                                                       \
+         entry->storeFloat(result);                                                                                    \
+      /* Mostly the test reads the variable just stored. */                                                            \
+      if (!entry || ops[ip + 5] != ops[ip + 3])                                                                        \
+         entry = selectLocal(frame, localNames, ops[ip + 5]);                                                          \
+      bool test = F64(entry ? entry->floatValue() : 0) comparison floatOperand(ops[ip + 4]);                           \
+      ip = test == (ops[ip + 6] != 0) ? U32(ops[ip + 7]) : U32(ops[ip + 8]);                                           \
+      NEXT();                                                                                                          \
+   }
+#define LOCAL_STEP_JUMPS(name, arithmetic)                                                                             \
+   LOCAL_STEP_JUMP(name##Equal, arithmetic, ==)                                                                        \
+   LOCAL_STEP_JUMP(name##Greater, arithmetic, >)                                                                       \
+   LOCAL_STEP_JUMP(name##GreaterEqual, arithmetic, >=)                                                                 \
+   LOCAL_STEP_JUMP(name##Less, arithmetic, <)                                                                          \
+   LOCAL_STEP_JUMP(name##LessEqual, arithmetic, <=)                                                                    \
+   LOCAL_STEP_JUMP(name##NotEqual, arithmetic, !=)
+   LOCAL_STEP_JUMPS(Add, +)
+   LOCAL_STEP_JUMPS(Subtract, -)
+#undef LOCAL_STEP_JUMPS
+#undef LOCAL_STEP_JUMP
+
+op_AppendLocal:
+{
+   // %x = %x @ piece; appended in place: the string stack's value is then the
+   // variable's text itself, copied only if it is read.
+   FORGET_OBJECT_AND_DOCS();
+   CodeWord slot = ops[ip];
+   U32 separator = U32(ops[ip + 1]);
+   U32 pieceKind = U32(ops[ip + 2]);
+   CodeWord pieceOperand = ops[ip + 3];
+   ip = U32(ops[ip + 4]);
+   // The value before the statement is replaced before anything reads it.
+   STR.discardValue();
+   VariableEntry* target = selectLocal(frame, localNames, slot);
+   if (target && target->type == VariableEntry::TypeInternalString)
+   {
+      const char* piece = pieceKind == PieceString  ? curStrings + pieceOperand
+                          : pieceKind == PieceIdent ? identText(pieceOperand)
+                                                    : variableText(selectLocal(frame, localNames, pieceOperand));
+      target->appendText(separator, piece);
+      selectLocalCreate(frame, localNames, slot);
+      STR.setAlias(target);
+      NEXT();
+   }
+   // Any other variable (missing, a number, bound) takes the steps one by one.
+   NEED_STRING_ROOM(1);
+   loadVariableText(target);
+   if (separator > 255)
+      STR.advance();
+   else
+      STR.advanceChar(char(separator));
+   if (pieceKind == PieceString)
+      STR.setStringValue(curStrings + pieceOperand);
+   else if (pieceKind == PieceIdent)
+      STR.setStringValue(identText(pieceOperand));
+   else
+      loadVariableText(selectLocal(frame, localNames, pieceOperand));
+   STR.rewind();
+   target = selectLocalCreate(frame, localNames, slot);
+   if (target)
+      target->setStringValue(STR.getStringValue());
+   NEXT();
+}
+
+op_LoadField:
+{
+   // SelectField f; LoadFieldInt/Float/String.
+   prevField = curField;
+   keepFieldArray();
+   curField = reinterpret_cast<StringTableEntry>(ops[ip]);
+   instruction = ops[ip + 1];
+   ip += 2;
+   if (instruction == Compiler::LoadFieldInt)
+      goto loadFieldInt;
+   if (instruction == Compiler::LoadFieldFloat)
+      goto loadFieldFloat;
+   goto loadFieldString;
+}
+
+op_SelectObject:
+   saveObject = curObject;
+   curObject = findCurrentObject();
+   NEXT();
+
+op_SelectNewObject:
+   curObject = curNewObject;
+   NEXT();
+
+op_SelectInternalObject:
+{
+   bool recursive = ops[ip++] != 0;
+   S64 childId = 0;
+   if (curObject)
+   {
+      if (isMember(curObject, "SimGroup"))
       {
-         saveObject = curObject;
-         const char* text = STR.getStringValue();
-         // A text with a blank (a vector of numbers) never names an object.
-         curObject = platformStrchr(text, ' ') ? nullptr : findObject(text);
-         break;
+         InterpreterObjectHooks& hooks = objectTable();
+         SimObject* child = hooks.findObjectByInternalName
+                                ? hooks.findObjectByInternalName(curObject, STR.getSTValue(), recursive)
+                                : nullptr;
+         childId = S64(objectId(child));
       }
+      else
+         Con::printError("%s: Attempt to use -> on non-group %s of class %s.", describePosition(ip - 2),
+                         objectName(curObject), objectClassName(curObject));
+   }
+   INT_PUSH(childId);
+   NEXT();
+}
 
-      case SelectNewObject:
-         curObject = curNewObject;
-         break;
+op_SelectField:
+   prevField = curField;
+   keepFieldArray();
+   curField = identAt(code, ip++);
+   NEXT();
 
-      case SelectInternalObject:
+op_SelectFieldArray:
+   copyFieldArray(sCurFieldArray, STR.getStringValue());
+   NEXT();
+
+op_LoadFieldInt:
+loadFieldInt:
+   if (curObject)
+      // Field texts are read as unsigned 32-bit numbers.
+      INT_PUSH(S64(U32(Interp::parseInt(readField(curObject, curField, sCurFieldArray)))));
+   else
+   {
+      loadComponent(saveObject, prevField, curField);
+      INT_PUSH(S64(STR.getIntValue()));
+   }
+   NEXT();
+
+op_LoadFieldFloat:
+loadFieldFloat:
+   if (curObject)
+      FLOAT_PUSH(Interp::parseFloat(readField(curObject, curField, sCurFieldArray)));
+   else
+   {
+      loadComponent(saveObject, prevField, curField);
+      FLOAT_PUSH(STR.getFloatValue());
+   }
+   NEXT();
+
+op_LoadFieldString:
+loadFieldString:
+   if (curObject)
+      STR.setStringValue(readField(curObject, curField, sCurFieldArray));
+   else
+      loadComponent(saveObject, prevField, curField);
+   NEXT();
+
+op_StoreFieldInt:
+   NEED_INT(1);
+   STR.setIntValue(S32(sIntStack[sIntTop]));
+   goto storeField;
+
+op_StoreFieldFloat:
+   NEED_FLOAT(1);
+   STR.setFloatValue(sFloatStack[sFloatTop]);
+   goto storeField;
+
+op_StoreFieldString:
+storeField:
+   if (curObject)
+      writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
+   else
+   {
+      storeComponent(saveObject, prevField, curField);
+      saveObject = nullptr;
+   }
+   NEXT();
+
+op_StringToInt:
+   INT_PUSH(S64(U32(STR.getIntValue())));
+   NEXT();
+
+op_StringToFloat:
+   FLOAT_PUSH(STR.getFloatValue());
+   NEXT();
+
+op_StringToNone:
+   NEXT();
+
+op_FloatToInt:
+{
+   NEED_FLOAT(1);
+   S64 value = Interp::floatToInt(sFloatStack[sFloatTop--]);
+   INT_PUSH(value);
+   NEXT();
+}
+
+op_FloatToString:
+   NEED_FLOAT(1);
+   STR.setFloatValue(sFloatStack[sFloatTop--]);
+   NEXT();
+
+op_FloatToNone:
+   NEED_FLOAT(1);
+   sFloatTop--;
+   NEXT();
+
+op_IntToFloat:
+{
+   NEED_INT(1);
+   F64 value = F64(sIntStack[sIntTop--]);
+   FLOAT_PUSH(value);
+   NEXT();
+}
+
+op_IntToString:
+   NEED_INT(1);
+   STR.setIntValue(S32(sIntStack[sIntTop--]));
+   NEXT();
+
+op_IntToNone:
+   NEED_INT(1);
+   sIntTop--;
+   NEXT();
+
+op_LoadInt:
+   INT_PUSH(S64(U32(ops[ip++])));
+   NEXT();
+
+op_LoadFloat:
+   FLOAT_PUSH(floatOperand(ops[ip++]));
+   NEXT();
+
+op_LoadTaggedString:
+{
+   code[ip - 1] = Compiler::LoadString;
+   mInternal->ops[ip - 1] = Compiler::LoadString;
+   U32 offset = U32(code[ip]);
+   char* text = const_cast<char*>(curStrings) + offset;
+   if (U8(text[0]) != 1)
+   {
+      char tagText[16];
+      S32 tagLength = std::snprintf(tagText, sizeof(tagText), "\x01%u", sTagRegistrar(text));
+      // The compiler reserves room for any 32-bit id; never write past
+      // the table, whatever a compiled file says.
+      U32 room = platformStrlen(text) + 1;
+      if (room < TaggedStringMinLength)
+         room = TaggedStringMinLength;
+      if (offset + room > curStringsSize)
+         room = curStringsSize - offset;
+      if (U32(tagLength) + 1 <= room)
+         platformMemcpy(text, tagText, size_t(tagLength) + 1);
+   }
+   STR.setStringValue(text);
+   ip++;
+   NEXT();
+}
+
+op_LoadString:
+   STR.setStringValue(curStrings + code[ip++]);
+   NEXT();
+
+op_LoadDocBlock:
+{
+   const char* text = curStrings + code[ip++];
+   const char* marker = platformStrstr(text, "@class");
+   if (!marker)
+      marker = platformStrstr(text, "\\class");
+   if (marker)
+   {
+      U32 available = platformStrlen(marker);
+      if (available <= 7)
       {
-         bool recursive = code[ip++] != 0;
-         S64 childId = 0;
-         if (curObject)
-         {
-            if (isMember(curObject, "SimGroup"))
-            {
-               InterpreterObjectHooks& hooks = objectTable();
-               SimObject* child = hooks.findObjectByInternalName
-                                     ? hooks.findObjectByInternalName(curObject, STR.getSTValue(), recursive)
-                                     : nullptr;
-               childId = S64(objectId(child));
-            }
-            else
-               Con::printError("%s: Attempt to use -> on non-group %s of class %s.", describePosition(ip - 2),
-                               objectName(curObject), objectClassName(curObject));
-         }
-         INT_PUSH(childId);
-         break;
+         nsDocClassName[0] = 0;
+         curNSDocBlock = "";
       }
-
-      case SelectField:
-         prevField = curField;
-         platformStrcpy(sPrevFieldArray, sCurFieldArray);
-         curField = identAt(code, ip++);
-         sCurFieldArray[0] = 0;
-         break;
-
-      case SelectFieldArray:
-         copyFieldArray(sCurFieldArray, STR.getStringValue());
-         break;
-
-      case LoadFieldInt:
-         if (curObject)
-            // Field texts are read as unsigned 32-bit numbers.
-            INT_PUSH(S64(U32(platformAtoi(readField(curObject, curField, sCurFieldArray)))));
-         else
-         {
-            loadComponent(saveObject, prevField, curField);
-            INT_PUSH(S64(STR.getIntValue()));
-         }
-         break;
-
-      case LoadFieldFloat:
-         if (curObject)
-            FLOAT_PUSH(std::strtod(readField(curObject, curField, sCurFieldArray), nullptr));
-         else
-         {
-            loadComponent(saveObject, prevField, curField);
-            FLOAT_PUSH(STR.getFloatValue());
-         }
-         break;
-
-      case LoadFieldString:
-         if (curObject)
-            STR.setStringValue(readField(curObject, curField, sCurFieldArray));
-         else
-            loadComponent(saveObject, prevField, curField);
-         break;
-
-      case StoreFieldInt:
-         NEED_INT(1);
-         STR.setIntValue(S32(sIntStack[sIntTop]));
-         goto storeField;
-
-      case StoreFieldFloat:
-         NEED_FLOAT(1);
-         STR.setFloatValue(sFloatStack[sFloatTop]);
-         goto storeField;
-
-      case StoreFieldString:
-      storeField:
-         if (curObject)
-            writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
-         else
-         {
-            storeComponent(saveObject, prevField, curField);
-            saveObject = nullptr;
-         }
-         break;
-
-      case StringToInt:
-         INT_PUSH(S64(U32(STR.getIntValue())));
-         break;
-
-      case StringToFloat:
-         FLOAT_PUSH(STR.getFloatValue());
-         break;
-
-      case StringToNone:
-         break;
-
-      case FloatToInt:
+      else
       {
-         NEED_FLOAT(1);
-         S64 value = Interp::floatToInt(sFloatStack[sFloatTop--]);
-         INT_PUSH(value);
-         break;
-      }
-
-      case FloatToString:
-         NEED_FLOAT(1);
-         STR.setFloatValue(sFloatStack[sFloatTop--]);
-         break;
-
-      case FloatToNone:
-         NEED_FLOAT(1);
-         sFloatTop--;
-         break;
-
-      case IntToFloat:
-      {
-         NEED_INT(1);
-         F64 value = F64(sIntStack[sIntTop--]);
-         FLOAT_PUSH(value);
-         break;
-      }
-
-      case IntToString:
-         NEED_INT(1);
-         STR.setIntValue(S32(sIntStack[sIntTop--]));
-         break;
-
-      case IntToNone:
-         NEED_INT(1);
-         sIntTop--;
-         break;
-
-      case LoadInt:
-         INT_PUSH(S64(U32(code[ip++])));
-         break;
-
-      case LoadFloat:
-         FLOAT_PUSH(curFloats[code[ip++]]);
-         break;
-
-      case LoadTaggedString:
-      {
-         code[ip - 1] = LoadString;
-         U32 offset = U32(code[ip]);
-         char* text = const_cast<char*>(curStrings) + offset;
-         if (U8(text[0]) != 1)
-         {
-            char tagText[16];
-            S32 tagLength = std::snprintf(tagText, sizeof(tagText), "\x01%u", sTagRegistrar(text));
-            // The compiler reserves room for any 32-bit id; never write past
-            // the table, whatever a compiled file says.
-            U32 room = platformStrlen(text) + 1;
-            if (room < TaggedStringMinLength)
-               room = TaggedStringMinLength;
-            if (offset + room > curStringsSize)
-               room = curStringsSize - offset;
-            if (U32(tagLength) + 1 <= room)
-               platformMemcpy(text, tagText, size_t(tagLength) + 1);
-         }
-         STR.setStringValue(text);
-         ip++;
-         break;
-      }
-
-      case LoadString:
-         STR.setStringValue(curStrings + code[ip++]);
-         break;
-
-      case LoadDocBlock:
-      {
-         const char* text = curStrings + code[ip++];
-         const char* marker = platformStrstr(text, "@class");
-         if (!marker)
-            marker = platformStrstr(text, "\\class");
-         if (marker)
-         {
-            U32 available = platformStrlen(marker);
-            if (available <= 7)
-            {
-               nsDocClassName[0] = 0;
-               curNSDocBlock = "";
-            }
-            else
-            {
-               const char* word = marker + 7;
-               const char* end = word;
-               while (*end && *end != ' ' && *end != '\n')
-                  end++;
-               U32 length = U32(end - word);
-               if (length > DocClassNameSize - 1)
-                  length = DocClassNameSize - 1;
-               platformMemcpy(nsDocClassName, word, length);
-               nsDocClassName[length] = 0;
-               curNSDocBlock = *end ? end + 1 : "";
-            }
-         }
-         else
-            curFNDocBlock = text;
-         break;
-      }
-
-      case LoadIdent:
-         STR.setStringValue(identAt(code, ip++));
-         break;
-
-      case CallResolve:
-      case Call:
-      {
-         StringTableEntry fnName = identAt(code, ip);
-         U32 callType = U32(code[ip + 2]);
-         U32 callIp = ip - 1;
-         ip += 3;
-         if (!gEvalState.stack.empty())
-         {
-            gEvalState.stack.back()->code = this;
-            gEvalState.stack.back()->ip = callIp;
-         }
-
-         NamespaceEntry* entry = nullptr;
-         Namespace* searched = nullptr;
-         if (instruction == CallResolve)
-         {
-            StringTableEntry fnNamespace = identAt(code, callIp + 2);
-            searched = Namespace::find(fnNamespace, nullptr);
-            entry = searched->lookup(fnName);
-            if (!entry)
-            {
-               Con::printWarning("%s: Unable to find function %s%s%s", describePosition(callIp),
-                                 fnNamespace ? fnNamespace : "", fnNamespace ? "::" : "", fnName);
-               STR.popFrame();
-               break;
-            }
-            // Bind the call site to the entry found.
-            code[callIp] = Call;
-            code[callIp + 2] = CodeWord(reinterpret_cast<std::uintptr_t>(entry));
-         }
-
-         U32 callArgc;
-         const char** callArgv;
-         STR.getArgcArgv(fnName, &callArgc, &callArgv);
-
-         SimObject* saveThis = gEvalState.thisObject;
-         S32 routing = 0;
-         if (callType == 0)
-            entry = reinterpret_cast<NamespaceEntry*>(code[callIp + 2]);
-         else if (callType == 1)
-         {
-            SimObject* object = callArgc > 1 ? findObject(callArgv[1]) : nullptr;
-            gEvalState.thisObject = object;
-            if (!object)
-            {
-               Con::printWarning("%s: Unable to find object: '%s' attempting to call function '%s'",
-                                 describePosition(callIp), callArgc > 1 ? callArgv[1] : "", fnName);
-               STR.popFrame();
-               gEvalState.thisObject = saveThis;
-               break;
-            }
-            InterpreterObjectHooks& hooks = objectTable();
-            if (hooks.routesConsoleMethod && hooks.routesConsoleMethod(object, fnName, routing) && routing == -2 &&
-                hooks.callComponentMethod)
-            {
-               STR.enterNativeCall();
-               // The object's parts may delete it: then its own method is not looked for.
-               if (!hooks.callComponentMethod(object, S32(callArgc), callArgv))
-                  object = nullptr;
-               STR.leaveNativeCall();
-               if (sAborting)
-               {
-                  gEvalState.thisObject = saveThis;
-                  goto execFinished;
-               }
-            }
-            ConsoleSimHooks& sim = Con::simHooks();
-            searched = object && sim.getNamespace ? sim.getNamespace(object) : nullptr;
-            entry = searched ? searched->lookup(fnName) : nullptr;
-         }
-         else
-         {
-            searched = thisNamespace ? thisNamespace->mParent : nullptr;
-            entry = searched ? searched->lookup(fnName) : nullptr;
-         }
-
-         if (!entry || noCalls)
-         {
-            if (!noCalls && routing != -2)
-            {
-               Con::printWarning("%s: Unknown command %s.", describePosition(callIp), fnName);
-               if (callType == 1)
-               {
-                  SimObject* object = gEvalState.thisObject;
-                  Con::printWarning("  Object %s(%d) %s", objectName(object), S32(objectId(object)),
-                                    namespaceChain(object).c_str());
-               }
-            }
-            STR.popFrame();
-            STR.setStringValue("");
-            gEvalState.thisObject = saveThis;
-            break;
-         }
-
-         if (entry->mType == NamespaceEntry::ScriptFunctionType)
-         {
-            const char* result = "";
-            if (entry->mFunctionOffset && entry->mCode)
-               result = entry->mCode->execute(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, callArgv,
-                                              false, entry->mPackage, -1);
-            STR.popFrame();
-            STR.setStringValue(result);
-            gEvalState.thisObject = saveThis;
-            if (sAborting)
-               goto execFinished;
-            break;
-         }
-
-         const char* nsName = callType != 0 && searched && searched->mName ? searched->mName : "";
-         if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
-         {
-            Con::printTypedError(Con::Script,
-                                 "%s: %s::%s - attempting to call tools only function from outside of tools.",
-                                 describePosition(callIp), nsName, fnName);
-            STR.popFrame();
-            gEvalState.thisObject = saveThis;
-            break;
-         }
-         if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) ||
-             (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
-         {
-            Con::printTypedWarning(Con::Script, "%s: %s::%s - wrong number of arguments.", describePosition(callIp),
-                                   nsName, fnName);
-            Con::printTypedWarning(Con::Script, "%s: usage: %s", describePosition(callIp),
-                                   entry->mUsage ? entry->mUsage : "");
-            STR.popFrame();
-            gEvalState.thisObject = saveThis;
-            break;
-         }
-
-         SimObject* thisObject = gEvalState.thisObject;
-         // The callback may run script, which collects other argument lists:
-         // give it a vector of its own.
-         const char* nativeArgv[StringStack::MaxArgs + 1];
-         for (U32 i = 0; i < callArgc; i++)
-            nativeArgv[i] = callArgv[i];
-         callArgv = nativeArgv;
-         STR.enterNativeCall();
-         switch (entry->mType)
-         {
-         case NamespaceEntry::StringCallbackType:
-         {
-            const char* result = entry->cb.mStringCallbackFunc(thisObject, S32(callArgc), callArgv);
-            STR.popFrame();
-            if (result == STR.getStringValue())
-               STR.setLengthFromBuffer();
-            else
-               STR.setStringValue(result);
-            break;
-         }
-         case NamespaceEntry::IntCallbackType:
-         case NamespaceEntry::BoolCallbackType:
-         case NamespaceEntry::FloatCallbackType:
-         {
-            S64 intResult = 0;
-            F64 floatResult = 0;
-            bool isFloat = entry->mType == NamespaceEntry::FloatCallbackType;
-            if (entry->mType == NamespaceEntry::IntCallbackType)
-               intResult = entry->cb.mIntCallbackFunc(thisObject, S32(callArgc), callArgv);
-            else if (entry->mType == NamespaceEntry::BoolCallbackType)
-               intResult = entry->cb.mBoolCallbackFunc(thisObject, S32(callArgc), callArgv) ? 1 : 0;
-            else
-               floatResult = entry->cb.mFloatCallbackFunc(thisObject, S32(callArgc), callArgv);
-            STR.popFrame();
-            CodeWord next = code[ip];
-            if (next == StringToInt)
-            {
-               ip++;
-               INT_PUSH(isFloat ? Interp::floatToInt(floatResult) : intResult);
-            }
-            else if (next == StringToFloat)
-            {
-               ip++;
-               FLOAT_PUSH(isFloat ? floatResult : F64(intResult));
-            }
-            else if (next == StringToNone)
-               ip++;
-            else if (isFloat)
-               STR.setFloatValue(F64(F32(floatResult)));
-            else
-               STR.setIntValue(S32(intResult));
-            break;
-         }
-         case NamespaceEntry::VoidCallbackType:
-            entry->cb.mVoidCallbackFunc(thisObject, S32(callArgc), callArgv);
-            STR.popFrame();
-            if (code[ip] != StringToNone)
-               Con::printWarning("%s: Call to %s in %s uses result of void function call.", describePosition(callIp),
-                                 fnName, functionName ? functionName : (name ? name : ""));
-            STR.setStringValue("");
-            break;
-         default:
-            STR.popFrame();
-            STR.setStringValue("");
-            break;
-         }
-         STR.leaveNativeCall();
-         gEvalState.thisObject = saveThis;
-         if (sAborting)
-            goto execFinished;
-         break;
-      }
-
-      case StringAdvance:
-         NEED_STRING_ROOM(1);
-         STR.advance();
-         break;
-
-      case StringAdvanceChar:
-         NEED_STRING_ROOM(1);
-         STR.advanceChar(char(code[ip++]));
-         break;
-
-      case StringAdvanceComma:
-         NEED_STRING_ROOM(1);
-         STR.advanceChar('_');
-         break;
-
-      case StringAdvanceNul:
-      case PushArgument:
-         NEED_STRING_ROOM(1);
-         STR.push();
-         break;
-
-      case StringRewind:
-         STR.rewind();
-         break;
-
-      case StringRewindTerminate:
-         STR.rewindTerminate();
-         break;
-
-      case StringCompare:
-      {
-         bool equal = STR.compare();
-         INT_PUSH(equal ? 1 : 0);
-         break;
-      }
-
-      case PushFrame:
-         NEED_STRING_ROOM(2);
-         STR.pushFrame();
-         break;
-
-      case Breakpoint:
-      {
-         if (!gEvalState.stack.empty())
-         {
-            gEvalState.stack.back()->code = this;
-            gEvalState.stack.back()->ip = ip - 1;
-         }
-         U32 line, saved;
-         lineAtIndex(ip - 1, line, saved);
-         instruction = saved;
-         goto dispatch;
-      }
-
-      default:
-         goto execFinished;
+         const char* word = marker + 7;
+         const char* end = word;
+         while (*end && *end != ' ' && *end != '\n')
+            end++;
+         U32 length = U32(end - word);
+         if (length > DocClassNameSize - 1)
+            length = DocClassNameSize - 1;
+         platformMemcpy(nsDocClassName, word, length);
+         nsDocClassName[length] = 0;
+         curNSDocBlock = *end ? end + 1 : "";
       }
    }
+   else
+      curFNDocBlock = text;
+   NEXT();
+}
+
+op_LoadIdent:
+   STR.setStringValue(identAt(code, ip++));
+   NEXT();
+
+op_Call:
+{
+   // CallResolve and Call: the code word says whether the site is bound yet.
+   StringTableEntry fnName = identAt(code, ip);
+   U32 callType = U32(code[ip + 2]);
+   U32 callIp = ip - 1;
+   ip += 3;
+   if (!gEvalState.stack.empty())
+   {
+      gEvalState.stack.back()->code = this;
+      gEvalState.stack.back()->ip = callIp;
+   }
+
+   NamespaceEntry* entry = nullptr;
+   Namespace* searched = nullptr;
+   if (code[callIp] == Compiler::CallResolve)
+   {
+      StringTableEntry fnNamespace = identAt(code, callIp + 2);
+      searched = Namespace::find(fnNamespace, nullptr);
+      entry = searched->lookup(fnName);
+      if (!entry)
+      {
+         Con::printWarning("%s: Unable to find function %s%s%s", describePosition(callIp),
+                           fnNamespace ? fnNamespace : "", fnNamespace ? "::" : "", fnName);
+         STR.popFrame();
+         NEXT();
+      }
+      // Bind the call site to the entry found.
+      code[callIp] = Compiler::Call;
+      code[callIp + 2] = CodeWord(reinterpret_cast<std::uintptr_t>(entry));
+   }
+
+   // The argument texts are made only for those who read them: a script
+   // function takes numbers as they are.
+   U32 callArgc = STR.getArgCount() + 1;
+   const char** callArgv = nullptr;
+#define CALL_ARGV() (callArgv ? callArgv : (STR.getArgcArgv(fnName, &callArgc, &callArgv), callArgv))
+
+   SimObject* saveThis = gEvalState.thisObject;
+   S32 routing = 0;
+   if (callType == 0)
+      entry = reinterpret_cast<NamespaceEntry*>(code[callIp + 2]);
+   else if (callType == 1)
+   {
+      SimObject* object = callArgc > 1 ? findArgumentObject(1) : nullptr;
+      gEvalState.thisObject = object;
+      if (!object)
+      {
+         Con::printWarning("%s: Unable to find object: '%s' attempting to call function '%s'", describePosition(callIp),
+                           callArgc > 1 ? STR.getArgText(1) : "", fnName);
+         STR.popFrame();
+         gEvalState.thisObject = saveThis;
+         NEXT();
+      }
+      InterpreterObjectHooks& hooks = objectTable();
+      if (hooks.routesConsoleMethod && hooks.routesConsoleMethod(object, fnName, routing) && routing == -2 &&
+          hooks.callComponentMethod)
+      {
+         STR.enterNativeCall();
+         // The object's parts may delete it: then its own method is not looked for.
+         if (!hooks.callComponentMethod(object, S32(callArgc), CALL_ARGV()))
+            object = nullptr;
+         STR.leaveNativeCall();
+         if (sAborting)
+         {
+            gEvalState.thisObject = saveThis;
+            goto execFinished;
+         }
+      }
+      ConsoleSimHooks& sim = Con::simHooks();
+      searched = object && sim.getNamespace ? sim.getNamespace(object) : nullptr;
+      entry = searched ? searched->lookup(fnName) : nullptr;
+   }
+   else
+   {
+      searched = thisNamespace ? thisNamespace->mParent : nullptr;
+      entry = searched ? searched->lookup(fnName) : nullptr;
+   }
+
+   if (!entry || noCalls)
+   {
+      if (!noCalls && routing != -2)
+      {
+         Con::printWarning("%s: Unknown command %s.", describePosition(callIp), fnName);
+         if (callType == 1)
+         {
+            SimObject* object = gEvalState.thisObject;
+            Con::printWarning("  Object %s(%d) %s", objectName(object), S32(objectId(object)),
+                              namespaceChain(object).c_str());
+         }
+      }
+      STR.popFrame();
+      STR.setStringValue("");
+      gEvalState.thisObject = saveThis;
+      NEXT();
+   }
+
+   if (entry->mType == NamespaceEntry::ScriptFunctionType)
+   {
+      if (entry->mFunctionOffset && entry->mCode)
+      {
+         // Traced calls print their arguments, which then need their texts.
+         bool traced = gEvalState.traceOn;
+         entry->mCode->run(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, traced ? CALL_ARGV() : nullptr,
+                           !traced, false, entry->mPackage, -1);
+         // The result is the callee's value, a number or text above the frame.
+         if (STR.getKind() == StringStack::AliasValue)
+            STR.getStringValue();
+         StringStack::ValueKind kind = STR.getKind();
+         F64 number = STR.getNumber();
+         U32 length = kind == StringStack::TextValue ? STR.getLength() : 0;
+         const char* text = kind == StringStack::TextValue ? STR.getStringValue() : nullptr;
+         STR.popFrameForResult();
+         STR.setValue(kind, number, text, length);
+      }
+      else
+      {
+         STR.popFrame();
+         STR.setStringValue("");
+      }
+      gEvalState.thisObject = saveThis;
+      if (sAborting)
+         goto execFinished;
+      NEXT();
+   }
+
+   const char* nsName = callType != 0 && searched && searched->mName ? searched->mName : "";
+   if (entry->mToolOnly && !Con::isCurrentScriptToolScript())
+   {
+      Con::printTypedError(Con::Script, "%s: %s::%s - attempting to call tools only function from outside of tools.",
+                           describePosition(callIp), nsName, fnName);
+      STR.popFrame();
+      gEvalState.thisObject = saveThis;
+      NEXT();
+   }
+   if ((entry->mMinArgs && S32(callArgc) < entry->mMinArgs) || (entry->mMaxArgs && S32(callArgc) > entry->mMaxArgs))
+   {
+      Con::printTypedWarning(Con::Script, "%s: %s::%s - wrong number of arguments.", describePosition(callIp), nsName,
+                             fnName);
+      Con::printTypedWarning(Con::Script, "%s: usage: %s", describePosition(callIp),
+                             entry->mUsage ? entry->mUsage : "");
+      STR.popFrame();
+      gEvalState.thisObject = saveThis;
+      NEXT();
+   }
+
+   SimObject* thisObject = gEvalState.thisObject;
+   // The callback may run script, which collects other argument lists: give
+   // it a vector of its own.
+   const char* nativeArgv[StringStack::MaxArgs + 1];
+   CALL_ARGV();
+   for (U32 i = 0; i < callArgc; i++)
+      nativeArgv[i] = callArgv[i];
+   callArgv = nativeArgv;
+#undef CALL_ARGV
+   STR.enterNativeCall();
+   switch (entry->mType)
+   {
+   case NamespaceEntry::StringCallbackType:
+   {
+      const char* result = entry->cb.mStringCallbackFunc(thisObject, S32(callArgc), callArgv);
+      STR.popFrame();
+      if (result == STR.getStringValue())
+         STR.setLengthFromBuffer();
+      else
+         STR.setStringValue(result);
+      break;
+   }
+   case NamespaceEntry::IntCallbackType:
+   case NamespaceEntry::BoolCallbackType:
+   case NamespaceEntry::FloatCallbackType:
+   {
+      S64 intResult = 0;
+      F64 floatResult = 0;
+      bool isFloat = entry->mType == NamespaceEntry::FloatCallbackType;
+      if (entry->mType == NamespaceEntry::IntCallbackType)
+         intResult = entry->cb.mIntCallbackFunc(thisObject, S32(callArgc), callArgv);
+      else if (entry->mType == NamespaceEntry::BoolCallbackType)
+         intResult = entry->cb.mBoolCallbackFunc(thisObject, S32(callArgc), callArgv) ? 1 : 0;
+      else
+         floatResult = entry->cb.mFloatCallbackFunc(thisObject, S32(callArgc), callArgv);
+      STR.popFrame();
+      CodeWord next = code[ip];
+      if (next == Compiler::StringToInt)
+      {
+         ip++;
+         if (sIntTop >= ValueStackSize - 1)
+         {
+            STR.leaveNativeCall();
+            stackError = "integer stack overflow";
+            goto stackFailure;
+         }
+         sIntStack[++sIntTop] = isFloat ? Interp::floatToInt(floatResult) : intResult;
+      }
+      else if (next == Compiler::StringToFloat)
+      {
+         ip++;
+         if (sFloatTop >= ValueStackSize - 1)
+         {
+            STR.leaveNativeCall();
+            stackError = "float stack overflow";
+            goto stackFailure;
+         }
+         sFloatStack[++sFloatTop] = isFloat ? floatResult : F64(intResult);
+      }
+      else if (next == Compiler::StringToNone)
+         ip++;
+      else if (isFloat)
+         STR.setFloatValue(F64(F32(floatResult)));
+      else
+         STR.setIntValue(S32(intResult));
+      break;
+   }
+   case NamespaceEntry::VoidCallbackType:
+      entry->cb.mVoidCallbackFunc(thisObject, S32(callArgc), callArgv);
+      STR.popFrame();
+      if (code[ip] != Compiler::StringToNone)
+         Con::printWarning("%s: Call to %s in %s uses result of void function call.", describePosition(callIp), fnName,
+                           functionName ? functionName : (name ? name : ""));
+      STR.setStringValue("");
+      break;
+   default:
+      STR.popFrame();
+      STR.setStringValue("");
+      break;
+   }
+   STR.leaveNativeCall();
+   gEvalState.thisObject = saveThis;
+   if (sAborting)
+      goto execFinished;
+   NEXT();
+}
+
+op_StringAdvance:
+   NEED_STRING_ROOM(1);
+   STR.advance();
+   NEXT();
+
+op_StringAdvanceChar:
+   NEED_STRING_ROOM(1);
+   STR.advanceChar(char(ops[ip++]));
+   NEXT();
+
+op_StringAdvanceComma:
+   NEED_STRING_ROOM(1);
+   STR.advanceChar('_');
+   NEXT();
+
+op_StringAdvanceNul:
+op_PushArgument:
+   NEED_STRING_ROOM(1);
+   STR.push();
+   NEXT();
+
+op_StringRewind:
+   STR.rewind();
+   NEXT();
+
+op_StringRewindTerminate:
+   STR.rewindTerminate();
+   NEXT();
+
+op_StringCompare:
+{
+   bool equal = STR.compare();
+   INT_PUSH(equal ? 1 : 0);
+   NEXT();
+}
+
+op_PushFrame:
+   NEED_STRING_ROOM(2);
+   STR.pushFrame();
+   NEXT();
+
+op_Breakpoint:
+{
+   if (!gEvalState.stack.empty())
+   {
+      gEvalState.stack.back()->code = this;
+      gEvalState.stack.back()->ip = ip - 1;
+   }
+   // The remote debugger, once present, is told of the stop here. Then the
+   // instruction the breakpoint replaced runs.
+   instruction = mInternal->breakpointOp(ip - 1);
+   goto* sLabels[instruction];
+}
 
 stackFailure:
    // A script that overflows a stack (deep recursion) is stopped as a whole:
@@ -1447,18 +1979,21 @@ stackFailure:
    sAborting = true;
 
 execFinished:
+#undef NEXT
 #undef INT_PUSH
 #undef FLOAT_PUSH
 #undef NEED_INT
 #undef NEED_FLOAT
 #undef NEED_STRING_ROOM
+#undef FORGET_OBJECT_AND_DOCS
+   // A value that is a local's own text is copied when the local goes.
    if (pushedFrame)
       gEvalState.popFrame();
    if (sAborting)
       STR.setStringValue("");
-   if (argv && gEvalState.traceOn)
+   if (isFunction && gEvalState.traceOn)
       traceLeaving(packageName, thisNamespace, functionName, STR.getStringValue());
-   if (!argv)
+   if (!isFunction)
    {
       // Top-level code runs once; its global tables are not needed again.
       platformFree(globalStrings);
@@ -1480,7 +2015,5 @@ execFinished:
       sFloatTop = 0;
       STR.reset();
    }
-   const char* result = STR.getStringValue();
    dropReference();
-   return result;
 }

@@ -9,6 +9,7 @@
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
 #include "console/interpreterFormat.h"
+#include "console/stringStack.h"
 #include "core/blockAllocator.h"
 #include "core/wildcard.h"
 #include "platform/platform.h"
@@ -35,12 +36,43 @@ VariableEntry::VariableEntry(StringTableEntry entryName)
 
 VariableEntry::~VariableEntry() { freeString(); }
 
+void VariableEntry::bind(S32 typeId, void* storage)
+{
+   freeString();
+   type = typeId;
+   dataPtr = storage;
+}
+
+void* VariableEntry::sFreeEntries = nullptr;
+
 void VariableEntry::freeString()
 {
-   if (sval != sEmptyString)
+   gStringStack.variableChanging(this);
+   if (sval != sEmptyString && sval != mInline)
       platformFree(sval);
    sval = sEmptyString;
    bufferLen = 0;
+   mTextLen = 0;
+   mIntText = false;
+}
+
+void VariableEntry::writeIntText()
+{
+   // The text of an integer always fits the inline buffer.
+   if (bufferLen < InlineSize)
+   {
+      sval = mInline;
+      bufferLen = InlineSize;
+   }
+   mTextLen = Interp::formatInt(sval, ival);
+   mIntText = false;
+}
+
+U32 VariableEntry::textLength() const
+{
+   if (mIntText)
+      const_cast<VariableEntry*>(this)->writeIntText();
+   return mTextLen;
 }
 
 S32 VariableEntry::getIntValue() const
@@ -50,7 +82,7 @@ S32 VariableEntry::getIntValue() const
    return ival;
 }
 
-F32 VariableEntry::getFloatValue() const
+F64 VariableEntry::getFloatValue() const
 {
    if (type >= 0)
       return platformAtof(Con::getTypedData(type, dataPtr, 0));
@@ -60,9 +92,17 @@ F32 VariableEntry::getFloatValue() const
 const char* VariableEntry::getStringValue() const
 {
    if (type == TypeInternalString)
+   {
+      if (mIntText)
+         const_cast<VariableEntry*>(this)->writeIntText();
       return sval;
+   }
    if (type == TypeInternalFloat)
-      return Con::getTypedData(TypeF32, const_cast<F32*>(&fval), 0);
+   {
+      char* text = Con::allocReturnBuffer(32);
+      Interp::formatFloat(text, fval);
+      return text;
+   }
    if (type == TypeInternalInt)
       return Con::getTypedData(TypeS32, const_cast<S32*>(&ival), 0);
    return Con::getTypedData(type, dataPtr, 0);
@@ -79,17 +119,17 @@ void VariableEntry::setIntValue(S32 value)
       return;
    }
    ival = value;
-   fval = F32(value);
+   fval = F64(value);
    freeString();
    type = TypeInternalInt;
 }
 
-void VariableEntry::setFloatValue(F32 value)
+void VariableEntry::setFloatValue(F64 value)
 {
    if (type >= 0)
    {
       char text[32];
-      platformSprintf(text, sizeof(text), "%g", double(value));
+      platformSprintf(text, sizeof(text), "%g", double(F32(value)));
       const char* argv[1] = {text};
       Con::setTypedData(type, dataPtr, 0, 1, argv);
       return;
@@ -98,6 +138,23 @@ void VariableEntry::setFloatValue(F32 value)
    ival = Interp::floatToInt32(value);
    freeString();
    type = TypeInternalFloat;
+}
+
+void VariableEntry::setIntText(S32 value)
+{
+   if (type >= 0)
+   {
+      char text[16];
+      Interp::formatInt(text, value);
+      setStringValue(text);
+      return;
+   }
+   gStringStack.variableChanging(this);
+   // What reading the text back gives: atof and atoi of a decimal integer.
+   type = TypeInternalString;
+   ival = value;
+   fval = F64(value);
+   mIntText = true;
 }
 
 void VariableEntry::setStringValue(const char* value)
@@ -110,11 +167,13 @@ void VariableEntry::setStringValue(const char* value)
       Con::setTypedData(type, dataPtr, 0, 1, argv);
       return;
    }
+   gStringStack.variableChanging(this);
+   mIntText = false;
    U32 len = platformStrlen(value);
    if (len < 256)
    {
-      fval = platformAtof(value);
-      ival = platformAtoi(value);
+      fval = Interp::parseFloat(value);
+      ival = Interp::parseInt(value);
    }
    else
    {
@@ -122,10 +181,27 @@ void VariableEntry::setStringValue(const char* value)
       ival = 0;
    }
    type = TypeInternalString;
-   U32 newLen = (len + 16) & ~15u;
    if (sval == value)
+   {
+      mTextLen = len;
       return;
-   if (sval == sEmptyString || bufferLen < newLen)
+   }
+   storeText(value, len);
+}
+
+void VariableEntry::storeText(const char* value, U32 len)
+{
+   if (len < InlineSize && (sval == sEmptyString || sval == mInline))
+   {
+      // The text may overlap the inline buffer (it is the entry's own text).
+      platformMemmove(mInline, value, len + 1);
+      sval = mInline;
+      bufferLen = InlineSize;
+      mTextLen = len;
+      return;
+   }
+   U32 newLen = (len + 16) & ~15u;
+   if (sval == sEmptyString || sval == mInline || bufferLen < newLen)
    {
       // A text that keeps growing (appended to in a loop) gets room ahead.
       if (bufferLen && newLen < bufferLen * 2)
@@ -136,9 +212,56 @@ void VariableEntry::setStringValue(const char* value)
       freeString();
       sval = buffer;
       bufferLen = newLen;
+      mTextLen = len;
       return;
    }
    platformMemmove(sval, value, len + 1);
+   mTextLen = len;
+}
+
+void VariableEntry::appendText(U32 separator, const char* text)
+{
+   gStringStack.variableChanging(this);
+   const char* old = getStringValue();
+   U32 oldLen = mTextLen;
+   U32 pieceLen = platformStrlen(text);
+   U32 sepLen = separator <= 255 ? 1 : 0;
+   U32 len = oldLen + sepLen + pieceLen;
+   // A piece from the entry's own buffer is read before the buffer moves.
+   std::string ownPiece;
+   if (text >= sval && text < sval + bufferLen)
+   {
+      ownPiece = text;
+      text = ownPiece.c_str();
+   }
+   if (sval == sEmptyString || bufferLen < len + 1)
+   {
+      // Room ahead, so that appending in a loop costs linear time.
+      U32 newLen = (len + 16) & ~15u;
+      if (newLen < bufferLen * 2)
+         newLen = bufferLen * 2;
+      char* buffer = static_cast<char*>(platformMalloc(newLen));
+      platformMemcpy(buffer, old, oldLen);
+      if (sval != sEmptyString && sval != mInline)
+         platformFree(sval);
+      sval = buffer;
+      bufferLen = newLen;
+   }
+   if (sepLen)
+      sval[oldLen] = char(separator);
+   platformMemcpy(sval + oldLen + sepLen, text, pieceLen + 1);
+   mTextLen = len;
+   mIntText = false;
+   if (len < 256)
+   {
+      fval = Interp::parseFloat(sval);
+      ival = Interp::parseInt(sval);
+   }
+   else
+   {
+      fval = 0;
+      ival = 0;
+   }
 }
 
 //------------------------------------------------------------------------------
@@ -149,26 +272,71 @@ VariableTable::VariableTable()
 {
 }
 
-VariableTable::~VariableTable() { clear(); }
+VariableTable::~VariableTable()
+{
+   clear();
+   if (mOwnTable)
+   {
+      hashTable = mOwnTable;
+      mOwnTable = nullptr;
+      clear();
+   }
+   delete[] slots;
+}
 
 void VariableTable::clear()
 {
    if (hashTable && hashTable->owner == this)
    {
-      for (S32 i = 0; i < hashTable->size; i++)
-      {
-         VariableEntry* walk = hashTable->data[i];
-         while (walk)
-         {
-            VariableEntry* next = walk->nextEntry;
-            delete walk;
-            walk = next;
-         }
-      }
+      empty(nullptr);
       delete[] hashTable->data;
       delete hashTable;
    }
    hashTable = nullptr;
+}
+
+void VariableTable::empty(EvalState* state)
+{
+   for (U32 i = 0; i < mSlotCount; i++)
+   {
+      if (VariableEntry* entry = slots[i])
+      {
+         // The current variable may belong to the frame going away.
+         if (state && state->currentVariable == entry)
+            state->currentVariable = nullptr;
+         delete entry;
+      }
+   }
+   mSlotCount = 0;
+   mSlotNames = nullptr;
+   if (hashTable->count)
+      emptyBuckets(state);
+}
+
+void VariableTable::emptyBuckets(EvalState* state)
+{
+   for (S32 i = 0; i < hashTable->size; i++)
+   {
+      VariableEntry* walk = hashTable->data[i];
+      hashTable->data[i] = nullptr;
+      while (walk)
+      {
+         VariableEntry* next = walk->nextEntry;
+         // The current variable may belong to the frame going away.
+         if (state && state->currentVariable == walk)
+            state->currentVariable = nullptr;
+         delete walk;
+         walk = next;
+      }
+   }
+   hashTable->count = 0;
+}
+
+void VariableTable::growSlots(U32 count)
+{
+   delete[] slots;
+   mSlotCapacity = count < 8 ? 8 : count;
+   slots = new VariableEntry*[mSlotCapacity];
 }
 
 void VariableTable::setState(EvalState* state, HashTableData* shared)
@@ -192,6 +360,12 @@ VariableEntry* VariableTable::lookup(StringTableEntry name) const
 {
    if (!hashTable)
       return nullptr;
+   if (hashTable->owner->mSlotCount)
+   {
+      S32 slot = slotOf(name);
+      if (slot >= 0)
+         return hashTable->owner->slots[slot];
+   }
    for (VariableEntry* walk = hashTable->data[hashEntry(name) % U32(hashTable->size)]; walk; walk = walk->nextEntry)
       if (walk->name == name)
          return walk;
@@ -200,6 +374,17 @@ VariableEntry* VariableTable::lookup(StringTableEntry name) const
 
 VariableEntry* VariableTable::add(StringTableEntry name)
 {
+   if (hashTable->owner->mSlotCount)
+   {
+      S32 slot = slotOf(name);
+      if (slot >= 0)
+      {
+         VariableEntry*& entry = hashTable->owner->slots[slot];
+         if (!entry)
+            entry = new VariableEntry(name);
+         return entry;
+      }
+   }
    if (VariableEntry* found = lookup(name))
       return found;
 
@@ -242,6 +427,18 @@ VariableEntry* VariableTable::add(StringTableEntry name)
 
 void VariableTable::remove(VariableEntry* entry)
 {
+   VariableTable* owner = hashTable->owner;
+   for (U32 i = 0; i < owner->mSlotCount; i++)
+   {
+      if (owner->slots[i] == entry)
+      {
+         owner->slots[i] = nullptr;
+         if (stack && stack->currentVariable == entry)
+            stack->currentVariable = nullptr;
+         delete entry;
+         return;
+      }
+   }
    U32 index = hashEntry(entry->name) % U32(hashTable->size);
    for (VariableEntry** walk = &hashTable->data[index]; *walk; walk = &(*walk)->nextEntry)
    {
@@ -277,19 +474,17 @@ void VariableTable::setVariable(StringTableEntry name, const char* value) { add(
 void VariableTable::addVariable(const char* name, S32 type, void* dataPtr)
 {
    StringTableEntry interned = StringTable_insert(name[0] == '$' ? name : Con::prependDollar(name));
-   VariableEntry* entry = add(interned);
-   entry->type = type;
-   if (entry->sval != sEmptyString)
-      platformFree(entry->sval);
-   entry->sval = sEmptyString;
-   entry->bufferLen = 0;
-   entry->dataPtr = dataPtr;
+   add(interned)->bind(type, dataPtr);
 }
 
 void VariableTable::collect(std::vector<VariableEntry*>& out) const
 {
    if (!hashTable)
       return;
+   const VariableTable* owner = hashTable->owner;
+   for (U32 i = 0; i < owner->mSlotCount; i++)
+      if (owner->slots[i])
+         out.push_back(owner->slots[i]);
    for (S32 i = 0; i < hashTable->size; i++)
       for (VariableEntry* walk = hashTable->data[i]; walk; walk = walk->nextEntry)
          out.push_back(walk);
@@ -352,7 +547,7 @@ std::string formatExportLine(VariableEntry* entry, const char* terminator)
    }
    if (entry->type == VariableEntry::TypeInternalFloat)
    {
-      platformSprintf(number, sizeof(number), " = %g;", double(entry->fval));
+      platformSprintf(number, sizeof(number), " = %g;", entry->fval);
       return line + number + terminator;
    }
    const char* value = entry->getStringValue();
@@ -398,22 +593,23 @@ EvalState::~EvalState()
 {
    while (!stack.empty())
       popFrame();
+   for (VariableTable* table : mFreeFrames)
+      delete table;
 }
 
-void EvalState::pushFrame(StringTableEntry frameName, Namespace* ns)
+VariableTable* EvalState::newFrame()
 {
    VariableTable* table = new VariableTable;
    table->setState(this);
-   table->scopeName = frameName;
-   table->scopeNamespace = ns;
-   stack.push_back(table);
+   return table;
 }
 
 void EvalState::pushFrameRef(S32 stackIndex)
 {
    VariableTable* shared = stack[U32(stackIndex)];
-   VariableTable* table = new VariableTable;
-   table->setState(this, shared->hashTable);
+   VariableTable* table = takeFrame();
+   table->mOwnTable = table->hashTable;
+   table->hashTable = shared->hashTable;
    table->scopeName = shared->scopeName;
    table->scopeNamespace = shared->scopeNamespace;
    stack.push_back(table);
@@ -423,11 +619,16 @@ void EvalState::popFrame()
 {
    VariableTable* table = stack.back();
    stack.pop_back();
-   // The current variable may belong to the frame going away.
-   if (currentVariable && table->hashTable && table->hashTable->owner == table &&
-       table->lookup(currentVariable->name) == currentVariable)
-      currentVariable = nullptr;
-   delete table;
+   if (table->mOwnTable)
+   {
+      table->hashTable = table->mOwnTable;
+      table->mOwnTable = nullptr;
+   }
+   else
+      table->empty(this);
+   table->code = nullptr;
+   table->ip = 0;
+   mFreeFrames.push_back(table);
 }
 
 void EvalState::selectVariable(StringTableEntry name)
@@ -454,14 +655,14 @@ void EvalState::selectVariableCreate(StringTableEntry name)
 }
 
 S32 EvalState::getIntVariable() const { return currentVariable ? currentVariable->getIntValue() : 0; }
-F32 EvalState::getFloatVariable() const { return currentVariable ? currentVariable->getFloatValue() : 0; }
+F64 EvalState::getFloatVariable() const { return currentVariable ? currentVariable->getFloatValue() : 0; }
 const char* EvalState::getStringVariable() const { return currentVariable ? currentVariable->getStringValue() : ""; }
 void EvalState::setIntVariable(S32 value)
 {
    if (currentVariable)
       currentVariable->setIntValue(value);
 }
-void EvalState::setFloatVariable(F32 value)
+void EvalState::setFloatVariable(F64 value)
 {
    if (currentVariable)
       currentVariable->setFloatValue(value);

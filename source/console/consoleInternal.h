@@ -4,7 +4,16 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/interpreterFormat.h"
 #include "core/stringTable.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PLX_FRESH_VARIABLE_ENTRIES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PLX_FRESH_VARIABLE_ENTRIES 1
+#endif
+#endif
 
 class CodeBlock;
 class AbstractClassRep;
@@ -29,23 +38,90 @@ class VariableEntry
    S32 type;
    char* sval;
    S32 ival;
-   F32 fval;
+   /// Held at the float stack's width: an integer past 2^24 (an id, a
+   /// handle) that is stored and compared again still equals itself.
+   F64 fval;
    U32 bufferLen;
    void* dataPtr;
 
    explicit VariableEntry(StringTableEntry name);
    ~VariableEntry();
+   VariableEntry(const VariableEntry&) = delete;
+   VariableEntry& operator=(const VariableEntry&) = delete;
+
+   /// Entries come and go with every script call: they are recycled (except
+   /// under the address sanitizer, so that a use after free is caught).
+#if defined(PLX_FRESH_VARIABLE_ENTRIES)
+   static void* operator new(size_t size) { return ::operator new(size); }
+   static void operator delete(void* memory) { ::operator delete(memory); }
+#else
+   static void* operator new(size_t size)
+   {
+      if (sFreeEntries && size == sizeof(VariableEntry))
+      {
+         void* memory = sFreeEntries;
+         sFreeEntries = *static_cast<void**>(memory);
+         return memory;
+      }
+      return ::operator new(size);
+   }
+   static void operator delete(void* memory)
+   {
+      if (!memory)
+         return;
+      *static_cast<void**>(memory) = sFreeEntries;
+      sFreeEntries = memory;
+   }
+#endif
 
    S32 getIntValue() const;
-   F32 getFloatValue() const;
+   F64 getFloatValue() const;
    const char* getStringValue() const;
 
    void setIntValue(S32 value);
-   void setFloatValue(F32 value);
+   void setFloatValue(F64 value);
    void setStringValue(const char* value);
+   /// The same as setStringValue with the "%d" text of value, which is
+   /// written only when the text is read.
+   void setIntText(S32 value);
+   /// Binds native storage of a console type (Con::addVariable).
+   void bind(S32 typeId, void* storage);
+   /// The same as getFloatValue and setFloatValue, inline for the interpreter.
+   F64 floatValue() const { return type < 0 ? fval : getFloatValue(); }
+   void storeFloat(F64 value)
+   {
+      // A float entry holds no text.
+      if (type == TypeInternalFloat)
+      {
+         fval = value;
+         ival = Interp::floatToInt32(value);
+      }
+      else
+         setFloatValue(value);
+   }
+
+   /// True while the entry holds the "%d" text of ival, not yet written.
+   bool hasIntText() const { return mIntText; }
+   /// The length of a string entry's text.
+   U32 textLength() const;
+   /// Appends (separator, unless it is above 255) and text to a string
+   /// entry's text in place: the same as setStringValue of the joined text.
+   void appendText(U32 separator, const char* text);
 
  private:
+   /// Recycled entries, linked through their first word.
+   static void* sFreeEntries;
+   /// Short texts live here rather than in an allocated buffer.
+   static constexpr U32 InlineSize = 16;
+   char mInline[InlineSize];
+   bool mIntText = false;
+   /// Length of the text in sval.
+   U32 mTextLen = 0;
+
    void freeString();
+   void writeIntText();
+   /// Copies text of length len into the entry's buffer.
+   void storeText(const char* value, U32 len);
 };
 
 class VariableTable
@@ -65,6 +141,8 @@ class VariableTable
    Namespace* scopeNamespace;
    CodeBlock* code;
    U32 ip;
+   /// The variables the running code names, one slot each (see useSlots).
+   VariableEntry** slots = nullptr;
 
    VariableTable();
    ~VariableTable();
@@ -89,8 +167,47 @@ class VariableTable
    /// Every entry, in bucket order.
    void collect(std::vector<VariableEntry*>& out) const;
 
+   /// Gives the table count empty slots for the locals its code names. In a
+   /// table that owns its variables the slots hold the variables of those
+   /// names, which then never enter the hash table: a function's own locals
+   /// cost no hashing. Look-ups by name see them all the same. In a table
+   /// that shares another's variables the slots only remember entries found.
+   void useSlots(const StringTableEntry* names, U32 count)
+   {
+      if (count > mSlotCapacity)
+         growSlots(count);
+      for (U32 i = 0; i < count; i++)
+         slots[i] = nullptr;
+      // Only a table with variables of its own keeps them in slots.
+      if (hashTable && hashTable->owner == this)
+      {
+         mSlotNames = names;
+         mSlotCount = count;
+      }
+   }
+
  private:
+   friend class EvalState;
+   U32 mSlotCapacity = 0;
+   const StringTableEntry* mSlotNames = nullptr;
+   U32 mSlotCount = 0;
+   /// A recycled frame's own hash table, kept while it shares another's.
+   HashTableData* mOwnTable = nullptr;
+
    void clear();
+   void growSlots(U32 count);
+   /// Deletes every entry of an owned table, keeping its buckets.
+   void empty(EvalState* state);
+   void emptyBuckets(EvalState* state);
+   /// The slot of a name among the slot variables of the owning table, or -1.
+   S32 slotOf(StringTableEntry name) const
+   {
+      const VariableTable* owner = hashTable->owner;
+      for (U32 i = 0; i < owner->mSlotCount; i++)
+         if (owner->mSlotNames[i] == name)
+            return S32(i);
+      return -1;
+   }
 };
 
 //------------------------------------------------------------------------------
@@ -107,8 +224,16 @@ class EvalState
 
    EvalState();
    ~EvalState();
+   EvalState(const EvalState&) = delete;
+   EvalState& operator=(const EvalState&) = delete;
 
-   void pushFrame(StringTableEntry frameName, Namespace* ns);
+   void pushFrame(StringTableEntry frameName, Namespace* ns)
+   {
+      VariableTable* table = takeFrame();
+      table->scopeName = frameName;
+      table->scopeNamespace = ns;
+      stack.push_back(table);
+   }
    /// A frame that shares the variables of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
    void popFrame();
@@ -118,11 +243,24 @@ class EvalState
    void selectVariable(StringTableEntry name);
    void selectVariableCreate(StringTableEntry name);
    S32 getIntVariable() const;
-   F32 getFloatVariable() const;
+   F64 getFloatVariable() const;
    const char* getStringVariable() const;
    void setIntVariable(S32 value);
-   void setFloatVariable(F32 value);
+   void setFloatVariable(F64 value);
    void setStringVariable(const char* value);
+
+ private:
+   /// Popped frames, kept for the next calls.
+   std::vector<VariableTable*> mFreeFrames;
+   VariableTable* takeFrame()
+   {
+      if (mFreeFrames.empty())
+         return newFrame();
+      VariableTable* table = mFreeFrames.back();
+      mFreeFrames.pop_back();
+      return table;
+   }
+   VariableTable* newFrame();
 };
 
 extern EvalState gEvalState;

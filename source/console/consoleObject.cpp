@@ -50,10 +50,25 @@ ConsoleObject* AbstractClassRep::create(U32 groupId, U32 typeId, U32 classId)
 
 const AbstractClassRep::Field* AbstractClassRep::findField(StringTableEntry fieldName) const
 {
+   if (mFieldCacheList != mFieldList.data() || mFieldCacheCount != mFieldList.size())
+   {
+      for (FieldCacheEntry& entry : mFieldCache)
+         entry = {};
+      mFieldCacheList = mFieldList.data();
+      mFieldCacheCount = mFieldList.size();
+   }
+   FieldCacheEntry& cached = mFieldCache[(uintptr_t(fieldName) >> 4) % FieldCacheSize];
+   if (fieldName && cached.name == fieldName)
+      return cached.field;
+   const Field* found = nullptr;
    for (const Field& field : mFieldList)
       if (field.pFieldname == fieldName)
-         return &field;
-   return nullptr;
+      {
+         found = &field;
+         break;
+      }
+   cached = {fieldName, found};
+   return found;
 }
 
 bool AbstractClassRep::isClass(const AbstractClassRep* other) const

@@ -106,6 +106,19 @@ class AbstractClassRep
 
    friend class ConsoleObject;
    static FieldList sg_tempFieldList;
+
+ private:
+   /// Recent findField answers (found or not), for the field list they came
+   /// from: scripts read and write the same few fields by name all the time.
+   struct FieldCacheEntry
+   {
+      StringTableEntry name;
+      const Field* field;
+   };
+   static constexpr U32 FieldCacheSize = 16;
+   mutable FieldCacheEntry mFieldCache[FieldCacheSize] = {};
+   mutable const Field* mFieldCacheList = nullptr;
+   mutable size_t mFieldCacheCount = 0;
 };
 
 /// The byte offset of a data member (also of a member inherited from a base).

@@ -19,6 +19,23 @@ bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routin
    return object->routesConsoleMethod(method, routing);
 }
 
+SimObject* findObjectById(U32 id)
+{
+   // Scripts name the same object over and over (%obj.x, %this.y): the last
+   // one found is kept until any object leaves the index.
+   static U32 cachedId = 0;
+   static SimObject* cachedObject = nullptr;
+   static U32 cachedRemovals = 0;
+   U32 removals = ObjectIdIndex::removalCount();
+   if (cachedObject && cachedId == id && cachedRemovals == removals)
+      return cachedObject;
+   SimObject* object = Sim::lookupObjectById(id);
+   cachedId = id;
+   cachedObject = object;
+   cachedRemovals = removals;
+   return object;
+}
+
 SimObject* findObjectByInternalName(SimObject* group, StringTableEntry name, bool searchChildren)
 {
    SimSet* set = dynamic_cast<SimSet*>(group);
@@ -83,6 +100,7 @@ struct ObjectHookInstaller
       hooks.setDataField = setDataField;
       hooks.getClassName = getClassName;
       hooks.routesConsoleMethod = routesConsoleMethod;
+      hooks.findObjectById = findObjectById;
       hooks.findObjectByInternalName = findObjectByInternalName;
       hooks.findDatablock = findDatablock;
       hooks.toSimObject = toSimObject;

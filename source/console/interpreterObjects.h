@@ -23,6 +23,9 @@ struct InterpreterObjectHooks
    /// DynamicConsoleMethodComponent::callMethod(argc, argv, false); does
    /// nothing for other objects. False when the calls deleted the object.
    bool (*callComponentMethod)(SimObject* object, S32 argc, const char** argv);
+   /// Sim::lookupObjectById: the same object as a look-up of the id's
+   /// decimal text, without the text.
+   SimObject* (*findObjectById)(U32 id);
    /// SimGroup::findObjectByInternalName (null when none).
    SimObject* (*findObjectByInternalName)(SimObject* group, StringTableEntry name, bool searchChildren);
 

@@ -3,14 +3,15 @@
 
 #include <cstdlib>
 
+#include "console/consoleInternal.h"
 #include "console/interpreterFormat.h"
 #include "core/stringTable.h"
 
 StringStack gStringStack;
 
 StringStack::StringStack()
-   : mBuffer(nullptr), mBufferSize(0), mNumFrames(0), mStart(0), mLen(0), mStartStackSize(0), mFunctionOffset(0),
-     mArgBuffer(nullptr), mArgBufferSize(0), mNativeDepth(0)
+    : mBuffer(nullptr), mBufferSize(0), mNumFrames(0), mStart(0), mLen(0), mKind(TextValue), mNumber(0),
+      mStartStackSize(0), mFunctionOffset(0), mArgBuffer(nullptr), mArgBufferSize(0), mNativeDepth(0)
 {
    for (U32 i = 0; i <= MaxArgs; i++)
       mArgV[i] = "";
@@ -58,20 +59,37 @@ void StringStack::freeRetired()
    mRetired.clear();
 }
 
-void StringStack::setIntValue(S32 value)
+void StringStack::writeNumber()
 {
-   validateBufferSize(mStart + 32);
-   mLen = Interp::formatInt(mBuffer + mStart, value);
+   validateBufferSize(mStart + NumberTextSpace);
+   mLen = mKind == IntValue ? Interp::formatInt(mBuffer + mStart, S32(mNumber))
+                            : Interp::formatFloat(mBuffer + mStart, mNumber);
+   mKind = TextValue;
 }
 
-void StringStack::setFloatValue(F64 value)
+void StringStack::writeAlias()
 {
-   validateBufferSize(mStart + 32);
-   mLen = Interp::formatFloat(mBuffer + mStart, value);
+   U32 length = mAlias->textLength();
+   validateBufferSize(mStart + length + 2);
+   platformMemcpy(mBuffer + mStart, mAlias->getStringValue(), length + 1);
+   mLen = length;
+   mKind = TextValue;
+}
+
+void StringStack::materializeEntry(U32 index)
+{
+   Saved& saved = mSaved[index];
+   if (saved.kind == TextValue)
+      return;
+   char* text = mBuffer + mStartOffsets[index];
+   U32 length =
+       saved.kind == IntValue ? Interp::formatInt(text, S32(saved.number)) : Interp::formatFloat(text, saved.number);
+   saved = {length | TerminatedFlag, TextValue, 0};
 }
 
 void StringStack::setStringValue(const char* text)
 {
+   mKind = TextValue;
    if (!text)
    {
       validateBufferSize(mStart + 1);
@@ -84,6 +102,7 @@ void StringStack::setStringValue(const char* text)
 
 void StringStack::setStringValue(const char* text, U32 length)
 {
+   mKind = TextValue;
    // The text may lie in the buffer itself (a value above the current one),
    // which growing would move: keep its offset instead of the pointer.
    if (text >= mBuffer && text < mBuffer + mBufferSize)
@@ -102,15 +121,30 @@ void StringStack::setStringValue(const char* text, U32 length)
    mLen = length;
 }
 
-F64 StringStack::getFloatValue() const { return std::strtod(mBuffer + mStart, nullptr); }
+S32 StringStack::getIntValueSlow()
+{
+   if (mKind == IntValue || (mKind == FloatValue && Interp::isSmallWholeNumber(mNumber)))
+      return S32(mNumber);
+   return Interp::parseInt(getStringValue());
+}
 
-StringTableEntry StringStack::getSTValue() const { return StringTable_insert(mBuffer + mStart); }
+F64 StringStack::getFloatValueSlow()
+{
+   // A float reads back as the value of its six-digit text.
+   if (mKind == IntValue || (mKind == FloatValue && Interp::isSmallWholeNumber(mNumber)))
+      return mNumber;
+   return Interp::parseFloat(getStringValue());
+}
+
+StringTableEntry StringStack::getSTValue() { return StringTable_insert(getStringValue()); }
 
 bool StringStack::compare()
 {
    if (!mStartStackSize)
       return false;
+   materialize();
    U32 oldStart = mStart;
+   materializeEntry(mStartStackSize - 1);
    mStart = mStartOffsets[--mStartStackSize];
    bool equal = platformStricmp(mBuffer + mStart, mBuffer + oldStart) == 0;
    mLen = 0;
@@ -118,35 +152,23 @@ bool StringStack::compare()
    return equal;
 }
 
-void StringStack::pushFrame()
+const char* StringStack::getArgText(U32 i)
 {
-   mFrameOffsets[mNumFrames++] = mStartStackSize;
-   mStartOffsets[mStartStackSize] = mStart;
-   mSavedLengths[mStartStackSize++] = mLen;
-   mStart += ReturnBufferSpace;
-   mLen = 0;
-   validateBufferSize(mStart + 1);
-   mBuffer[mStart] = 0;
-}
-
-void StringStack::popFrame()
-{
-   if (!mNumFrames)
-      return;
-   mStartStackSize = mFrameOffsets[--mNumFrames];
-   mStart = mStartOffsets[mStartStackSize];
-   mLen = platformStrlen(mBuffer + mStart);
+   U32 index = firstArgEntry() + i - 1;
+   materializeEntry(index);
+   return mBuffer + mStartOffsets[index];
 }
 
 void StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char*** argv, bool popStackFrame)
 {
-   U32 startStack = mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0;
-   U32 argCount = mStartStackSize > startStack ? mStartStackSize - startStack : 0;
-   if (argCount > MaxArgs)
-      argCount = MaxArgs;
+   U32 argCount = getArgCount();
+   U32 first = firstArgEntry();
    mArgV[0] = name;
    for (U32 i = 0; i < argCount; i++)
-      mArgV[i + 1] = mBuffer + mStartOffsets[startStack + i];
+   {
+      materializeEntry(first + i);
+      mArgV[i + 1] = mBuffer + mStartOffsets[first + i];
+   }
    *argc = argCount + 1;
    *argv = mArgV;
    if (popStackFrame)
@@ -155,6 +177,7 @@ void StringStack::getArgcArgv(StringTableEntry name, U32* argc, const char*** ar
 
 char* StringStack::getReturnBuffer(U32 size)
 {
+   materialize();
    if (size > ReturnBufferSpace)
    {
       if (size > mArgBufferSize)
@@ -175,6 +198,7 @@ char* StringStack::getReturnBuffer(U32 size)
 
 char* StringStack::getArgBuffer(U32 size)
 {
+   materialize();
    validateBufferSize(mStart + mFunctionOffset + size);
    char* ret = mBuffer + mStart + mFunctionOffset;
    mFunctionOffset += size;
@@ -186,6 +210,7 @@ void StringStack::reset()
    mNumFrames = 0;
    mStart = 0;
    mLen = 0;
+   mKind = TextValue;
    mStartStackSize = 0;
    mFunctionOffset = 0;
    mBuffer[0] = 0;

@@ -3,10 +3,18 @@
 // built, joined and passed as call arguments without copying. The current value
 // is the text at mBuffer + mStart; values below it stay in place between an
 // advance and the matching rewind.
+//
+// A number set as the value (or pushed as an argument) is kept as a number
+// until its text is asked for; its text is then written where it would have
+// been written at once ("%d" or "%g"), so what any reader sees is unchanged.
+// This spares formatting and parsing when numbers only pass through the stack
+// (arguments and results of script calls, object ids).
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/types.h"
+
+class VariableEntry;
 
 class StringStack
 {
@@ -20,7 +28,22 @@ class StringStack
       /// Room kept at the start of every argument frame for return values.
       ReturnBufferSpace = 512,
       InitialNeed = 8192,
-      GrowthSlack = 2048
+      GrowthSlack = 2048,
+      /// Room for the text of any number ("%d" or "%g") and its terminator.
+      NumberTextSpace = 32
+   };
+
+   /// What the current value (or a pushed argument) holds until its text is needed.
+   enum ValueKind : U8
+   {
+      TextValue,
+      /// "%d" of a 32-bit integer.
+      IntValue,
+      /// "%g" of a 64-bit float.
+      FloatValue,
+      /// The text of a variable, copied here when it is read (only ever the
+      /// current value; a change to the variable copies it first).
+      AliasValue
    };
 
    StringStack();
@@ -31,19 +54,87 @@ class StringStack
    //---------------------------------------------------------------------------
    // The current value
 
-   void setIntValue(S32 value);
-   void setFloatValue(F64 value);
+   void setIntValue(S32 value)
+   {
+      mKind = IntValue;
+      mNumber = value;
+   }
+   void setFloatValue(F64 value)
+   {
+      mKind = FloatValue;
+      mNumber = value;
+   }
    /// Copies text into the current value; text may lie in the buffer itself.
    void setStringValue(const char* text);
    void setStringValue(const char* text, U32 length);
    /// The current value is text already written at the start (a return buffer).
-   void setLengthFromBuffer() { mLen = platformStrlen(mBuffer + mStart); }
+   void setLengthFromBuffer()
+   {
+      mKind = TextValue;
+      mLen = platformStrlen(mBuffer + mStart);
+   }
 
-   const char* getStringValue() const { return mBuffer + mStart; }
-   U32 getLength() const { return mLen; }
-   S32 getIntValue() const { return platformAtoi(mBuffer + mStart); }
-   F64 getFloatValue() const;
-   StringTableEntry getSTValue() const;
+   const char* getStringValue()
+   {
+      materialize();
+      return mBuffer + mStart;
+   }
+   U32 getLength()
+   {
+      materialize();
+      return mLen;
+   }
+   S32 getIntValue()
+   {
+      if (mKind == IntValue)
+         return S32(mNumber);
+      return getIntValueSlow();
+   }
+   F64 getFloatValue()
+   {
+      if (mKind == IntValue)
+         return mNumber;
+      return getFloatValueSlow();
+   }
+   StringTableEntry getSTValue();
+
+   /// The current value is the text of a string variable, copied only when
+   /// something reads it.
+   void setAlias(VariableEntry* entry)
+   {
+      mKind = AliasValue;
+      mAlias = entry;
+   }
+   /// Drops the current value without writing it (it is about to be replaced).
+   void discardValue()
+   {
+      mKind = TextValue;
+      mLen = 0;
+      mBuffer[mStart] = 0;
+   }
+   /// Called before a variable changes or goes: a value that is its text gets
+   /// the text now.
+   void variableChanging(const VariableEntry* entry)
+   {
+      if (mKind == AliasValue && mAlias == entry)
+         writeAlias();
+   }
+
+   /// The current value's kind and, for numbers, its value.
+   ValueKind getKind() const { return mKind; }
+   F64 getNumber() const { return mNumber; }
+   /// Sets the current value to a kind and number (or, for text, the text of
+   /// that length; never an alias).
+   void setValue(ValueKind kind, F64 number, const char* text, U32 length)
+   {
+      if (kind == TextValue)
+         setStringValue(text, length);
+      else
+      {
+         mKind = kind;
+         mNumber = number;
+      }
+   }
 
    //---------------------------------------------------------------------------
    // Joining and argument lists. Every operation that pushes a start offset
@@ -56,17 +147,23 @@ class StringStack
 
    void advance()
    {
+      materialize();
       mStartOffsets[mStartStackSize] = mStart;
-      mSavedLengths[mStartStackSize++] = mLen;
+      mSaved[mStartStackSize++] = {mLen, TextValue, 0};
       mStart += mLen;
       mLen = 0;
    }
 
    void advanceChar(char c)
    {
+      if (!c)
+      {
+         push();
+         return;
+      }
+      materialize();
       mStartOffsets[mStartStackSize] = mStart;
-      // A 0 separator ends the value: the joined text stops at it.
-      mSavedLengths[mStartStackSize++] = c ? mLen + 1 : mLen | TerminatedFlag;
+      mSaved[mStartStackSize++] = {mLen + 1, TextValue, 0};
       validateBufferSize(mStart + mLen + 2);
       mStart += mLen;
       mBuffer[mStart] = c;
@@ -75,38 +172,126 @@ class StringStack
       mLen = 0;
    }
 
-   void push() { advanceChar(0); }
+   /// Advance with a 0 separator: the value stays on the stack as it is (an
+   /// argument or a comparison operand); a number keeps room for its text.
+   void push()
+   {
+      if (mKind == AliasValue)
+         writeAlias();
+      mStartOffsets[mStartStackSize] = mStart;
+      if (mKind != TextValue)
+      {
+         mSaved[mStartStackSize++] = {TerminatedFlag, mKind, mNumber};
+         validateBufferSize(mStart + NumberTextSpace + 1);
+         mStart += NumberTextSpace;
+      }
+      else
+      {
+         mSaved[mStartStackSize++] = {mLen | TerminatedFlag, TextValue, 0};
+         validateBufferSize(mStart + mLen + 2);
+         mStart += mLen + 1;
+      }
+      mBuffer[mStart] = 0;
+      mKind = TextValue;
+      mLen = 0;
+   }
 
    void rewind()
    {
       if (!mStartStackSize)
          return;
-      U32 saved = mSavedLengths[--mStartStackSize];
-      mStart = mStartOffsets[mStartStackSize];
-      mLen = (saved & TerminatedFlag) ? (saved & ~TerminatedFlag) : saved + mLen;
+      const Saved& saved = mSaved[mStartStackSize - 1];
+      if ((saved.length & TerminatedFlag) || saved.kind != TextValue)
+      {
+         // A 0 separator ends the value: the joined text stops at it.
+         mStart = mStartOffsets[--mStartStackSize];
+         mKind = saved.kind;
+         mNumber = saved.number;
+         mLen = saved.length & ~TerminatedFlag;
+         return;
+      }
+      materialize();
+      mStart = mStartOffsets[--mStartStackSize];
+      mLen = saved.length + mLen;
    }
 
    void rewindTerminate()
    {
       if (!mStartStackSize)
          return;
+      validateBufferSize(mStart + 1);
       mBuffer[mStart] = 0;
-      U32 saved = mSavedLengths[--mStartStackSize];
+      const Saved& saved = mSaved[--mStartStackSize];
       mStart = mStartOffsets[mStartStackSize];
-      mLen = saved & ~TerminatedFlag;
+      mKind = saved.kind;
+      mNumber = saved.number;
+      mLen = saved.length & ~TerminatedFlag;
    }
 
    /// Compares the current value with the one below it (ignoring case), drops
    /// both and leaves an empty value; true when they are equal.
    bool compare();
 
-   void pushFrame();
-   void popFrame();
+   void pushFrame()
+   {
+      if (mKind == AliasValue)
+         writeAlias();
+      mFrameOffsets[mNumFrames++] = mStartStackSize;
+      mStartOffsets[mStartStackSize] = mStart;
+      mSaved[mStartStackSize++] = {mLen, mKind, mNumber};
+      mStart += ReturnBufferSpace;
+      mLen = 0;
+      mKind = TextValue;
+      validateBufferSize(mStart + 1);
+      mBuffer[mStart] = 0;
+   }
+   /// Closes the frame for a caller that sets the value right after: the
+   /// value below is not looked at.
+   void popFrameForResult()
+   {
+      if (!mNumFrames)
+         return;
+      mStartStackSize = mFrameOffsets[--mNumFrames];
+      mStart = mStartOffsets[mStartStackSize];
+   }
+   void popFrame()
+   {
+      if (!mNumFrames)
+         return;
+      mStartStackSize = mFrameOffsets[--mNumFrames];
+      mStart = mStartOffsets[mStartStackSize];
+      const Saved& saved = mSaved[mStartStackSize];
+      mKind = saved.kind;
+      mNumber = saved.number;
+      if (mKind == TextValue)
+         mLen = platformStrlen(mBuffer + mStart);
+   }
    U32 getFrameCount() const { return mNumFrames; }
 
    /// The values pushed since the innermost frame was opened become the
    /// arguments; argv[0] is name. Optionally closes the frame.
    void getArgcArgv(StringTableEntry name, U32* argc, const char*** argv, bool popStackFrame = false);
+
+   /// The number of values pushed since the innermost frame was opened (at
+   /// most MaxArgs), without writing the text of numbers among them.
+   U32 getArgCount() const
+   {
+      U32 first = firstArgEntry();
+      U32 count = mStartStackSize > first ? mStartStackSize - first : 0;
+      return count > U32(MaxArgs) ? U32(MaxArgs) : count;
+   }
+   /// Argument i (1-based) of the innermost frame: its kind and number; text
+   /// is set for a text argument.
+   ValueKind getArg(U32 i, F64& number, const char*& text) const
+   {
+      U32 index = firstArgEntry() + i - 1;
+      const Saved& saved = mSaved[index];
+      number = saved.number;
+      text = saved.kind == TextValue ? mBuffer + mStartOffsets[index] : nullptr;
+      return saved.kind;
+   }
+   /// The text of argument i (1-based), written now when it is a number.
+   const char* getArgText(U32 i);
 
    //---------------------------------------------------------------------------
    // Buffers handed to native callbacks.
@@ -128,27 +313,32 @@ class StringStack
    /// Empties the stack (after a script was stopped part-way).
    void reset();
 
-   /// Makes room for a value of this many bytes at the current start.
-   void reserve(U32 bytes) { validateBufferSize(mStart + bytes); }
-   char* getBuffer() const { return mBuffer; }
-   U32 getStart() const { return mStart; }
    U32 getBufferSize() const { return mBufferSize; }
-   U32 getStartStackSize() const { return mStartStackSize; }
 
  private:
    static constexpr U32 TerminatedFlag = 0x80000000u;
+
+   /// What a remembered start held when it was left: the length of its text
+   /// (with TerminatedFlag after a 0 separator) or its number.
+   struct Saved
+   {
+      U32 length;
+      ValueKind kind;
+      F64 number;
+   };
 
    char* mBuffer;
    U32 mBufferSize;
    const char* mArgV[MaxArgs + 1];
    U32 mFrameOffsets[MaxStackDepth];
    U32 mStartOffsets[MaxStackDepth];
-   /// Length of the value at each remembered start when it was left, so a
-   /// rewind knows the joined length without scanning it.
-   U32 mSavedLengths[MaxStackDepth];
+   Saved mSaved[MaxStackDepth];
    U32 mNumFrames;
    U32 mStart;
    U32 mLen;
+   ValueKind mKind;
+   F64 mNumber;
+   VariableEntry* mAlias = nullptr;
    U32 mStartStackSize;
    U32 mFunctionOffset;
    char* mArgBuffer;
@@ -163,6 +353,21 @@ class StringStack
    }
    void grow(U32 size);
    void freeRetired();
+   /// Writes the text of a number value at the start.
+   void materialize()
+   {
+      if (mKind == AliasValue)
+         writeAlias();
+      else if (mKind != TextValue)
+         writeNumber();
+   }
+   void writeNumber();
+   void writeAlias();
+   S32 getIntValueSlow();
+   F64 getFloatValueSlow();
+   /// Writes the text of a pushed number in the room kept for it.
+   void materializeEntry(U32 index);
+   U32 firstArgEntry() const { return mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0; }
 };
 
 /// The one string stack of the interpreter.

@@ -1,6 +1,7 @@
 // Object indexes by id and by name.
 #include "sim/simDictionary.h"
 
+#include <atomic>
 #include <vector>
 
 #include "platform/platformMutex.h"
@@ -119,7 +120,18 @@ ObjectIdIndex::ObjectIdIndex() : mMutex(new Mutex)
       bucket = nullptr;
 }
 
-ObjectIdIndex::~ObjectIdIndex() { delete mMutex; }
+namespace
+{
+std::atomic<U32> sIdIndexRemovals{0};
+} // namespace
+
+U32 ObjectIdIndex::removalCount() { return sIdIndexRemovals.load(std::memory_order_acquire); }
+
+ObjectIdIndex::~ObjectIdIndex()
+{
+   sIdIndexRemovals.fetch_add(1, std::memory_order_acq_rel);
+   delete mMutex;
+}
 
 void ObjectIdIndex::insert(SimObject* object)
 {
@@ -141,6 +153,7 @@ SimObject* ObjectIdIndex::find(U32 id)
 void ObjectIdIndex::remove(SimObject* object)
 {
    SimLock lock(mMutex);
+   sIdIndexRemovals.fetch_add(1, std::memory_order_acq_rel);
    for (SimObject** walk = &mBuckets[object->id & BucketMask]; *walk; walk = &(*walk)->nextInIdIndex)
    {
       if (*walk == object)

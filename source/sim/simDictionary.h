@@ -59,6 +59,10 @@ class ObjectIdIndex
    SimObject* find(U32 id);
    void remove(SimObject* object);
 
+   /// Counts every removal from any index (and every index that goes), so a
+   /// look-up remembered while the count stays the same is still right.
+   static U32 removalCount();
+
  private:
    SimObject* mBuckets[BucketCount];
    Mutex* mMutex;

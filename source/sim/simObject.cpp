@@ -139,8 +139,17 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
    }
    if (DynamicFieldEntry* entry = *link)
    {
+      // A value that fits the old one's room replaces it in place (it may
+      // even be that text itself).
+      size_t length = platformStrlen(value);
+      if (length <= platformStrlen(entry->value))
+      {
+         platformMemmove(entry->value, value, length + 1);
+         return;
+      }
+      char* copy = platformStrdup(value);
       platformFree(entry->value);
-      entry->value = platformStrdup(value);
+      entry->value = copy;
       return;
    }
    DynamicFieldEntry* entry = allocFieldEntry();

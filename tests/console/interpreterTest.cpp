@@ -378,6 +378,27 @@ TEST_F(InterpreterObjectTest, FieldsAndMethodsOfNamedObjects)
              "1 7 3,3");
 }
 
+TEST_F(InterpreterObjectTest, ObjectIdsNameAnObjectOnlyWhileItExists)
+{
+   EXPECT_EQ(run("%o = new ScriptObject(IpById); %o.v = 1; %id = %o.getId(); ipOut(%id.v);"
+                 "%o.delete(); ipOut(%id.v @ \"|\"); ipOut(isObject(%id));"),
+             "1,|,0");
+   contest::clearLines();
+   run("%o = new ScriptObject(); %id = %o.getId(); %o.delete(); %id.ipAnything();");
+   EXPECT_TRUE(contest::sawLine("Unable to find object: '"));
+
+   // A field value replaced by a shorter, a longer and its very own text.
+   EXPECT_EQ(run("%o = new ScriptObject(IpFieldText); %o.f = \"a longer text\"; %o.f = \"x\"; ipOut(%o.f);"
+                 "%o.f = \"longer than before\"; ipOut(%o.f);"),
+             "x,longer than before");
+   SimObject* object = Sim::lookupObject("IpFieldText");
+   ASSERT_NE(object, nullptr);
+   StringTableEntry field = StringTable_insert("f");
+   object->setFieldText(field, nullptr, object->getFieldText(field, nullptr));
+   EXPECT_STREQ(object->getFieldText(field, nullptr), "longer than before");
+   object->deleteFromSim();
+}
+
 TEST_F(InterpreterObjectTest, NewObjectsNestInTheirGroups)
 {
    EXPECT_EQ(run("%g = new SimGroup(IpG) { new SimObject(IpA) { kind = \"leaf\"; }; };"

@@ -72,6 +72,66 @@ TEST(StringStackTest, FramesCollectTheirArgumentsAndRestoreTheValue)
    EXPECT_STREQ(stack.getStringValue(), "outer!");
 }
 
+TEST(StringStackTest, NumbersBecomeTextOnlyWhenRead)
+{
+   StringStack stack;
+   if (!_StringTable)
+      StringTable::create();
+   stack.setStringValue("below");
+   stack.pushFrame();
+   stack.setIntValue(-7);
+   stack.push();
+   stack.setFloatValue(1234567.0);
+   stack.push();
+   stack.setFloatValue(2.5);
+   stack.push();
+   F64 number;
+   const char* text;
+   EXPECT_EQ(stack.getArgCount(), 3u);
+   EXPECT_EQ(stack.getArg(1, number, text), StringStack::IntValue);
+   EXPECT_EQ(number, -7);
+   EXPECT_EQ(text, nullptr);
+
+   U32 argc;
+   const char** argv;
+   stack.getArgcArgv(StringTable_insert("fn"), &argc, &argv);
+   ASSERT_EQ(argc, 4u);
+   EXPECT_STREQ(argv[1], "-7");
+   EXPECT_STREQ(argv[2], "1.23457e+06");
+   EXPECT_STREQ(argv[3], "2.5");
+   EXPECT_EQ(stack.getArg(2, number, text), StringStack::TextValue) << "the text, once made, is the argument";
+
+   // A float reads back as the value of its text; a rewind restores a number.
+   stack.setFloatValue(1234567.0);
+   EXPECT_EQ(stack.getFloatValue(), 1234570.0);
+   EXPECT_EQ(stack.getIntValue(), 1);
+   stack.setIntValue(42);
+   stack.push();
+   stack.setStringValue("x");
+   stack.rewind();
+   EXPECT_EQ(stack.getKind(), StringStack::IntValue);
+   EXPECT_STREQ(stack.getStringValue(), "42");
+   EXPECT_EQ(stack.getLength(), 2u);
+
+   // Comparing makes both texts.
+   stack.setIntValue(5);
+   stack.push();
+   stack.setStringValue("5");
+   EXPECT_TRUE(stack.compare());
+   stack.setFloatValue(0.5);
+   stack.push();
+   stack.setIntValue(0);
+   EXPECT_FALSE(stack.compare());
+
+   stack.popFrame();
+   EXPECT_STREQ(stack.getStringValue(), "below");
+   stack.setIntValue(3);
+   stack.pushFrame();
+   stack.setStringValue("inner");
+   stack.popFrame();
+   EXPECT_STREQ(stack.getStringValue(), "3") << "a number below a frame comes back";
+}
+
 TEST(StringStackTest, GrowingKeepsValuesAndOldBuffersOfNativeCalls)
 {
    StringStack stack;

@@ -1,0 +1,133 @@
+#pragma once
+// The form in which the interpreter runs a code block. It is built from the
+// block's code words when the block first runs and has one word for every code
+// word, so a code index means the same in both: jumps, call sites, breakpoints
+// and function offsets need no mapping. The code words themselves stay as they
+// were read or compiled.
+//
+// At each instruction start the internal word holds an internal operation
+// number, and the words after it its operands in a decoded form: a local
+// variable becomes a slot of its function's frame, a float constant its value.
+// Short sequences that scripts use all the time (a local read and pushed, a
+// local stored and popped, a local counted up by a constant, a loop test
+// against a constant, a text appended to a local) become one operation that
+// does exactly what the sequence does; the words of the later instructions of
+// such a sequence are then the operation's operands. A sequence is joined only
+// when nothing can start running in its middle: no jump target, breakable
+// line or function start lies inside it.
+#include <vector>
+
+#include "console/compiler.h"
+#include "platform/types.h"
+
+class CodeBlock;
+
+namespace Interp
+{
+/// Internal operation numbers: 0 .. Breakpoint are the stored instructions
+/// (operands decoded as below); the rest are joined sequences.
+enum InternalOp : U32
+{
+   /// SelectVariable / SelectVariableCreate of a local: operand = slot.
+   OpSelectLocal = Compiler::Invalid + 1,
+   OpSelectLocalCreate,
+   /// SelectVariable local; LoadVariableInt/Float/String: operand = slot.
+   OpLoadLocalInt,
+   OpLoadLocalFloat,
+   OpLoadLocalString,
+   /// SelectVariableCreate local; StoreVariableInt/Float/String; IntToNone /
+   /// FloatToNone / StringToNone: operand = slot.
+   OpStoreLocalInt,
+   OpStoreLocalFloat,
+   OpStoreLocalString,
+   /// Compare*; JumpIfIntZero / JumpIfIntNonZero: one operation for each of
+   /// the six comparisons, in their order: operands = jump when true, target.
+   OpCompareJump,
+   OpCompareJumpLast = OpCompareJump + 5,
+   /// LoadFloat k; SelectVariable local; LoadVariableFloat; Compare*; JumpIf...,
+   /// one for each comparison: operands = k, slot, jump when true, target,
+   /// next.
+   OpLocalCompareConstJump,
+   OpLocalCompareConstJumpLast = OpLocalCompareConstJump + 5,
+   /// LoadFloat k; SelectVariable[Create] local; Add (Subtract, Multiply,
+   /// Divide: the three operations after it): operands = k, slot, create,
+   /// next.
+   OpLocalArithConst,
+   OpLocalArithConstLast = OpLocalArithConst + 3,
+   /// The same, then SelectVariableCreate local2 (or none when the first
+   /// selection created), StoreVariableFloat; FloatToNone: operands = k, slot,
+   /// mode (0: select then create slot2, 1: created slot, stored there),
+   /// slot2, next.
+   OpLocalArithConstStore,
+   OpLocalArithConstStoreLast = OpLocalArithConstStore + 3,
+   /// OpLocalArithConstStore (Add or Subtract) followed by
+   /// OpLocalCompareConstJump, as a loop's counting step and test: one for
+   /// each (arithmetic, comparison) pair, comparisons varying fastest:
+   /// operands = k, slot, mode, slot2, test k, test slot, jump when true,
+   /// target, next.
+   OpLocalStepJump,
+   OpLocalStepJumpLast = OpLocalStepJump + 11,
+   /// SelectVariable local; LoadVariableString; StringAdvance[Char c]; piece;
+   /// StringRewind; SelectVariableCreate the same local; StoreVariableString;
+   /// StringToNone, where the piece is LoadString, LoadIdent or a local read as
+   /// text: operands = slot, separator (256: none), piece kind, piece operand,
+   /// next.
+   OpAppendLocal,
+   /// SelectField f; LoadFieldInt/Float/String: operands = field, kind.
+   OpLoadField,
+   InternalOpCount
+};
+
+enum AppendPiece : U32
+{
+   PieceString,
+   PieceIdent,
+   PieceLocal
+};
+
+/// Local variables of one function (or of a block's top-level code).
+struct LocalScope
+{
+   U32 slotCount;
+   /// Index of slot 0's name in InternalCode::names.
+   U32 firstName;
+};
+
+struct InternalCode
+{
+   std::vector<CodeWord> ops;
+   /// scopes[0] is the top-level code; a function's scope index is the
+   /// internal word of its DeclareFunction name operand.
+   std::vector<LocalScope> scopes;
+   std::vector<StringTableEntry> names;
+   /// (code index, internal operation) of the instruction a breakpoint
+   /// replaced, in index order.
+   std::vector<std::pair<U32, U32>> breakpoints;
+
+   /// The internal operation of the instruction a breakpoint at ip replaced.
+   U32 breakpointOp(U32 ip) const;
+};
+
+/// Builds (or, after breakpoints changed, rebuilds in place) the internal form
+/// of a block's code.
+void buildInternalCode(const CodeBlock& block, InternalCode& out);
+
+/// Whether internal forms built from now on join sequences (the default), or
+/// run every instruction on its own: both must behave the same.
+void setJoiningSequences(bool join);
+
+inline F64 floatOperand(CodeWord word)
+{
+   static_assert(sizeof(CodeWord) >= sizeof(F64), "a float constant fits an operand word");
+   F64 value;
+   __builtin_memcpy(&value, &word, sizeof(F64));
+   return value;
+}
+
+inline CodeWord floatWord(F64 value)
+{
+   CodeWord word = 0;
+   __builtin_memcpy(&word, &value, sizeof(F64));
+   return word;
+}
+} // namespace Interp
