@@ -28,5 +28,8 @@ class RenderFixture : public canvastest::WindowCanvasFixture
    void SetUp() override;
    /// Renders one frame and checks each probe within 2 levels per channel.
    void expectPixels(const std::vector<Probe>& probes);
+   /// Renders one frame: the bounding box of the pixels brighter than 128 in
+   /// every channel (an empty rectangle when there are none).
+   RectI brightPixelBounds();
 };
 } // namespace containertest

@@ -241,4 +241,24 @@ TEST_F(TabBookRender, TabsShowActiveHoveredAndOtherLooks)
    canvas->setCursorPos(Point2I(790, 590));
    expectPixels({{250, 20, 0, 200, 0, "hovered tab"}, {150, 12, 120, 120, 120, "other tab"}});
 }
+
+TEST_F(TabBookRender, ALeftTabsTitleRunsDownInsideItsTab)
+{
+   eval(R"(
+      new GuiControlProfile(DarkBook) { fontType = "DejaVu Sans"; fontSize = 14; fillColor = "0 0 0";
+         fillColorSEL = "0 0 0"; fontColor = "255 255 255"; };
+      new GuiControl(Screen) {
+         new GuiTabBookCtrl(Book) { Profile = DarkBook; Position = "100 100"; Extent = "300 300";
+            TabPosition = "Left"; MinTabWidth = 100; new GuiTabPageCtrl() { text = "WWWWW"; }; };
+      };
+      Canvas.setContent(Screen);
+   )");
+   // The tab is x 100..123, y 100..199; the title reads downwards from its top.
+   const RectI title = brightPixelBounds();
+   EXPECT_GE(title.point.x, 100);
+   EXPECT_LE(title.point.x + title.extent.x, 124);
+   EXPECT_GE(title.point.y, 100);
+   EXPECT_LE(title.point.y + title.extent.y, 200);
+   EXPECT_GT(title.extent.y, 3 * title.extent.x) << "taller than wide: turned";
+}
 } // namespace

@@ -7,6 +7,7 @@
 #include "gui/containers/guiWindowCtrl.h"
 #include "platform/keyCodes.h"
 #include "platform/platformInput.h"
+#include "platformWin32/winapi/cursor.h"
 
 using namespace canvastest;
 using namespace containertest;
@@ -289,5 +290,32 @@ TEST_F(WindowRender, FrameTitleButtonsAndAMinimizedWindowWithoutChildren)
        {55, 584, 40, 40, 200, "its restore button"},
        {140, 160, 0, 0, 0, "the child is gone with the rest of the window"},
    });
+}
+} // namespace
+
+namespace
+{
+TEST_F(WindowRender, TheResizeCursorsAreTheSystemsArrows)
+{
+   setImageVariable("frame", "window");
+   eval("new GuiControlProfile(WindowProfile) { fontType = \"DejaVu Sans\"; fontSize = 14; bitmap = $frame; };"
+        "new GuiControl(Screen) { new GuiWindowCtrl(W) { Profile = WindowProfile; Position = \"100 100\";"
+        " Extent = \"200 150\"; }; }; Canvas.setContent(Screen);");
+   GuiControl* w = control("W");
+   const std::pair<Point2I, int> cases[] = {
+       {Point2I(295, 200), winapi::IDC_SIZEWE},
+       {Point2I(200, 245), winapi::IDC_SIZENS},
+       {Point2I(295, 245), winapi::IDC_SIZENWSE},
+       {Point2I(200, 200), winapi::IDC_ARROW},
+   };
+   for (const auto& [point, cursor] : cases)
+   {
+      GuiCursor* guiCursor = nullptr;
+      bool show = true;
+      GuiInputEvent event;
+      event.mousePoint = point;
+      w->getCursor(guiCursor, show, event);
+      EXPECT_EQ(winapi::cursorId(winapi::GetCursor()), cursor) << point.x << "," << point.y;
+   }
 }
 } // namespace
