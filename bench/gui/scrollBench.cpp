@@ -11,9 +11,12 @@
 // N is 200, 2,000 and 20,000. Run the cases in turn several times so that the
 // machine's changing speed hits them all alike, and compare medians:
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/guiBench \
-//      --benchmark_filter='Scroll|Visible' --benchmark_repetitions=5 \
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build-bench/bench/guiBench
+//      --benchmark_filter='Scroll|Visible' --benchmark_repetitions=5
 //      --benchmark_enable_random_interleaving=true --benchmark_counters_tabular=true
+//
+// (one command line; the filter keeps the canvas benchmark of this program,
+// which starts and stops an engine of its own, out of the run).
 //
 // The frame time depends on the children in view when the three N give the
 // same figure as Visible/17, within the noise.
@@ -110,11 +113,10 @@ void Scroll(benchmark::State& state, bool direct)
    }
    const int count = int(state.range(0));
    // The first child is the tall one that decides how far there is to scroll.
-   const std::string content =
-       direct ? "new GuiControl() { Position = \"1 1\"; Extent = \"380 " + std::to_string(count * kRowHeight) +
-                    "\"; };" + buttons(count)
-              : "new GuiControl() { Position = \"1 1\"; Extent = \"380 " + std::to_string(count * kRowHeight) +
-                    "\";" + buttons(count) + "};";
+   const std::string content = direct ? "new GuiControl() { Position = \"1 1\"; Extent = \"380 " +
+                                            std::to_string(count * kRowHeight) + "\"; };" + buttons(count)
+                                      : "new GuiControl() { Position = \"1 1\"; Extent = \"380 " +
+                                            std::to_string(count * kRowHeight) + "\";" + buttons(count) + "};";
    Con::evaluate(("new GuiControl(BenchScreen) { Profile = BenchBack; new GuiScrollCtrl(BenchScroll) {"
                   " Position = \"20 20\"; Extent = \"400 400\"; " +
                   content + " }; }; Canvas.setContent(BenchScreen);")
@@ -142,6 +144,11 @@ void Visible(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE(Scroll, content, false)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(Scroll, content, false)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(Scroll, direct, true)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Visible)->Arg(17)->Unit(benchmark::kMillisecond)->Iterations(1);
