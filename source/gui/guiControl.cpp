@@ -548,8 +548,9 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
    std::vector<SimObjectPtr<GuiControl>> shown;
    for (SimObject* object : *this)
    {
-      GuiControl* child = dynamic_cast<GuiControl*>(object);
-      if (!child || !child->mVisible)
+      // addObject takes controls only.
+      GuiControl* child = static_cast<GuiControl*>(object);
+      if (!child->mVisible)
          continue;
       RectI childClip = rotatedBounds(RectI(offset + child->mPosition, child->mExtent), child->mRotation);
       if (childClip.intersectWith(update))
