@@ -542,7 +542,21 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
 void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 {
    const RectI update = rotatedBounds(updateRect, mRotation);
-   for (SimObjectPtr<GuiControl>& child : childControls(this))
+   // Children out of the update area are passed over before any is held by a
+   // self-clearing reference, so a control with thousands of children out of
+   // view (a scrolled list) costs little per frame.
+   std::vector<SimObjectPtr<GuiControl>> shown;
+   for (SimObject* object : *this)
+   {
+      // addObject takes controls only.
+      GuiControl* child = static_cast<GuiControl*>(object);
+      if (!child->mVisible)
+         continue;
+      RectI childClip = rotatedBounds(RectI(offset + child->mPosition, child->mExtent), child->mRotation);
+      if (childClip.intersectWith(update))
+         shown.emplace_back(child);
+   }
+   for (SimObjectPtr<GuiControl>& child : shown)
    {
       if (child.isNull() || !child->mVisible)
          continue;

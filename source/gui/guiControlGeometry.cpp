@@ -155,6 +155,10 @@ RectI GuiControl::rotatedBounds(const RectI& rect, F32 degrees)
 {
    const S32 hw = rect.extent.x / 2;
    const S32 hh = rect.extent.y / 2;
+   // Unrotated, the general case below gives this without the trigonometry:
+   // every child of every control goes through here on every frame.
+   if (degrees == 0.0f && hw >= 0 && hh >= 0)
+      return RectI(rect.point, Point2I(2 * hw, 2 * hh));
    const Point2I centre(rect.point.x + hw, rect.point.y + hh);
    const F32 radians = degrees / 180.0f * 3.1415927f;
    const F32 c = std::cos(radians);
