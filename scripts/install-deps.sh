@@ -9,7 +9,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libogg-dev libvorbis-dev libtheora-dev
   gsoap libgsoap-dev php-cli php-soap
-  libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   xvfb xauth x11-utils xdotool

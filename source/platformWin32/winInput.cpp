@@ -6,6 +6,8 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
+#include "platform/platformVideo.h"
+#include "platformWin32/winDirectInput.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/cursor.h"
 
@@ -79,6 +81,18 @@ void translateForTable(UINT vk, UINT scan, const U8* keyState, U16& out, U8& dea
 }
 
 Vector<S32>* gCursorStack = nullptr;
+
+DInputManager* gManager = nullptr;
+bool gKeyboardWasActive = true;
+bool gMouseWasActive = true;
+bool gJoystickWasActive = true;
+
+void destroyManager()
+{
+   delete gManager;
+   gManager = nullptr;
+   DInputState::active = false;
+}
 } // namespace
 
 namespace Input
@@ -86,10 +100,22 @@ namespace Input
 void init()
 {
    Con::printMessage("Input Init:");
-   // DirectInput is not offered here: every input comes from window messages.
+   destroyManager();
+   DInputState::active = false;
+   gKeyboardWasActive = gMouseWasActive = gJoystickWasActive = true;
    directInputOwnsMouse = false;
    directInputOwnsKeyboard = false;
-   Con::printMessage("   DirectInput not enabled.");
+   gManager = new DInputManager;
+   if (gManager->enable())
+   {
+      DInputManager::bindPreferences();
+      Con::printMessage("   DirectInput enabled.");
+   }
+   else
+   {
+      Con::printMessage("   DirectInput not enabled.");
+      destroyManager();
+   }
    if (!gCursorStack)
    {
       gCursorStack = new Vector<S32>;
@@ -101,6 +127,7 @@ void init()
 
 void destroy()
 {
+   destroyManager();
    delete gCursorStack;
    gCursorStack = nullptr;
 }
@@ -388,19 +415,51 @@ void updateCursorClip()
    }
 }
 
-// Without a DirectInput manager there is nothing to switch: all input comes
-// from the window.
-bool isEnabled() { return false; }
-void enable() {}
-void disable() {}
+bool isEnabled() { return gManager && gManager->isEnabled(); }
+
+void enable()
+{
+   if (gManager && !gManager->isEnabled())
+      gManager->enable();
+}
+
+void disable()
+{
+   if (gManager && gManager->isEnabled())
+      gManager->disable();
+}
 
 void activate()
 {
    winState.savedImeContext = ImmAssociateContext(winState.appWindow, nullptr);
    winState.modifierState = 0;
+   if (!Con::getBoolVariable("$enableDirectInput") || !gManager || !gManager->isEnabled() || DInputState::active)
+      return;
+   Con::printMessage("Activating DirectInput...");
+   DInputState::active = true;
+   if (DInputState::keyboardEnabled && gKeyboardWasActive)
+      gManager->activateKeyboard();
+   if (!Video::isFullScreen())
+      gManager->deactivateMouse();
+   else if (DInputState::mouseEnabled && gMouseWasActive)
+      gManager->activateMouse();
+   if (DInputState::joystickEnabled && gJoystickWasActive)
+      gManager->activateJoystick();
 }
 
-void deactivate() {}
+void deactivate()
+{
+   if (!gManager || !DInputState::active)
+      return;
+   gKeyboardWasActive = gManager->isKeyboardActive();
+   gMouseWasActive = gManager->isMouseActive();
+   gJoystickWasActive = gManager->isJoystickActive();
+   gManager->deactivateKeyboard();
+   gManager->deactivateMouse();
+   gManager->deactivateJoystick();
+   DInputState::active = false;
+   Con::printMessage("DirectInput deactivated.");
+}
 
 void reactivate()
 {
@@ -408,8 +467,13 @@ void reactivate()
    PostMessage(winState.appWindow, WM_ACTIVATE, WA_ACTIVE, 0);
 }
 
-bool directInputActive() { return false; }
-void process() {}
+bool directInputActive() { return DInputState::active; }
+
+void process()
+{
+   if (gManager && gManager->isEnabled() && DInputState::active)
+      gManager->process();
+}
 
 U32 cursorStackDepth() { return gCursorStack ? gCursorStack->size() : 0; }
 S32 cursorStackTop() { return gCursorStack && !gCursorStack->empty() ? gCursorStack->last() : CursorArrow; }

@@ -5,6 +5,7 @@
 #include "platform/timeManager.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
+#include "platformWin32/winapi/cdaudio.h"
 #include "platformWin32/winapi/cursor.h"
 
 using namespace winapi;
@@ -128,5 +129,6 @@ void process()
    TimeManager::setBackground(background);
 
    Input::process();
+   pollCdNotifications();
 }
 } // namespace Platform

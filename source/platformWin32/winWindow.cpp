@@ -12,6 +12,7 @@
 #include "platform/timeManager.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winapi/cursor.h"
+#include "platformWin32/winRedBook.h"
 #include "platformWin32/winapi/messageBox.h"
 
 using namespace winapi;
@@ -79,6 +80,7 @@ void startUp()
    Con::setVariable("$platform", "windows");
    Input::init();
    Input::resetKeyState();
+   Win32RedBookDevice::enumerateDrives();
    registerWindowClasses();
    readDesktopInfo();
    winState.doubleByteInput = systemHasDoubleByteInput();
@@ -95,6 +97,7 @@ void tearDown()
    Input::lockMouse(false);
    Video::destroy();
    Input::destroy();
+   RedBook::destroy();
 }
 
 void registerWindowClasses()

@@ -36,6 +36,7 @@ struct WindowsPlatformState
    winapi::DWORD processId = 0;
    bool repaintFromWindowProc = false; ///< keyboard focus lost or a menu open: paint renders directly
    void* menuBar = nullptr;
+   bool modal = false; ///< a message box, pop-up menu or file dialog is open
    winapi::HIMC savedImeContext = nullptr;
    S32 desktopDepth = 0;
    S32 desktopWidth = 0;

@@ -6,6 +6,8 @@
 #include "platform/platformInput.h"
 #include "platform/platformVideo.h"
 #include "platformWin32/winInput.h"
+#include "platformWin32/winPopupMenu.h"
+#include "platformWin32/winRedBook.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/cursor.h"
 
@@ -133,7 +135,10 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       break;
    case WM_COMMAND:
       if (HIWORD(wParam) == 0)
+      {
          winState.repaintFromWindowProc = false;
+         PopupMenu::handleMenuBarCommand(LOWORD(wParam));
+      }
       break;
    case WM_SYSCOMMAND:
    {
@@ -154,6 +159,7 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       // A running game refuses to let the machine suspend under it.
       return wParam == PBT_APMQUERYSUSPEND ? BROADCAST_QUERY_DENY : 1;
    case MM_MCINOTIFY:
+      Win32RedBookDevice::notifyPlayDone(U32(wParam), MCIDEVICEID(lParam));
       break;
    default:
       // Passed on for translation into events. Appending keeps the order in
