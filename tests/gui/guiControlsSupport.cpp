@@ -16,9 +16,9 @@ struct NamedKey
    U16 code;
 };
 const NamedKey NamedKeys[] = {
-    {"left", KEY_LEFT},  {"right", KEY_RIGHT}, {"up", KEY_UP},        {"down", KEY_DOWN},
-    {"home", KEY_HOME},  {"end", KEY_END},     {"bs", KEY_BACKSPACE}, {"del", KEY_DELETE},
-    {"ins", KEY_INSERT}, {"ret", KEY_RETURN},  {"esc", KEY_ESCAPE},   {"tab", KEY_TAB},
+    {"left", KEY_LEFT},  {"right", KEY_RIGHT},  {"up", KEY_UP},          {"down", KEY_DOWN},    {"home", KEY_HOME},
+    {"end", KEY_END},    {"bs", KEY_BACKSPACE}, {"del", KEY_DELETE},     {"ins", KEY_INSERT},   {"ret", KEY_RETURN},
+    {"esc", KEY_ESCAPE}, {"tab", KEY_TAB},      {"pgdn", KEY_PAGE_DOWN}, {"pgup", KEY_PAGE_UP},
 };
 
 /// The key code a character is typed with: its letter or digit key, else none.
@@ -68,6 +68,8 @@ template <class Base> void PlayerInput<Base>::keys(const std::string& spec)
       if (!code)
       {
          StringBuffer text(word.c_str());
+         if (text.length() != 1)
+            ADD_FAILURE() << "no key is named " << word;
          character = text.getChar(0);
          code = keyCodeOf(character);
          // Ctrl+letter carries no character.

@@ -12,7 +12,7 @@ template <class Base> class PlayerInput : public Base
  protected:
    /// Presses and releases keys named by words separated by blanks: a plain
    /// character ("a", "-", "é"), or a name ("left", "right", "up", "down",
-   /// "home", "end", "bs", "del", "ins", "ret", "esc", "tab"), each optionally
+   /// "home", "end", "bs", "del", "ins", "ret", "esc", "tab", "pgdn", "pgup"), each optionally
    /// after "shift+" and/or "ctrl+".
    void keys(const std::string& spec);
    /// Types each character of UTF-8 text as its own key press.
