@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "guiCanvasSupport.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"
 #include "gui/guiControl.h"
-#include "guiCanvasSupport.h"
 #include "platform/frameAllocator.h"
 #include "platform/keyCodes.h"
 #include "sim/scriptObject.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "guiCanvasSupport.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/resManager.h"
@@ -19,7 +20,6 @@
 #include "gui/guiControl.h"
 #include "gui/guiDefaultControlRender.h"
 #include "gui/guiTypes.h"
-#include "guiCanvasSupport.h"
 #include "harness/testEnvironment.h"
 #include "platform/frameAllocator.h"
 #include "sim/simBase.h"
