@@ -42,6 +42,8 @@ class GuiTextEditSliderCtrl : public GuiTextEditCtrl
    void onMouseDown(const GuiInputEvent& event) override;
    void onMouseDragged(const GuiInputEvent& event) override;
    void setText(const char* text) override;
+   /// setValue goes through setText, so the value is kept in range and formatted.
+   void setScriptValue(const char* value) override { setText(value); }
 
    F32 getValue() const { return mValue; }
    F32 getRate() const { return mMulInc; }
