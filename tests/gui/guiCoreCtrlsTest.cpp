@@ -129,7 +129,7 @@ TEST_F(CellGrids, KeysMoveTheSelectionInsideTheGrid)
 
 TEST_F(CellGrids, ClicksSelectAndOnlyADoubleClickOnTheSelectedCellRunsAltCommand)
 {
-   eval("Grid.AltCommand = \"$alt++;\";");
+   eval("$alt = 0; Grid.AltCommand = \"$alt++;\";");
    clickWith(150, 40, 0);
    EXPECT_EQ(grid()->getSelectedCell(), Point2I(1, 2));
    doubleClick(150, 40);

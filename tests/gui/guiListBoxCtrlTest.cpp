@@ -87,7 +87,7 @@ TEST_F(ListBoxes, APlainClickKeepsTheSelectionOnlyOnItsLowestItem)
 
 TEST_F(ListBoxes, SingleSelectionDoubleClickRunsAltCommand)
 {
-   eval("List.setMultipleSelection(false); List.AltCommand = \"$alt++;\";");
+   eval("$alt = 0; List.setMultipleSelection(false); List.AltCommand = \"$alt++;\";");
    clickRow(2);
    clickRow(3, SI_LCTRL);
    EXPECT_EQ(eval("return List.getSelectedItems();"), "3") << "without multiple selection modifiers do nothing special";

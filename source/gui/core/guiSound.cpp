@@ -1,24 +1,18 @@
-// The program has no audio layer yet: sounds named by profiles and fields are
-// accepted and stay silent. When audio profiles exist, guiPlaySound creates a
-// source for the profile and plays it, as the buttons do.
+// The controls' sounds go through the audio layer: a source is made from the
+// profile and started; the layer releases it when it has played.
 #include "gui/core/guiSound.h"
 
-#include "console/consoleObject.h"
-#include "platform/platform.h"
-#include "sim/simObject.h"
+#include "audio/audio.h"
+#include "audio/audioDataBlock.h"
 
-bool guiIsAudioProfile(const SimObject* object)
-{
-   if (!object)
-      return false;
-   for (AbstractClassRep* rep = object->getClassRep(); rep; rep = rep->getParentClass())
-      if (platformStrcmp(rep->getClassName(), "AudioProfile") == 0)
-         return true;
-   return false;
-}
+bool guiIsAudioProfile(const SimObject* object) { return dynamic_cast<const AudioProfile*>(object) != nullptr; }
 
 void guiPlaySound(SimObject* audioProfile)
 {
-   if (!guiIsAudioProfile(audioProfile))
+   AudioProfile* sound = dynamic_cast<AudioProfile*>(audioProfile);
+   if (!sound)
       return;
+   const AUDIOHANDLE handle = alxCreateProfileSource(sound);
+   if (handle)
+      alxPlayHandle(handle);
 }
