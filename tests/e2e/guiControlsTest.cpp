@@ -27,8 +27,8 @@ class GuiControlsByPlayer : public testing::Test
          GTEST_SKIP() << "xdotool is not installed";
       if (!display.ok())
          GTEST_SKIP() << "Xvfb cannot start";
-      folder = plxtest::makeScratchDir("e2e-controls");
-      ASSERT_EQ(plxtest::runProgram({"/bin/cp", "-r", plxtest::dataPath("e2e/controls") + "/.", folder}).exitCode, 0);
+      folder = e2e::copyCase("controls");
+      ASSERT_FALSE(folder.empty());
       ASSERT_TRUE(game.start({"-project", folder}, folder, {"XDG_DATA_HOME=" + folder + "/home", "PLX_HEADLESS=1"}));
       const int started = game.waitForAnyOutput({"ready", "no canvas in this program", "no window"});
       if (started == 1)
