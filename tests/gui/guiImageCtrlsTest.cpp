@@ -1,13 +1,14 @@
 // The controls drawn from images, probed by pixel on a real window: bitmap
 // buttons (suffixed files and one split image), icon placement, toolbox radio
-// groups, the bitmap border with and without fill, and the background that
-// draws only its children.
+// groups, the bitmap border with and without fill, the background that
+// draws only its children, a slider drawn from pieces and the cell grid.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/resManager.h"
 #include "gui/controls/guiBitmapButtonCtrl.h"
+#include "gui/core/guiArrayCtrl.h"
 #include "guiCanvasSupport.h"
 #include "harness/testEnvironment.h"
 #include "platform/keyCodes.h"
@@ -161,5 +162,38 @@ TEST_F(ImageControls, BitmapBorderNeedsEightPiecesAndAnOpaqueProfileCoversItsChi
    // The background draws nothing of its own, only its children.
    EXPECT_EQ(rgb(505, 105), "200 200 200");
    EXPECT_EQ(rgb(515, 115), "0 255 0");
+}
+TEST_F(ImageControls, ASliderDrawnFromFivePiecesShowsTheThumbUnderThePointer)
+{
+   eval(R"(new GuiControlProfile(SliderLook) { bitmap = $dir @ "slider5"; };
+           Screen.add(new GuiSliderCtrl(Slide) { Profile = SliderLook; Position = "10 200"; Extent = "200 30";
+              ticks = 0; value = 0; });
+           Canvas.setContent(Screen);)");
+   moveTo(400, 400);
+   // The thumb's left edge is the track start less half its width: x 10. The
+   // track runs a quarter down, y 207.
+   EXPECT_EQ(rgb(12, 205), "0 0 255") << "thumb";
+   EXPECT_EQ(rgb(100, 210), "128 128 128") << "track";
+   EXPECT_EQ(rgb(208, 210), "64 64 64") << "right cap at the right edge";
+   moveTo(12, 205);
+   EXPECT_EQ(rgb(12, 205), "0 255 0") << "thumb under the pointer";
+}
+
+TEST_F(ImageControls, CellGridColoursSelectionAndMouseOver)
+{
+   eval(R"(Screen.add(new GuiArrayCtrl(Grid) { Position = "300 300"; });
+           Canvas.setContent(Screen);)");
+   auto* grid = dynamic_cast<GuiArrayCtrl*>(control("Grid"));
+   ASSERT_NE(grid, nullptr);
+   grid->setSize(Point2I(2, 2));
+   grid->cellSelected(Point2I(1, 1));
+   moveTo(600, 500);
+   // Cells of 80 x 30: (column odd, row odd, column + row odd) as full channels; the selection red.
+   EXPECT_EQ(rgb(310, 310), "0 0 0");
+   EXPECT_EQ(rgb(390, 310), "255 0 255");
+   EXPECT_EQ(rgb(310, 340), "0 255 255");
+   EXPECT_EQ(rgb(390, 340), "255 0 0");
+   moveTo(310, 310);
+   EXPECT_EQ(rgb(310, 310), "0 0 255") << "the cell under the mouse";
 }
 } // namespace
