@@ -12,7 +12,7 @@ PACKAGES=(
   libsdl2-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool xclip
   zip unzip imagemagick vorbis-tools sox ffmpeg
   clang
 )

@@ -1,10 +1,9 @@
 // The button base: states, input handling and the click.
 #include "gui/guiButtonBaseCtrl.h"
 
-#include "audio/audio.h"
-#include "audio/audioDataBlock.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "gui/core/guiSound.h"
 #include "gui/guiCanvas.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
@@ -53,16 +52,7 @@ void GuiButtonBaseCtrl::callIfDefined(const char* method)
       Con::executeMethodArgs(this, 1, method);
 }
 
-void GuiButtonBaseCtrl::playSound(SimObject* profile)
-{
-   // Play and forget: the audio layer releases the sound when it has played.
-   AudioProfile* sound = dynamic_cast<AudioProfile*>(profile);
-   if (!sound)
-      return;
-   const AUDIOHANDLE handle = alxCreateProfileSource(sound);
-   if (handle)
-      alxPlayHandle(handle);
-}
+void GuiButtonBaseCtrl::playSound(SimObject* profile) { guiPlaySound(profile); }
 
 bool GuiButtonBaseCtrl::onWake()
 {

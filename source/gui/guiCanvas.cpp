@@ -530,10 +530,7 @@ void GuiCanvas::rootMiddleMouseUp(const GuiInputEvent& event)
    sendToMouseTarget(event, &GuiControl::onMiddleMouseUp);
 }
 
-void GuiCanvas::rootMouseWheelUp(const GuiInputEvent& event)
-{
-   sendToMouseTarget(event, &GuiControl::onMouseWheelUp);
-}
+void GuiCanvas::rootMouseWheelUp(const GuiInputEvent& event) { sendToMouseTarget(event, &GuiControl::onMouseWheelUp); }
 
 void GuiCanvas::rootMouseWheelDown(const GuiInputEvent& event)
 {
@@ -892,7 +889,11 @@ bool GuiCanvas::createCanvas(const char* windowTitle)
    Platform::initVideo(800, 600, windowTitle);
    if (!Video::currentDevice())
       return false;
-   GuiCanvas* canvas = new GuiCanvas;
+   return installProcessCanvas(new GuiCanvas);
+}
+
+bool GuiCanvas::installProcessCanvas(GuiCanvas* canvas)
+{
    if (!canvas->addToSimNamed("Canvas"))
    {
       delete canvas;

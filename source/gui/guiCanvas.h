@@ -69,7 +69,8 @@ class GuiCanvas : public GuiControl
    };
    void dispatchMove(const GuiInputEvent& event, MouseMove kind);
    /// Hands a button or wheel event to the control holding the mouse, else to the control under it.
-   template <typename Result> void sendToMouseTarget(const GuiInputEvent& event, Result (GuiControl::*handler)(const GuiInputEvent&));
+   template <typename Result>
+   void sendToMouseTarget(const GuiInputEvent& event, Result (GuiControl::*handler)(const GuiInputEvent&));
    /// Index of the first accelerator matching the key and folded modifiers; -1 when none.
    S32 findAccelerator(U32 keyCode, U32 modifier) const;
    void rebuildAccelerators(bool allLayersToModal);
@@ -154,6 +155,9 @@ class GuiCanvas : public GuiControl
 
    /// Makes the canvas of a new window (the script function "createCanvas").
    static bool createCanvas(const char* windowTitle);
+   /// Registers a new canvas as "Canvas" and makes it the process-wide one;
+   /// a canvas that cannot be registered is deleted and false returned.
+   static bool installProcessCanvas(GuiCanvas* canvas);
    /// Points the process-wide canvas references at the canvas (null clears them).
    static void setProcessCanvas(GuiCanvas* canvas);
 };

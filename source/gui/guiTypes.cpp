@@ -251,16 +251,21 @@ S32 GuiControlProfile::constructBitmapArray()
 {
    if (!bitmapArrayRects.empty())
       return S32(bitmapArrayRects.size());
-   const TextureEntry* entry = textureHandle.getEntry();
+   return splitBitmapArray(textureHandle.getEntry(), bitmapArrayRects, bitmapName, getName());
+}
+
+S32 splitBitmapArray(const TextureEntry* entry, Vector<RectI>& rects, const char* bitmapName, const char* ownerName)
+{
    if (!entry || !entry->bitmap)
       return 0;
    const GBitmap* bitmap = entry->bitmap;
+   const U32 before = rects.size();
 
    ColorI separator;
    if (!bitmap->readPixel(0, 0, separator))
    {
       Con::printError("Failed to create bitmap array from %s for profile %s - couldn't ascertain seperator color!",
-                      bitmapName ? bitmapName : "", getName() ? getName() : "");
+                      bitmapName ? bitmapName : "", ownerName ? ownerName : "");
       return 0;
    }
 
@@ -270,7 +275,7 @@ S32 GuiControlProfile::constructBitmapArray()
    // A top-left pixel that is not a pure enough red means one whole image.
    if (separator.red < 250 || (separator.green > 0 && separator.blue > 0))
    {
-      bitmapArrayRects.push_back(RectI(0, 0, width, height));
+      rects.push_back(RectI(0, 0, width, height));
       return 1;
    }
 
@@ -303,14 +308,14 @@ S32 GuiControlProfile::constructBitmapArray()
          S32 y1 = y;
          while (y1 < height && !isSeparator(x0, y1))
             y1++;
-         bitmapArrayRects.push_back(RectI(x0, y, x1 - x0 - 1, y1 - y));
+         rects.push_back(RectI(x0, y, x1 - x0 - 1, y1 - y));
          x = x1;
       }
 
       while (y < height && !isSeparator(0, y))
          y++;
    }
-   return S32(bitmapArrayRects.size());
+   return S32(rects.size() - before);
 }
 
 ConsoleMethod(GuiControlProfile, updateFont, void, 2, 2, "() Reloads the font from fontType and fontSize.")

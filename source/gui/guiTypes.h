@@ -142,6 +142,12 @@ class GuiControlProfile : public SimObject
    void releaseResources();
 };
 
+/// Splits a bitmap into the sub-images that lines of its separator colour (the
+/// top-left pixel, when it is red enough) mark off, or takes it whole; appends
+/// their rectangles and returns how many were appended. The names go into the
+/// error report of a bitmap whose first pixel cannot be read.
+S32 splitBitmapArray(const TextureEntry* entry, Vector<RectI>& rects, const char* bitmapName, const char* ownerName);
+
 /// The justification table of the profile's field, also used by text controls.
 extern const EnumTable gGuiJustifyTable;
 /// The character set names of the profile's fontCharset field.

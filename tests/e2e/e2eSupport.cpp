@@ -307,4 +307,11 @@ std::vector<std::string> linesStartingWith(const std::string& text, const std::s
          lines.push_back(line);
    return lines;
 }
+std::string copyCase(const std::string& name)
+{
+   const std::string folder = plxtest::makeScratchDir("e2e-" + name);
+   if (plxtest::runProgram({"/bin/cp", "-r", plxtest::dataPath("e2e/" + name) + "/.", folder}).exitCode != 0)
+      return "";
+   return folder;
+}
 } // namespace e2e

@@ -82,6 +82,10 @@ std::vector<std::string> pixelsOf(const std::string& file, const std::vector<std
 /// Width and height of a picture file as ImageMagick reads it, "w h".
 std::string sizeOf(const std::string& file);
 
+/// A copy of the test folder tests/data/e2e/<name> in a scratch folder, so that
+/// whatever the program writes stays out of the sources; its path.
+std::string copyCase(const std::string& name);
+
 /// The lines of `text` that start with `prefix`, in order.
 std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix);
 } // namespace e2e

@@ -15,15 +15,6 @@ namespace
 {
 const char* const WindowTitle = "PLX input test";
 
-// The folder is copied so that whatever the program writes stays out of the sources.
-std::string copyCase(const std::string& name)
-{
-   const std::string folder = plxtest::makeScratchDir("e2e-" + name);
-   const std::string from = plxtest::dataPath("e2e/" + name);
-   EXPECT_EQ(plxtest::runProgram({"/bin/cp", "-r", from + "/.", folder}).exitCode, 0);
-   return folder;
-}
-
 class PlayerInput : public testing::Test
 {
  protected:
@@ -33,7 +24,8 @@ class PlayerInput : public testing::Test
          GTEST_SKIP() << "xdotool is not installed";
       if (!display.ok())
          GTEST_SKIP() << "Xvfb cannot start";
-      folder = copyCase("input");
+      folder = e2e::copyCase("input");
+      ASSERT_FALSE(folder.empty());
    }
 
    /// Starts the program on the case folder and waits for its window.
