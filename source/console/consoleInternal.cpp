@@ -532,6 +532,8 @@ Namespace::Namespace()
 {
 }
 
+Namespace* Namespace::first() { return sNamespaceList; }
+
 void Namespace::trashCache()
 {
    sCacheSequence++;
