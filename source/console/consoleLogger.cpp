@@ -81,9 +81,13 @@ bool ConsoleLogger::attach()
    // name that cannot go there leaves the logger attached with nothing written.
    StringTableEntry path = ScriptFilePaths::writePath(mFilename);
    if (path && ResourceManager &&
-       ResourceManager->openFileForWrite(mStream, path, mAppend ? FileStream::WriteAppend : FileStream::Write) &&
-       mAppend)
-      mStream.setPosition(mStream.getStreamSize());
+       ResourceManager->openFileForWrite(mStream, path, mAppend ? FileStream::WriteAppend : FileStream::Write))
+   {
+      if (mAppend)
+         mStream.setPosition(mStream.getStreamSize());
+   }
+   else
+      Con::printWarning("ConsoleLogger - '%s' cannot be written; the logger's output is lost.", mFilename);
 
    attachedLoggers().push_back(this);
    mLogging = true;

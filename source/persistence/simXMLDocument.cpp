@@ -95,7 +95,12 @@ bool SimXMLDocument::loadFile(const char* fileName)
 bool SimXMLDocument::saveFile(const char* fileName)
 {
    StringTableEntry path = ScriptFilePaths::writePath(fileName);
-   if (!mDocument || !path || !path[0] || !ResourceManager)
+   if (!path || !path[0])
+   {
+      Con::printError("SimXMLDocument::saveFile - '%s' has no place below the preferences folder.", fileName);
+      return false;
+   }
+   if (!mDocument || !ResourceManager)
       return false;
    FileStream stream;
    if (!ResourceManager->openFileForWrite(stream, path))

@@ -110,6 +110,7 @@ TEST_F(ConsoleLoggerTest, NamesOutsideThePreferencesFolderWriteNothing)
    Con::printMessage("lost");
    delete logger;
    EXPECT_FALSE(fs::exists(outside));
+   EXPECT_TRUE(contest::sawLine("cannot be written; the logger's output is lost."));
 
    // Without a file name there is nothing to attach; without arguments no logger is made.
    ConsoleLogger unnamed;
