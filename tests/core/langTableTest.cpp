@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/langTable.h"
-#include "platform/frameAllocator.h"
 #include "resManagerTestSupport.h"
 #include "sim/simBase.h"
 
@@ -28,10 +27,7 @@ class LangTableTest : public ::testing::Test
  protected:
    void SetUp() override
    {
-      restest::startServices();
-      if (FrameAllocator::getSize() == 0)
-         FrameAllocator::init(3 << 20);
-      Sim::startUp();
+      restest::startObjectServices();
       ResManager::create();
       mDir = plxtest::makeScratchDir("langTable");
       plxtest::writeFile(mDir + "/english.lng", langFile({"Hello", "Goodbye", "Only in English"}));

@@ -237,6 +237,11 @@ TEST(TiXmlTest, TreeOperations)
    EXPECT_STREQ(x->firstAttribute()->next()->name(), "b");
    EXPECT_EQ(x->lastAttribute()->next(), nullptr);
    EXPECT_EQ(x->firstAttribute()->previous(), nullptr);
+   // An attribute with an empty name and value does not end the walk.
+   x->putAttribute("", "");
+   x->putAttribute("c", "3");
+   EXPECT_STREQ(x->lastAttribute()->name(), "c");
+   EXPECT_STREQ(x->lastAttribute()->previous()->previous()->name(), "b");
 
    // Many attributes on one element stay unique by name.
    for (int round = 0; round < 2; round++)

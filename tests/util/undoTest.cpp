@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/resManagerTestSupport.h"
-#include "platform/frameAllocator.h"
 #include "sim/simBase.h"
 #include "util/undo.h"
 
@@ -33,10 +32,7 @@ class UndoTest : public ::testing::Test
  protected:
    void SetUp() override
    {
-      restest::startServices();
-      if (FrameAllocator::getSize() == 0)
-         FrameAllocator::init(3 << 20);
-      Sim::startUp();
+      restest::startObjectServices();
       eval(Callbacks);
       eval("$log = \"\"; $m = new UndoManager(); ");
    }
