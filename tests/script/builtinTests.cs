@@ -6,6 +6,8 @@ function check(%ok, %what)
       quitWithErrorMessage("builtinTests: " @ %what);
 }
 setCompanyAndProduct("", "PLX Script Test");
+// The component tests exec a plain script file.
+setScriptHashing(false);
 
 check(isFunction("unitTest_runTests"), "unitTest_runTests");
 %log = new ConsoleLogger(UnitLog, "logs/builtinTests.log", false);
@@ -14,6 +16,7 @@ check(!%log.attach(), "already attached");
 unitTest_runTests("zip/");
 unitTest_runTests("Types/Vector");
 unitTest_runTests("Nothing/");
+unitTest_runTests("Component");
 warn("a warning for the log");
 check(%log.detach(), "detach");
 echo("not in the log");
@@ -34,6 +37,8 @@ check(strstr(%text, "-- Testing: Zip/Read|") < strstr(%text, "-- Testing: Zip/Mi
 check(strstr(%text, "** Failed") == -1, "no failures: " @ %text);
 check(strstr(%text, "-- 1 test run (with 2 sub-tests)|-- No reported failures|") >= 0, "vector summary");
 check(strstr(%text, "-- 0 tests run (with 0 sub-tests)|") >= 0, "empty run");
+check(strstr(%text, "-- Testing: Component/MoreAdvancedComponent|") >= 0, "component tests ran");
+check(strstr(%text, "-- 4 tests run") >= 0, "four component tests");
 check(strstr(%text, "a warning for the log|") >= 0, "warning logged");
 check(strstr(%text, "not in the log") == -1, "detached logger writes nothing");
 
