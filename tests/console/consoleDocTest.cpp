@@ -62,11 +62,13 @@ TEST(ConsoleDocTest, ClassesPrintHeadersStubsGroupsAndFields)
 {
    Namespace* base = Con::lookupNamespace("DocBase");
    base->mUsage = "A base class.\n@field int count How many there are\nmore about count\n@note Last line";
-   Con::addCommand("DocBase", "size", addNumbers, "(a, b) The size.", 4, 4);
+   // Names are interned ignoring case, so the first spelling seen anywhere
+   // wins: these names are ones nothing else in the program uses.
+   Con::addCommand("DocBase", "docSize", addNumbers, "(a, b) The size.", 4, 4);
    Con::markCommandGroup("DocBase", "Sizes", "Everything about sizes.");
    Con::addCommand("DocBase", "width", addNumbers, "obj.width(a, b)", 4, 4);
    Con::markCommandGroup("DocBase", "Sizes");
-   Con::addOverload("DocBase", "size", "(a, b, c) Three sizes.");
+   Con::addOverload("DocBase", "docSize", "(a, b, c) Three sizes.");
    Con::addOverload("DocBase", "missing", "(q)");
    Con::linkNamespacesByName("DocBase", "DocStub");
 
@@ -74,11 +76,11 @@ TEST(ConsoleDocTest, ClassesPrintHeadersStubsGroupsAndFields)
    // The class comment leaves out the lines that document script fields; the
    // last line has no line feed and still prints.
    EXPECT_TRUE(holdsRun(lines, {"/*!", "A base class.", "@note Last line", " */", "class  DocBase {", "  public:"}));
-   EXPECT_TRUE(holdsRun(lines, {"   /*!  The size. */", "   virtual int size(a, b) {}"}));
+   EXPECT_TRUE(holdsRun(lines, {"   /*!  The size. */", "   virtual int docSize(a, b) {}"}));
    EXPECT_TRUE(holdsRun(lines, {"", "   /*! @name Sizes", "   ", "   Everything about sizes.", "   @{ */"}));
    EXPECT_TRUE(holds(lines, "   virtual int width(a, b) {}"));
    EXPECT_TRUE(holdsRun(lines, {"   /// @}", ""}));
-   EXPECT_TRUE(holdsRun(lines, {"   /*!  Three sizes. */", "   virtual int size(a, b, c) {}"}));
+   EXPECT_TRUE(holdsRun(lines, {"   /*!  Three sizes. */", "   virtual int docSize(a, b, c) {}"}));
    EXPECT_TRUE(holds(lines, "   virtual unknown_overload missing(q) {}"));
    EXPECT_TRUE(holdsRun(lines, {"   /*!", "    How many there are\nmore about count\n", "    */", "   int count;"}));
 
