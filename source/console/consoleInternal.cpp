@@ -733,6 +733,8 @@ Namespace::Namespace()
 {
 }
 
+Namespace* Namespace::first() { return sNamespaceList; }
+
 void Namespace::trashCache()
 {
    sCacheSequence++;

@@ -331,6 +331,8 @@ class Namespace
 
    static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);
    static Namespace* global();
+   /// The most recently made namespace; every other follows through mNext.
+   static Namespace* first();
    static void init();
    static void shutdown();
    static void trashCache();

@@ -7,6 +7,7 @@
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "core/langTable.h"
 #include "core/stringTable.h"
 #include "gui/guiDefaultControlRender.h"
 #include "platform/platform.h"
@@ -492,13 +493,6 @@ const char* GuiControl::execAltConsoleCallback()
 //------------------------------------------------------------------------------
 // Localisation
 
-namespace
-{
-/// The engine has no language tables yet: every lookup fails, and a failed
-/// lookup caches nothing.
-LangTable* findModuleLangTable(const char*) { return nullptr; }
-} // namespace
-
 LangTable* GuiControl::getLangTable()
 {
    for (GuiControl* control = this; control; control = control->getParentControl())
@@ -507,7 +501,7 @@ LangTable* GuiControl::getLangTable()
          return control->mLangTable;
       if (control->mLangTableName && control->mLangTableName[0])
       {
-         control->mLangTable = findModuleLangTable(control->mLangTableName);
+         control->mLangTable = LangTable::findModuleTable(control->mLangTableName);
          return control->mLangTable;
       }
    }
@@ -516,11 +510,8 @@ LangTable* GuiControl::getLangTable()
 
 const UTF8* GuiControl::getLocalizedString(S32 id)
 {
-   (void)id;
-   // No language table can be found yet (see findModuleLangTable), so there
-   // is never a string.
-   getLangTable();
-   return nullptr;
+   LangTable* table = getLangTable();
+   return table ? table->getString(id) : nullptr;
 }
 
 //------------------------------------------------------------------------------

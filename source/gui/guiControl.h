@@ -57,7 +57,8 @@ class GuiControl : public SimGroup
    Point2I mMinExtent;              ///< MinExtent
    Point2I mSizeMargin;             ///< SizeMargin (x only)
    StringTableEntry mLangTableName; ///< langTableMod
-   LangTable* mLangTable;
+   /// The table found for the module, cleared when that table is deleted.
+   SimObjectPtr<LangTable> mLangTable;
    ColorI mBlendColor; ///< BlendColor
    GuiControl* mFirstResponder;
    S32 mHorizSizing;                    ///< HorizSizing

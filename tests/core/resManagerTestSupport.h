@@ -12,7 +12,9 @@
 #include "core/stringTable.h"
 #include "core/zip/zipArchive.h"
 #include "harness/testEnvironment.h"
+#include "platform/frameAllocator.h"
 #include "platform/platform.h"
+#include "sim/simBase.h"
 
 namespace restest
 {
@@ -97,5 +99,15 @@ inline void startServices()
       Con::init();
       Con::addOutputListener(recordLine);
    }
+}
+
+/// startServices, then the frame allocator and the object manager, for tests
+/// that make objects or run script (Sim::shutDown in the tear-down).
+inline void startObjectServices()
+{
+   startServices();
+   if (FrameAllocator::getSize() == 0)
+      FrameAllocator::init(3 << 20);
+   Sim::startUp();
 }
 } // namespace restest
