@@ -74,6 +74,8 @@ bool samePixel(const GBitmap& bitmap, S32 x, S32 y, const ColorI& colour)
    return c.red == colour.red && c.green == colour.green && c.blue == colour.blue && c.alpha == colour.alpha;
 }
 
+constexpr GLint HeadlessMaxTextureSize = 2048;
+
 bool isPow2(S32 n) { return n > 0 && (n & (n - 1)) == 0; }
 
 z2dImageMapDatablock* findImageMap(const char* name)
@@ -498,11 +500,14 @@ bool z2dImageMapDatablock::validateFrames()
                         mFrameCount, S32(mAcquiredFrames));
       return fail(ErrorFrameCount);
    }
-   GLint hardware = 0;
-   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &hardware);
-   // Without a GL context (a tool run) the smallest size every driver must offer.
-   if (hardware == 0 && glGetError() != GL_NO_ERROR)
-      hardware = 1024;
+   // A run without a display (a server, a headless test) has no GL to ask:
+   // the frames are still cut and packed, for the size most drivers offer.
+   GLint hardware = HeadlessMaxTextureSize;
+   if (plxgl_glGetIntegerv.isBound())
+   {
+      hardware = 0;
+      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &hardware);
+   }
    const S32 fixed = Con::getIntVariable("$pref::Z2D::imageMapFixedMaxTextureSize", 0);
    mFixedMaxTextureSize = false;
    if (fixed == 0)

@@ -277,6 +277,10 @@ bool z2dImageMapDatablock::uploadTextures()
 {
    if (!loadSourceBitmap())
       return false;
+   // Without a display there is nothing to upload to: the map keeps its
+   // frames and draws nothing.
+   if (!TextureManager::isCreated() || !plxgl_glTexImage2D.isBound())
+      return true;
    if (mDirectTexture)
    {
       if (!mPages.empty())
