@@ -2,6 +2,7 @@
 // draw, its stream block and its script methods.
 #include "Z2D/z2dAnimatedSprite.h"
 
+#include "Z2D/z2dStreamChain.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
@@ -131,19 +132,12 @@ bool z2dAnimatedSprite::readBody(Stream& stream, z2dSceneGraph* scene, z2dLoaded
 
 bool z2dAnimatedSprite::saveStream(Stream& stream, U32 writeKey, U32 serialiseId)
 {
-   if (writeKey == mLastSerialiseKey)
-      return true;
-   mLastSerialiseKey = writeKey;
-   if (!Parent::saveStream(stream, writeKey, serialiseId))
-      return false;
-   return getStreamTable().saveBlock(this, stream, writeKey, serialiseId);
+   return Z2DStream::saveChained<z2dAnimatedSprite, Parent>(this, mLastSerialiseKey, stream, writeKey, serialiseId);
 }
 
 bool z2dAnimatedSprite::loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder)
 {
-   if (!Parent::loadStream(stream, scene, loaded, keepDrawOrder))
-      return false;
-   return getStreamTable().loadBlock(this, stream, scene, loaded, keepDrawOrder);
+   return Z2DStream::loadChained<z2dAnimatedSprite, Parent>(this, stream, scene, loaded, keepDrawOrder);
 }
 
 //------------------------------------------------------------------------------
@@ -202,3 +196,8 @@ ConsoleMethod(z2dAnimatedSprite, getAnimationTime, F32, 2, 2, "() The animation'
 }
 
 Z2D_SPRITE_STAGE_METHODS(z2dAnimatedSprite, 3)
+
+ConsoleMethod(z2dAnimatedSprite, setInvertMainTex, void, 3, 3, "(invert) Draws the main texture inverted.")
+{
+   object->getStages().setInvertMainTex(platformAtob(argv[2]));
+}

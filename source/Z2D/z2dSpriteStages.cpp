@@ -49,7 +49,7 @@ void z2dSpriteStages::setTexObjectName(const char* name, S32 stage)
       mEnabled[s] = false;
       return;
    }
-   if (mKind == StaticSpriteStages)
+   if (mKind != AnimatedSpriteStages)
       mEnabled[s] = true;
 }
 
@@ -60,6 +60,9 @@ void z2dSpriteStages::setRenderTexture(bool enable, S32 stage)
    {
       if (mKind == StaticSpriteStages)
          Con::printError("%s::setRenderTexture: texture object of stage %i is empty", mClassName, S32(s));
+      else if (mKind == VectorShapeStages)
+         Con::printError("%s::setRenderTexture: texture object %s of stage %i not in scenegraph", mClassName, mNames[s],
+                         S32(s));
       else
          Con::printError("%s::setRenderTexture: texture object %s not in scenegraph", mClassName, mNames[s]);
       return;
@@ -69,7 +72,7 @@ void z2dSpriteStages::setRenderTexture(bool enable, S32 stage)
 
 void z2dSpriteStages::setTrackMaskFlip(z2dSceneObject* owner, bool value)
 {
-   if (mKind == StaticSpriteStages && !mEnabled[0])
+   if (mKind != AnimatedSpriteStages && !mEnabled[0])
    {
       Con::printWarning("trying to setTrackMaskFlip of Object %d and texture %s, but doRenderTexture is false",
                         S32(owner->getId()), mNames[0]);
@@ -122,7 +125,7 @@ bool z2dSpriteStages::setupStage(z2dSceneObject* owner, U32 stage, z2dSpriteFram
    // A deleted texture object, or one that shows no sprite frame, is skipped.
    if (!texture || !getObjectFrame(texture, out))
       return false;
-   colour = mKind == StaticSpriteStages ? texture->getBlendColour() : White;
+   colour = mKind != AnimatedSpriteStages ? texture->getBlendColour() : White;
    if (!mTransformTexture)
       return true;
 

@@ -20,7 +20,8 @@ class z2dSpriteStages
    enum Kind
    {
       AnimatedSpriteStages,
-      StaticSpriteStages
+      StaticSpriteStages,
+      VectorShapeStages
    };
    static constexpr U32 MaxStages = 4;
 
@@ -54,9 +55,13 @@ class z2dSpriteStages
    /// object shows none.
    static bool getObjectFrame(z2dSceneObject* object, z2dSpriteFrame& out);
 
- private:
+   /// Binds nothing: finds a stage's picture and colour and, with
+   /// transformTexture, loads the active unit's texture matrix. False when the
+   /// stage's texture object shows no picture.
    bool setupStage(z2dSceneObject* owner, U32 stage, z2dSpriteFrame& out, ColorF& colour);
+   bool getRepeat(U32 stage) const { return mRepeat[stage]; }
 
+ private:
    const char* mClassName;
    Kind mKind;
    U32 mStageCount;
@@ -98,8 +103,4 @@ class z2dSpriteStages
    ConsoleMethod(className, setTransformTexture, void, 3, 3, "(transform) Maps stages through the object placement.")  \
    {                                                                                                                   \
       object->getStages().setTransformTexture(platformAtob(argv[2]));                                                  \
-   }                                                                                                                   \
-   ConsoleMethod(className, setInvertMainTex, void, 3, 3, "(invert) Draws the main texture inverted.")                 \
-   {                                                                                                                   \
-      object->getStages().setInvertMainTex(platformAtob(argv[2]));                                                     \
    }

@@ -2,6 +2,7 @@
 // block and its script methods.
 #include "Z2D/z2dStaticSprite.h"
 
+#include "Z2D/z2dStreamChain.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
@@ -151,19 +152,12 @@ void z2dStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
 
 bool z2dStaticSprite::saveStream(Stream& stream, U32 writeKey, U32 serialiseId)
 {
-   if (writeKey == mLastSerialiseKey)
-      return true;
-   mLastSerialiseKey = writeKey;
-   if (!Parent::saveStream(stream, writeKey, serialiseId))
-      return false;
-   return getStreamTable().saveBlock(this, stream, writeKey, serialiseId);
+   return Z2DStream::saveChained<z2dStaticSprite, Parent>(this, mLastSerialiseKey, stream, writeKey, serialiseId);
 }
 
 bool z2dStaticSprite::loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder)
 {
-   if (!Parent::loadStream(stream, scene, loaded, keepDrawOrder))
-      return false;
-   return getStreamTable().loadBlock(this, stream, scene, loaded, keepDrawOrder);
+   return Z2DStream::loadChained<z2dStaticSprite, Parent>(this, stream, scene, loaded, keepDrawOrder);
 }
 
 //------------------------------------------------------------------------------
@@ -187,3 +181,8 @@ ConsoleMethod(z2dStaticSprite, getImageMap, const char*, 2, 2, "() The image map
 ConsoleMethod(z2dStaticSprite, getFrame, S32, 2, 2, "() The frame shown.") { return S32(object->getFrame()); }
 
 Z2D_SPRITE_STAGE_METHODS(z2dStaticSprite, 4)
+
+ConsoleMethod(z2dStaticSprite, setInvertMainTex, void, 3, 3, "(invert) Draws the main texture inverted.")
+{
+   object->getStages().setInvertMainTex(platformAtob(argv[2]));
+}

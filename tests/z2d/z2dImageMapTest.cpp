@@ -8,6 +8,7 @@
 
 #include "Z2D/z2dAnimatedSprite.h"
 #include "Z2D/z2dImageMapDatablock.h"
+#include "Z2D/z2dShapeVector.h"
 #include "Z2D/z2dStaticSprite.h"
 #include "core/resManager.h"
 #include "dgl/gTexManager.h"
@@ -308,5 +309,71 @@ TEST_F(Z2DImageMapTest, LockingUploadsAndUnlockingFreesOnlyWhenAllowed)
    EXPECT_EQ(freed->getFrameTexture(0), 0u);
    freed->lockImageMap();
    EXPECT_TRUE(freed->getIsLoaded()) << "uploaded again";
+}
+TEST_F(Z2DImageMapTest, VectorShapesDrawTheirOutlineOrTheirFillAndRefuseBadPolygons)
+{
+   z2dShapeVector* shape = addSprite<z2dShapeVector>(z2dVector(100, 100), z2dVector(10, 6));
+   ASSERT_TRUE(shape->setPolyPrimitive(4));
+   const Vector<Point2F>& points = shape->getRenderPolygon();
+   ASSERT_EQ(points.size(), 4u);
+   EXPECT_EQ(points[0], Point2F(-5, -3));
+   EXPECT_EQ(points[2], Point2F(5, 3));
+   shape->setFlipX(true);
+   EXPECT_EQ(shape->getRenderPolygon()[0], Point2F(5, -3));
+   shape->setFlipX(false);
+   EXPECT_EQ(eval(std::string(shape->getIdText()) + ".getPoly();"),
+             "-1.00000 -1.00000 1.00000 -1.00000 1.00000 1.00000 -1.00000 1.00000 ");
+   EXPECT_FALSE(shape->setPolyScale("1.5"));
+   EXPECT_TRUE(sawLine("Polygon Scales cannot be greater than one!"));
+   EXPECT_FALSE(shape->setPolyCustom(3, "0 0 1 1 0"));
+   EXPECT_TRUE(sawLine("Invalid Custom Polygon Items '5'; expected '6'!"));
+   EXPECT_FALSE(shape->setLineColourString("1 0"));
+   ASSERT_TRUE(shape->setPolyScale("0.5"));
+   EXPECT_EQ(shape->getRenderPolygon()[0], Point2F(-2.5f, -1.5f));
+
+   // A big square: the outline in the line colour, the inside empty; then filled.
+   shape->setSize(z2dVector(100, 100));
+   shape->setPolyScale("1");
+   shape->setLineColourString("0 1 0");
+   runTicks(1);
+   render();
+   EXPECT_EQ(pixel(100, 100), Black) << "an outline leaves the inside";
+   EXPECT_EQ(pixel(100, 50), Green) << "top edge";
+   shape->setFillMode(true);
+   shape->setBlendColour(ColorF(1, 0, 0, 1));
+   shape->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   render();
+   EXPECT_EQ(pixel(100, 100), Red) << "the fill takes the blending colour";
+
+   // A textured fill whose stage has no texture object draws nothing.
+   shape->setFillMode(true);
+   shape->getStages().setRenderTexture(true, 0);
+   EXPECT_TRUE(sawLine("z2dShapeVector::setRenderTexture: texture object"));
+}
+
+TEST_F(Z2DImageMapTest, StageSettersKeepToTheirStagesAndTheirClassRules)
+{
+   cellMap();
+   z2dStaticSprite* mask = addSprite<z2dStaticSprite>(z2dVector(40, 40), z2dVector(64, 64));
+   mask->assignName("MaskObject");
+   ASSERT_TRUE(mask->setImageMap("Cells", 1));
+   z2dAnimatedSprite* animated = addSprite<z2dAnimatedSprite>(z2dVector(200, 40), z2dVector(64, 64));
+   z2dStaticSprite* still = addSprite<z2dStaticSprite>(z2dVector(200, 160), z2dVector(64, 64));
+
+   // The static sprite enables a stage it finds an object for; the animated one does not.
+   still->getStages().setTexObjectName("MaskObject", 0);
+   EXPECT_TRUE(still->getStages().getEnabled(0));
+   animated->getStages().setTexObjectName("MaskObject", 7);
+   EXPECT_FALSE(animated->getStages().getEnabled(2));
+   EXPECT_EQ(animated->getStages().getTextureObject(2), mask) << "index 7 is the last stage";
+   animated->getStages().setTexObjectName("NoSuchObject", -1);
+   EXPECT_TRUE(sawLine("z2dAnimatedSprite::setTexObjectName: texture object NoSuchObject not in scenegraph"));
+   animated->getStages().setRenderTexture(true, 0);
+   EXPECT_FALSE(animated->getStages().getEnabled(0));
+
+   // A deleted texture object leaves the stage empty, not dangling.
+   mask->deleteFromSim();
+   EXPECT_EQ(still->getStages().getTextureObject(0), nullptr);
+   render();
 }
 } // namespace
