@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "Z2D/z2dAnimatedSprite.h"
 #include "Z2D/z2dImageMapDatablock.h"
 #include "Z2D/z2dShapeVector.h"
@@ -35,10 +37,17 @@ class Z2DImageMapTest : public z2dtest::Z2DRenderFixture
       TextureManager::create();
       TextureManager::setDisplayActive(true);
       // The fixtures, where script file names may point (the working folder).
+      // Tests run in parallel over one folder: each copy lands whole by an
+      // atomic rename, so a reader never sees a half-written file.
       std::filesystem::create_directories("z2dimages");
+      const std::string unique = std::to_string(::getpid());
       for (const char* name : {"cells.png", "cells.jpg", "cells.gif", "key.png"})
-         std::filesystem::copy_file(std::string(PLX_TEST_DATA_DIR) + "/z2d/" + name, std::string("z2dimages/") + name,
+      {
+         const std::string target = std::string("z2dimages/") + name;
+         std::filesystem::copy_file(std::string(PLX_TEST_DATA_DIR) + "/z2d/" + name, target + "." + unique,
                                     std::filesystem::copy_options::overwrite_existing);
+         std::filesystem::rename(target + "." + unique, target);
+      }
       ResManager::create();
       ResourceManager->addPath("z2dimages");
       scene = makeScene("SpriteScene");
