@@ -12,6 +12,7 @@
 #include "Z2D/z2dImageMapDatablock.h"
 #include "Z2D/z2dShapeVector.h"
 #include "Z2D/z2dStaticSprite.h"
+#include "core/memStream.h"
 #include "core/resManager.h"
 #include "dgl/gTexManager.h"
 #include "z2dRenderFixture.h"
@@ -384,5 +385,59 @@ TEST_F(Z2DImageMapTest, StageSettersKeepToTheirStagesAndTheirClassRules)
    mask->deleteFromSim();
    EXPECT_EQ(still->getStages().getTextureObject(0), nullptr);
    render();
+}
+TEST_F(Z2DImageMapTest, PicturesSaveAndLoadWithTheirMapsAnimationsAndPolygons)
+{
+   cellMap();
+   eval("new z2dAnimationDatablock(Spin) { imageMap = Cells; animationTime = 1; animationCycle = false; };");
+   z2dStaticSprite* still = addSprite<z2dStaticSprite>(z2dVector(40, 40), z2dVector(32, 32));
+   ASSERT_TRUE(still->setImageMap("Cells", 4));
+   z2dStaticSprite* empty = addSprite<z2dStaticSprite>(z2dVector(80, 40), z2dVector(32, 32));
+   z2dAnimatedSprite* player = addSprite<z2dAnimatedSprite>(z2dVector(120, 40), z2dVector(32, 32));
+   ASSERT_TRUE(player->playAnimation("Spin", false, -1, false));
+   z2dShapeVector* shape = addSprite<z2dShapeVector>(z2dVector(160, 40), z2dVector(20, 10));
+   shape->setPolyPrimitive(3);
+   shape->setPolyScale("0.5");
+   shape->setFillMode(true);
+   shape->setFillColourString("1 0 0");
+
+   // Each class's own block (the scene object's block before it is the
+   // scene object's concern).
+   std::vector<U8> buffer(1 << 16);
+   MemStream stream(U32(buffer.size()), buffer.data());
+   const U32 key = Z2DStream::newWriteKey();
+   ASSERT_TRUE(z2dStaticSprite::getStreamTable().saveBlock(still, stream, key, 1));
+   ASSERT_TRUE(z2dStaticSprite::getStreamTable().saveBlock(empty, stream, key, 2));
+   ASSERT_TRUE(z2dAnimatedSprite::getStreamTable().saveBlock(player, stream, key, 3));
+   ASSERT_TRUE(z2dShapeVector::getStreamTable().saveBlock(shape, stream, key, 4));
+   const U32 written = stream.getPosition();
+
+   stream.setPosition(0);
+   z2dStaticSprite* stillCopy = addSprite<z2dStaticSprite>(z2dVector(40, 80), z2dVector(32, 32));
+   z2dStaticSprite* emptyCopy = addSprite<z2dStaticSprite>(z2dVector(80, 80), z2dVector(32, 32));
+   z2dAnimatedSprite* playerCopy = addSprite<z2dAnimatedSprite>(z2dVector(120, 80), z2dVector(32, 32));
+   z2dShapeVector* shapeCopy = addSprite<z2dShapeVector>(z2dVector(160, 80), z2dVector(20, 10));
+   ASSERT_TRUE(z2dStaticSprite::getStreamTable().loadBlock(stillCopy, stream, scene, nullptr, false));
+   ASSERT_TRUE(z2dStaticSprite::getStreamTable().loadBlock(emptyCopy, stream, scene, nullptr, false));
+   ASSERT_TRUE(z2dAnimatedSprite::getStreamTable().loadBlock(playerCopy, stream, scene, nullptr, false));
+   ASSERT_TRUE(z2dShapeVector::getStreamTable().loadBlock(shapeCopy, stream, scene, nullptr, false));
+   EXPECT_EQ(std::string(stillCopy->getImageMapName()), "Cells");
+   EXPECT_EQ(stillCopy->getFrame(), 4u);
+   EXPECT_EQ(emptyCopy->getImageMap(), nullptr);
+   EXPECT_EQ(std::string(playerCopy->getController().getAnimationName()), "Spin");
+   EXPECT_FALSE(playerCopy->getController().getIsAnimationFinished());
+   EXPECT_TRUE(shapeCopy->getFillMode());
+   EXPECT_FLOAT_EQ(shapeCopy->getPolyScaleX(), 0.5f);
+   EXPECT_EQ(shapeCopy->getPolygon().size(), 3u);
+   EXPECT_FLOAT_EQ(shapeCopy->getFillColour().red, 1.0f);
+
+   // A body cut short fails and leaves the shape as it was.
+   std::vector<U8> cut(buffer.begin(), buffer.begin() + written - 4);
+   MemStream shortStream(U32(cut.size()), cut.data());
+   z2dShapeVector* damaged = addSprite<z2dShapeVector>(z2dVector(200, 80), z2dVector(20, 10));
+   const U32 shapeStart = written - (4 + 4 + 4 + 4 + 4 + 1 + 4 + 4 + 3 * 8);
+   shortStream.setPosition(shapeStart);
+   EXPECT_FALSE(z2dShapeVector::getStreamTable().loadBlock(damaged, shortStream, scene, nullptr, false));
+   EXPECT_TRUE(damaged->getPolygon().empty());
 }
 } // namespace
