@@ -22,6 +22,8 @@ echo("Settings: " @ DemoSettings.playerName @ ", level " @ DemoSettings.startLev
 // File names resolve whatever their letter case.
 if (isFile("UI/DemoGui.cs"))
    exec("UI/DemoGui.cs");
+if (isFile("UI/DemoScene.cs"))
+   exec("UI/DemoScene.cs");
 
 // A scene with a ball rolling right at 50 units a second; the engine ticks it
 // every 16 ms of game time.

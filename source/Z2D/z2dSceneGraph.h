@@ -113,6 +113,31 @@ class z2dSceneGraph : public SimSet, public ITickable
    U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
    U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
 
+   // Drawing (z2dSceneGraphRender.cpp).
+   /// Draws the objects of the masked layers and groups that meet the view
+   /// (world x, y, width, height), layer 31 first, counting into stats.
+   void renderView(const RectF& view, U32 layerMask, U32 groupMask, z2dSceneDebugStats& stats);
+   /// The scene window drawing this scene, only while it draws.
+   SimObject* getCurrentRenderWindow() const { return mCurrentRenderWindow; }
+   void setCurrentRenderWindow(SimObject* window) { mCurrentRenderWindow = window; }
+
+   // Draw order within layers (z2dSceneDrawOrder.cpp).
+   enum DrawOrderCommand : S32
+   {
+      DrawOrderFront = 0,
+      DrawOrderBack,
+      DrawOrderForward,
+      DrawOrderBackward,
+      DrawOrderInvalid
+   };
+   /// The command of a name ("FRONT", "BACK", "FORWARD", "BACKWARD", case
+   /// ignored); DrawOrderInvalid for any other.
+   static S32 getDrawOrderCommand(const char* name);
+   /// Moves an object within its layer; true when the order changed.
+   bool setLayerDrawOrder(z2dSceneObject* object, S32 command);
+   /// Moves an object through the layers as well; true when its layer or place changed.
+   bool setSceneDrawOrder(z2dSceneObject* object, S32 command);
+
    // Scene windows.
    void attachSceneWindow(SimObject* window);
    void detachSceneWindow(SimObject* window);
@@ -190,6 +215,7 @@ class z2dSceneGraph : public SimSet, public ITickable
    Vector<z2dSceneObject*> mPickBuckets[Z2D::LayerCount];
    Vector<z2dSceneObject*> mRenderBuckets[Z2D::LayerCount];
    S32 mLayerSortModes[Z2D::LayerCount];
+   SimObject* mCurrentRenderWindow = nullptr;
    U32 mLastSerialiseKey;
    U32 mHeaderId;
 };

@@ -252,7 +252,28 @@ class z2dSceneObject : public z2dSceneObjectParent
    S32 getWorldLimitMode() const { return mWorldLimitMode; }
    void updateWorldLimit(F32 elapsed);
 
-   // Blending.
+   // Drawing and blending (z2dSceneObjectRender.cpp).
+   /// Applies the blending state before a subclass draws its picture.
+   void setBlendOptions();
+   /// The debug bits this object draws: its own mask or-ed with its scene's.
+   U32 getCombinedDebugMask() const;
+   bool getBlendingEnabled() const { return mBlendingEnabled; }
+   S32 getSrcBlendFactor() const { return mSrcBlendFactor; }
+   S32 getDstBlendFactor() const { return mDstBlendFactor; }
+   void setBlending(bool enabled, S32 srcFactor, S32 dstFactor)
+   {
+      mBlendingEnabled = enabled;
+      mSrcBlendFactor = srcFactor;
+      mDstBlendFactor = dstFactor;
+   }
+   /// The mask rotation object becomes the scene object of that name, or this
+   /// object when none has it.
+   void setUseMaskRotation(bool use, const char* objectName);
+   bool getUseMaskRotation() const { return mUseMaskRotation; }
+   /// The object whose rotation turns a mask; this object when it is gone.
+   z2dSceneObject* getMaskRotationObject();
+   void setMaskRotationOffset(F32 degrees) { mMaskRotationOffset = degrees; }
+   F32 getMaskRotationOffset() const { return mMaskRotationOffset; }
    void setBlendColour(const ColorF& colour) { mBlendColor = colour; }
    const ColorF& getBlendColour() const { return mBlendColor; }
    void setAlphaVelocity(F32 velocity) { mAlphaVelocity = velocity; }
@@ -327,7 +348,8 @@ class z2dSceneObject : public z2dSceneObjectParent
    bool mWantsCollisionReceiveCallback;
    F32 mMaskRotationOffset;
    bool mUseMaskRotation;
-   z2dSceneObject* mMaskRotationObject;
+   /// Held so that its deletion leaves nothing dangling.
+   SimObjectPtr<z2dSceneObject> mMaskRotationObject;
    bool mMountTrackRotation;
    F32 mMountAngle;
    bool mMountInheritAttributes;

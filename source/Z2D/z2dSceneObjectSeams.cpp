@@ -97,9 +97,7 @@ U32 z2dSceneObject::addLinkPoint(const z2dVector& localPoint)
 void z2dSceneObject::removeAllLinkPoints() { mLinkPoints.clear(); }
 
 //------------------------------------------------------------------------------
-// Drawing, copies, the attached GUI control and extensions.
-
-void z2dSceneObject::renderObject(const RectF&, const RectF&) {}
+// Copies, the attached GUI control and extensions.
 
 bool z2dSceneObject::copy(z2dSceneObject*, bool) { return false; }
 

@@ -1,0 +1,197 @@
+// Frame time of a scene window drawing 1,000 and 10,000 sprites that move and
+// turn, in a 1280 x 720 canvas: the workload of the LOVE peer's "sprites
+// draw N" (../shared/peers/render): the same 32 x 32 picture (made here in
+// code), the same start state from the generator x -> (75x + 74) mod 65537,
+// the same bounce and turn by 1/60 s per frame, 60 warm-up frames and 600
+// timed, wall time between frame starts. Run both in one X server with
+// bench/render/runSpriteBench.sh, which interleaves them.
+//
+// Counters: median, mean and p95 frame milliseconds; quads drawn per frame
+// (each sprite is one immediate-mode quad: the sprite path does not batch).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/z2dSceneWindow.h"
+#include "Z2D/z2dStaticSprite.h"
+#include "console/console.h"
+#include "core/fileStream.h"
+#include "core/resManager.h"
+#include "core/stringTable.h"
+#include "dgl/gBitmap.h"
+#include "dgl/gTexManager.h"
+#include "gui/guiCanvas.h"
+#include "platform/frameAllocator.h"
+#include "platform/platformGL.h"
+#include "platform/platformInput.h"
+#include "platform/platformVideo.h"
+#include "platformWin32/winGLBinding.h"
+#include "platformWin32/winWindow.h"
+#include "sim/simBase.h"
+
+namespace
+{
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr int WarmUp = 60;
+constexpr int Frames = 600;
+constexpr F32 Step = 1.0f / 60.0f;
+
+struct Mover
+{
+   F32 x, y, vx, vy, angle, spin;
+   z2dStaticSprite* sprite;
+};
+
+/// The peer's picture: a white bar right of centre on a red-green ramp.
+void writeSprite(const char* path)
+{
+   GBitmap bitmap(32, 32, false, GBitmap::RGBA);
+   for (U32 y = 0; y < 32; y++)
+      for (U32 x = 0; x < 32; x++)
+      {
+         const bool bar = y >= 14 && y <= 17 && x >= 16;
+         bitmap.writePixel(x, y,
+                           bar ? ColorI(255, 255, 255, 255)
+                               : ColorI(U8(std::lround(x / 31.0 * 255)), U8(std::lround(y / 31.0 * 255)), 128, 255));
+      }
+   FileStream stream;
+   if (stream.open(path, FileStream::Write))
+      bitmap.encodePng(stream, false);
+   stream.close();
+}
+
+void SpriteWindow(benchmark::State& state)
+{
+   if (!winapi::haveDisplay())
+   {
+      state.SkipWithError("no display: run under xvfb-run");
+      return;
+   }
+   StringTable::create();
+   FrameAllocator::init(3 << 20);
+   Con::init();
+   TextureManager::create();
+   ResManager::create();
+   Input::init();
+   Sim::startUp();
+   Platform::registerWindowClasses();
+   Platform::readDesktopInfo();
+   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
+   Con::setVariable("$pref::Video::fullScreen", "0");
+   Con::setVariable("$pref::Video::windowedRes", "1280 720 32");
+   TextureManager::setDisplayActive(true);
+   if (!GuiCanvas::createCanvas("Sprite benchmark"))
+   {
+      state.SkipWithError("the display did not open");
+      return;
+   }
+   writeSprite("benchwork/sprite32.png");
+   ResourceManager->addPath("benchwork");
+   Con::evaluate("new z2dImageMapDatablock(BenchSprite) { imageName = \"benchwork/sprite32.png\"; imageMode = FULL; };"
+                 "new z2dSceneGraph(BenchScene);"
+                 "new GuiControlProfile(BenchBack) { opaque = true; fillColor = \"26 26 31\"; };"
+                 "new z2dSceneWindow(BenchView) { Profile = BenchBack; Position = \"0 0\"; Extent = \"1280 720\"; };"
+                 "Canvas.setContent(BenchView); BenchView.setSceneGraph(BenchScene);"
+                 "BenchView.setCurrentCameraArea(0, 0, 1280, 720);");
+   z2dSceneGraph* scene = dynamic_cast<z2dSceneGraph*>(Sim::lookupObject("BenchScene"));
+   const int count = int(state.range(0));
+   std::vector<Mover> movers;
+   U32 seed = 1;
+   auto draw = [&]()
+   {
+      seed = (75u * seed + 74u) % 65537u;
+      return S32(seed);
+   };
+   for (int i = 0; i < count; i++)
+   {
+      Mover m{};
+      m.x = F32(draw() % Width);
+      m.y = F32(draw() % Height);
+      m.vx = F32(draw() % 241 - 120);
+      m.vy = F32(draw() % 241 - 120);
+      m.angle = F32(draw() % 628) / 100.0f;
+      m.spin = F32(draw() % 61 - 30) / 10.0f;
+      m.sprite = new z2dStaticSprite;
+      m.sprite->setSize(z2dVector(32, 32));
+      m.sprite->addToSim();
+      scene->addToScene(m.sprite, false);
+      m.sprite->setImageMap("BenchSprite", 0);
+      m.sprite->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      m.sprite->setFirstTickDone(true);
+      movers.push_back(m);
+   }
+   auto advance = [&]()
+   {
+      for (Mover& m : movers)
+      {
+         m.x += m.vx * Step;
+         m.y += m.vy * Step;
+         if (m.x < 0.0f || m.x > F32(Width))
+         {
+            m.x = m.x < 0.0f ? -m.x : 2.0f * F32(Width) - m.x;
+            m.vx = -m.vx;
+         }
+         if (m.y < 0.0f || m.y > F32(Height))
+         {
+            m.y = m.y < 0.0f ? -m.y : 2.0f * F32(Height) - m.y;
+            m.vy = -m.vy;
+         }
+         m.angle += m.spin * Step;
+         m.sprite->setPosition(z2dVector(m.x, m.y));
+         m.sprite->setRotation(m.angle * 180.0f / F32(M_PI));
+         m.sprite->updateSpatialConfig(false);
+      }
+   };
+
+   std::vector<double> frameMs;
+   for (auto _ : state)
+   {
+      auto last = std::chrono::steady_clock::now();
+      for (int frame = 0; frame < WarmUp + Frames; frame++)
+      {
+         advance();
+         Canvas->renderFrame(false, true);
+         const auto now = std::chrono::steady_clock::now();
+         if (frame == WarmUp - 1 && getenv("BENCH_SHOT"))
+            Con::evaluate("screenShot(\"benchwork/engine_shot.png\", \"PNG\");");
+         if (frame >= WarmUp)
+            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+         last = now;
+      }
+   }
+   double sumX = 0.0, sumY = 0.0;
+   for (const Mover& m : movers)
+   {
+      sumX += m.x;
+      sumY += m.y;
+   }
+   std::vector<double> sorted = frameMs;
+   std::sort(sorted.begin(), sorted.end());
+   double total = 0.0;
+   for (double ms : frameMs)
+      total += ms;
+   state.counters["median_ms"] = sorted[sorted.size() / 2];
+   state.counters["mean_ms"] = total / double(frameMs.size());
+   state.counters["p95_ms"] = sorted[sorted.size() * 95 / 100];
+   state.counters["drawn"] = double(scene->getDebugStats().objectsActualRendered);
+   state.counters["sum_x"] = sumX;
+   state.counters["sum_y"] = sumY;
+
+   Canvas->deleteFromSim();
+   Sim::shutDown();
+   ResManager::destroy();
+   TextureManager::preDestroy();
+   TextureManager::destroy();
+   Video::destroy();
+   Input::destroy();
+}
+} // namespace
+
+BENCHMARK(SpriteWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
