@@ -52,6 +52,43 @@ ColorI clampedColor(const ColorF& in)
 
 S32 windowHeight() { return Platform::windowExtent().height; }
 
+/// Floor of a / b for b > 0.
+S32 floorDiv(S64 a, S64 b) { return S32(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+/// Calls out(left, top, right, bottom) (right and bottom exclusive) for each
+/// run of pixels of the line from (x1, y1) to (x2, y2), both ends included.
+template <class Out> void forEachLineRun(S32 x1, S32 y1, S32 x2, S32 y2, Out out)
+{
+   const S64 dx = S64(x2) - x1, dy = S64(y2) - y1;
+   const S64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+   if (adx == 0 || ady == 0)
+   {
+      out(getMin(x1, x2), getMin(y1, y2), getMax(x1, x2) + 1, getMax(y1, y2) + 1);
+      return;
+   }
+   const bool xMajor = adx >= ady;
+   const S64 steps = xMajor ? adx : ady;
+   const S32 majorStart = xMajor ? x1 : y1, minorStart = xMajor ? y1 : x1;
+   const S32 majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+   const S64 minorDelta = xMajor ? dy : dx;
+   // The minor coordinate of step i is the nearest pixel: floor(i * d / steps + 1/2).
+   S32 runStart = 0, runMinor = minorStart;
+   for (S64 i = 1; i <= steps + 1; i++)
+   {
+      const S32 minor = i <= steps ? minorStart + floorDiv(2 * minorDelta * i + steps, 2 * steps) : runMinor + 1;
+      if (minor == runMinor)
+         continue;
+      const S32 a = majorStart + majorSign * runStart, b = majorStart + majorSign * S32(i - 1);
+      const S32 lo = getMin(a, b), hi = getMax(a, b) + 1;
+      if (xMajor)
+         out(lo, runMinor, hi, runMinor + 1);
+      else
+         out(runMinor, lo, runMinor + 1, hi);
+      runStart = S32(i);
+      runMinor = minor;
+   }
+}
+
 void beginUntextured(const ColorI& color)
 {
    glEnable(GL_BLEND);
@@ -90,10 +127,10 @@ void resetModulationColor() { sModulation.set(255, 255, 255, 255); }
 void strokeLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
    beginUntextured(color);
-   glBegin(GL_LINES);
-   glVertex2f(F32(x1) + 0.5f, F32(y1) + 0.5f);
-   glVertex2f(F32(x2) + 0.5f, F32(y2) + 0.5f);
-   glEnd();
+   // Rasterisers differ on a line's last pixel, so the pixels are chosen here:
+   // both end points and, between them, the pixel nearest the ideal line in
+   // every step of the major axis, drawn as runs of rectangles.
+   forEachLineRun(x1, y1, x2, y2, [](S32 left, S32 top, S32 right, S32 bottom) { glRecti(left, top, right, bottom); });
 }
 
 void strokeLineBetween(const Point2I& start, const Point2I& end, const ColorI& color)
@@ -104,14 +141,19 @@ void strokeLineBetween(const Point2I& start, const Point2I& end, const ColorI& c
 void strokeRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
 {
    beginUntextured(color);
-   const F32 x0 = F32(upperLeft.x) + 0.5f, y0 = F32(upperLeft.y) + 0.5f;
-   const F32 x1 = F32(lowerRight.x) + 0.5f, y1 = F32(lowerRight.y) + 0.5f;
-   glBegin(GL_LINE_LOOP);
-   glVertex2f(x0, y0);
-   glVertex2f(x1, y0);
-   glVertex2f(x1, y1);
-   glVertex2f(x0, y1);
-   glEnd();
+   // Four rectangles that meet without overlapping, so every pixel of the
+   // outline, corners included, is drawn once (translucent colours blend once).
+   const S32 x0 = getMin(upperLeft.x, lowerRight.x), x1 = getMax(upperLeft.x, lowerRight.x);
+   const S32 y0 = getMin(upperLeft.y, lowerRight.y), y1 = getMax(upperLeft.y, lowerRight.y);
+   glRecti(x0, y0, x1 + 1, y0 + 1);
+   if (y1 > y0)
+      glRecti(x0, y1, x1 + 1, y1 + 1);
+   if (y1 - y0 > 1)
+   {
+      glRecti(x0, y0 + 1, x0 + 1, y1);
+      if (x1 > x0)
+         glRecti(x1, y0 + 1, x1 + 1, y1);
+   }
 }
 
 void strokeRect(const RectI& rect, const ColorI& color)

@@ -94,8 +94,9 @@ class DglDraw : public GLTestWindow
 TEST_F(DglDraw, StrokeRectIsInclusiveAndFillRectExclusive)
 {
    dgl::strokeRect(RectI(10, 10, 5, 5), kRed);
-   // Edge middles: which corner pixels a line loop covers is the rasteriser's choice.
-   for (const Point2I& p : {Point2I(12, 10), Point2I(14, 12), Point2I(12, 14), Point2I(10, 12)})
+   // Pixels 10 to 14 both ways: edge middles and all four corners.
+   for (const Point2I& p : {Point2I(12, 10), Point2I(14, 12), Point2I(12, 14), Point2I(10, 12), Point2I(10, 10),
+                            Point2I(14, 10), Point2I(14, 14), Point2I(10, 14)})
       EXPECT_EQ(pixel(p.x, p.y), kRed) << p.x << "," << p.y;
    for (const Point2I& p : {Point2I(15, 12), Point2I(12, 15), Point2I(9, 12), Point2I(12, 9), Point2I(12, 12)})
       EXPECT_EQ(pixel(p.x, p.y), kBlack) << p.x << "," << p.y;
@@ -126,6 +127,56 @@ TEST_F(DglDraw, LinesCoverTheirPixelsAndFillsBlendByAlpha)
    const ColorI half = pixel(105, 105);
    EXPECT_NEAR(half.red, 127, 2);
    EXPECT_EQ(half.red, half.blue);
+}
+
+TEST_F(DglDraw, LinesAndOutlinesDrawBothEndPointsOnce)
+{
+   struct Line
+   {
+      Point2I from, to;
+   };
+   // Rows, columns, both directions, slants and a single point: each covers its
+   // two end points and nothing past them.
+   const Line lines[] = {{{5, 20}, {15, 20}},    {{15, 30}, {5, 30}},    {{50, 5}, {50, 15}},    {{60, 15}, {60, 5}},
+                         {{100, 10}, {110, 20}}, {{130, 20}, {120, 10}}, {{140, 10}, {150, 13}}, {{160, 5}, {160, 5}}};
+   for (const Line& l : lines)
+   {
+      dgl::strokeLineBetween(l.from, l.to, kWhite);
+      EXPECT_EQ(pixel(l.from.x, l.from.y), kWhite) << "start " << l.from.x << "," << l.from.y;
+      const Point2I mid((l.from.x + l.to.x) / 2, (l.from.y + l.to.y) / 2);
+      if (std::abs(l.to.x - l.from.x) == std::abs(l.to.y - l.from.y))
+         EXPECT_EQ(pixel(mid.x, mid.y), kWhite) << "diagonal middle " << mid.x << "," << mid.y;
+      EXPECT_EQ(pixel(l.to.x, l.to.y), kWhite) << "end " << l.to.x << "," << l.to.y;
+      const Point2I step(l.to.x > l.from.x   ? 1
+                         : l.to.x < l.from.x ? -1
+                                             : 0,
+                         l.to.y > l.from.y   ? 1
+                         : l.to.y < l.from.y ? -1
+                                             : 0);
+      if ((step.x == 0) != (step.y == 0))
+         EXPECT_EQ(pixel(l.to.x + step.x, l.to.y + step.y), kBlack) << "past " << l.to.x << "," << l.to.y;
+   }
+
+   // A 60x40 outline at (10, 100): its corners are (10, 100) and (69, 139).
+   dgl::strokeRect(RectI(10, 100, 60, 40), kGreen);
+   for (const Point2I& p : {Point2I(10, 100), Point2I(69, 100), Point2I(69, 139), Point2I(10, 139)})
+      EXPECT_EQ(pixel(p.x, p.y), kGreen) << p.x << "," << p.y;
+   EXPECT_EQ(pixel(70, 139), kBlack);
+   EXPECT_EQ(pixel(69, 140), kBlack);
+
+   // A translucent outline covers its corners once: they blend like the edges.
+   dgl::strokeRect(RectI(200, 200, 8, 6), ColorI(255, 255, 255, 128));
+   const ColorI edge = pixel(203, 200);
+   EXPECT_GT(edge.red, 100);
+   for (const Point2I& p : {Point2I(200, 200), Point2I(207, 200), Point2I(207, 205), Point2I(200, 205)})
+      EXPECT_EQ(pixel(p.x, p.y), edge) << p.x << "," << p.y;
+   EXPECT_EQ(pixel(203, 203), kBlack);
+
+   // A one-pixel-high outline is a row.
+   dgl::strokeRect(RectI(300, 50, 4, 1), kRed);
+   EXPECT_EQ(pixel(300, 50), kRed);
+   EXPECT_EQ(pixel(303, 50), kRed);
+   EXPECT_EQ(pixel(304, 50), kBlack);
 }
 
 TEST_F(DglDraw, ClipRectMapsWindowPixelsAndClipsOutside)
