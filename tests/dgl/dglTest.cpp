@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/resManager.h"
@@ -340,6 +341,47 @@ TEST_F(DglDraw, PaddedBitmapDrawsWithoutItsPaddingAndEmptyTargetsDrawNothing)
    dgl::blitAt(TextureRef(), Point2I(0, 0));
    EXPECT_EQ(pixel(0, 0), kBlack);
    EXPECT_EQ(pixel(10, 10), kBlack);
+}
+
+TEST_F(DglDraw, MipChainedKindsOfOddSizesDrawTextured)
+{
+   // A chain that stops short of 1x1 leaves GL's texture incomplete, which draws
+   // untextured: in the white modulation colour instead of the image's.
+   const ColorI colour(200, 40, 90);
+   const ColorI halved(100, 20, 45), invertedHalved(27, 107, 82);
+   struct Kind
+   {
+      U32 type;
+      ColorI expected;
+   };
+   const Kind kinds[] = {{TexHeld, colour},
+                         {TexSky, colour},
+                         {TexInterior, colour},
+                         {TexHalved, halved},
+                         {TexInvertedHalved, invertedHalved},
+                         {TexUnreduced, colour},
+                         {TexClearedBorders, colour}};
+   const Point2I sizes[] = {{3, 5}, {100, 60}, {1, 7}, {33, 1}, {5, 5}, {96, 3}};
+   for (const Point2I& size : sizes)
+      for (const Kind& kind : kinds)
+      {
+         GBitmap* bmp = new GBitmap(U32(size.x), U32(size.y), false, GBitmap::RGB);
+         for (S32 py = 0; py < size.y; py++)
+            for (S32 px = 0; px < size.x; px++)
+               bmp->writePixel(U32(px), U32(py), colour);
+         const std::string name =
+             "odd" + std::to_string(size.x) + "x" + std::to_string(size.y) + "_" + std::to_string(kind.type);
+         TextureRef ref(name.c_str(), bmp, kind.type, true);
+         clear();
+         dgl::blitStretch(ref, RectI(10, 10, size.x, size.y));
+         EXPECT_EQ(pixel(10 + size.x / 2, 10 + size.y / 2), kind.expected) << name;
+         // Shrunk to a few pixels the smallest levels are sampled too.
+         if (kind.type != TexClearedBorders && size.x > 2 && size.y > 2)
+         {
+            dgl::blitStretch(ref, RectI(300, 300, 2, 2));
+            EXPECT_EQ(pixel(300, 300), kind.expected) << name << " shrunk";
+         }
+      }
 }
 
 TEST_F(DglDraw, ModulationColourTintsBlitsAndIsClampedAndShared)
