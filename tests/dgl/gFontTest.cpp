@@ -449,6 +449,24 @@ TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
        {"table longer than file", patch(tableAt, 0x7FFFFFF0)},
        {"table cut", cut(U32(good.size()) - 3)},
        {"table corrupt", patch(remapAt, 0xDEADBEEF)},
+       // Values checked against their meaning: a huge advance overflowed three
+       // of them for a tab, a negative maximum asked for a table of 16 GiB.
+       {"glyph advance out of range", patch(glyphCountAt + 4 + 26, 0x7FFFFFFF)},
+       {"glyph origin out of range", patch(glyphCountAt + 4 + 18, 0x80000000)},
+       {"glyph wider than a sheet", patch(glyphCountAt + 4 + 10, 300)},
+       {"glyph outside its sheet", patch(glyphCountAt + 4 + 2, 250)},
+       {"baseline below the line", patch(17 + faceLength, 1000)},
+       {"pack cursor off its sheet", patch(sheetAt - 8, 5000)},
+       {"negative remap maximum", patch(minAt + 4, 0xFFFFFFFF)},
+       {"negative maximum without glyphs",
+        [&]
+        {
+           std::vector<U8> b(good.begin(), good.begin() + glyphCountAt);
+           for (S32 field : {0, 0, -1, -1, -1, 1, -1, 16})
+              b.insert(b.end(), (const U8*)&field, (const U8*)&field + 4);
+           b.resize(b.size() + 16, 0x78);
+           return b;
+        }()},
        {"glyph sheet out of range",
         [&]
         {
