@@ -224,7 +224,8 @@ TEST_F(TextureManagerTest, LoadsByClimbingFoldersAndMergesTheAlphaSideFile)
 {
    ResManager::create();
    const std::string dir = plxtest::makeScratchDir("textureManager");
-   const auto make = [&](const std::vector<std::string>& args) {
+   const auto make = [&](const std::vector<std::string>& args)
+   {
       std::vector<std::string> argv = {"/usr/bin/env", "convert"};
       argv.insert(argv.end(), args.begin(), args.end());
       const plxtest::ProgramResult result = plxtest::runProgram(argv);
