@@ -1,6 +1,7 @@
-// Frames of 1000 rectangles, bitmaps and text lines through the 2D drawing
-// primitives into a hidden window (run under Xvfb). Each iteration ends with
-// glFinish, so the time includes the driver's work.
+// Frames of 1000 rectangles, bitmaps and text lines, and of 10000 turned
+// sprites, through the 2D drawing primitives into a hidden window (run under
+// Xvfb). Each iteration clears the window first and ends with glFinish, so the
+// time includes the driver's work; "draws" counts the GL draws per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "dgl/dgl.h"
+#include "dgl/dglBatch.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
@@ -93,17 +95,34 @@ bool ready(benchmark::State& state)
    return true;
 }
 
+/// Each frame starts from a cleared window, whatever ran before.
+void startFrame()
+{
+   glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   dgl::applyClipRect(RectI(0, 0, Width, Height));
+}
+
+void countDraws(benchmark::State& state, const dgl::batch::Stats& before)
+{
+   state.counters["draws"] =
+       benchmark::Counter(double(dgl::batch::stats().draws - before.draws), benchmark::Counter::kAvgIterations);
+}
+
 void BM_FillRects(benchmark::State& state)
 {
    if (!ready(state))
       return;
+   const dgl::batch::Stats before = dgl::batch::stats();
    for (auto _ : state)
    {
+      startFrame();
       for (U32 i = 0; i < PerFrame; i++)
          dgl::fillRect(RectI(S32(i % 600), S32(i % 440), 40, 30), ColorI(U8(i), 128, 64, 200));
       glFinish();
    }
    state.SetItemsProcessed(state.iterations() * PerFrame);
+   countDraws(state, before);
 }
 BENCHMARK(BM_FillRects)->Unit(benchmark::kMillisecond);
 
@@ -112,13 +131,16 @@ void BM_BlitStretch(benchmark::State& state)
    if (!ready(state))
       return;
    const F32 angle = F32(state.range(0));
+   const dgl::batch::Stats before = dgl::batch::stats();
    for (auto _ : state)
    {
+      startFrame();
       for (U32 i = 0; i < PerFrame; i++)
          dgl::blitStretch(context().bitmap, RectI(S32(i % 600), S32(i % 440), 40, 40), dgl::FlipNone, angle);
       glFinish();
    }
    state.SetItemsProcessed(state.iterations() * PerFrame);
+   countDraws(state, before);
 }
 BENCHMARK(BM_BlitStretch)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
@@ -131,14 +153,38 @@ void BM_TextLines(benchmark::State& state)
       return;
    }
    const char* line = "The quick brown fox \x02jumps\x0f over the lazy dog 0123456789";
-   const ColorI table[10] = {};
+   const ColorI table[10] = {ColorI(255, 200, 0), ColorI(0, 200, 255)};
+   const dgl::batch::Stats before = dgl::batch::stats();
    for (auto _ : state)
    {
+      startFrame();
       for (U32 i = 0; i < PerFrame; i++)
          dgl::drawText(context().font, Point2I(S32(i % 200), S32(i % 460)), line, table, 9);
       glFinish();
    }
    state.SetItemsProcessed(state.iterations() * PerFrame);
+   countDraws(state, before);
 }
 BENCHMARK(BM_TextLines)->Unit(benchmark::kMillisecond);
+
+// Many small textured quads of one texture, each turned by its own angle, as
+// a 2D scene draws its sprites.
+void BM_Sprites(benchmark::State& state)
+{
+   if (!ready(state))
+      return;
+   const U32 count = U32(state.range(0));
+   const dgl::batch::Stats before = dgl::batch::stats();
+   for (auto _ : state)
+   {
+      startFrame();
+      for (U32 i = 0; i < count; i++)
+         dgl::blitStretch(context().bitmap, RectI(S32(i * 7 % 608), S32(i * 13 % 448), 32, 32), dgl::FlipNone,
+                          F32(i % 360));
+      glFinish();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+   countDraws(state, before);
+}
+BENCHMARK(BM_Sprites)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
