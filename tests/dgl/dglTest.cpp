@@ -71,7 +71,9 @@ TEST_F(DglDraw, LinesAndOutlinesDrawBothEndPointsOnce)
       EXPECT_EQ(pixel(l.from.x, l.from.y), kWhite) << "start " << l.from.x << "," << l.from.y;
       const Point2I mid((l.from.x + l.to.x) / 2, (l.from.y + l.to.y) / 2);
       if (std::abs(l.to.x - l.from.x) == std::abs(l.to.y - l.from.y))
+      {
          EXPECT_EQ(pixel(mid.x, mid.y), kWhite) << "diagonal middle " << mid.x << "," << mid.y;
+      }
       EXPECT_EQ(pixel(l.to.x, l.to.y), kWhite) << "end " << l.to.x << "," << l.to.y;
       const Point2I step(l.to.x > l.from.x   ? 1
                          : l.to.x < l.from.x ? -1
@@ -80,7 +82,9 @@ TEST_F(DglDraw, LinesAndOutlinesDrawBothEndPointsOnce)
                          : l.to.y < l.from.y ? -1
                                              : 0);
       if ((step.x == 0) != (step.y == 0))
+      {
          EXPECT_EQ(pixel(l.to.x + step.x, l.to.y + step.y), kBlack) << "past " << l.to.x << "," << l.to.y;
+      }
    }
 
    // A 60x40 outline at (10, 100): its corners are (10, 100) and (69, 139).
