@@ -13,6 +13,7 @@
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "dgl/glyphRecord.h"
 #include "platform/platform.h"
 
 U32 nextFontSheetNumber();
@@ -81,16 +82,7 @@ bool GFont::write(Stream& stream)
 
    stream.write(U32(glyphs.size()));
    for (const GlyphInfo& glyph : glyphs)
-   {
-      stream.write(glyph.sheetIndex);
-      stream.write(glyph.xOffset);
-      stream.write(glyph.yOffset);
-      stream.write(glyph.width);
-      stream.write(glyph.height);
-      stream.write(glyph.xOrigin);
-      stream.write(glyph.yOrigin);
-      stream.write(glyph.xIncrement);
-   }
+      writeGlyphRecord(stream, glyph);
 
    stream.write(U32(sheets.size()));
    for (U32 i = 0; i < sheets.size(); i++)

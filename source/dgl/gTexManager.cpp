@@ -10,6 +10,7 @@
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gChunkedTexManager.h"
 #include "dgl/gPalette.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
@@ -409,6 +410,8 @@ void preDestroy()
 void destroy()
 {
    AssertFatal(gCreated, "TextureManager::destroy - nothing to destroy!");
+   // Chunk textures go with their entries; records nobody holds go too.
+   freeUnheldChunkedTextures();
    while (gListHead)
    {
       TextureEntry* e = gListHead;
@@ -423,6 +426,7 @@ void destroy()
 }
 
 bool isCreated() { return gCreated; }
+bool areTexturesDropped() { return gDropped; }
 void setDisplayActive(bool active) { gDisplayActive = active; }
 bool isDisplayActive() { return gDisplayActive; }
 U32 getMipReduction() { return gMipReduction; }
@@ -680,6 +684,7 @@ void dropGLTextures()
       return;
    gDropped = true;
    fireEvent(EventDrop);
+   releaseAllChunks();
    std::vector<GLuint> names;
    names.reserve(4096);
    for (TextureEntry* e = gListHead; e; e = e->next)
@@ -702,6 +707,7 @@ void resurrect()
       return;
    gDropped = false;
    gRebuilding = true;
+   releaseAllChunks();
    fireEvent(EventRebuildStart);
    for (TextureEntry* e = gListHead; e; e = e->next)
    {
@@ -729,6 +735,7 @@ void resurrect()
       if (bmp)
          createTexture(e->name, bmp, e->type, e->clamp);
    }
+   rebuildAllChunks();
    fireEvent(EventRebuildDone);
    gRebuilding = false;
 }
@@ -782,6 +789,8 @@ TextureRef::TextureRef(const char* name, GBitmap* bitmap, U32 type, bool clamp)
    mEntry = TextureManager::createTexture(name, bitmap, type, clamp);
    addRef();
 }
+
+TextureRef::TextureRef(TextureEntry* entry) : mEntry(entry) { addRef(); }
 
 TextureRef::TextureRef(const TextureRef& other) : mEntry(other.mEntry) { addRef(); }
 

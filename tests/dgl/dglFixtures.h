@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/resManager.h"
@@ -139,6 +140,35 @@ class DglText : public DglDraw
             lit.anyBlue |= p[2] > 64;
          }
       return lit;
+   }
+};
+
+/// The texture manager without GL, and the console lines printed meanwhile.
+class TexturesAndConsole : public testing::Test
+{
+ protected:
+   static std::vector<std::string>& lines()
+   {
+      static std::vector<std::string> recorded;
+      return recorded;
+   }
+   static void record(Con::ConsoleLogLevel, const char* text) { lines().push_back(text); }
+
+   void SetUp() override
+   {
+      if (!_StringTable)
+         StringTable::create();
+      if (!Con::isActive())
+         Con::init();
+      TextureManager::create();
+      Con::addOutputListener(record);
+      lines().clear();
+   }
+   void TearDown() override
+   {
+      Con::removeOutputListener(record);
+      TextureManager::preDestroy();
+      TextureManager::destroy();
    }
 };
 } // namespace

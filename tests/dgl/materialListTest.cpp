@@ -13,33 +13,15 @@
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dglFixtures.h"
 #include "harness/testEnvironment.h"
 
 namespace
 {
-std::vector<std::string> gLines;
-void record(Con::ConsoleLogLevel, const char* text) { gLines.push_back(text); }
 
-class MaterialListTest : public testing::Test
+class MaterialListTest : public TexturesAndConsole
 {
  protected:
-   void SetUp() override
-   {
-      if (!_StringTable)
-         StringTable::create();
-      if (!Con::isActive())
-         Con::init();
-      TextureManager::create();
-      Con::addOutputListener(record);
-      gLines.clear();
-   }
-   void TearDown() override
-   {
-      Con::removeOutputListener(record);
-      TextureManager::preDestroy();
-      TextureManager::destroy();
-   }
-
    static std::vector<U8> bytesOf(const MaterialList& list, bool text)
    {
       std::vector<U8> buffer(1 << 16);
@@ -132,13 +114,13 @@ TEST_F(MaterialListTest, DamagedBinaryStreamsAreRefused)
    };
    for (const Case& c : cases)
    {
-      gLines.clear();
+      lines().clear();
       MaterialList read;
       EXPECT_FALSE(readInto(read, c.bytes)) << c.name;
       if (c.message)
       {
-         ASSERT_EQ(gLines.size(), 1u) << c.name;
-         EXPECT_EQ(gLines[0].rfind("MaterialList::read - ", 0), 0u) << gLines[0];
+         ASSERT_EQ(lines().size(), 1u) << c.name;
+         EXPECT_EQ(lines()[0].rfind("MaterialList::read - ", 0), 0u) << lines()[0];
       }
    }
 }
@@ -164,7 +146,7 @@ TEST_F(MaterialListTest, TexturesLoadFromTheFolderAndCopiesShareThem)
 
    list.addMaterial("rock");
    EXPECT_FALSE(list.loadAllTextures(plxtest::dataPath("dgl/materials").c_str())) << "no rock image";
-   EXPECT_TRUE(gLines.size() >= 1 && gLines.back().find("Could not locate texture") != std::string::npos);
+   EXPECT_TRUE(lines().size() >= 1 && lines().back().find("Could not locate texture") != std::string::npos);
 
    list.unloadTextures();
    EXPECT_TRUE(list.getMaterial(0).isNull());
