@@ -253,6 +253,12 @@ void submit()
       clearBatch();
       return;
    }
+   if (gSpace == Space::Window && (gWindowWidth <= 0 || gWindowHeight <= 0))
+   {
+      // No window to draw into: the clip rectangle lies outside every pixel.
+      clearBatch();
+      return;
+   }
    if (gSpace == Space::Window)
    {
       glMatrixMode(GL_PROJECTION);
