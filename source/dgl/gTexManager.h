@@ -99,6 +99,8 @@ class TextureRef
    explicit TextureRef(TextureEntry* entry);
    TextureRef(const TextureRef& other);
    TextureRef& operator=(const TextureRef& other);
+   /// Takes a reference to an entry the manager made (registerBitmap).
+   TextureRef& operator=(TextureEntry* entry);
    ~TextureRef();
 
    void addRef();

@@ -13,6 +13,9 @@
 #include "sim/simDatablock.h"
 #include "sim/simSync.h"
 
+/// DynamicConsoleMethodComponent's forwarding of calls by name.
+bool forwardCallToComponentParts(SimObject* object, S32 argc, const char** argv);
+
 namespace
 {
 struct SimState
@@ -125,6 +128,7 @@ const char* hookExecuteOnMainThread(S32 argc, const char** argv)
 void installConsoleHooks()
 {
    ConsoleSimHooks& hooks = Con::simHooks();
+   hooks.callOnComponents = forwardCallToComponentParts;
    hooks.findObject = hookFindObject;
    hooks.getId = hookGetId;
    hooks.getName = hookGetName;
@@ -138,6 +142,7 @@ void installConsoleHooks()
 void removeConsoleHooks()
 {
    ConsoleSimHooks& hooks = Con::simHooks();
+   hooks.callOnComponents = nullptr;
    hooks.findObject = nullptr;
    hooks.getId = nullptr;
    hooks.getName = nullptr;

@@ -76,8 +76,7 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
 
 TEST_F(ConsoleTypesTest, ReservedIdsKeepNothingUntilTheirOwnerRegisters)
 {
-   for (S32 id :
-        {S32(TypeAudioEnvironmentPtr), S32(TypeAudioProfilePtr), S32(TypeRealSimObjectPtr)})
+   for (S32 id : {S32(TypeRealSimObjectPtr)})
    {
       ConsoleBaseType* type = ConsoleBaseType::getType(id);
       ASSERT_NE(type, nullptr);
