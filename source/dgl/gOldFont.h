@@ -12,6 +12,21 @@
 class GBitmap;
 class Stream;
 
+/// One character of a byte font: where its image lies and how it advances.
+struct GOldFontGlyph
+{
+   S16 sheetIndex = -1; ///< -1: no image
+   U8 xOffset = 0;
+   U8 yOffset = 0;
+   U8 width = 0;
+   U8 height = 0;
+   S8 xOrigin = 0;
+   S8 yOrigin = 0;
+   S8 xIncrement = 0;
+   /// The coverage bytes, kept only until the font is packed.
+   U8* coverage = nullptr;
+};
+
 class GOldFont : public ResourceInstance
 {
  public:
@@ -23,19 +38,7 @@ class GOldFont : public ResourceInstance
       CharCount = 256,
    };
 
-   struct Glyph
-   {
-      S16 sheetIndex = -1; ///< -1: no image
-      U8 xOffset = 0;
-      U8 yOffset = 0;
-      U8 width = 0;
-      U8 height = 0;
-      S8 xOrigin = 0;
-      S8 yOrigin = 0;
-      S8 xIncrement = 0;
-      /// The coverage bytes, kept only until the font is packed.
-      U8* coverage = nullptr;
-   };
+   using Glyph = GOldFontGlyph;
 
    GOldFont();
    ~GOldFont() override;
