@@ -11,7 +11,7 @@ PACKAGES=(
   gsoap libgsoap-dev php-cli php-soap
   libsdl2-dev libgtk-3-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
-  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation
   xvfb xauth x11-utils xdotool xclip
   zip unzip imagemagick vorbis-tools sox ffmpeg
   libxml2-utils python3 shared-mime-info

@@ -1,6 +1,8 @@
-// Frames of 1000 rectangles, bitmaps and text lines through the 2D drawing
-// primitives into a hidden window (run under Xvfb). Each iteration ends with
-// glFinish, so the time includes the driver's work.
+// Frames of 1000 rectangles, bitmaps and text lines, of 10000 turned sprites,
+// and of a 4096x4096 chunked image scrolled and zoomed against one textured
+// quad over the same screen area, through the 2D drawing primitives into a
+// hidden window (run under Xvfb). Each iteration clears the window first and ends with glFinish, so the
+// time includes the driver's work; "draws" counts the GL draws per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +12,9 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "dgl/dgl.h"
+#include "dgl/dglBatch.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gChunkedTexManager.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "platform/frameAllocator.h"
@@ -93,17 +97,34 @@ bool ready(benchmark::State& state)
    return true;
 }
 
+/// Each frame starts from a cleared window, whatever ran before.
+void startFrame()
+{
+   glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   dgl::applyClipRect(RectI(0, 0, Width, Height));
+}
+
+void countDraws(benchmark::State& state, const dgl::batch::Stats& before)
+{
+   state.counters["draws"] =
+       benchmark::Counter(double(dgl::batch::stats().draws - before.draws), benchmark::Counter::kAvgIterations);
+}
+
 void BM_FillRects(benchmark::State& state)
 {
    if (!ready(state))
       return;
+   const dgl::batch::Stats before = dgl::batch::stats();
    for (auto _ : state)
    {
+      startFrame();
       for (U32 i = 0; i < PerFrame; i++)
          dgl::fillRect(RectI(S32(i % 600), S32(i % 440), 40, 30), ColorI(U8(i), 128, 64, 200));
       glFinish();
    }
    state.SetItemsProcessed(state.iterations() * PerFrame);
+   countDraws(state, before);
 }
 BENCHMARK(BM_FillRects)->Unit(benchmark::kMillisecond);
 
@@ -112,13 +133,16 @@ void BM_BlitStretch(benchmark::State& state)
    if (!ready(state))
       return;
    const F32 angle = F32(state.range(0));
+   const dgl::batch::Stats before = dgl::batch::stats();
    for (auto _ : state)
    {
+      startFrame();
       for (U32 i = 0; i < PerFrame; i++)
          dgl::blitStretch(context().bitmap, RectI(S32(i % 600), S32(i % 440), 40, 40), dgl::FlipNone, angle);
       glFinish();
    }
    state.SetItemsProcessed(state.iterations() * PerFrame);
+   countDraws(state, before);
 }
 BENCHMARK(BM_BlitStretch)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
@@ -131,14 +155,118 @@ void BM_TextLines(benchmark::State& state)
       return;
    }
    const char* line = "The quick brown fox \x02jumps\x0f over the lazy dog 0123456789";
-   const ColorI table[10] = {};
+   const ColorI table[10] = {ColorI(255, 200, 0), ColorI(0, 200, 255)};
+   const dgl::batch::Stats before = dgl::batch::stats();
    for (auto _ : state)
    {
+      startFrame();
       for (U32 i = 0; i < PerFrame; i++)
          dgl::drawText(context().font, Point2I(S32(i % 200), S32(i % 460)), line, table, 9);
       glFinish();
    }
    state.SetItemsProcessed(state.iterations() * PerFrame);
+   countDraws(state, before);
 }
 BENCHMARK(BM_TextLines)->Unit(benchmark::kMillisecond);
+
+// Many small textured quads of one texture, each turned by its own angle, as
+// a 2D scene draws its sprites.
+void BM_Sprites(benchmark::State& state)
+{
+   if (!ready(state))
+      return;
+   const U32 count = U32(state.range(0));
+   const dgl::batch::Stats before = dgl::batch::stats();
+   for (auto _ : state)
+   {
+      startFrame();
+      for (U32 i = 0; i < count; i++)
+         dgl::blitStretch(context().bitmap, RectI(S32(i * 7 % 608), S32(i * 13 % 448), 32, 32), dgl::FlipNone,
+                          F32(i % 360));
+      glFinish();
+   }
+   state.SetItemsProcessed(state.iterations() * count);
+   countDraws(state, before);
+}
+BENCHMARK(BM_Sprites)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A 4096x4096 image cut into 256 chunks, drawn scrolled by a different offset
+// every frame and zoomed by range(0) percent over the whole window; and one
+// 1024x1024 texture stretched over the same window area. Chunks outside the
+// window are not drawn.
+struct ChunkedImage
+{
+   ChunkedTextureRef image;
+   TextureRef plain;
+   ChunkedImage()
+   {
+      GBitmap* big = new GBitmap(4096, 4096, false, GBitmap::RGB);
+      U8* bits = big->getBits();
+      for (U32 y = 0; y < 4096; y++)
+         for (U32 x = 0; x < 4096; x++, bits += 3)
+         {
+            bits[0] = U8(x >> 4);
+            bits[1] = U8(y >> 4);
+            bits[2] = U8((x ^ y) & 0xFF);
+         }
+      image = ChunkedTextureRef(TextureManager::registerChunkedTexture("benchChunked", big, false));
+      GBitmap* one = new GBitmap(1024, 1024, false, GBitmap::RGB);
+      for (U32 i = 0; i < one->getSurfaceSize(0); i++)
+         one->getBits()[i] = U8(i * 7);
+      plain = TextureRef("benchPlain", one, TexBitmap, true);
+   }
+};
+
+ChunkedImage& chunkedImage()
+{
+   static ChunkedImage image;
+   return image;
+}
+
+void BM_ChunkedImage(benchmark::State& state)
+{
+   if (!ready(state))
+      return;
+   const ChunkedTextureRef& image = chunkedImage().image;
+   const F32 zoom = F32(state.range(0)) / 100.0f;
+   const S32 chunk = S32(ChunkedTexture::ChunkSize);
+   const dgl::batch::Stats before = dgl::batch::stats();
+   U32 frame = 0;
+   for (auto _ : state)
+   {
+      startFrame();
+      // Scrolled diagonally, a few pixels a frame, wrapping inside the image.
+      const S32 scrollX = S32(frame * 7 % 2048), scrollY = S32(frame * 5 % 2048);
+      frame++;
+      for (U32 row = 0; row < image.getChunksDown(); row++)
+         for (U32 column = 0; column < image.getChunksAcross(); column++)
+         {
+            const S32 left = S32(F32(S32(column) * chunk - scrollX) * zoom);
+            const S32 top = S32(F32(S32(row) * chunk - scrollY) * zoom);
+            const S32 size = S32(F32(chunk) * zoom);
+            if (left >= Width || top >= Height || left + size <= 0 || top + size <= 0)
+               continue;
+            dgl::blitStretch(image.getChunk(column, row), RectI(left, top, size, size));
+         }
+      glFinish();
+   }
+   countDraws(state, before);
+}
+BENCHMARK(BM_ChunkedImage)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQuad(benchmark::State& state)
+{
+   if (!ready(state))
+      return;
+   const TextureRef& plain = chunkedImage().plain;
+   const dgl::batch::Stats before = dgl::batch::stats();
+   for (auto _ : state)
+   {
+      startFrame();
+      dgl::blitStretch(plain, RectI(0, 0, Width, Height));
+      glFinish();
+   }
+   countDraws(state, before);
+}
+BENCHMARK(BM_PlainQuad)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,23 +1,38 @@
-// Time per frame of the canvas redrawing a screen of 60 controls with text:
-// 20 labels, 20 push buttons and 20 check boxes, 300 frames, on a real window
-// (run it under xvfb-run when there is no display):
+// Frame time of the canvas redrawing a screen of 60 controls with text: 20
+// labels, 20 push buttons and 20 check boxes in an 800 x 600 window, measured
+// as LOVE's twin of the same screen (love/main.lua) measures itself: the wall
+// time between successive frame starts (the swap of the previous frame, then
+// the whole render), 600 frames after 60 warm-up frames. Run it under xvfb-run
+// when there is no display; run.sh runs it and the LOVE twin alternately and
+// prints the ratio:
 //
-//   xvfb-run -a build/bench/guiBench --benchmark_counters_tabular=true
+//   xvfb-run -a -s '-screen 0 1280x720x24' build-bench/bench/guiBench
+//
+// Besides Google Benchmark's counters it prints one line
+// "RESULT peer=engine frames=600 frame_ms_median=... draws=... quads=..." with
+// the GL draws and quads of the 2D drawing functions per frame. BENCH_SHOT=1
+// writes the last warm-up frame to $BENCH_OUT (default /tmp) as shot-engine-gui.png.
 //
 // Instructions per frame: run one pass under callgrind and divide the
-// instruction count of GuiCanvas::renderFrame by the frame count:
+// instruction count of GuiCanvas::renderFrame by the frame count (661):
 //
-//   xvfb-run -a valgrind --tool=callgrind --callgrind-out-file=canvas.out build/bench/guiBench
-//   (the run renders 301 frames: one warm-up frame, then the timed 300)
+//   xvfb-run -a valgrind --tool=callgrind --callgrind-out-file=canvas.out build-bench/bench/guiBench
 //   callgrind_annotate --inclusive=yes canvas.out | grep renderFrame
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
+#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/dglBatch.h"
+#include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 #include "gui/guiCanvas.h"
 #include "platform/frameAllocator.h"
@@ -30,7 +45,8 @@
 
 namespace
 {
-constexpr int kFrames = 300;
+constexpr int kWarmUp = 60;
+constexpr int kFrames = 600;
 
 std::string buildScreen()
 {
@@ -51,6 +67,32 @@ std::string buildScreen()
    }
    gui += "}; Canvas.setContent(BenchScreen);";
    return gui;
+}
+
+/// The back buffer (the frame just drawn) as a PNG file.
+void writeShot(const std::string& path)
+{
+   const WindowExtent window = Platform::windowExtent();
+   std::vector<U8> pixels(std::size_t(window.width) * std::size_t(window.height) * 3);
+   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   glReadBuffer(GL_BACK);
+   glReadPixels(0, 0, window.width, window.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+   GBitmap bitmap(U32(window.width), U32(window.height), false, GBitmap::RGB);
+   const std::size_t row = std::size_t(window.width) * 3;
+   for (S32 y = 0; y < window.height; y++)
+      platformMemcpy(bitmap.pixelAddress(0, U32(window.height - 1 - y)), pixels.data() + std::size_t(y) * row, row);
+   FileStream stream;
+   if (stream.open(path.c_str(), FileStream::Write))
+      bitmap.encodePng(stream, false);
+}
+
+double percentile(std::vector<double> v, double p)
+{
+   std::sort(v.begin(), v.end());
+   const size_t n = v.size();
+   if (p == 0.5)
+      return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+   return v[std::min(n - 1, size_t(p * double(n) + 0.5) - 1)];
 }
 
 void CanvasRender(benchmark::State& state)
@@ -79,19 +121,50 @@ void CanvasRender(benchmark::State& state)
       return;
    }
    Con::evaluate(buildScreen().c_str());
-   Canvas->renderFrame(false, true); // fonts and textures load outside the timing
+   const char* shot = std::getenv("BENCH_SHOT");
+   const char* out = std::getenv("BENCH_OUT");
 
-   double seconds = 0.0;
+   std::vector<double> frameMs;
+   dgl::batch::Stats perFrame;
    for (auto _ : state)
    {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < kFrames; i++)
-         Canvas->renderFrame(false, true);
+      using Clock = std::chrono::steady_clock;
+      std::vector<Clock::time_point> starts;
+      starts.reserve(kWarmUp + kFrames + 1);
+      for (int i = 0; i < kWarmUp + kFrames; i++)
+      {
+         starts.push_back(Clock::now());
+         if (i == kWarmUp)
+            dgl::batch::stats() = {};
+         Canvas->renderFrame(false, true); // fonts and textures load in the first frames
+         if (i == kWarmUp - 1 && shot && std::string(shot) == "1")
+            writeShot(std::string(out ? out : "/tmp") + "/shot-engine-gui.png");
+      }
+      Canvas->renderFrame(false, true); // the swap that shows the last frame
+      starts.push_back(Clock::now());
       glFinish();
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      perFrame = dgl::batch::stats();
+      for (int i = kWarmUp; i < kWarmUp + kFrames; i++)
+         frameMs.push_back(
+             std::chrono::duration<double, std::milli>(starts[size_t(i + 1)] - starts[size_t(i)]).count());
    }
-   state.counters["frames"] = double(kFrames) * double(state.iterations());
-   state.counters["ms_per_frame"] = seconds * 1000.0 / (double(kFrames) * double(state.iterations()));
+   double sum = 0;
+   for (double ms : frameMs)
+      sum += ms;
+   const double mean = sum / double(frameMs.size());
+   const double median = percentile(frameMs, 0.5), p95 = percentile(frameMs, 0.95);
+   const double minimum = *std::min_element(frameMs.begin(), frameMs.end());
+   // The last swap's frame is counted too: kFrames + 1 renders after the reset.
+   const double draws = double(perFrame.draws) / double(kFrames + 1);
+   const double quads = double(perFrame.quads) / double(kFrames + 1);
+   std::printf("RESULT peer=engine frames=%d frame_ms_median=%.3f frame_ms_mean=%.3f frame_ms_p95=%.3f "
+               "frame_ms_min=%.3f draws=%.1f quads=%.1f\n",
+               kFrames, median, mean, p95, minimum, draws, quads);
+   std::fflush(stdout);
+   state.counters["frames"] = double(frameMs.size());
+   state.counters["ms_per_frame"] = mean;
+   state.counters["ms_median"] = median;
+   state.counters["draws_per_frame"] = draws;
 
    Canvas->deleteFromSim();
    Sim::shutDown();

@@ -1,7 +1,10 @@
 #include "dgl/dgl.h"
 
+#include <utility>
+
 #include "core/powerOfTwo.h"
 #include "core/unicode.h"
+#include "dgl/dglBatch.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "math/mMatrix.h"
@@ -25,16 +28,6 @@ bool sFrustOrtho = false;
 F32 sPixelScale = 0.0f;
 F32 sWorldToScreenScale = 0.0f;
 
-// One corner of a glyph quad, laid out for the vertex, texture-coordinate and
-// colour arrays of one text call.
-struct TextVertex
-{
-   F32 x, y;
-   F32 s, t;
-   U8 color[4];
-};
-static_assert(sizeof(TextVertex) == 20 && offsetof(TextVertex, s) == 8 && offsetof(TextVertex, color) == 16);
-
 // Colour-table index of each text escape byte (1-7, 11, 12 and 14).
 const U8 sEscapeColorIndex[18] = {0, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 7, 8, 0, 9, 0, 0, 0};
 
@@ -52,12 +45,55 @@ ColorI clampedColor(const ColorF& in)
 
 S32 windowHeight() { return Platform::windowExtent().height; }
 
-void beginUntextured(const ColorI& color)
+/// Floor of a / b for b > 0.
+S32 floorDiv(S64 a, S64 b) { return S32(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+/// Calls out(left, top, right, bottom) (right and bottom exclusive) for each
+/// run of pixels of the line from (x1, y1) to (x2, y2), both ends included.
+template <class Out> void forEachLineRun(S32 x1, S32 y1, S32 x2, S32 y2, Out out)
 {
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glDisable(GL_TEXTURE_2D);
-   glColor4ub(color.red, color.green, color.blue, color.alpha);
+   const S64 dx = S64(x2) - x1, dy = S64(y2) - y1;
+   const S64 adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+   if (adx == 0 || ady == 0)
+   {
+      out(getMin(x1, x2), getMin(y1, y2), getMax(x1, x2) + 1, getMax(y1, y2) + 1);
+      return;
+   }
+   const bool xMajor = adx >= ady;
+   const S64 steps = xMajor ? adx : ady;
+   const S32 majorStart = xMajor ? x1 : y1, minorStart = xMajor ? y1 : x1;
+   const S32 majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+   const S64 minorDelta = xMajor ? dy : dx;
+   // The minor coordinate of step i is the nearest pixel: floor(i * d / steps + 1/2).
+   S32 runStart = 0, runMinor = minorStart;
+   for (S64 i = 1; i <= steps + 1; i++)
+   {
+      const S32 minor = i <= steps ? minorStart + floorDiv(2 * minorDelta * i + steps, 2 * steps) : runMinor + 1;
+      if (minor == runMinor)
+         continue;
+      const S32 a = majorStart + majorSign * runStart, b = majorStart + majorSign * S32(i - 1);
+      const S32 lo = getMin(a, b), hi = getMax(a, b) + 1;
+      if (xMajor)
+         out(lo, runMinor, hi, runMinor + 1);
+      else
+         out(runMinor, lo, runMinor + 1, hi);
+      runStart = S32(i);
+      runMinor = minor;
+   }
+}
+
+// Lines and fills: the explicit colour, no texture, blending left on.
+dgl::batch::Look plainLook(const ColorI& color)
+{
+   dgl::batch::Look look;
+   look.colour = color;
+   look.leavesBlend = true;
+   return look;
+}
+
+void fillPixels(S32 left, S32 top, S32 right, S32 bottom, const ColorI& color)
+{
+   dgl::batch::addRect(F32(left), F32(top), F32(right), F32(bottom), 0, 0, 0, 0, plainLook(color));
 }
 } // namespace
 
@@ -89,11 +125,11 @@ void resetModulationColor() { sModulation.set(255, 255, 255, 255); }
 
 void strokeLine(S32 x1, S32 y1, S32 x2, S32 y2, const ColorI& color)
 {
-   beginUntextured(color);
-   glBegin(GL_LINES);
-   glVertex2f(F32(x1) + 0.5f, F32(y1) + 0.5f);
-   glVertex2f(F32(x2) + 0.5f, F32(y2) + 0.5f);
-   glEnd();
+   // Rasterisers differ on a line's last pixel, so the pixels are chosen here:
+   // both end points and, between them, the pixel nearest the ideal line in
+   // every step of the major axis, drawn as runs of rectangles.
+   forEachLineRun(x1, y1, x2, y2,
+                  [&](S32 left, S32 top, S32 right, S32 bottom) { fillPixels(left, top, right, bottom, color); });
 }
 
 void strokeLineBetween(const Point2I& start, const Point2I& end, const ColorI& color)
@@ -103,15 +139,19 @@ void strokeLineBetween(const Point2I& start, const Point2I& end, const ColorI& c
 
 void strokeRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
 {
-   beginUntextured(color);
-   const F32 x0 = F32(upperLeft.x) + 0.5f, y0 = F32(upperLeft.y) + 0.5f;
-   const F32 x1 = F32(lowerRight.x) + 0.5f, y1 = F32(lowerRight.y) + 0.5f;
-   glBegin(GL_LINE_LOOP);
-   glVertex2f(x0, y0);
-   glVertex2f(x1, y0);
-   glVertex2f(x1, y1);
-   glVertex2f(x0, y1);
-   glEnd();
+   // Four rectangles that meet without overlapping, so every pixel of the
+   // outline, corners included, is drawn once (translucent colours blend once).
+   const S32 x0 = getMin(upperLeft.x, lowerRight.x), x1 = getMax(upperLeft.x, lowerRight.x);
+   const S32 y0 = getMin(upperLeft.y, lowerRight.y), y1 = getMax(upperLeft.y, lowerRight.y);
+   fillPixels(x0, y0, x1 + 1, y0 + 1, color);
+   if (y1 > y0)
+      fillPixels(x0, y1, x1 + 1, y1 + 1, color);
+   if (y1 - y0 > 1)
+   {
+      fillPixels(x0, y0 + 1, x0 + 1, y1, color);
+      if (x1 > x0)
+         fillPixels(x1, y0 + 1, x1 + 1, y1, color);
+   }
 }
 
 void strokeRect(const RectI& rect, const ColorI& color)
@@ -121,8 +161,7 @@ void strokeRect(const RectI& rect, const ColorI& color)
 
 void fillRectBetween(const Point2I& upperLeft, const Point2I& lowerRight, const ColorI& color)
 {
-   beginUntextured(color);
-   glRecti(upperLeft.x, upperLeft.y, lowerRight.x, lowerRight.y);
+   fillPixels(upperLeft.x, upperLeft.y, lowerRight.x, lowerRight.y, color);
 }
 
 void fillRect(const RectI& rect, const ColorI& color)
@@ -139,83 +178,43 @@ void blitStretchSubRect(const TextureRef& texture, const RectI& dst, const RectI
    if (!entry || dst.extent.x < 1 || dst.extent.y < 1 || entry->texWidth == 0 || entry->texHeight == 0)
       return;
 
-   glDisable(GL_LIGHTING);
-   glEnable(GL_TEXTURE_2D);
-   glBindTexture(GL_TEXTURE_2D, entry->glName);
-   if (blendToModulation)
-   {
-      const ColorF mod = sModulation.toColorF();
-      const GLfloat envColor[4] = {mod.red, mod.green, mod.blue, mod.alpha};
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
-      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, envColor);
-   }
-   else
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glEnable(GL_BLEND);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
    const F32 texW = F32(entry->texWidth), texH = F32(entry->texHeight);
    F32 s0 = F32(src.point.x) / texW;
    F32 s1 = F32(src.point.x + src.extent.x) / texW;
    F32 t0 = F32(src.point.y) / texH;
    F32 t1 = F32(src.point.y + src.extent.y) / texH;
+   if (flip & FlipX)
+      std::swap(s0, s1);
+   if (flip & FlipY)
+      std::swap(t0, t1);
 
-   Point2F p0, p1, p2, p3;
+   batch::Look look;
+   look.texture = entry->glName;
+   look.mode = blendToModulation ? batch::EnvBlend : batch::Modulate;
+   look.colour = sModulation;
+   look.envColour = sModulation;
+   look.leavesBlend = false;
+
    const F32 x = F32(dst.point.x), y = F32(dst.point.y), w = F32(dst.extent.x), h = F32(dst.extent.y);
    if (angle == 0.0f)
    {
-      p0.set(x, y);
-      p1.set(x + w, y);
-      p2.set(x, y + h);
-      p3.set(x + w, y + h);
+      batch::addRect(x, y, x + w, y + h, s0, t0, s1, t1, look);
+      return;
    }
-   else
+   // Turned about the centre of dst; corners in the order the quad is drawn.
+   const MatrixF rot(Point3F(0.0f, 0.0f, mathDegToRad(angle)));
+   const Point3F centre(x + w * 0.5f, y + h * 0.5f, 0.0f);
+   const Point3F offsets[4] = {Point3F(-w * 0.5f, h * 0.5f, 0.0f), Point3F(w * 0.5f, h * 0.5f, 0.0f),
+                               Point3F(w * 0.5f, -h * 0.5f, 0.0f), Point3F(-w * 0.5f, -h * 0.5f, 0.0f)};
+   const F32 coords[4][2] = {{s0, t1}, {s1, t1}, {s1, t0}, {s0, t0}};
+   batch::Corner corners[4];
+   for (U32 i = 0; i < 4; i++)
    {
-      const MatrixF rot(Point3F(0.0f, 0.0f, mathDegToRad(angle)));
-      const Point3F centre(x + w * 0.5f, y + h * 0.5f, 0.0f);
-      const Point3F corners[4] = {Point3F(-w * 0.5f, -h * 0.5f, 0.0f), Point3F(w * 0.5f, -h * 0.5f, 0.0f),
-                                  Point3F(-w * 0.5f, h * 0.5f, 0.0f), Point3F(w * 0.5f, h * 0.5f, 0.0f)};
-      Point2F* out[4] = {&p0, &p1, &p2, &p3};
-      for (U32 i = 0; i < 4; i++)
-      {
-         Point3F r;
-         rot.mulVector(corners[i], &r);
-         out[i]->set(r.x + centre.x, r.y + centre.y);
-      }
+      Point3F r;
+      rot.mulVector(offsets[i], &r);
+      corners[i] = {r.x + centre.x, r.y + centre.y, coords[i][0], coords[i][1]};
    }
-
-   if (flip & FlipX)
-   {
-      const F32 tmp = s0;
-      s0 = s1;
-      s1 = tmp;
-   }
-   if (flip & FlipY)
-   {
-      const F32 tmp = t0;
-      t0 = t1;
-      t1 = tmp;
-   }
-
-   glColor4ub(sModulation.red, sModulation.green, sModulation.blue, sModulation.alpha);
-   glBegin(GL_TRIANGLE_FAN);
-   glTexCoord2f(s0, t1);
-   glVertex2f(p2.x, p2.y);
-   glTexCoord2f(s1, t1);
-   glVertex2f(p3.x, p3.y);
-   glTexCoord2f(s1, t0);
-   glVertex2f(p1.x, p1.y);
-   glTexCoord2f(s0, t0);
-   glVertex2f(p0.x, p0.y);
-   glEnd();
-
-   if (blendToModulation)
-   {
-      const GLfloat clear[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-      glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, clear);
-   }
-   glDisable(GL_BLEND);
-   glDisable(GL_TEXTURE_2D);
+   batch::addQuad(corners, look);
 }
 
 void blitAt(const TextureRef& texture, const Point2I& at, U32 flip)
@@ -248,6 +247,8 @@ void blitCropped(const TextureRef& texture, const RectI& dst, U32 flip, F32 angl
 
 void drawRotatedSquare(const Point2F& centre, F32 size, F32 angle)
 {
+   // Drawn with whatever texture, colour and blending GL holds now.
+   batch::release();
    const F32 half = size * 0.5f;
    const MatrixF rot(Point3F(0.0f, 0.0f, angle));
    const Point3F corners[4] = {Point3F(-half, -half, 0.0f), Point3F(-half, half, 0.0f), Point3F(half, half, 0.0f),
@@ -276,37 +277,14 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
    const MatrixF rot(Point3F(0.0f, 0.0f, mathDegToRad(angle)));
    const F32 originX = F32(at.x), originY = F32(at.y);
 
-   FrameScratch scratch(count * 4, sizeof(TextVertex));
-   TextVertex* vertices = scratch.as<TextVertex>();
-   if (!vertices)
-      return 0;
+   batch::Look look;
+   look.mode = batch::Modulate;
+   look.leavesBlend = false;
+   TextureRef sheetTexture;
+   S32 sheetIndex = -1;
 
-   glDisable(GL_LIGHTING);
-   glEnable(GL_TEXTURE_2D);
-   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-   glEnable(GL_BLEND);
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glEnableClientState(GL_COLOR_ARRAY);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glVertexPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].x);
-   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(TextVertex), &vertices[0].color[0]);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(TextVertex), &vertices[0].s);
-
-   // One draw call per run of glyphs on the same sheet.
-   TextureRef batchTexture;
-   S32 batchSheet = -1;
-   U32 batched = 0;
-   auto flush = [&]()
-   {
-      if (batched == 0)
-         return;
-      glBindTexture(GL_TEXTURE_2D, batchTexture.glTextureName());
-      glDrawArrays(GL_QUADS, 0, GLsizei(batched));
-      batched = 0;
-   };
-
-   S32 pen = 0;
+   // The pen is wide: advances come from font files, and many of them add up.
+   S64 pen = 0;
    for (U32 i = 0; i < count && text[i]; i++)
    {
       const UTF16 c = text[i];
@@ -334,7 +312,7 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
       }
       if (c == '\t')
       {
-         pen += 3 * font->lookupGlyph(' ').xIncrement;
+         pen += 3 * S64(font->lookupGlyph(' ').xIncrement);
          continue;
       }
       if (!font->hasCharacter(c))
@@ -343,26 +321,16 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
       const GFont::GlyphInfo& glyph = font->lookupGlyph(c);
       if (glyph.sheetIndex == -1)
       {
-         pen += glyph.xIncrement + glyph.xOrigin;
+         pen += S64(glyph.xIncrement) + glyph.xOrigin;
          continue;
       }
-      if (glyph.sheetIndex != batchSheet)
+      if (glyph.sheetIndex != sheetIndex)
       {
-         TextureRef sheet = font->getSheetTextureRef(U32(glyph.sheetIndex));
-         if (sheet.getEntry() != batchTexture.getEntry())
-         {
-            flush();
-            batchTexture = sheet;
-         }
-         batchSheet = glyph.sheetIndex;
+         sheetTexture = font->getSheetTextureRef(U32(glyph.sheetIndex));
+         sheetIndex = glyph.sheetIndex;
       }
-      if (glyph.width == 0 || glyph.height == 0)
-      {
-         pen += glyph.xIncrement;
-         continue;
-      }
-      const TextureEntry* entry = batchTexture.getEntry();
-      if (!entry || entry->texWidth == 0 || entry->texHeight == 0)
+      const TextureEntry* entry = sheetTexture.getEntry();
+      if (glyph.width == 0 || glyph.height == 0 || !entry || entry->texWidth == 0 || entry->texHeight == 0)
       {
          pen += glyph.xIncrement;
          continue;
@@ -375,34 +343,27 @@ U32 drawTextUTF16(GFont* font, const Point2I& at, const UTF16* text, U32 count, 
       const F32 texW = F32(entry->texWidth), texH = F32(entry->texHeight);
       const F32 s0 = F32(glyph.xOffset) / texW, s1 = F32(glyph.xOffset + glyph.width) / texW;
       const F32 t0 = F32(glyph.yOffset) / texH, t1 = F32(glyph.yOffset + glyph.height) / texH;
-
-      const Point3F corners[4] = {Point3F(left, bottom, 0.0f), Point3F(right, bottom, 0.0f), Point3F(right, top, 0.0f),
-                                  Point3F(left, top, 0.0f)};
-      const F32 texCoords[4][2] = {{s0, t1}, {s1, t1}, {s1, t0}, {s0, t0}};
-      for (U32 k = 0; k < 4; k++)
+      look.texture = entry->glName;
+      look.colour = sModulation;
+      if (angle == 0.0f)
+         batch::addRect(left + originX, top + originY, right + originX, bottom + originY, s0, t0, s1, t1, look);
+      else
       {
-         Point3F p;
-         rot.mulVector(corners[k], &p);
-         TextVertex& v = vertices[batched++];
-         v.x = p.x + originX;
-         v.y = p.y + originY;
-         v.s = texCoords[k][0];
-         v.t = texCoords[k][1];
-         v.color[0] = sModulation.red;
-         v.color[1] = sModulation.green;
-         v.color[2] = sModulation.blue;
-         v.color[3] = sModulation.alpha;
+         const Point3F quad[4] = {Point3F(left, bottom, 0.0f), Point3F(right, bottom, 0.0f), Point3F(right, top, 0.0f),
+                                  Point3F(left, top, 0.0f)};
+         const F32 coords[4][2] = {{s0, t1}, {s1, t1}, {s1, t0}, {s0, t0}};
+         batch::Corner corners[4];
+         for (U32 k = 0; k < 4; k++)
+         {
+            Point3F p;
+            rot.mulVector(quad[k], &p);
+            corners[k] = {p.x + originX, p.y + originY, coords[k][0], coords[k][1]};
+         }
+         batch::addQuad(corners, look);
       }
-      pen = S32(left) + glyph.xIncrement - glyph.xOrigin;
+      pen = S64(left) + glyph.xIncrement - glyph.xOrigin;
    }
-   flush();
-
-   glDisableClientState(GL_VERTEX_ARRAY);
-   glDisableClientState(GL_COLOR_ARRAY);
-   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-   glDisable(GL_BLEND);
-   glDisable(GL_TEXTURE_2D);
-   return pen > 0 ? U32(pen) : 0;
+   return pen > 0 ? U32(getMin<S64>(pen, S64(U32_MAX))) : 0;
 }
 
 U32 drawTextUTF16String(GFont* font, const Point2I& at, const UTF16* text, const ColorI* colorTable, U32 maxColorIndex,
@@ -449,20 +410,17 @@ U32 drawText(GFont* font, const Point2I& at, const UTF8* text, const ColorI* col
 
 void applyClipRect(const RectI& r)
 {
-   glMatrixMode(GL_PROJECTION);
-   glLoadIdentity();
-   glOrtho(r.point.x, r.point.x + r.extent.x, r.extent.y, 0, 0, 1);
-   glTranslatef(0.0f, F32(-r.point.y), 0.0f);
-   glMatrixMode(GL_MODELVIEW);
-   glLoadIdentity();
-   glViewport(r.point.x, windowHeight() - r.point.y - r.extent.y, r.extent.x, r.extent.y);
+   // The projection, modelview and viewport reach GL before anything else uses
+   // it; the drawing functions clip to r themselves until then.
    sClipRect = r;
+   batch::setClip(r, Platform::windowExtent().width, windowHeight());
 }
 
 const RectI& currentClipRect() { return sClipRect; }
 
 void applyViewport(const RectI& r)
 {
+   batch::release();
    sViewport = r;
    glViewport(r.point.x, windowHeight() - r.point.y - r.extent.y, r.extent.x, r.extent.y);
    sPixelScale = F32(r.extent.x) / 640.0f;
@@ -474,6 +432,7 @@ const RectI& currentViewport() { return sViewport; }
 
 void setFrustumPlanes(F64 left, F64 right, F64 bottom, F64 top, F64 nearPlane, F64 farPlane, bool orthographic)
 {
+   batch::release();
    sFrustLeft = left;
    sFrustRight = right;
    sFrustBottom = bottom;
@@ -511,6 +470,7 @@ F32 screenRadius(F32 distance, F32 radius) { return radius / distance * sWorldTo
 
 void loadTransform(const MatrixF& m)
 {
+   batch::release();
    MatrixF copy = m;
    copy.transpose();
    glLoadMatrixf(copy.m);
@@ -518,6 +478,7 @@ void loadTransform(const MatrixF& m)
 
 void multTransform(const MatrixF& m)
 {
+   batch::release();
    MatrixF copy = m;
    copy.transpose();
    glMultMatrixf(copy.m);
@@ -525,18 +486,21 @@ void multTransform(const MatrixF& m)
 
 void readModelview(MatrixF& m)
 {
+   batch::release();
    glGetFloatv(GL_MODELVIEW_MATRIX, m.m);
    m.transpose();
 }
 
 void readProjection(MatrixF& m)
 {
+   batch::release();
    glGetFloatv(GL_PROJECTION_MATRIX, m.m);
    m.transpose();
 }
 
 bool pointToScreen(const Point3F& world, Point3F& screen)
 {
+   batch::release();
    GLdouble projection[16], modelview[16];
    glGetDoublev(GL_PROJECTION_MATRIX, projection);
    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
@@ -584,6 +548,7 @@ void selectUnit(U32 unit)
 
 bool isCanonicalState()
 {
+   batch::release();
    if (glIsEnabled(GL_BLEND) || glIsEnabled(GL_CULL_FACE) || glIsEnabled(GL_LIGHTING))
       return false;
    bool ok = true;
@@ -603,6 +568,7 @@ bool isCanonicalState()
 
 void setCanonicalState()
 {
+   batch::release();
    glDisable(GL_BLEND);
    glBlendFunc(GL_ONE, GL_ZERO);
    glDisable(GL_CULL_FACE);
@@ -623,6 +589,7 @@ void setCanonicalState()
 
 void getTransformState(TransformState& state)
 {
+   batch::release();
    state = TransformState{};
    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &state.modelviewDepth);
    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &state.projectionDepth);
@@ -682,14 +649,20 @@ void drawBox(const Point3F& extent, const Point3F& centre, GLenum primitive)
 
 void drawWireCube(const Point3F& extent, const Point3F& centre)
 {
+   batch::release();
    glDisable(GL_CULL_FACE);
    drawBox(extent, centre, GL_LINE_LOOP);
 }
 
-void drawSolidCube(const Point3F& extent, const Point3F& centre) { drawBox(extent, centre, GL_TRIANGLE_FAN); }
+void drawSolidCube(const Point3F& extent, const Point3F& centre)
+{
+   batch::release();
+   drawBox(extent, centre, GL_TRIANGLE_FAN);
+}
 
 void drawBillboard(const Point3F& centre, F32 size, F32 angle)
 {
+   batch::release();
    MatrixF modelview;
    readModelview(modelview);
    // Undo the view rotation so the square faces the viewer, then spin it about the view axis.

@@ -7,6 +7,7 @@
 #include "core/stringTable.h"
 #include "core/unicode.h"
 #include "dgl/gBitmap.h"
+#include "dgl/textMeasure.h"
 #include "platform/platform.h"
 #include "platform/platformFont.h"
 #include "platform/platformMutex.h"
@@ -192,10 +193,7 @@ const GFont::GlyphInfo& GFont::lookupGlyph(UTF16 unit)
    return index == -1 ? gDefaultGlyph : glyphs[std::size_t(index)];
 }
 
-TextureRef GFont::getSheetTextureRef(U32 index) const
-{
-   return index < sheets.size() ? sheets[index] : TextureRef();
-}
+TextureRef GFont::getSheetTextureRef(U32 index) const { return index < sheets.size() ? sheets[index] : TextureRef(); }
 
 GBitmap* GFont::getSheetBitmap(U32 index) const
 {
@@ -323,76 +321,34 @@ void GFont::startSheet()
 //------------------------------------------------------------------------------
 // Measuring
 
-U32 GFont::tabWidth()
+namespace
 {
-   const GlyphInfo& space = lookupGlyph(' ');
-   return U32(3 * space.xIncrement);
-}
+// The glyph records as the shared measuring code asks for them.
+struct GlyphMetrics
+{
+   GFont& font;
+   bool has(U32 c) { return font.hasCharacter(UTF16(c)); }
+   S32 advance(U32 c) { return font.lookupGlyph(UTF16(c)).xIncrement; }
+   U32 imageWidth(U32 c) { return font.lookupGlyph(UTF16(c)).width; }
+};
+} // namespace
 
 U32 GFont::measureUTF16(const UTF16* units, U32 n)
 {
-   if (!units || n == 0 || units[0] == 0)
-      return 0;
-   U32 total = 0;
-   for (U32 i = 0; i < n && units[i]; i++)
-   {
-      const UTF16 unit = units[i];
-      if (hasCharacter(unit))
-         total += U32(lookupGlyph(unit).xIncrement);
-      else if (unit == '\t')
-         total += tabWidth();
-   }
-   return total;
+   GlyphMetrics metrics{*this};
+   return textMeasure::measure(metrics, units, n, false);
 }
 
 U32 GFont::measureUTF16Precise(const UTF16* units, U32 n)
 {
-   if (!units || n == 0 || units[0] == 0)
-      return 0;
-   U32 total = 0;
-   U32 i = 0;
-   for (; i < n && units[i]; i++)
-   {
-      const UTF16 unit = units[i];
-      if (hasCharacter(unit))
-         total += U32(lookupGlyph(unit).xIncrement);
-      else if (unit == '\t')
-         total += tabWidth();
-   }
-   const UTF16 last = units[std::min(n - 1, i)];
-   if (last && hasCharacter(last))
-   {
-      const GlyphInfo& glyph = lookupGlyph(last);
-      if (S64(glyph.width) > S64(glyph.xIncrement))
-         total += U32(S64(glyph.width) - glyph.xIncrement);
-   }
-   return total;
+   GlyphMetrics metrics{*this};
+   return textMeasure::measure(metrics, units, n, true);
 }
 
 U32 GFont::findBreakIndex(const UTF16* units, U32 n, U32 width, bool breakOnSpace)
 {
-   if (!units || n == 0)
-      return 0;
-   U32 lastBreak = 0;
-   U32 i = 0;
-   for (; i < n && units[i]; i++)
-   {
-      UTF16 unit = units[i];
-      if (unit == '\t')
-         unit = ' ';
-      if (!hasCharacter(unit))
-         continue;
-      if (unit == ' ')
-         lastBreak = i + 1;
-      const GlyphInfo& glyph = lookupGlyph(unit);
-      if (width >= glyph.width && width >= U32(glyph.xIncrement))
-      {
-         width -= U32(glyph.xIncrement);
-         continue;
-      }
-      return breakOnSpace && lastBreak ? lastBreak : i;
-   }
-   return i;
+   GlyphMetrics metrics{*this};
+   return textMeasure::findBreakIndex(metrics, units, n, width, breakOnSpace);
 }
 
 namespace
@@ -454,46 +410,6 @@ U32 GFont::measureTextPrecise(const UTF8* text)
 void GFont::wrapString(const UTF8* text, U32 width, Vector<U32>& startLineOffset, Vector<U32>& lineLen)
 {
    Con::printError("GFont::wrapString(): Not yet converted to be UTF-8 safe");
-   startLineOffset.clear();
-   lineLen.clear();
-   if (!text || !text[0] || width < lookupGlyph('W').width)
-      return;
-
-   const U32 length = platformStrlen(text);
-   U32 start = 0;
-   while (start < length)
-   {
-      U32 lineWidth = 0;
-      U32 lastBlank = length;
-      U32 i = start;
-      for (; i < length && text[i] != '\n'; i++)
-      {
-         const UTF16 c = U8(text[i]);
-         const U32 advance = hasCharacter(c) ? U32(lookupGlyph(c).xIncrement) : 0;
-         if (lineWidth + advance > width)
-            break;
-         lineWidth += advance;
-         if (c == ' ' || c == '\t')
-            lastBlank = i;
-      }
-      U32 end = i;
-      U32 next = i;
-      if (i < length && text[i] == '\n')
-         next = i + 1;
-      else if (i < length)
-      {
-         // A blank that does not fit ends the line where it stands.
-         if (text[i] == ' ' || text[i] == '\t')
-            end = next = i;
-         else if (lastBlank < length)
-            end = next = lastBlank + 1;
-         else if (end == start)
-            end = next = start + 1; // one character wider than the line still goes on it
-      }
-      startLineOffset.push_back(start);
-      lineLen.push_back(end - start);
-      while (next < length && (text[next] == ' ' || text[next] == '\t'))
-         next++;
-      start = next;
-   }
+   GlyphMetrics metrics{*this};
+   textMeasure::wrap(metrics, text, width, startLineOffset, lineLen);
 }

@@ -117,7 +117,6 @@ class GFont : public ResourceInstance
    void addSheet(const char* name, GBitmap* bitmap, bool nearest);
    void releaseSheets();
    /// Width of a tab in a font that has no record for it: three spaces.
-   U32 tabWidth();
    /// The packing row's height after a read: the tallest image in it.
    void restoreRowHeight();
 
@@ -137,7 +136,7 @@ class GFont : public ResourceInstance
    U32 ascent = 0;
    U32 descent = 0;
    std::deque<GlyphInfo> glyphs; ///< a deque, so that records never move once handed out
-   S32* remap = nullptr; ///< RemapSize entries
+   S32* remap = nullptr;         ///< RemapSize entries
    Mutex* mutex = nullptr;
 };
 

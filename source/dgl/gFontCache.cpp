@@ -13,6 +13,7 @@
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
+#include "dgl/glyphRecord.h"
 #include "platform/platform.h"
 
 U32 nextFontSheetNumber();
@@ -20,6 +21,13 @@ U32 nextFontSheetNumber();
 namespace
 {
 constexpr U32 GlyphRecordSize = 30;
+/// Largest magnitude a glyph's origin, advance or a font's height may have:
+/// sixteen sheet widths, far beyond any font, and small enough that sums of
+/// many advances cannot overflow.
+constexpr S32 MaxGlyphMetric = 4096;
+constexpr U32 SheetSize = 256;
+
+bool metricInRange(S32 value) { return value >= -MaxGlyphMetric && value <= MaxGlyphMetric; }
 constexpr U32 RemapBytes = GFont::RemapSize * sizeof(S32);
 
 struct ReadState
@@ -74,16 +82,7 @@ bool GFont::write(Stream& stream)
 
    stream.write(U32(glyphs.size()));
    for (const GlyphInfo& glyph : glyphs)
-   {
-      stream.write(glyph.sheetIndex);
-      stream.write(glyph.xOffset);
-      stream.write(glyph.yOffset);
-      stream.write(glyph.width);
-      stream.write(glyph.height);
-      stream.write(glyph.xOrigin);
-      stream.write(glyph.yOrigin);
-      stream.write(glyph.xIncrement);
-   }
+      writeGlyphRecord(stream, glyph);
 
    stream.write(U32(sheets.size()));
    for (U32 i = 0; i < sheets.size(); i++)
@@ -154,6 +153,8 @@ bool GFont::read(Stream& stream)
    const U32 glyphCount = in.get<U32>();
    if (!in.ok || stream.getStatus() != Stream::StreamOk)
       return failRead("the file is cut short in its header.");
+   if (height > U32(MaxGlyphMetric) || baseline > height)
+      return failRead("the font's height or baseline is out of range.");
    if (U64(glyphCount) * GlyphRecordSize > bytesLeft(stream))
       return failRead("more glyph records than the file holds.");
    for (U32 i = 0; i < glyphCount && in.ok; i++)
@@ -168,6 +169,10 @@ bool GFont::read(Stream& stream)
       glyph.yOrigin = in.get<S32>();
       glyph.xIncrement = in.get<S32>();
       glyph.coverage = nullptr;
+      // Every value is checked against its meaning before anything uses it.
+      if (in.ok && (glyph.width > SheetSize || glyph.height > SheetSize || !metricInRange(glyph.xOrigin) ||
+                    !metricInRange(glyph.yOrigin) || !metricInRange(glyph.xIncrement)))
+         return failRead("a glyph record's size, origin or advance is out of range.");
       glyphs.push_back(glyph);
    }
 
@@ -199,13 +204,23 @@ bool GFont::read(Stream& stream)
       return failRead("the file is cut short after its texture sheets.");
    if (packSheet < -1 || packSheet >= S32(sheets.size()))
       return failRead("the packing cursor names a sheet the file does not hold.");
+   if (packX < -1 || packX > S32(SheetSize) || packY < -1 || packY > S32(SheetSize))
+      return failRead("the packing cursor lies outside its sheet.");
    for (const GlyphInfo& glyph : glyphs)
+   {
       if (glyph.sheetIndex < -1 || glyph.sheetIndex >= S32(sheets.size()))
          return failRead("a glyph record names a sheet the file does not hold.");
+      const GBitmap* sheet = glyph.sheetIndex >= 0 ? getSheetBitmap(U32(glyph.sheetIndex)) : nullptr;
+      if (sheet && glyph.width && glyph.height &&
+          (U64(glyph.xOffset) + glyph.width > sheet->getWidth() ||
+           U64(glyph.yOffset) + glyph.height > sheet->getHeight()))
+         return failRead("a glyph's image lies outside its sheet.");
+   }
 
    if (U32(maximum) >= U32(minimum))
    {
-      if (minimum < 0 || maximum >= S32(RemapSize))
+      // Both ends lie in the table: a negative maximum is no large one.
+      if (minimum < 0 || maximum < 0 || maximum >= S32(RemapSize))
          return failRead("the remap table's range is out of bounds.");
       const U32 packedSize = in.get<U32>();
       if (!in.ok || packedSize > bytesLeft(stream) || packedSize > compressBound(RemapBytes))
@@ -392,8 +407,7 @@ void GFont::importStrip(const char* fileName, U32 padding, U32 kerning)
    for (Piece& piece : pieces)
    {
       if (GBitmap* target = getSheetBitmap(U32(piece.glyph->sheetIndex)))
-         target->copyRect(*piece.bitmap,
-                          RectI(0, 0, S32(piece.bitmap->getWidth()), S32(piece.bitmap->getHeight())),
+         target->copyRect(*piece.bitmap, RectI(0, 0, S32(piece.bitmap->getWidth()), S32(piece.bitmap->getHeight())),
                           Point2I(S32(piece.glyph->xOffset), S32(piece.glyph->yOffset)));
       delete piece.bitmap;
    }
@@ -573,8 +587,9 @@ ConsoleFunction(populateAllFontCacheString, void, 2, 2, "(string) - cache the st
       if (font.isNull())
          Con::printError(" o Couldn't load font : %s", path.c_str());
       else if (!font->getPlatformFont())
-         Con::printError("populateAllFontCacheString - font '%s' has no platform font! Cannot generate more characters.",
-                         path.c_str());
+         Con::printError(
+             "populateAllFontCacheString - font '%s' has no platform font! Cannot generate more characters.",
+             path.c_str());
       else
          font->measureTextPrecise(argv[1]);
    }
@@ -590,8 +605,7 @@ ConsoleFunction(populateAllFontCacheRange, void, 3, 3, "(rangeStart, rangeEnd) -
       return;
    }
    const std::vector<std::string> paths = fontCacheFiles();
-   Con::printMessage("Populating font cache with range 0x%x to 0x%x (%d fonts found)", first, end,
-                     S32(paths.size()));
+   Con::printMessage("Populating font cache with range 0x%x to 0x%x (%d fonts found)", first, end, S32(paths.size()));
    for (const std::string& path : paths)
    {
       Resource<GFont> font = loadByPath(path);

@@ -10,6 +10,7 @@
 #include "core/stream.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
+#include "dgl/gChunkedTexManager.h"
 #include "dgl/gPalette.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
@@ -52,7 +53,10 @@ U32 nextPow2(U32 v)
 
 U32 bucketOf(StringTableEntry name) { return U32((uintptr_t(name) >> 2) % HashSize); }
 
-bool singleLevelType(U32 type) { return type == TexBitmap || type == TexBitmapKeep || type == TexBitmapNoUpload || type == TexNoRebuild; }
+bool singleLevelType(U32 type)
+{
+   return type == TexBitmap || type == TexBitmapKeep || type == TexBitmapNoUpload || type == TexNoRebuild;
+}
 
 void fireEvent(U32 event)
 {
@@ -101,16 +105,30 @@ GLFormats chooseFormats(const GBitmap* bmp)
    GLFormats f{GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
    switch (bmp->getFormat())
    {
-   case GBitmap::Palettized: f.format = GL_COLOR_INDEX; f.internal = GL_COLOR_INDEX8_EXT; break;
-   case GBitmap::Intensity: f.format = f.internal = GL_INTENSITY; break;
-   case GBitmap::RGB: f.format = f.internal = GL_RGB; break;
-   case GBitmap::RGBA: f.format = f.internal = GL_RGBA; break;
-   case GBitmap::Alpha: f.format = f.internal = GL_ALPHA; break;
-   case GBitmap::Luminance: f.format = f.internal = GL_LUMINANCE; break;
+   case GBitmap::Palettized:
+      f.format = GL_COLOR_INDEX;
+      f.internal = GL_COLOR_INDEX8_EXT;
+      break;
+   case GBitmap::Intensity:
+      f.format = f.internal = GL_INTENSITY;
+      break;
+   case GBitmap::RGB:
+      f.format = f.internal = GL_RGB;
+      break;
+   case GBitmap::RGBA:
+      f.format = f.internal = GL_RGBA;
+      break;
+   case GBitmap::Alpha:
+      f.format = f.internal = GL_ALPHA;
+      break;
+   case GBitmap::Luminance:
+      f.format = f.internal = GL_LUMINANCE;
+      break;
    case GBitmap::RGB16:
    case GBitmap::RGB5551:
       return {GL_RGBA, GL_RGB5_A1, GL_UNSIGNED_SHORT_5_5_5_1};
-   default: break;
+   default:
+      break;
    }
    if (bmp->getNumMipLevels() > 1 && bmp->getFormat() != GBitmap::Palettized &&
        Con::getBoolVariable("$pref::OpenGL::allowCompression") && gGLState.hasARBTextureCompression)
@@ -128,10 +146,38 @@ GLFormats chooseFormats(const GBitmap* bmp)
    return f;
 }
 
+// A level made from the one above it: 2x2 averages of each byte for byte
+// channels, the top-left pixel for packed 16-bit pixels and palette indexes.
+void halveIntoLevel(GBitmap* bmp, U32 level)
+{
+   const U32 bpp = bmp->getBytesPerPixel();
+   const U32 sw = bmp->getWidth(level - 1), sh = bmp->getHeight(level - 1);
+   const U32 dw = bmp->getWidth(level), dh = bmp->getHeight(level);
+   const GBitmap::BitmapFormat fmt = bmp->getFormat();
+   const bool average = fmt != GBitmap::RGB16 && fmt != GBitmap::RGB5551 && fmt != GBitmap::Palettized;
+   const U8* src = bmp->getBits(level - 1);
+   U8* dst = bmp->getBits(level);
+   for (U32 y = 0; y < dh; y++)
+      for (U32 x = 0; x < dw; x++)
+      {
+         const U32 x0 = std::min(2 * x, sw - 1), x1 = std::min(2 * x + 1, sw - 1);
+         const U32 y0 = std::min(2 * y, sh - 1), y1 = std::min(2 * y + 1, sh - 1);
+         U8* out = dst + (y * dw + x) * bpp;
+         for (U32 b = 0; b < bpp; b++)
+         {
+            const auto at = [&](U32 px, U32 py) { return U32(src[(py * sw + px) * bpp + b]); };
+            out[b] = average ? U8((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4) : U8(at(x0, y0));
+         }
+      }
+}
+
 // The bitmap GL is given: padded to powers of two level by level (every level
 // repeats its last column and row into the padding, so no level is read past
 // its end), and palette images expanded to RGBA when the driver lacks palettes.
-// Null when the bitmap can be uploaded as it is.
+// A padded chain is longer than the image's own (100 wide ends at 1 after 7
+// levels, 128 after 8): the levels past the image's are made from the last
+// one, so GL gets a complete chain down to 1x1. Null when the bitmap can be
+// uploaded as it is.
 GBitmap* makeUploadCopy(const GBitmap* src)
 {
    const bool expand = src->getFormat() == GBitmap::Palettized && !gGLState.hasPalettedTexture;
@@ -175,12 +221,21 @@ GBitmap* makeUploadCopy(const GBitmap* src)
          }
       }
    }
-   dst->numMipLevels = levels;
+   if (src->getNumMipLevels() > 1)
+      for (U32 l = levels; l < dst->getNumMipLevels(); l++)
+         halveIntoLevel(dst, l);
+   else
+      dst->numMipLevels = levels;
    return dst;
 }
 
 void uploadLevels(const GBitmap* bmp, const GLFormats& f, U32 first, U32 last, bool subImage)
 {
+   // Bitmap rows are tightly packed; GL's default of 4-byte rows would shear
+   // every level whose row is not a multiple of 4 bytes (RGB levels 1 and 2 wide).
+   GLint alignment = 4;
+   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
    const U32 w = bmp->getWidth(), h = bmp->getHeight();
    for (U32 l = first; l <= last && l < bmp->getNumMipLevels(); l++)
    {
@@ -206,6 +261,7 @@ void uploadLevels(const GBitmap* bmp, const GLFormats& f, U32 first, U32 last, b
          glTexImage2D(GL_TEXTURE_2D, glLevel, GLint(internal), lw, lh, 0, format, type, pixels);
       delete[] packed;
    }
+   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
 void setPalette(const GBitmap* bmp)
@@ -221,8 +277,8 @@ void setPalette(const GBitmap* bmp)
       table[i * 4 + 2] = c.blue;
       table[i * 4 + 3] = c.alpha;
    }
-   glColorTableEXT(GL_TEXTURE_2D, bmp->pPalette->paletteType == 0 ? GL_RGB : GL_RGBA, 256, GL_RGBA,
-                   GL_UNSIGNED_BYTE, table);
+   glColorTableEXT(GL_TEXTURE_2D, bmp->pPalette->paletteType == 0 ? GL_RGB : GL_RGBA, 256, GL_RGBA, GL_UNSIGNED_BYTE,
+                   table);
 }
 
 void setWrap(bool clamp)
@@ -287,10 +343,7 @@ GBitmap* readBitmapFile(const std::string& path)
    return bmp;
 }
 
-void cSetMip(SimObject*, S32, const char** argv, U32& target)
-{
-   target = U32(std::clamp(std::atoi(argv[1]), 0, 5));
-}
+void cSetMip(SimObject*, S32, const char** argv, U32& target) { target = U32(std::clamp(std::atoi(argv[1]), 0, 5)); }
 void cSetOpenGLMipReduction(SimObject* o, S32 argc, const char** argv) { cSetMip(o, argc, argv, gMipReduction); }
 void cSetOpenGLSkyMipReduction(SimObject* o, S32 argc, const char** argv) { cSetMip(o, argc, argv, gSkyMipReduction); }
 void cSetOpenGLInteriorMipReduction(SimObject* o, S32 argc, const char** argv)
@@ -357,6 +410,8 @@ void preDestroy()
 void destroy()
 {
    AssertFatal(gCreated, "TextureManager::destroy - nothing to destroy!");
+   // Chunk textures go with their entries; records nobody holds go too.
+   freeUnheldChunkedTextures();
    while (gListHead)
    {
       TextureEntry* e = gListHead;
@@ -371,6 +426,7 @@ void destroy()
 }
 
 bool isCreated() { return gCreated; }
+bool areTexturesDropped() { return gDropped; }
 void setDisplayActive(bool active) { gDisplayActive = active; }
 bool isDisplayActive() { return gDisplayActive; }
 U32 getMipReduction() { return gMipReduction; }
@@ -608,7 +664,10 @@ void freeEntry(TextureEntry* e)
    delete e;
 }
 
-bool textureExists(const char* name, U32 type, bool clamp) { return loadTexture(name, type, clamp, true, true) != nullptr; }
+bool textureExists(const char* name, U32 type, bool clamp)
+{
+   return loadTexture(name, type, clamp, true, true) != nullptr;
+}
 
 GBitmap* createReducedCopy(const GBitmap& src)
 {
@@ -625,6 +684,7 @@ void dropGLTextures()
       return;
    gDropped = true;
    fireEvent(EventDrop);
+   releaseAllChunks();
    std::vector<GLuint> names;
    names.reserve(4096);
    for (TextureEntry* e = gListHead; e; e = e->next)
@@ -647,6 +707,7 @@ void resurrect()
       return;
    gDropped = false;
    gRebuilding = true;
+   releaseAllChunks();
    fireEvent(EventRebuildStart);
    for (TextureEntry* e = gListHead; e; e = e->next)
    {
@@ -674,6 +735,7 @@ void resurrect()
       if (bmp)
          createTexture(e->name, bmp, e->type, e->clamp);
    }
+   rebuildAllChunks();
    fireEvent(EventRebuildDone);
    gRebuilding = false;
 }
@@ -714,9 +776,9 @@ U32 addEventCallback(TextureEventCallback callback, void* userData)
 
 void removeEventCallback(U32 key)
 {
-   gCallbacks.erase(std::remove_if(gCallbacks.begin(), gCallbacks.end(),
-                                   [key](const CallbackRecord& r) { return r.key == key; }),
-                    gCallbacks.end());
+   gCallbacks.erase(
+       std::remove_if(gCallbacks.begin(), gCallbacks.end(), [key](const CallbackRecord& r) { return r.key == key; }),
+       gCallbacks.end());
 }
 } // namespace TextureManager
 
@@ -727,6 +789,8 @@ TextureRef::TextureRef(const char* name, GBitmap* bitmap, U32 type, bool clamp)
    mEntry = TextureManager::createTexture(name, bitmap, type, clamp);
    addRef();
 }
+
+TextureRef::TextureRef(TextureEntry* entry) : mEntry(entry) { addRef(); }
 
 TextureRef::TextureRef(const TextureRef& other) : mEntry(other.mEntry) { addRef(); }
 

@@ -75,6 +75,8 @@ bool uploadBitmap(TextureEntry* entry, GBitmap* bitmap, U32 firstLevel);
 void freeEntry(TextureEntry* entry);
 
 void dropGLTextures();
+/// Between a drop and the rebuild that follows it.
+bool areTexturesDropped();
 void resurrect();
 void flush();
 U32 clearHolds();
@@ -93,6 +95,8 @@ class TextureRef
  public:
    TextureRef() = default;
    TextureRef(const char* name, GBitmap* bitmap, U32 type, bool clamp);
+   /// A held reference to an entry of the manager (none for null).
+   explicit TextureRef(TextureEntry* entry);
    TextureRef(const TextureRef& other);
    TextureRef& operator=(const TextureRef& other);
    /// Takes a reference to an entry the manager made (registerBitmap).

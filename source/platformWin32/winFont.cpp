@@ -1,6 +1,11 @@
 #include "platformWin32/winFont.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "console/console.h"
 #include "core/unicode.h"
+#include "dgl/gOldFont.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 
@@ -87,6 +92,57 @@ PlatformFont::CharInfo& WinFont::getCharInfo(UTF16 c) const
          info.bitmapData[y * info.width + x] = from < limit ? scaleGrayLevel(gGlyphBuffer[from]) : 0;
       }
    return info;
+}
+
+namespace
+{
+// Character codes 128 to 159 of the ANSI code page as Unicode; the others
+// are the code points of the same numbers.
+const U16 gAnsiHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                           0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                           0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+U32 ansiToUnicode(U32 code) { return code >= 128 && code < 160 ? gAnsiHigh[code - 128] : code; }
+} // namespace
+
+GOldFont* createOldFont(const char* face, U32 size)
+{
+   if (!face || size == 0)
+      return nullptr;
+   winapi::Font* font = winapi::createFont(face, S32(size));
+   if (!font)
+      return nullptr;
+   winapi::TextMetrics metrics{};
+   winapi::getTextMetrics(font, metrics);
+   GOldFont* oldFont = new GOldFont;
+   U32 outlines = 0;
+   for (U32 code = 32; code < 256; code++)
+   {
+      const U32 c = ansiToUnicode(code);
+      winapi::GlyphMetrics glyph;
+      const S32 bytes = winapi::getGlyphOutlineGray8(font, c, glyph, gGlyphBuffer, sizeof(gGlyphBuffer));
+      if (bytes <= 0)
+      {
+         const S32 width = winapi::getCharExtent(font, c);
+         if (width != 0)
+            oldFont->addGlyphImage(U8(code), nullptr, 0, 0, 0, 0, 0, width);
+         continue;
+      }
+      outlines++;
+      const U32 pitch = (glyph.blackBoxX + 3) & ~3u;
+      const U32 limit = std::min<U32>(U32(bytes), sizeof(gGlyphBuffer));
+      // The padded rows as coverage; rows the buffer could not hold stay empty.
+      std::vector<U8> image(std::size_t(pitch) * glyph.blackBoxY, 0);
+      for (U32 i = 0; i < image.size() && i < limit; i++)
+         image[i] = WinFont::scaleGrayLevel(gGlyphBuffer[i]);
+      oldFont->addGlyphImage(U8(code), image.data(), pitch, glyph.blackBoxX, glyph.blackBoxY, glyph.glyphOriginX,
+                             glyph.glyphOriginY, glyph.cellIncX);
+   }
+   oldFont->packSheets(U32(metrics.height), U32(metrics.ascent));
+   winapi::deleteFont(font);
+   if (outlines == 0)
+      Con::printError("Error creating font: %s %d", face, S32(size));
+   return oldFont;
 }
 
 const char* getCharSetName(U32 charset)

@@ -6,96 +6,23 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/resManager.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
-#include "glTestWindow.h"
+#include "dglFixtures.h"
 #include "harness/testEnvironment.h"
 #include "math/mMatrix.h"
-
-namespace
-{
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255), kBlack(0, 0, 0);
-
-class DglDraw : public GLTestWindow
-{
- protected:
-   void SetUp() override
-   {
-      GLTestWindow::SetUp();
-      if (IsSkipped() || HasFatalFailure())
-         return;
-      TextureManager::create();
-      TextureManager::setDisplayActive(true);
-      dgl::resetModulationColor();
-      dgl::setTextAnchorColor(ColorF(1, 1, 1, 1));
-      dgl::applyClipRect(RectI(0, 0, Width, Height));
-   }
-   void TearDown() override
-   {
-      if (TextureManager::isCreated())
-      {
-         TextureManager::preDestroy();
-         TextureManager::destroy();
-         TextureManager::setDisplayActive(false);
-      }
-      GLTestWindow::TearDown();
-   }
-
-   // A w x h RGB bitmap whose four quadrants are red, green (top right),
-   // blue (bottom left) and white, sampled without filtering.
-   static TextureRef quadrants(const char* name, U32 w = 4, U32 h = 4)
-   {
-      GBitmap* bmp = new GBitmap(w, h, false, GBitmap::RGB);
-      for (U32 y = 0; y < h; y++)
-         for (U32 x = 0; x < w; x++)
-         {
-            const bool right = x >= w / 2, bottom = y >= h / 2;
-            const ColorI c = bottom ? (right ? kWhite : kBlue) : (right ? kGreen : kRed);
-            U8* p = bmp->pixelAddress(x, y);
-            p[0] = c.red;
-            p[1] = c.green;
-            p[2] = c.blue;
-         }
-      TextureRef ref(name, bmp, TexBitmap, true);
-      ref.setFilterNearest();
-      return ref;
-   }
-
-   static TextureRef solid(const char* name, U32 w, U32 h, const ColorI& c)
-   {
-      GBitmap* bmp = new GBitmap(w, h, false, GBitmap::RGB);
-      for (U32 y = 0; y < h; y++)
-         for (U32 x = 0; x < w; x++)
-         {
-            U8* p = bmp->pixelAddress(x, y);
-            p[0] = c.red;
-            p[1] = c.green;
-            p[2] = c.blue;
-         }
-      TextureRef ref(name, bmp, TexBitmap, true);
-      ref.setFilterNearest();
-      return ref;
-   }
-
-   // Colours at the centres of the four quadrants of a rectangle: TL, TR, BL, BR.
-   static std::vector<ColorI> quadrantColours(const RectI& r)
-   {
-      const S32 qx = r.extent.x / 4, qy = r.extent.y / 4;
-      return {pixel(r.point.x + qx, r.point.y + qy), pixel(r.point.x + 3 * qx, r.point.y + qy),
-              pixel(r.point.x + qx, r.point.y + 3 * qy), pixel(r.point.x + 3 * qx, r.point.y + 3 * qy)};
-   }
-};
-} // namespace
 
 TEST_F(DglDraw, StrokeRectIsInclusiveAndFillRectExclusive)
 {
    dgl::strokeRect(RectI(10, 10, 5, 5), kRed);
-   // Edge middles: which corner pixels a line loop covers is the rasteriser's choice.
-   for (const Point2I& p : {Point2I(12, 10), Point2I(14, 12), Point2I(12, 14), Point2I(10, 12)})
+   // Pixels 10 to 14 both ways: edge middles and all four corners.
+   for (const Point2I& p : {Point2I(12, 10), Point2I(14, 12), Point2I(12, 14), Point2I(10, 12), Point2I(10, 10),
+                            Point2I(14, 10), Point2I(14, 14), Point2I(10, 14)})
       EXPECT_EQ(pixel(p.x, p.y), kRed) << p.x << "," << p.y;
    for (const Point2I& p : {Point2I(15, 12), Point2I(12, 15), Point2I(9, 12), Point2I(12, 9), Point2I(12, 12)})
       EXPECT_EQ(pixel(p.x, p.y), kBlack) << p.x << "," << p.y;
@@ -126,6 +53,60 @@ TEST_F(DglDraw, LinesCoverTheirPixelsAndFillsBlendByAlpha)
    const ColorI half = pixel(105, 105);
    EXPECT_NEAR(half.red, 127, 2);
    EXPECT_EQ(half.red, half.blue);
+}
+
+TEST_F(DglDraw, LinesAndOutlinesDrawBothEndPointsOnce)
+{
+   struct Line
+   {
+      Point2I from, to;
+   };
+   // Rows, columns, both directions, slants and a single point: each covers its
+   // two end points and nothing past them.
+   const Line lines[] = {{{5, 20}, {15, 20}},    {{15, 30}, {5, 30}},    {{50, 5}, {50, 15}},    {{60, 15}, {60, 5}},
+                         {{100, 10}, {110, 20}}, {{130, 20}, {120, 10}}, {{140, 10}, {150, 13}}, {{160, 5}, {160, 5}}};
+   for (const Line& l : lines)
+   {
+      dgl::strokeLineBetween(l.from, l.to, kWhite);
+      EXPECT_EQ(pixel(l.from.x, l.from.y), kWhite) << "start " << l.from.x << "," << l.from.y;
+      const Point2I mid((l.from.x + l.to.x) / 2, (l.from.y + l.to.y) / 2);
+      if (std::abs(l.to.x - l.from.x) == std::abs(l.to.y - l.from.y))
+      {
+         EXPECT_EQ(pixel(mid.x, mid.y), kWhite) << "diagonal middle " << mid.x << "," << mid.y;
+      }
+      EXPECT_EQ(pixel(l.to.x, l.to.y), kWhite) << "end " << l.to.x << "," << l.to.y;
+      const Point2I step(l.to.x > l.from.x   ? 1
+                         : l.to.x < l.from.x ? -1
+                                             : 0,
+                         l.to.y > l.from.y   ? 1
+                         : l.to.y < l.from.y ? -1
+                                             : 0);
+      if ((step.x == 0) != (step.y == 0))
+      {
+         EXPECT_EQ(pixel(l.to.x + step.x, l.to.y + step.y), kBlack) << "past " << l.to.x << "," << l.to.y;
+      }
+   }
+
+   // A 60x40 outline at (10, 100): its corners are (10, 100) and (69, 139).
+   dgl::strokeRect(RectI(10, 100, 60, 40), kGreen);
+   for (const Point2I& p : {Point2I(10, 100), Point2I(69, 100), Point2I(69, 139), Point2I(10, 139)})
+      EXPECT_EQ(pixel(p.x, p.y), kGreen) << p.x << "," << p.y;
+   EXPECT_EQ(pixel(70, 139), kBlack);
+   EXPECT_EQ(pixel(69, 140), kBlack);
+
+   // A translucent outline covers its corners once: they blend like the edges.
+   dgl::strokeRect(RectI(200, 200, 8, 6), ColorI(255, 255, 255, 128));
+   const ColorI edge = pixel(203, 200);
+   EXPECT_GT(edge.red, 100);
+   for (const Point2I& p : {Point2I(200, 200), Point2I(207, 200), Point2I(207, 205), Point2I(200, 205)})
+      EXPECT_EQ(pixel(p.x, p.y), edge) << p.x << "," << p.y;
+   EXPECT_EQ(pixel(203, 203), kBlack);
+
+   // A one-pixel-high outline is a row.
+   dgl::strokeRect(RectI(300, 50, 4, 1), kRed);
+   EXPECT_EQ(pixel(300, 50), kRed);
+   EXPECT_EQ(pixel(303, 50), kRed);
+   EXPECT_EQ(pixel(304, 50), kBlack);
 }
 
 TEST_F(DglDraw, ClipRectMapsWindowPixelsAndClipsOutside)
@@ -291,6 +272,47 @@ TEST_F(DglDraw, PaddedBitmapDrawsWithoutItsPaddingAndEmptyTargetsDrawNothing)
    EXPECT_EQ(pixel(10, 10), kBlack);
 }
 
+TEST_F(DglDraw, MipChainedKindsOfOddSizesDrawTextured)
+{
+   // A chain that stops short of 1x1 leaves GL's texture incomplete, which draws
+   // untextured: in the white modulation colour instead of the image's.
+   const ColorI colour(200, 40, 90);
+   const ColorI halved(100, 20, 45), invertedHalved(27, 107, 82);
+   struct Kind
+   {
+      U32 type;
+      ColorI expected;
+   };
+   const Kind kinds[] = {{TexHeld, colour},
+                         {TexSky, colour},
+                         {TexInterior, colour},
+                         {TexHalved, halved},
+                         {TexInvertedHalved, invertedHalved},
+                         {TexUnreduced, colour},
+                         {TexClearedBorders, colour}};
+   const Point2I sizes[] = {{3, 5}, {100, 60}, {1, 7}, {33, 1}, {5, 5}, {96, 3}};
+   for (const Point2I& size : sizes)
+      for (const Kind& kind : kinds)
+      {
+         GBitmap* bmp = new GBitmap(U32(size.x), U32(size.y), false, GBitmap::RGB);
+         for (S32 py = 0; py < size.y; py++)
+            for (S32 px = 0; px < size.x; px++)
+               bmp->writePixel(U32(px), U32(py), colour);
+         const std::string name =
+             "odd" + std::to_string(size.x) + "x" + std::to_string(size.y) + "_" + std::to_string(kind.type);
+         TextureRef ref(name.c_str(), bmp, kind.type, true);
+         clear();
+         dgl::blitStretch(ref, RectI(10, 10, size.x, size.y));
+         EXPECT_EQ(pixel(10 + size.x / 2, 10 + size.y / 2), kind.expected) << name;
+         // Shrunk to a few pixels the smallest levels are sampled too.
+         if (kind.type != TexClearedBorders && size.x > 2 && size.y > 2)
+         {
+            dgl::blitStretch(ref, RectI(300, 300, 2, 2));
+            EXPECT_EQ(pixel(300, 300), kind.expected) << name << " shrunk";
+         }
+      }
+}
+
 TEST_F(DglDraw, ModulationColourTintsBlitsAndIsClampedAndShared)
 {
    TextureRef white = solid("white", 4, 4, kWhite);
@@ -363,69 +385,6 @@ TEST(DglMath, IsPow2MatchesNextPowerOfTwo)
 
 // ---------------------------------------------------------------------------
 // Text, in a real font (DejaVu Sans) rendered through the glyph cache.
-
-namespace
-{
-class DglText : public DglDraw
-{
- protected:
-   Resource<GFont> font;
-
-   void SetUp() override
-   {
-      DglDraw::SetUp();
-      if (IsSkipped() || HasFatalFailure())
-         return;
-      setenv("XDG_DATA_HOME", plxtest::makeScratchDir("dglText").c_str(), 1);
-      Con::setVariable("$GUI::fontCacheDirectory", "cache");
-      ResManager::create();
-      font = GFont::findOrCreate("DejaVu Sans", 24, "cache");
-      ASSERT_FALSE(font.isNull());
-   }
-   void TearDown() override
-   {
-      font.unlock();
-      if (ResourceManager)
-         ResManager::destroy();
-      DglDraw::TearDown();
-   }
-
-   S32 advance(UTF16 c) { return font->lookupGlyph(c).xIncrement; }
-
-   // Lit pixels (any channel above 64) of a window region, with their colours.
-   struct Lit
-   {
-      S32 count = 0;
-      S32 minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
-      bool anyRed = false, anyGreen = false, anyBlue = false;
-   };
-   static Lit scan(const RectI& r)
-   {
-      std::vector<U8> rgba(size_t(r.extent.x * r.extent.y * 4));
-      glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(r.point.x, Height - r.point.y - r.extent.y, r.extent.x, r.extent.y, GL_RGBA, GL_UNSIGNED_BYTE,
-                   rgba.data());
-      Lit lit;
-      for (S32 row = 0; row < r.extent.y; row++)
-         for (S32 col = 0; col < r.extent.x; col++)
-         {
-            const U8* p = &rgba[size_t((row * r.extent.x + col) * 4)];
-            if (p[0] <= 64 && p[1] <= 64 && p[2] <= 64)
-               continue;
-            const S32 x = r.point.x + col, y = r.point.y + (r.extent.y - 1 - row);
-            lit.count++;
-            lit.minX = std::min(lit.minX, x);
-            lit.maxX = std::max(lit.maxX, x);
-            lit.minY = std::min(lit.minY, y);
-            lit.maxY = std::max(lit.maxY, y);
-            lit.anyRed |= p[0] > 64;
-            lit.anyGreen |= p[1] > 64;
-            lit.anyBlue |= p[2] > 64;
-         }
-      return lit;
-   }
-};
-} // namespace
 
 TEST_F(DglText, ColourEscapeSwitchesToTheTableEntryAndStaysAfterTheCall)
 {

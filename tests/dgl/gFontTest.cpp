@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,7 +172,10 @@ TEST_F(GFontTest, MeasuringEdgeCases)
 
    // Measuring a prefix never looks past it.
    EXPECT_EQ(font->measureUTF8("abcdef", 3), font->measureText("abc"));
-   EXPECT_EQ(font->measureUTF8("\xC3\xA9" "W", 2), font->measureText("\xC3\xA9"));
+   EXPECT_EQ(font->measureUTF8("\xC3\xA9"
+                               "W",
+                               2),
+             font->measureText("\xC3\xA9"));
 
    // With a platform font the tab has its own record.
    const U32 tab = font->measureText("\t");
@@ -420,7 +424,8 @@ TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
       const char* name;
       std::vector<U8> bytes;
    };
-   auto patch = [&](U32 at, U32 value) {
+   auto patch = [&](U32 at, U32 value)
+   {
       std::vector<U8> b = good;
       std::memcpy(&b[at], &value, 4);
       return b;
@@ -444,7 +449,27 @@ TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
        {"table longer than file", patch(tableAt, 0x7FFFFFF0)},
        {"table cut", cut(U32(good.size()) - 3)},
        {"table corrupt", patch(remapAt, 0xDEADBEEF)},
-       {"glyph sheet out of range", [&] {
+       // Values checked against their meaning: a huge advance overflowed three
+       // of them for a tab, a negative maximum asked for a table of 16 GiB.
+       {"glyph advance out of range", patch(glyphCountAt + 4 + 26, 0x7FFFFFFF)},
+       {"glyph origin out of range", patch(glyphCountAt + 4 + 18, 0x80000000)},
+       {"glyph wider than a sheet", patch(glyphCountAt + 4 + 10, 300)},
+       {"glyph outside its sheet", patch(glyphCountAt + 4 + 2, 250)},
+       {"baseline below the line", patch(17 + faceLength, 1000)},
+       {"pack cursor off its sheet", patch(sheetAt - 8, 5000)},
+       {"negative remap maximum", patch(minAt + 4, 0xFFFFFFFF)},
+       {"negative maximum without glyphs",
+        [&]
+        {
+           std::vector<U8> b(good.begin(), good.begin() + glyphCountAt);
+           for (S32 field : {0, 0, -1, -1, -1, 1, -1, 16})
+              b.insert(b.end(), (const U8*)&field, (const U8*)&field + 4);
+           b.resize(b.size() + 16, 0x78);
+           return b;
+        }()},
+       {"glyph sheet out of range",
+        [&]
+        {
            std::vector<U8> b = good;
            const S16 bad = 9;
            std::memcpy(&b[glyphCountAt + 4], &bad, 2);
@@ -481,7 +506,9 @@ TEST_F(GFontTest, DamagedCacheFileIsReplacedByAFreshFont)
 {
    const std::string path = cachePath(Face, 13);
    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-   ASSERT_TRUE(plxtest::writeFile(path, std::string("\x03\0\0\0\x0b" "DejaVu Sans\x0d\0", 18)));
+   ASSERT_TRUE(plxtest::writeFile(path, std::string("\x03\0\0\0\x0b"
+                                                    "DejaVu Sans\x0d\0",
+                                                    18)));
    ResourceManager->addPath(std::string(getPrefsPath()).c_str());
    {
       Resource<GFont> font = GFont::findOrCreate(Face, 13, "cache");
@@ -502,23 +529,59 @@ TEST_F(GFontTest, DamagedCacheFileIsReplacedByAFreshFont)
 
 TEST_F(GFontTest, MissingFaceRunsTheFallbackChain)
 {
-   if (PlatformFont* helvetica = createPlatformFont("Helvetica", 16))
-   {
-      delete helvetica;
-      GTEST_SKIP() << "this system has a Helvetica face";
-   }
-   EXPECT_EQ(createPlatformFont("No Such Face At All", 16), nullptr) << "a substitute family is no answer";
-   EXPECT_EQ(makePlatformFont("Lucida Console", 16), nullptr);
-   std::vector<std::string> expected = {"Loading platform font failed, trying font fallbacks...",
-                                        "Loading platform font failed, trying font fallbacks...",
-                                        "Loading platform font failed, trying font fallbacks...",
-                                        "Loading platform font failed, trying font fallbacks...",
-                                        "Font fallback utterly failed."};
-   EXPECT_EQ(consoleLines(), expected) << "Lucida Console, Monaco, Courier, Helvetica";
+   const std::string fallback = "Loading platform font failed, trying font fallbacks...";
+   // Lucida Console, Monaco, then Courier, which its metric-compatible face serves.
+   std::unique_ptr<PlatformFont> console(makePlatformFont("Lucida Console", 16));
+   EXPECT_NE(console, nullptr);
+   EXPECT_EQ(consoleLines(), std::vector<std::string>(2, fallback));
 
+   // Any other face ends at Helvetica, which is found: text shows.
    consoleLines().clear();
-   EXPECT_TRUE(GFont::findOrCreate("No Such Face At All", 16, "cache").isNull());
-   EXPECT_TRUE(printed("Font fallback utterly failed."));
+   Resource<GFont> font = GFont::findOrCreate("No Such Face At All", 16, "cache");
+   ASSERT_FALSE(font.isNull());
+   EXPECT_GT(font->measureText("Shown"), 0u);
+   EXPECT_EQ(consoleLines(), std::vector<std::string>(1, fallback));
+
+   // The usual faces of game GUIs need no fallback.
+   consoleLines().clear();
+   for (const char* face : {"Arial", "Helvetica", "Times New Roman", "Courier New"})
+   {
+      Resource<GFont> usual = GFont::findOrCreate(face, 14, "cache");
+      ASSERT_FALSE(usual.isNull()) << face;
+      EXPECT_GT(usual->measureText("Shown"), 0u) << face;
+   }
+   EXPECT_TRUE(consoleLines().empty());
+}
+
+/// In a process whose fontconfig knows only the DejaVu faces: the whole chain
+/// runs and fails with its messages, and no font is made.
+bool chainEndsAtHelvetica(const std::string& config)
+{
+   setenv("FONTCONFIG_FILE", config.c_str(), 1);
+   consoleLines().clear();
+   const bool none = makePlatformFont("Lucida Console", 16) == nullptr;
+   const std::string fallback = "Loading platform font failed, trying font fallbacks...";
+   std::vector<std::string> expected(4, fallback);
+   expected.push_back("Font fallback utterly failed.");
+   const bool chain = consoleLines() == expected;
+   consoleLines().clear();
+   const bool empty = GFont::findOrCreate("No Such Face At All", 16, "cache").isNull();
+   return none && chain && empty && printed("Font fallback utterly failed.");
+}
+
+TEST_F(GFontTest, ChainEndsAtHelveticaWhenNothingStandsInForIt)
+{
+   // A font configuration with the DejaVu faces only: no face stands in for
+   // Helvetica. It takes effect in a fresh process, before fontconfig starts.
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   const std::string folder = plxtest::makeScratchDir("fontconfig");
+   const std::string config = folder + "/fonts.conf";
+   ASSERT_TRUE(plxtest::writeFile(config, "<?xml version=\"1.0\"?><fontconfig>"
+                                          "<dir>/usr/share/fonts/truetype/dejavu</dir>"
+                                          "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>"
+                                          "<cachedir>" +
+                                              folder + "</cachedir></fontconfig>"));
+   EXPECT_EXIT(std::exit(chainEndsAtHelvetica(config) ? 0 : 1), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GFontTest, CachedFontServesItsGlyphsWithoutAPlatformFont)
@@ -536,8 +599,11 @@ TEST_F(GFontTest, CachedFontServesItsGlyphsWithoutAPlatformFont)
    renamed.push_back(U8(sizeof(other) - 1));
    renamed.insert(renamed.end(), other, other + sizeof(other) - 1);
    renamed.insert(renamed.end(), bytes.begin() + 5 + bytes[4], bytes.end());
-   GFont* font = load(renamed);
-   ASSERT_NE(font, nullptr);
+   // Read as the resource manager reads it, but with no platform font to add:
+   // metric-compatible faces stand in for most families here.
+   GFont* font = new GFont;
+   MemStream stream(U32(renamed.size()), renamed.data(), true, false);
+   ASSERT_TRUE(font->read(stream));
    EXPECT_EQ(font->getPlatformFont(), nullptr);
    EXPECT_TRUE(font->hasCharacter('c'));
    EXPECT_FALSE(font->hasCharacter('Z'));

@@ -10,6 +10,7 @@
 #include "dgl/gBitmap.h"
 #include "dgl/gPalette.h"
 #include "dgl/gTexManager.h"
+#include "dglFixtures.h"
 #include "harness/glTestContext.h"
 
 namespace
@@ -23,21 +24,12 @@ GBitmap* makeBitmap(U32 w, U32 h, GBitmap::BitmapFormat format = GBitmap::RGB)
    return bmp;
 }
 
-class TextureManagerTest : public testing::Test
+class TextureManagerTest : public TexturesAndConsole
 {
  protected:
-   void SetUp() override
-   {
-      if (!_StringTable)
-         StringTable::create();
-      if (!Con::isActive())
-         Con::init();
-      TextureManager::create();
-   }
    void TearDown() override
    {
-      TextureManager::preDestroy();
-      TextureManager::destroy();
+      TexturesAndConsole::TearDown();
       TextureManager::setDisplayActive(false);
    }
 };
@@ -224,7 +216,8 @@ TEST_F(TextureManagerTest, LoadsByClimbingFoldersAndMergesTheAlphaSideFile)
 {
    ResManager::create();
    const std::string dir = plxtest::makeScratchDir("textureManager");
-   const auto make = [&](const std::vector<std::string>& args) {
+   const auto make = [&](const std::vector<std::string>& args)
+   {
       std::vector<std::string> argv = {"/usr/bin/env", "convert"};
       argv.insert(argv.end(), args.begin(), args.end());
       const plxtest::ProgramResult result = plxtest::runProgram(argv);

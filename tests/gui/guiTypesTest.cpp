@@ -369,6 +369,36 @@ TEST_F(GuiDrawTest, ProfileBorderStylesDrawTheirLines)
    }
 }
 
+TEST_F(GuiDrawTest, BevelAndBorderLinesReachTheirEndPixels)
+{
+   GuiControlProfile* profile = coloured();
+   const RectI box(10, 10, 20, 20); // R = B = 29
+   struct Probe
+   {
+      S32 x, y;
+      ColorI colour;
+   };
+   const auto expectAll = [](std::initializer_list<Probe> probes)
+   {
+      for (const Probe& p : probes)
+         EXPECT_EQ(pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+   };
+   drawRaisedBevel(box, profile);
+   // Every line's two end points: the highlight, the low light and the border.
+   expectAll({{10, 10, kWhite}, {10, 28, kWhite}, {28, 10, kWhite}, {10, 29, kBlue}, {29, 29, kBlue}, {29, 28, kBlue},
+              {29, 10, kBlue}, {11, 28, kRed}, {28, 28, kRed}, {28, 27, kRed}, {28, 11, kRed}});
+
+   clear();
+   profile->border = 1;
+   drawProfileBorder(box, profile);
+   expectAll({{10, 10, kRed}, {29, 10, kRed}, {29, 29, kRed}, {10, 29, kRed}, {30, 29, kBlack}, {29, 30, kBlack}});
+
+   clear();
+   profile->border = 4;
+   drawProfileBorder(box, profile);
+   expectAll({{10, 28, kWhite}, {29, 10, kWhite}, {29, 29, kBlue}, {29, 11, kBlue}, {28, 28, kRed}, {28, 11, kRed}});
+}
+
 TEST_F(GuiDrawTest, NinePieceFrameStretchesEdgesBetweenUnscaledCorners)
 {
    GuiControlProfile* profile = coloured();

@@ -46,6 +46,36 @@ TEST(PlatformFont, CreateRefusesMissingFaceSizeAndUnknownFamilies)
    EXPECT_EQ(winapi::liveFontCount(), live);
 }
 
+TEST(PlatformFont, MetricCompatibleFacesStandForTheFamiliesTheyReplace)
+{
+   // The faces of fonts-liberation, which fontconfig declares metric-compatible:
+   // each family is served by its stand-in, with the stand-in's metrics.
+   const std::pair<const char*, const char*> standIns[] = {{"Arial", "Liberation Sans"},
+                                                           {"Helvetica", "Liberation Sans"},
+                                                           {"Times New Roman", "Liberation Serif"},
+                                                           {"Courier New", "Liberation Mono"},
+                                                           {"courier", "Liberation Mono"}};
+   for (const auto& [family, standIn] : standIns)
+   {
+      std::unique_ptr<PlatformFont> direct(createPlatformFont(standIn, 16));
+      ASSERT_NE(direct, nullptr) << standIn << " is installed with the other packages";
+      std::unique_ptr<PlatformFont> font(createPlatformFont(family, 16));
+      ASSERT_NE(font, nullptr) << family;
+      EXPECT_EQ(font->getFontHeight(), direct->getFontHeight()) << family;
+      EXPECT_EQ(font->getFontBaseLine(), direct->getFontBaseLine()) << family;
+      for (UTF16 c : {UTF16('W'), UTF16('i'), UTF16('0'), UTF16(' ')})
+      {
+         const GlyphCopy got = takeGlyph(font->getCharInfo(c));
+         const GlyphCopy expected = takeGlyph(direct->getCharInfo(c));
+         EXPECT_EQ(got.info.xIncrement, expected.info.xIncrement) << family << " '" << char(c) << "'";
+      }
+   }
+   // A family with no metric-compatible face stays missing, although fontconfig
+   // would offer a face of the same kind.
+   for (const char* family : {"Monaco", "Lucida Console", "sans-serif", "Tahoma"})
+      EXPECT_EQ(std::unique_ptr<PlatformFont>(createPlatformFont(family, 16)), nullptr) << family;
+}
+
 TEST(PlatformFont, DejaVuMetricsAndBlankGlyph)
 {
    std::unique_ptr<PlatformFont> font(createPlatformFont("dejavu sans", 16));

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -29,7 +30,54 @@ FT_Library library()
    return gLibrary;
 }
 
-// The file of an installed font whose family is the one asked for.
+const char* familyAt(FcPattern* pattern, int i)
+{
+   FcChar8* name = nullptr;
+   return FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch ? reinterpret_cast<const char*>(name)
+                                                                            : nullptr;
+}
+
+// The first family that each generic name ("sans-serif", "serif", "monospace")
+// stands for: where fontconfig's fall-back to the generic families begins in a
+// substituted family list.
+const std::vector<std::string>& genericHeads()
+{
+   static std::vector<std::string> heads;
+   if (heads.empty())
+      for (const char* generic : {"sans-serif", "serif", "monospace"})
+      {
+         FcPattern* pattern = FcPatternCreate();
+         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+         if (const char* head = familyAt(pattern, 0))
+            heads.emplace_back(head);
+         FcPatternDestroy(pattern);
+      }
+   return heads;
+}
+
+// The family asked for and the families fontconfig declares metric-compatible
+// with it (Liberation Sans for Arial and Helvetica, Liberation Mono for Courier
+// New, ...): its metric aliases come before the generic fall-back in the
+// substituted list, which then goes on to any font of the same kind.
+std::vector<std::string> acceptedFamilies(const char* family, FcPattern* substituted)
+{
+   std::vector<std::string> accepted{family};
+   const std::vector<std::string>& heads = genericHeads();
+   for (int i = 0; const char* name = familyAt(substituted, i); i++)
+   {
+      bool generic = false;
+      for (const std::string& head : heads)
+         generic = generic || platformStricmp(head.c_str(), name) == 0;
+      if (generic)
+         break;
+      accepted.emplace_back(name);
+   }
+   return accepted;
+}
+
+// The file of an installed font of the family asked for, or of a family that
+// fontconfig declares metric-compatible with it.
 bool findFontFile(const char* family, std::string& path, S32& index)
 {
    if (!FcInit())
@@ -38,18 +86,18 @@ bool findFontFile(const char* family, std::string& path, S32& index)
    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
    FcDefaultSubstitute(pattern);
+   const std::vector<std::string> accepted = acceptedFamilies(family, pattern);
    FcResult result = FcResultNoMatch;
    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
    FcPatternDestroy(pattern);
    if (!match)
       return false;
 
-   // fontconfig always offers some font; one of another family is no answer.
+   // fontconfig always offers some font; one of an unrelated family is no answer.
    bool sameFamily = false;
-   FcChar8* name = nullptr;
-   for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; i++)
-      if (platformStricmp(reinterpret_cast<const char*>(name), family) == 0)
-         sameFamily = true;
+   for (int i = 0; const char* name = familyAt(match, i); i++)
+      for (const std::string& wanted : accepted)
+         sameFamily = sameFamily || platformStricmp(name, wanted.c_str()) == 0;
 
    FcChar8* file = nullptr;
    int faceIndex = 0;
