@@ -14,7 +14,9 @@
 #include "console/console.h"
 #include "platform/platform.h"
 #include "platform/profiler.h"
+#include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
+#include "sim/simSync.h"
 
 IMPLEMENT_CONOBJECT(z2dSceneObject);
 
@@ -128,6 +130,13 @@ void z2dSceneObject::onRemove()
       scene->removeFromScene(this);
    removeAllLinkPoints();
    Parent::onRemove();
+}
+
+BehaviorInstance* z2dSceneObject::findBehavior(StringTableEntry templateName)
+{
+   // Template names are interned, so the comparison ignores letter case.
+   SimLock lock(mBehaviors.setMutex);
+   return getBehavior(templateName);
 }
 
 void z2dSceneObject::safeDelete()

@@ -54,6 +54,12 @@ class z2dSceneObject : public z2dSceneObjectParent
    void writeFields(Stream& stream, U32 tabStop) override;
    void copyStateTo(SimObject* target) override;
 
+   // Behaviours.
+   /// The scene object reads its behaviour fields itself, once it is in its scene.
+   bool deferAddBehaviors() override { return true; }
+   /// The first behaviour instance made from the named template, or null.
+   BehaviorInstance* findBehavior(StringTableEntry templateName);
+
    // Operations of the 2D classes, in their order.
    virtual void resolveMountAfterLoad();
    virtual void onCollision(z2dCollisionStatus* status);

@@ -10,6 +10,7 @@
 #include "console/consoleRegistration.h"
 #include "gui/guiTypes.h"
 #include "platform/platform.h"
+#include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
 
 namespace

@@ -21,8 +21,6 @@ bool z2dSceneObject::calculateCustomCollision(F32, z2dCollisionStatus*) { return
 
 void z2dSceneObject::resolveCustomCollision(z2dCollisionStatus*) {}
 
-void z2dSceneObject::onScriptCollision(z2dCollisionStatus*, bool) {}
-
 bool z2dSceneObject::castCollision(F32, z2dCollisionStatus*) { return false; }
 
 U32 z2dSceneObject::castCollisionList(F32) { return 0; }
