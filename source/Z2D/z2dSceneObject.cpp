@@ -53,11 +53,22 @@ z2dSceneObject::z2dSceneObject()
 {
    mMountFrame.setRotation(mMountRotation);
    mPhysics.initialise(this, nullptr);
+   setupWorldLimitBodies();
    mCollisionPhysicsList.push_back(&mPhysics);
+}
+
+U32 z2dSceneObject::smDestroyedCount = 0;
+
+bool z2dObjectWatch::lookUp() const
+{
+   // Ids are never handed out twice: a deleted object's id finds nothing. An
+   // object never registered cannot be deleted by a script.
+   return !mId || Sim::lookupObjectById(mId) == mObject;
 }
 
 z2dSceneObject::~z2dSceneObject()
 {
+   smDestroyedCount++;
    if (z2dSceneGraph* scene = getSceneGraph())
       scene->removeFromScene(this);
 }
