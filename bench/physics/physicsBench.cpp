@@ -8,18 +8,15 @@
 // Each benchmark case runs both engines, one whole run each, alternating
 // engine and Box2D round by round, so both see the same machine load.
 // Counters: ms per step of each, their ratio (engine / Box2D), and the boxes
-// whose centre ends outside the container's inside (must be 0).
+// whose centre ends outside the container's inside, per run.
 //
 // Build as in bench/README.md; run build-bench/bench/physicsBench.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "../sim/benchStart.h"
 #include "Z2D/z2dSceneGraph.h"
-#include "console/console.h"
-#include "core/stringTable.h"
-#include "platform/frameAllocator.h"
-#include "sim/simBase.h"
 #include "z2dFallingBoxes.h"
 
 #if PLX_BENCH_BOX2D
@@ -31,20 +28,10 @@ namespace
 constexpr U32 Steps = 1000;
 constexpr F32 StepSeconds = 0.016f;
 
-void ensureStarted()
-{
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   if (!_StringTable)
-      StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   Sim::startUp();
-}
-
 using Clock = std::chrono::steady_clock;
+
+/// The state hash of the last engine run (the determinism test's value at 500).
+U64 lastEngineHash = 0;
 
 /// One engine run; returns milliseconds per step and the boxes left outside.
 double runEngine(U32 count, U32& outside)
@@ -56,6 +43,7 @@ double runEngine(U32 count, U32& outside)
       boxes.scene->processTick();
    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Steps;
    outside = boxes.outside();
+   lastEngineHash = boxes.hash();
    boxes.destroy();
    return ms;
 }
@@ -120,7 +108,7 @@ double runBox2D(U32 count, U32& outside)
 
 void BM_FallingBoxes(benchmark::State& state)
 {
-   ensureStarted();
+   startSimForBench();
    const U32 count = U32(state.range(0));
    double engineMs = 0.0, peerMs = 0.0;
    U32 engineOutside = 0, peerOutside = 0, rounds = 0;
@@ -136,10 +124,11 @@ void BM_FallingBoxes(benchmark::State& state)
       rounds++;
    }
    state.counters["engine_ms_per_step"] = engineMs / rounds;
-   state.counters["engine_outside"] = engineOutside;
+   state.counters["engine_outside"] = F64(engineOutside) / rounds;
+   state.counters["engine_hash_low32"] = F64(lastEngineHash & 0xFFFFFFFFull);
 #if PLX_BENCH_BOX2D
    state.counters["box2d_ms_per_step"] = peerMs / rounds;
-   state.counters["box2d_outside"] = peerOutside;
+   state.counters["box2d_outside"] = F64(peerOutside) / rounds;
    state.counters["ratio_engine_to_box2d"] = engineMs / peerMs;
 #endif
 }
