@@ -1,7 +1,10 @@
+// The physics record's state and set operations, forces into velocities,
+// damping, stepping, position and rotation targets, and the tick states.
 #include "Z2D/z2dPhysics.h"
 
 #include <cmath>
 
+#include "Z2D/z2dSceneObject.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 
@@ -12,6 +15,16 @@ constexpr F32 DefaultMaxVelocity = 10000.0f;
 constexpr F32 MinimumSizeAxis = 0.0002f;
 
 F32 inverseOf(F32 value) { return Z2D::isZero(value) ? 0.0f : 1.0f / value; }
+
+/// Sets a re-entry guard for the life of the scope.
+class GuardScope
+{
+   bool& mGuard;
+
+ public:
+   explicit GuardScope(bool& guard) : mGuard(guard) { mGuard = true; }
+   ~GuardScope() { mGuard = false; }
+};
 } // namespace
 
 z2dStreamBlockTable<z2dPhysics>& z2dPhysics::getStreamTable()
@@ -76,8 +89,7 @@ void z2dPhysics::initialise(z2dSceneObject* owner, const char* name)
    resetTickPosition();
    resetTickRotation();
    setConstantForce(z2dVector::zero, false);
-   const z2dVector quad[4] = {z2dVector(-1, -1), z2dVector(1, -1), z2dVector(1, 1), z2dVector(-1, 1)};
-   setCollisionPolyCustom(4, quad);
+   setCollisionPolyPrimitive(4);
    mInverseMass = inverseOf(mMass);
    mInverseInertia = inverseOf(mInertia);
    mOverlapSeparation = true;
@@ -112,6 +124,8 @@ void z2dPhysics::setPosition(const z2dVector& position)
 {
    mPosition = position;
    mSpatialsDirty = true;
+   if (mPositionTargetActive && !mPositionTargetGuard)
+      stepPositionTarget(0.0f);
 }
 
 void z2dPhysics::setRotation(F32 degrees)
@@ -119,6 +133,8 @@ void z2dPhysics::setRotation(F32 degrees)
    mRotation = Z2D::wrapDegrees(degrees);
    buildRotationMatrices(mRotation);
    mSpatialsDirty = true;
+   if (mRotationTargetActive && !mRotationTargetGuard)
+      stepRotationTarget(0.0f, 0.0f);
 }
 
 void z2dPhysics::setSize(const z2dVector& size)
@@ -155,172 +171,6 @@ void z2dPhysics::setCollisionResponse(S32 mode)
    mCollisionResponseMode = mode;
 }
 
-void z2dPhysics::setCollisionCircleSuperscribed(bool superscribed)
-{
-   mCollisionCircleSuperscribed = superscribed;
-   generateCollisionCircle();
-}
-
-void z2dPhysics::setCollisionCircleScale(F32 scale)
-{
-   mCollisionCircleScale = scale;
-   generateCollisionCircle();
-}
-
-void z2dPhysics::setCollisionPolyScale(const z2dVector& scale)
-{
-   mCollisionPolyScale = scale;
-   generateCollisionPoly();
-}
-
-void z2dPhysics::setCollisionPolyCustom(U32 count, const z2dVector* points)
-{
-   if (count > MaxPolygonPoints)
-   {
-      Con::printWarning("z2dPhysics::setCollisionPolyCustom() - Cannot generate a %d edged collision polygon.  Maximum "
-                        "is %d!",
-                        S32(count), S32(MaxPolygonPoints));
-      return;
-   }
-   mCollisionPolyLocal.setSize(count);
-   for (U32 i = 0; i < count; i++)
-      mCollisionPolyLocal[i] = points[i];
-   generateCollisionPoly();
-}
-
-void z2dPhysics::generateCollisionCircle()
-{
-   const F32 hx = mHalfSize.x;
-   const F32 hy = mHalfSize.y;
-   const F32 k = mCollisionCircleScale;
-   if (mCollisionCircleSuperscribed)
-   {
-      // The half diagonal, times the scale.
-      const F32 larger = mathMaxF(hx, hy);
-      const F32 q = larger > 0.0f ? mathMinF(hx, hy) / larger : 0.0f;
-      const F32 factor = k * mathSqrt(1.0f + q * q);
-      mCollisionCircleRadius = mathMaxF(hx * factor, hy * factor);
-   }
-   else
-      mCollisionCircleRadius = mathMaxF(hx * k, hy * k);
-   mSpatialsDirty = true;
-}
-
-void z2dPhysics::generateCollisionPoly()
-{
-   // Until the collision shapes exist the body polygon is the local one scaled
-   // to the half size and the polygon scale.
-   const U32 count = mCollisionPolyLocal.size();
-   if (!count)
-      return;
-   mCollisionPolyBody.setSize(count);
-   const F32 fx = mHalfSize.x * mCollisionPolyScale.x;
-   const F32 fy = mHalfSize.y * mCollisionPolyScale.y;
-   for (U32 i = 0; i < count; i++)
-      mCollisionPolyBody[i] = z2dVector(mCollisionPolyLocal[i].x * fx, mCollisionPolyLocal[i].y * fy);
-}
-
-bool z2dPhysics::castRay(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const
-{
-   switch (mCollisionDetectionMode)
-   {
-   case Z2DNames::DetectionCircle:
-      return castRayCircle(start, end, normal, fraction);
-   case Z2DNames::DetectionFull:
-      if (!castRayCircle(start, end, normal, fraction))
-         return false;
-      return mCollisionPolyBody.empty() || castRayPolygon(start, end, normal, fraction);
-   default:
-      if (mCollisionPolyBody.empty())
-         return castRayCircle(start, end, normal, fraction);
-      return castRayPolygon(start, end, normal, fraction);
-   }
-}
-
-bool z2dPhysics::castRayCircle(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const
-{
-   const z2dVector d = end - start;
-   const z2dVector f = start - mPosition;
-   const F32 r = mCollisionCircleRadius;
-   const F32 c = f.lengthSquared() - r * r;
-   if (c <= 0.0f)
-   {
-      // Starting inside (a zero-length segment included).
-      fraction = 0.0f;
-      normal = f;
-      if (normal.normalise() == 0.0f)
-         normal = z2dVector(0.0f, -1.0f);
-      return true;
-   }
-   const F32 a = d.lengthSquared();
-   if (a == 0.0f)
-      return false;
-   const F32 b = 2.0f * f.dot(d);
-   const F32 discriminant = b * b - 4.0f * a * c;
-   if (discriminant < 0.0f)
-      return false;
-   const F32 t = (-b - mathSqrt(discriminant)) / (2.0f * a);
-   if (t < 0.0f || t > 1.0f)
-      return false;
-   fraction = t;
-   normal = start + d * t - mPosition;
-   if (normal.normalise() == 0.0f)
-      normal = z2dVector(0.0f, -1.0f);
-   return true;
-}
-
-bool z2dPhysics::castRayPolygon(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const
-{
-   const U32 count = mCollisionPolyBody.size();
-   Vector<z2dVector> world;
-   world.setSize(count);
-   F32 twiceArea = 0.0f;
-   for (U32 i = 0; i < count; i++)
-      world[i] = mCollisionPolyBody[i].mulMatrix(mRotationMatrix) + mPosition;
-   for (U32 i = 0; i < count; i++)
-      twiceArea += world[i].cross(world[(i + 1) % count]);
-   // Outward normals whichever way the points run.
-   const F32 outward = twiceArea >= 0.0f ? 1.0f : -1.0f;
-   const z2dVector d = end - start;
-   F32 enter = 0.0f;
-   F32 leave = 1.0f;
-   z2dVector enterNormal;
-   bool entered = false;
-   for (U32 i = 0; i < count; i++)
-   {
-      const z2dVector& a = world[i];
-      const z2dVector edge = world[(i + 1) % count] - a;
-      const z2dVector n = z2dVector(edge.y, -edge.x) * outward;
-      const F32 numerator = n.dot(a - start);
-      const F32 denominator = n.dot(d);
-      if (denominator == 0.0f)
-      {
-         if (numerator < 0.0f)
-            return false;
-         continue;
-      }
-      const F32 t = numerator / denominator;
-      if (denominator < 0.0f)
-      {
-         if (t > enter)
-         {
-            enter = t;
-            enterNormal = n;
-            entered = true;
-         }
-      }
-      else if (t < leave)
-         leave = t;
-      if (enter > leave)
-         return false;
-   }
-   fraction = enter;
-   normal = entered ? enterNormal : -d;
-   if (normal.normalise() == 0.0f)
-      normal = z2dVector(0.0f, -1.0f);
-   return true;
-}
-
 //------------------------------------------------------------------------------
 // Material and mass
 
@@ -353,7 +203,11 @@ void z2dPhysics::setImmovable(bool immovable)
       setAtRest();
 }
 
-void z2dPhysics::setDensity(F32 density) { mDensity = density; }
+void z2dPhysics::setDensity(F32 density)
+{
+   mDensity = density;
+   updateMassInertia();
+}
 
 void z2dPhysics::setMass(F32 mass)
 {
@@ -433,6 +287,41 @@ void z2dPhysics::addImpulse(const z2dVector& impulse)
    setLinearVelocity(mLinearVelocity + impulse * mForceScale);
 }
 
+void z2dPhysics::addAngularForce(F32 force)
+{
+   if (isImmovable())
+      return;
+   mAngularForce -= force * mForceScale;
+   mAngularForcePending = mAngularForce != 0.0f;
+}
+
+void z2dPhysics::addForceAtPoint(const z2dVector& force, const z2dVector& worldPoint)
+{
+   if (isImmovable())
+      return;
+   const z2dVector f = force * mForceScale;
+   mForce = mForce + f;
+   mForcePending = mForce.length() > Z2D::ZeroThreshold;
+   mAngularForce -= (worldPoint - mPosition).cross(f);
+   mAngularForcePending = mAngularForce != 0.0f;
+}
+
+void z2dPhysics::addAngularImpulse(F32 impulse)
+{
+   if (isImmovable())
+      return;
+   setAngularVelocity(mAngularVelocity - impulse * mForceScale);
+}
+
+void z2dPhysics::addImpulseAtPoint(const z2dVector& impulse, const z2dVector& worldPoint)
+{
+   if (isImmovable())
+      return;
+   const z2dVector j = impulse * mForceScale;
+   setLinearVelocity(mLinearVelocity + j);
+   setAngularVelocity(mAngularVelocity - (worldPoint - mPosition).cross(j));
+}
+
 void z2dPhysics::updateNetVelocity(F32 elapsed)
 {
    if ((mForcePending || mAngularForcePending) && !mPhysicsSuppress)
@@ -472,19 +361,35 @@ void z2dPhysics::updateSpatials(F32 elapsed, bool skipLinear)
       if (mSpinning || mAutoRotationActive)
       {
          const F32 rate = mAutoRotationActive ? mAutoRotation : mAngularVelocity;
-         setRotation(mRotation + rate * elapsed);
+         if (mRotationTargetActive)
+         {
+            // Its arrival callback may delete the owner, and this record with it.
+            const z2dObjectWatch owner(mOwner);
+            stepRotationTarget(rate, elapsed);
+            if (!owner.alive())
+               return;
+         }
+         else
+            setRotation(mRotation + rate * elapsed);
       }
       if (!skipLinear && mMoving)
       {
-         z2dVector next = mPosition;
          if (mForwardOnly)
          {
             // Along the facing, after the turn above.
             const F32 speed = mLinearVelocity.length();
             setLinearVelocity(z2dVector(0.0f, -speed).mulMatrix(mRotationMatrix));
+            setPosition(mPosition + mLinearVelocity * elapsed);
          }
-         next = mPosition + mLinearVelocity * elapsed;
-         setPosition(next);
+         else if (mPositionTargetActive)
+         {
+            const z2dObjectWatch owner(mOwner);
+            stepPositionTarget(elapsed);
+            if (!owner.alive())
+               return;
+         }
+         else
+            setPosition(mPosition + mLinearVelocity * elapsed);
       }
    }
    if (mSizeVelocityActive)
@@ -493,9 +398,97 @@ void z2dPhysics::updateSpatials(F32 elapsed, bool skipLinear)
 
 F32 z2dPhysics::limitStepToPositionTarget(F32 elapsed)
 {
-   // Position targets are met by the target steps of the physics work; until
-   // then every step is whole.
-   return elapsed;
+   if (!mPositionTargetActive || mPositionTargetGuard || elapsed == 0.0f)
+      return elapsed;
+   // The part of the step after which the body passes closest to the target,
+   // when that pass comes within the margin.
+   const z2dVector step = mLinearVelocity * elapsed;
+   const F32 length2 = step.lengthSquared();
+   if (length2 == 0.0f)
+      return elapsed;
+   const F32 t = step.dot(mPositionTarget - mPosition) / length2;
+   if (t < 0.0f || t > 1.0f)
+      return elapsed;
+   const z2dVector closest = mPosition + step * t;
+   return (closest - mPositionTarget).length() <= mPositionTargetMargin ? t * elapsed : elapsed;
+}
+
+void z2dPhysics::stepPositionTarget(F32 elapsed)
+{
+   bool arrived = false;
+   {
+      GuardScope guard(mPositionTargetGuard);
+      if (elapsed == 0.0f)
+         arrived = (mPositionTarget - mPosition).length() <= mPositionTargetMargin;
+      else
+      {
+         const z2dVector old = mPosition;
+         setPosition(mPosition + mLinearVelocity * elapsed);
+         const z2dVector moved = mPosition - old;
+         const F32 length2 = moved.lengthSquared();
+         if (length2 == 0.0f)
+            // No movement to sweep: only where the body stands counts.
+            arrived = (mPositionTarget - mPosition).length() <= mPositionTargetMargin;
+         else
+         {
+            const F32 t = moved.dot(mPositionTarget - old) / length2;
+            if (t >= 0.0f && t <= 1.0f)
+               arrived = (old + moved * t - mPositionTarget).length() <= mPositionTargetMargin;
+         }
+      }
+      if (arrived)
+      {
+         mPositionTargetActive = false;
+         if (mPositionTargetStop)
+            setLinearVelocity(z2dVector::zero);
+         if (mPositionTargetSnap)
+            setPosition(mPositionTarget);
+      }
+   }
+   // Last: the callback may delete the owner, and this record with it.
+   if (arrived && mPositionTargetCallback && mOwner)
+      Con::executeMethodArgs(mOwner, 1, "onPositionTarget");
+}
+
+void z2dPhysics::stepRotationTarget(F32 rate, F32 elapsed)
+{
+   bool arrived = false;
+   {
+      GuardScope guard(mRotationTargetGuard);
+      const F32 target = mRotationTarget;
+      const F32 margin = mRotationTargetMargin;
+      if (rate == 0.0f || elapsed == 0.0f)
+         arrived = std::fabs(mRotation - target) <= margin;
+      else
+      {
+         const F32 old = mRotation;
+         const F32 turned = old + rate * elapsed;
+         setRotation(turned);
+         // Compared with the unwrapped angle, so that a turn across 0 or 360
+         // still sees a target just past it.
+         if (std::fabs(rate * elapsed + margin) >= 360.0f)
+            arrived = true;
+         else if (turned < 0.0f)
+            arrived = target <= old + margin || target >= turned - margin + 360.0f;
+         else if (turned > 360.0f)
+            arrived = target >= old - margin || target <= turned + margin - 360.0f;
+         else
+            arrived = target >= mathMinF(old, turned) - margin && target <= mathMaxF(old, turned) + margin;
+      }
+      if (arrived)
+      {
+         mRotationTargetActive = false;
+         if (mRotationTargetStop)
+         {
+            setAngularVelocity(0.0f);
+            setAutoRotation(0.0f);
+         }
+         if (mRotationTargetSnap)
+            setRotation(target);
+      }
+   }
+   if (arrived && mRotationTargetCallback && mOwner)
+      Con::executeMethodArgs(mOwner, 1, "onRotationTarget");
 }
 
 void z2dPhysics::setPositionTarget(const z2dVector& target, bool stop, bool callback, bool snap, F32 margin)
@@ -541,18 +534,34 @@ void z2dPhysics::rollTickSize()
    mTickSize[2] = mTickSize[0];
 }
 
-void z2dPhysics::rollTickRotation()
+void z2dPhysics::rollTickRotation() { rollTickRotationTo(mRotation); }
+
+void z2dPhysics::rollTickRotationTo(F32 current)
 {
    const F32 oldCurrent = mTickRotation[1];
    F32 previous = oldCurrent;
    // Interpolate the short way round when the rotation wrapped past 360.
-   if (previous - mRotation > 180.0f)
+   if (previous - current > 180.0f)
       previous -= 360.0f;
-   else if (mRotation - previous > 180.0f)
+   else if (current - previous > 180.0f)
       previous += 360.0f;
    mTickRotation[0] = previous;
-   mTickRotation[1] = mRotation;
+   mTickRotation[1] = current;
    mTickRotation[2] = oldCurrent;
+}
+
+void z2dPhysics::setTickPosition(const z2dVector& position)
+{
+   mTickPosition[0] = mTickPosition[1];
+   mTickPosition[1] = position;
+   mTickPosition[2] = mTickPosition[0];
+   setPosition(position);
+}
+
+void z2dPhysics::setTickRotation(F32 degrees)
+{
+   rollTickRotationTo(degrees);
+   setRotation(degrees);
 }
 
 void z2dPhysics::interpolatePosition(F32 delta)
@@ -569,11 +578,4 @@ void z2dPhysics::interpolateRotation(F32 delta)
 {
    mTickRotation[2] = Z2D::wrapDegrees(Z2D::interpolateBackward(mTickRotation[0], mTickRotation[1], delta));
    buildRotationMatrices(mTickRotation[2]);
-}
-
-void z2dPhysics::setContactHistoryOn(bool on)
-{
-   mContactHistoryOn = on;
-   if (!on)
-      mContactHistory.clear();
 }

@@ -1,14 +1,16 @@
 #pragma once
 // The rigid-body and collision record of one 2D body: pose, velocities and
-// forces, mass and material, collision shapes and modes, and the previous,
-// current and render states between which the owner interpolates.
+// forces, mass and material, collision shapes and modes, position and
+// rotation targets, and the previous, current and render states between
+// which the owner interpolates.
 //
-// The record is driven by its owner. This file holds the record's state, its
-// set operations and the time stepping the scene tick needs (forces into
-// velocities, damping, moving and turning, the tick states). Collision shapes
-// beyond the circle, mass from the polygon, detection, responses, targets and
-// the stream body are added with the physics work; their entry points are
-// declared here with the marked minimal behaviour.
+// The record does not know about scenes: its owning scene object drives it
+// each tick, asks it to detect collisions against other records and to
+// resolve them. The record's state, set operations and time stepping live in
+// z2dPhysics.cpp; the shapes, mass and ray casts in z2dPhysicsShapes.cpp; the
+// detection tests in z2dPhysicsCollision.cpp; the responses in
+// z2dPhysicsResponse.cpp; the stream bodies in z2dPhysicsStream.cpp and the
+// debug drawing in z2dPhysicsRender.cpp.
 #include "Z2D/z2dCollisionStatus.h"
 #include "Z2D/z2dNameTables.h"
 #include "Z2D/z2dStream.h"
@@ -24,6 +26,11 @@ class z2dPhysics
    {
       MaxPolygonPoints = 64
    };
+
+   /// What the debug view and the responses read of the preferences.
+   static constexpr const char* ContactHistoryMaxPref = "$pref::Z2D::contactHistoryMax";
+   static constexpr const char* ContactHistorySolvedOnlyPref = "$pref::Z2D::contactHistorySolvedOnly";
+   static constexpr const char* ContactHistoryArrowLengthPref = "$pref::Z2D::contactHistoryArrowLength";
 
    z2dPhysics();
    virtual ~z2dPhysics();
@@ -69,6 +76,9 @@ class z2dPhysics
    void setCollisionResponse(S32 mode);
    S32 getCollisionResponse() const { return mCollisionResponseMode; }
    void setCollisionMaxIterations(U32 iterations) { mCollisionMaxIterations = iterations; }
+   /// Pushing a body out of an overlap found at the start of a step.
+   bool getOverlapSeparation() const { return mOverlapSeparation; }
+   void setOverlapSeparation(bool on) { mOverlapSeparation = on; }
    U32 getCollisionMaxIterations() const { return mCollisionMaxIterations; }
    void setCollisionCircleSuperscribed(bool superscribed);
    bool getCollisionCircleSuperscribed() const { return mCollisionCircleSuperscribed; }
@@ -77,21 +87,56 @@ class z2dPhysics
    F32 getCollisionCircleRadius() const { return mCollisionCircleRadius; }
    void setCollisionPolyScale(const z2dVector& scale);
    const z2dVector& getCollisionPolyScale() const { return mCollisionPolyScale; }
+   /// The local polygon becomes a regular polygon of n points (the quad for 4,
+   /// the centre for 1); more than MaxPolygonPoints is refused with a warning.
+   void setCollisionPolyPrimitive(U32 count);
    /// Stores the local polygon (points of -1..+1 across the body) and rebuilds
-   /// the body polygon; more than MaxPolygonPoints is refused.
+   /// the body polygon. More than MaxPolygonPoints is refused; a polygon that
+   /// is not convex becomes the quad; one that turns clockwise is reversed.
    void setCollisionPolyCustom(U32 count, const z2dVector* points);
    const Vector<z2dVector>& getCollisionPolyLocal() const { return mCollisionPolyLocal; }
    const Vector<z2dVector>& getCollisionPolyBody() const { return mCollisionPolyBody; }
    /// The radius from the half size, the circle scale and the superscribed flag.
    void generateCollisionCircle();
-   /// The body polygon from the local one (filled in with the collision shapes).
+   /// The body polygon from the local one: scaled by the half size and the
+   /// polygon scale, mirrored by the owner's flips (in reverse order under one
+   /// flip, so that it keeps turning positively); then mass and inertia.
    void generateCollisionPoly();
    /// Segment query against the shapes the detection mode selects (the circle
    /// for CIRCLE, the polygon for POLYGON and CUSTOM, the circle then the
-   /// polygon for FULL): on a hit, the entry fraction along the segment (0 when
-   /// the start is inside) and the surface normal there. A segment of zero
-   /// length hits when its point is inside.
+   /// polygon for FULL): on a hit, a fraction along the segment (0 when the
+   /// start is inside) and a unit normal. A segment of zero length hits when
+   /// its point is inside.
    bool castRay(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const;
+   /// Debug lines of the shapes the detection mode selects, in the current colour.
+   void renderCollisionBounds() const;
+
+   // Collision detection. The caller fills the sender and receiver objects and
+   // bodies of the status; true means the bodies meet during the step (or the
+   // receiver's shape wholly holds the sender's circle, with collided clear).
+   bool calculateCollision(F32 elapsed, z2dCollisionStatus& status);
+   /// The single tests, each between status' sender and receiver bodies.
+   static bool collideCircles(F32 elapsed, z2dCollisionStatus& status);
+   static bool collideCirclePolygon(F32 elapsed, z2dCollisionStatus& status);
+   static bool collidePolygonCircle(F32 elapsed, z2dCollisionStatus& status);
+   static bool collidePolygons(F32 elapsed, z2dCollisionStatus& status);
+   /// Keeps the sender's circle inside the receiver's.
+   static bool collideInnerCircle(F32 elapsed, z2dCollisionStatus& status);
+
+   // Collision response.
+   /// Moves the sender to its contact or out of its overlap, then applies the
+   /// response modes of the sides that resolve.
+   static void resolveCollision(z2dCollisionStatus& status);
+   /// Pushes a resolving sender out along the contact difference (plus 0.001).
+   static void resolveOverlap(z2dCollisionStatus& status);
+   /// Moves a resolving sender 0.001 along the normal.
+   static void nudgeSender(z2dCollisionStatus& status);
+   /// Merges two contacts into one and runs the response modes.
+   static void resolveForwardCollision(z2dCollisionStatus& status);
+   /// Removes the part of the velocity that runs against a surface normal.
+   void clampVelocity(const z2dVector& normal);
+   /// A copy of the record into the history, the oldest dropped beyond the limit.
+   void addContactHistory(const z2dCollisionStatus& status);
 
    // Material and mass.
    void setPhysicsSuppress(bool suppress);
@@ -106,6 +151,8 @@ class z2dPhysics
    bool getAutoMassInertia() const { return mAutoMassInertia; }
    void setDensity(F32 density);
    F32 getDensity() const { return mDensity; }
+   /// Mass and inertia from the density and the body polygon, when automatic.
+   void updateMassInertia();
    void setMass(F32 mass);
    F32 getMass() const { return mMass; }
    F32 getInverseMass() const { return mInverseMass; }
@@ -154,6 +201,13 @@ class z2dPhysics
    void addForce(const z2dVector& force);
    /// Linear velocity += impulse x ForceScale; nothing for an immovable body.
    void addImpulse(const z2dVector& impulse);
+   // The turning counterparts; each scaled by ForceScale, nothing when immovable.
+   void addAngularForce(F32 force);
+   void addForceAtPoint(const z2dVector& force, const z2dVector& worldPoint);
+   void addAngularImpulse(F32 impulse);
+   void addImpulseAtPoint(const z2dVector& impulse, const z2dVector& worldPoint);
+   const z2dVector& getForce() const { return mForce; }
+   F32 getAngularForce() const { return mAngularForce; }
    /// Empties the force accumulators.
    void clearForces()
    {
@@ -174,9 +228,17 @@ class z2dPhysics
    void setPositionTarget(const z2dVector& target, bool stop, bool callback, bool snap, F32 margin);
    void clearPositionTarget() { mPositionTargetActive = false; }
    bool getPositionTargetActive() const { return mPositionTargetActive; }
+   const z2dVector& getPositionTarget() const { return mPositionTarget; }
+   F32 getPositionTargetMargin() const { return mPositionTargetMargin; }
    void setRotationTarget(F32 degrees, bool stop, bool callback, bool snap, F32 margin);
    void clearRotationTarget() { mRotationTargetActive = false; }
    bool getRotationTargetActive() const { return mRotationTargetActive; }
+   F32 getRotationTarget() const { return mRotationTarget; }
+   /// Moves over elapsed (checks arrival only, for 0) and tests whether the
+   /// swept segment came within the margin of the target.
+   void stepPositionTarget(F32 elapsed);
+   /// Turns at rate over elapsed (checks arrival only, when either is 0).
+   void stepRotationTarget(F32 rate, F32 elapsed);
 
    // Tick states: previous tick, current tick and render values.
    void resetTickPosition();
@@ -185,6 +247,10 @@ class z2dPhysics
    void rollTickPosition();
    void rollTickSize();
    void rollTickRotation();
+   /// Rolls the position states with p as the new current, then moves there.
+   void setTickPosition(const z2dVector& position);
+   /// Rolls the rotation states with r as the new current, then turns there.
+   void setTickRotation(F32 degrees);
    /// render = previous x delta + current x (1 - delta); delta 1 gives the previous tick.
    void interpolatePosition(F32 delta);
    void interpolateSize(F32 delta);
@@ -202,14 +268,20 @@ class z2dPhysics
    void setContactHistoryOn(bool on);
    bool getContactHistoryOn() const { return mContactHistoryOn; }
    const Vector<z2dCollisionStatus>& getContactHistory() const { return mContactHistory; }
+   /// Arrows along the normals and squares at the contacts of the history.
+   void renderContactHistory() const;
 
  private:
    void buildRotationMatrices(F32 degrees);
+   void rollTickRotationTo(F32 current);
+   bool dispatchCollision(F32 elapsed, z2dCollisionStatus& status);
    bool castRayCircle(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const;
    bool castRayPolygon(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const;
 
    // The scene object registers persistent fields over this record's values.
    friend class z2dSceneObject;
+   // The stream bodies read and write the fields directly.
+   friend struct z2dPhysicsStreamBody;
 
    bool mInitialised;
    bool mSpatialsDirty;

@@ -200,6 +200,16 @@ bool z2dSceneGraph::loadStream(Stream& stream)
 
 void z2dSceneGraph::linkAtEnd(z2dSceneObject* object) { object->linkBefore(mListHead); }
 
+void z2dSceneGraph::moveBehindInIntegration(z2dSceneObject* object, z2dSceneObject* leader)
+{
+   if (object == leader || !object->isLinked() || !leader->isLinked())
+      return;
+   // A tick walking the list goes on from where the object was.
+   if (mTickCursor == object)
+      mTickCursor = object->mNext;
+   object->linkAfter(leader);
+}
+
 z2dSceneObject* z2dSceneGraph::getFirstSceneObject() const
 {
    if (!mListHead || mListHead->mNext == mListHead)
@@ -297,8 +307,9 @@ void z2dSceneGraph::removeFromScene(z2dSceneObject* object)
    }
 
    // Children first: owned ones delete themselves, all of them dismount.
-   std::vector<SimObjectRef> children(object->mMountedChildren.begin(), object->mMountedChildren.end());
-   object->mMountedChildren.clear();
+   Vector<z2dSceneObject*> mounted;
+   object->takeMountReferences(mounted);
+   std::vector<SimObjectRef> children(mounted.begin(), mounted.end());
    for (SimObjectRef& child : children)
       if (z2dSceneObject* mounted = static_cast<z2dSceneObject*>(child.get()))
          mounted->onMountParentRemoved(object);

@@ -76,6 +76,9 @@ class z2dSceneGraph : public SimSet, public ITickable
    void clearScene(bool deleteObjects);
    U32 getSceneObjectCount() const { return mSceneObjectCount; }
    /// The object list in list order (first and next); null at the end.
+   /// Moves an object directly behind another in the integration list, so
+   /// that it integrates after it (mounted children follow their parents).
+   void moveBehindInIntegration(z2dSceneObject* object, z2dSceneObject* leader);
    z2dSceneObject* getFirstSceneObject() const;
    z2dSceneObject* getNextSceneObject(z2dSceneObject* object) const;
    /// The object at an index of the list; null when out of range.

@@ -14,7 +14,9 @@
 #include "console/console.h"
 #include "platform/platform.h"
 #include "platform/profiler.h"
+#include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
+#include "sim/simSync.h"
 
 IMPLEMENT_CONOBJECT(z2dSceneObject);
 
@@ -51,11 +53,22 @@ z2dSceneObject::z2dSceneObject()
 {
    mMountFrame.setRotation(mMountRotation);
    mPhysics.initialise(this, nullptr);
+   setupWorldLimitBodies();
    mCollisionPhysicsList.push_back(&mPhysics);
+}
+
+U32 z2dSceneObject::smDestroyedCount = 0;
+
+bool z2dObjectWatch::lookUp() const
+{
+   // Ids are never handed out twice: a deleted object's id finds nothing. An
+   // object never registered cannot be deleted by a script.
+   return !mId || Sim::lookupObjectById(mId) == mObject;
 }
 
 z2dSceneObject::~z2dSceneObject()
 {
+   smDestroyedCount++;
    if (z2dSceneGraph* scene = getSceneGraph())
       scene->removeFromScene(this);
 }
@@ -128,6 +141,13 @@ void z2dSceneObject::onRemove()
       scene->removeFromScene(this);
    removeAllLinkPoints();
    Parent::onRemove();
+}
+
+BehaviorInstance* z2dSceneObject::findBehavior(StringTableEntry templateName)
+{
+   // Template names are interned, so the comparison ignores letter case.
+   SimLock lock(mBehaviors.setMutex);
+   return getBehavior(templateName);
 }
 
 void z2dSceneObject::safeDelete()

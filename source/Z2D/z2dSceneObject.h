@@ -21,6 +21,7 @@
 #include "math/mRect.h"
 
 class GuiControl;
+class z2dCollisionMaterialDatablock;
 class z2dSceneGraph;
 class z2dSceneObjectDatablock;
 class z2dSceneObjectGroup;
@@ -39,6 +40,13 @@ struct z2dLinkPoint
    F32 worldY;
 };
 
+/// How many mounts a child has on an object.
+struct z2dMountReference
+{
+   z2dSceneObject* object;
+   U32 count;
+};
+
 class z2dSceneObject : public z2dSceneObjectParent
 {
  public:
@@ -53,6 +61,12 @@ class z2dSceneObject : public z2dSceneObjectParent
    bool shouldWriteField(StringTableEntry fieldName, const char* value) override;
    void writeFields(Stream& stream, U32 tabStop) override;
    void copyStateTo(SimObject* target) override;
+
+   // Behaviours.
+   /// The scene object reads its behaviour fields itself, once it is in its scene.
+   bool deferAddBehaviors() override { return true; }
+   /// The first behaviour instance made from the named template, or null.
+   BehaviorInstance* findBehavior(StringTableEntry templateName);
 
    // Operations of the 2D classes, in their order.
    virtual void resolveMountAfterLoad();
@@ -81,7 +95,7 @@ class z2dSceneObject : public z2dSceneObjectParent
    virtual void resolveCustomCollision(z2dCollisionStatus* status);
    virtual void onScriptCollision(z2dCollisionStatus* status, bool received);
    virtual bool castCollision(F32 elapsed, z2dCollisionStatus* status);
-   virtual U32 castCollisionList(F32 elapsed);
+   virtual bool castCollisionList(F32 elapsed);
    virtual void interpolateObject(F32 delta);
    virtual void preIntegrate(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats);
    virtual void integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats);
@@ -183,6 +197,14 @@ class z2dSceneObject : public z2dSceneObjectParent
    }
    bool getCollisionCallback() const { return mCollisionCallback; }
    void setCollisionCallback(bool callback) { mCollisionCallback = callback; }
+   /// The receiving side's callback even without the dual-callback preference.
+   bool getCollisionReceiveCallback() const { return mCollisionReceiveCallback; }
+   void setCollisionReceiveCallback(bool callback) { mCollisionReceiveCallback = callback; }
+   /// What castCollisionList found, earliest first, until cleared.
+   const Vector<z2dCollisionStatus>& getCollisionStatuses() const { return mCollisionStatuses; }
+   void clearCollisionStatuses() { mCollisionStatuses.clear(); }
+   /// Takes over a material's values through the range-testing field setters.
+   void setCollisionMaterial(const z2dCollisionMaterialDatablock& material);
    bool getSendAllowed() const { return mSendAllowed; }
    bool getReceiveAllowed() const { return mReceiveAllowed; }
    bool getTrigger() const { return mTrigger; }
@@ -224,7 +246,7 @@ class z2dSceneObject : public z2dSceneObjectParent
    void setPivotVelocityToAngle(F32 degrees, const z2dVector& localPivot);
    void setPivotSizeVelocity(const z2dVector& targetSize, const z2dVector& localPivot, F32 rate);
 
-   // Mounting (the mount operations come with the mounting work).
+   // Mounting.
    z2dSceneObject* getMountParent() const { return mMountParent; }
    bool isMounted() const { return mMountParent != nullptr; }
    /// Mounted and mount updates not paused.
@@ -237,20 +259,62 @@ class z2dSceneObject : public z2dSceneObjectParent
    void setMountRotation(F32 degrees);
    void setAutoMountRotation(F32 degreesPerSecond);
    F32 getAutoMountRotation() const { return mAutoMountRotation; }
-   void dismount();
+   /// Mounts on the parent's link point nodeId; the id, or -1 with a warning.
+   S32 mount(z2dSceneObject* parent, U32 nodeId, F32 mountForce, bool trackRotation, bool sendToMount, bool owned,
+             bool inheritAttributes);
+   /// Mounts on a link point at a local point of the parent (made when none is there).
+   S32 mountByOffset(z2dSceneObject* parent, const z2dVector& localOffset, F32 mountForce, bool trackRotation,
+                     bool sendToMount, bool owned, bool inheritAttributes);
+   /// False when not mounted (or, with a warning, in no scene).
+   bool dismount();
    void updateMount(F32 elapsed);
+   /// Mounted: moves the parent's link point; else stores the offset.
+   void setMountOffset(const z2dVector& localOffset);
+   const z2dVector& getMountOffset() const { return mMountOffset; }
+   U32 getMountNodeId() const { return mMountNodeId; }
+   F32 getMountForce() const { return mMountForce; }
+   void setMountForce(F32 force) { mMountForce = force; }
+   void setPauseMountUpdates(bool pause) { mPauseMountUpdates = pause; }
+   void setMountOffsetFromVelocity(bool on) { mOffsetFromVelocity = on; }
    /// Recomputes every link point's world position.
    void calculateMountNodes(const z2dVector& position);
-   /// A new link point at a local point; its id (1 upward).
+   /// A link point at a local point (-1..+1 across the object); an existing
+   /// one at the same point gains a reference. Its id (the lowest free, from 1).
    U32 addLinkPoint(const z2dVector& localPoint);
+   /// False when no link point has the id.
+   bool setLinkPoint(U32 id, const z2dVector& localPoint);
+   /// Drops one reference; the link point goes with its last.
+   void removeMountNode(U32 id);
    void removeAllLinkPoints();
+   z2dLinkPoint* findLinkPoint(U32 id);
+   /// (0, 0) for an unknown id.
+   z2dVector getLinkPoint(U32 id);
+   z2dVector getLocalLinkPoint(U32 id);
    const Vector<z2dLinkPoint>& getLinkPoints() const { return mLinkPoints; }
    const Vector<z2dSceneObject*>& getMountedChildren() const { return mMountedChildren; }
+   const Vector<z2dMountReference>& getMountReferences() const { return mMountReferences; }
+   /// Empties the references, handing back the children that still count.
+   void takeMountReferences(Vector<z2dSceneObject*>& children);
 
-   // World limit (its test comes with the collision work).
+   // World limit.
+   enum
+   {
+      WorldLimitEdges = 4
+   };
+   /// An unknown mode, or an area wider or higher than an edge body for any
+   /// mode but OFF, is refused with a warning.
    void setWorldLimit(S32 mode, const z2dVector& min, const z2dVector& max, bool callback);
+   /// One corner alone, as its field sets it.
+   void setWorldLimitCorner(bool maximum, const z2dVector& corner);
+   /// 25 times the object's size around it, keeping mode and callback.
+   void setDefaultWorldLimit();
    S32 getWorldLimitMode() const { return mWorldLimitMode; }
+   const z2dVector& getWorldLimitMin() const { return mWorldLimitMin; }
+   const z2dVector& getWorldLimitMax() const { return mWorldLimitMax; }
+   bool getWorldLimitCallback() const { return mWorldLimitCallback; }
+   const z2dPhysics& getWorldLimitBody(U32 edge) const { return mWorldLimitBodies[edge % WorldLimitEdges]; }
    void updateWorldLimit(F32 elapsed);
+   void resolveWorldLimit(z2dCollisionStatus& status, StringTableEntry edgeName);
 
    // Drawing and blending (z2dSceneObjectRender.cpp).
    /// Applies the blending state before a subclass draws its picture.
@@ -294,6 +358,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    U32 getLastWriteKey() const { return mLastWriteKey; }
    U32 getStreamSerialId() const { return mStreamSerialId; }
    static z2dStreamBlockTable<z2dSceneObject>& getStreamTable();
+
+   /// Scene objects destroyed so far in the program (z2dObjectWatch reads it).
+   static U32 getDestroyedCount() { return smDestroyedCount; }
 
    static void declareFields();
    DECLARE_CONOBJECT(z2dSceneObject);
@@ -403,10 +470,49 @@ class z2dSceneObject : public z2dSceneObjectParent
    z2dSceneObjectGroup* mSceneObjectGroup;
    z2dContainerState mContainer;
    z2dPhysics mPhysics;
+   z2dPhysics mWorldLimitBodies[WorldLimitEdges];
+   z2dCollisionStatus mWorldLimitStatuses[WorldLimitEdges];
+   StringTableEntry mWorldLimitEdgeNames[WorldLimitEdges];
+   Vector<z2dMountReference> mMountReferences;
    Vector<z2dPhysics*> mCollisionPhysicsList;
    U32 mLastWriteKey;
    U32 mHeaderId;
 
  private:
    friend class z2dSceneGraph;
+
+   /// Every hit of the container's potential receivers over a step, into the status list.
+   U32 findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete);
+   bool resolvesAsSender() const;
+   /// The contact history and the script callbacks of one collision; false
+   /// when they deleted either object.
+   bool reportCollision(z2dCollisionStatus& status, z2dSceneDebugStats* stats);
+   void setupWorldLimitBodies();
+   void placeWorldLimitEdges();
+   void placeLinkPoint(z2dLinkPoint& point, const z2dVector& position) const;
+   void addMountReference(z2dSceneObject* child);
+
+   static U32 smDestroyedCount;
+};
+
+/// Whether a scene object seen before a script callback still exists after
+/// it: scripts may delete any object at once, and the collision and target
+/// callbacks run in the middle of a tick.
+class z2dObjectWatch
+{
+ public:
+   explicit z2dObjectWatch(const z2dSceneObject* object)
+       : mObject(object), mId(object ? object->getId() : 0), mDestroyed(z2dSceneObject::getDestroyedCount())
+   {
+   }
+   /// Cheap while no scene object has been destroyed since the watch began.
+   /// A watch on no object has nothing to lose.
+   bool alive() const { return !mObject || mDestroyed == z2dSceneObject::getDestroyedCount() || lookUp(); }
+
+ private:
+   bool lookUp() const;
+
+   const z2dSceneObject* mObject;
+   SimObjectId mId;
+   U32 mDestroyed;
 };

@@ -192,9 +192,7 @@ void z2dSceneObject::declareFields()
        "WorldLimitMin", TypePoint2F, Offset(mWorldLimitMin, T),
        [](void* object, const char* data)
        {
-          T* o = self(object);
-          o->mWorldLimitMin = readVector(data);
-          o->setWorldLimit(o->mWorldLimitMode, o->mWorldLimitMin, o->mWorldLimitMax, o->mWorldLimitCallback);
+          self(object)->setWorldLimitCorner(false, readVector(data));
           return false;
        },
        &defaultProtectedGetFn);
@@ -202,9 +200,7 @@ void z2dSceneObject::declareFields()
        "WorldLimitMax", TypePoint2F, Offset(mWorldLimitMax, T),
        [](void* object, const char* data)
        {
-          T* o = self(object);
-          o->mWorldLimitMax = readVector(data);
-          o->setWorldLimit(o->mWorldLimitMode, o->mWorldLimitMin, o->mWorldLimitMax, o->mWorldLimitCallback);
+          self(object)->setWorldLimitCorner(true, readVector(data));
           return false;
        },
        &defaultProtectedGetFn);

@@ -6,21 +6,16 @@
 #include "Z2D/z2dSceneObject.h"
 #include "Z2D/z2dSceneObjectGroup.h"
 #include "Z2D/z2dSceneObjectTimerEvent.h"
+#include "Z2D/z2dScriptArgs.h"
 #include "Z2D/z2dStringWords.h"
 #include "console/consoleRegistration.h"
 #include "gui/guiTypes.h"
 #include "platform/platform.h"
+#include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
 
-namespace
-{
-const char* formatVector(const z2dVector& v) { return Con::formatToReturnBuffer("%f %f", double(v.x), double(v.y)); }
-
-bool flagArgument(S32 argc, const char** argv, S32 index, bool omitted)
-{
-   return index < argc ? platformAtob(argv[index]) : omitted;
-}
-} // namespace
+using Z2DScript::flagArgument;
+using Z2DScript::formatVector;
 
 void z2dSceneObject::onMouseEvent(const char* callbackName, const GuiInputEvent& event, const z2dVector& worldPoint)
 {
@@ -82,7 +77,10 @@ ConsoleMethod(z2dSceneObject, setTimerOn, void, 3, 3, "(periodMs) Calls onTimer 
 {
    if (object->getTimerEventId())
       Sim::cancelQueuedEvent(object->getTimerEventId());
-   const U32 period = U32(S32(platformAtof(argv[2])));
+   // A negative period would wrap to a time already past and run the timer
+   // again and again within one call; below 1 ms the event raises it to 1 ms.
+   const F32 asked = platformAtof(argv[2]);
+   const U32 period = asked >= 1.0f ? U32(mathMinF(asked, F32(S32_MAX))) : 0;
    object->setTimerEventId(Sim::queueEvent(object, new z2dSceneObjectTimerEvent(period), Sim::currentTime() + period));
 }
 

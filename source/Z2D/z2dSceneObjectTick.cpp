@@ -44,6 +44,8 @@ void z2dSceneObject::setArea(const z2dVector& corner1, const z2dVector& corner2)
 
 void z2dSceneObject::setFlip(bool flipX, bool flipY)
 {
+   if (flipX == mFlipX && flipY == mFlipY)
+      return;
    mFlipX = flipX;
    mFlipY = flipY;
    mPhysics.generateCollisionPoly();
@@ -61,9 +63,9 @@ void z2dSceneObject::setCollisionPolyCustom(U32 count, const z2dVector* points)
 
 bool z2dSceneObject::isPointInObject(const z2dVector& worldPoint)
 {
-   // Inside the rotated box of the object.
-   const z2dVector local = getLocalPoint(worldPoint);
-   return local.x >= -1.0f && local.x <= 1.0f && local.y >= -1.0f && local.y <= 1.0f;
+   z2dVector normal;
+   F32 fraction;
+   return mPhysics.castRay(worldPoint, worldPoint, normal, fraction);
 }
 
 //------------------------------------------------------------------------------
@@ -167,8 +169,14 @@ void z2dSceneObject::preIntegrate(F32, F32, z2dSceneDebugStats*)
 
 void z2dSceneObject::integrateObject(F32, F32 elapsed, z2dSceneDebugStats* stats)
 {
+   // Collision, target and world-limit callbacks may delete the object.
+   const z2dObjectWatch self(this);
    if (mFirstTickDone)
+   {
       updateLocalPhysics(elapsed, stats);
+      if (!self.alive())
+         return;
+   }
 
    if (mAutoMountRotationActive)
       setMountRotation(mMountRotation + mAutoMountRotation * elapsed);
@@ -189,7 +197,11 @@ void z2dSceneObject::integrateObject(F32, F32 elapsed, z2dSceneDebugStats* stats
    }
 
    if (mWorldLimitMode != Z2DNames::WorldLimitOff)
+   {
       updateWorldLimit(elapsed);
+      if (!self.alive())
+         return;
+   }
 
    mFirstTickDone = true;
 
@@ -245,9 +257,14 @@ void z2dSceneObject::updateLocalPhysics(F32 elapsed, z2dSceneDebugStats* stats)
    applyForces(elapsed);
    mPhysics.updateGrossVelocity(elapsed);
 
+   const z2dObjectWatch self(this);
    F32 remaining = elapsed;
    if (!isCollisionActiveSend())
+   {
       mPhysics.updateSpatials(elapsed, false);
+      if (!self.alive())
+         return;
+   }
    else
    {
       U32 maxIterations = mPhysics.getCollisionMaxIterations();
@@ -259,12 +276,17 @@ void z2dSceneObject::updateLocalPhysics(F32 elapsed, z2dSceneDebugStats* stats)
          updateSpatialConfig(false);
          const F32 step = mPhysics.limitStepToPositionTarget(remaining);
          z2dCollisionStatus status;
-         if (checkCollisionSend(step, status, stats) && status.handled && !mPhysics.isImmovable())
+         const bool hit = checkCollisionSend(step, status, stats);
+         if (!self.alive())
+            return;
+         if (hit && status.handled && !mPhysics.isImmovable())
          {
             if (!status.overlapping)
             {
                // The response has placed the body at its contact: turn only.
                mPhysics.updateSpatials(status.timeOfImpact, true);
+               if (!self.alive())
+                  return;
                remaining -= status.timeOfImpact;
             }
             else if (maxIterations == 1)
@@ -276,11 +298,15 @@ void z2dSceneObject::updateLocalPhysics(F32 elapsed, z2dSceneDebugStats* stats)
          else
          {
             mPhysics.updateSpatials(step, false);
+            if (!self.alive())
+               return;
             remaining = 0.0f;
             break;
          }
       }
       mPhysics.updateSpatials(remaining, true);
+      if (!self.alive())
+         return;
    }
    updateSpatialConfig(false);
 }

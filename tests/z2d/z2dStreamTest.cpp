@@ -425,4 +425,118 @@ TEST_F(Z2DStreamTest, ASceneObjectRefusesForeignHeadersAndUnknownVersions)
    EXPECT_FALSE(load(*object, std::vector<U8>{1, 0}));
    EXPECT_TRUE(sawLine("z2dSceneObject::loadStream() - Stream ended before the Header/Version!"));
 }
+TEST_F(Z2DStreamTest, PhysicsBodiesLoadFromTheGoldenFilesAndSaveAsVersionFive)
+{
+   z2dPhysics physics;
+   physics.initialise(nullptr, nullptr);
+   const std::vector<U8> golden = readGolden("physicsV5.bin");
+   ASSERT_TRUE(load(physics, golden));
+   EXPECT_EQ(std::string(physics.getName()), "hull");
+   ASSERT_EQ(physics.getCollisionPolyLocal().size(), 3u);
+   EXPECT_EQ(physics.getCollisionPolyLocal()[1].y, -0.5f);
+   EXPECT_EQ(physics.getCollisionPolyScale().y, 0.5f);
+   EXPECT_EQ(physics.getCollisionCircleScale(), 0.75f);
+   EXPECT_FALSE(physics.getCollisionCircleSuperscribed());
+   EXPECT_EQ(physics.getConstantForce().y, 20.0f);
+   EXPECT_TRUE(physics.getConstantForceGravitic());
+   EXPECT_EQ(physics.getForceScale(), 2.0f);
+   EXPECT_EQ(physics.getPosition().x, 10.0f);
+   EXPECT_EQ(physics.getSize().y, 6.0f);
+   EXPECT_EQ(physics.getRotation(), 30.0f);
+   EXPECT_TRUE(physics.getPositionTargetActive());
+   EXPECT_EQ(physics.getPositionTarget().y, 50.0f);
+   EXPECT_FALSE(physics.getRotationTargetActive());
+   EXPECT_FALSE(physics.getAutoMassInertia());
+   EXPECT_EQ(physics.getMass(), 3.0f);
+   EXPECT_EQ(physics.getInertia(), 7.0f);
+   EXPECT_EQ(physics.getDensity(), 0.02f);
+   EXPECT_EQ(physics.getFriction(), 0.4f);
+   EXPECT_EQ(physics.getRestitution(), 0.5f);
+   EXPECT_EQ(physics.getLinearVelocity().y, 4.0f);
+   EXPECT_EQ(physics.getAngularVelocity(), 15.0f);
+   EXPECT_EQ(physics.getMaxLinearVelocity(), 500.0f);
+   EXPECT_EQ(physics.getMaxAngularVelocity(), 720.0f);
+   EXPECT_EQ(physics.getCollisionMaxIterations(), 4u);
+   EXPECT_EQ(physics.getCollisionResponse(), Z2DNames::ResponseRigid);
+   EXPECT_EQ(physics.getCollisionDetection(), Z2DNames::DetectionFull);
+   // Written back, the same bytes.
+   EXPECT_EQ(save(physics, Z2DStream::newWriteKey(), 0), golden);
+}
+
+TEST_F(Z2DStreamTest, AnOldPhysicsBodyKeepsWhatItDoesNotStore)
+{
+   z2dPhysics physics;
+   physics.initialise(nullptr, nullptr);
+   physics.setCollisionDetection(Z2DNames::DetectionCircle);
+   physics.setCollisionResponse(Z2DNames::ResponseBounce);
+   physics.setCollisionMaxIterations(7);
+   physics.setCollisionCircleScale(0.5f);
+   physics.setRotationTarget(45.0f, false, false, false, 1.0f);
+   ASSERT_TRUE(load(physics, readGolden("physicsV2.bin")));
+   EXPECT_EQ(std::string(physics.getName()), "old");
+   EXPECT_EQ(physics.getCollisionDetection(), Z2DNames::DetectionCircle);
+   EXPECT_EQ(physics.getCollisionResponse(), Z2DNames::ResponseBounce);
+   EXPECT_EQ(physics.getCollisionMaxIterations(), 7u);
+   EXPECT_EQ(physics.getCollisionCircleScale(), 0.5f);
+   EXPECT_TRUE(physics.getRotationTargetActive());
+   EXPECT_EQ(physics.getPosition().y, 2.0f);
+   // Automatic mass from the density: a 4 x 4 quad of density 0.5.
+   EXPECT_EQ(physics.getMass(), 8.0f);
+   EXPECT_EQ(physics.getFriction(), 0.1f);
+   EXPECT_EQ(physics.getMaxLinearVelocity(), 100.0f);
+}
+
+TEST_F(Z2DStreamTest, AMasslessPhysicsBodyComesBackImmovable)
+{
+   z2dPhysics physics;
+   physics.initialise(nullptr, "pebble");
+   physics.setDensity(0.0f);
+   ASSERT_FALSE(physics.getImmovableFlag());
+   const std::vector<U8> bytes = save(physics, Z2DStream::newWriteKey(), 0);
+   z2dPhysics loaded;
+   loaded.initialise(nullptr, nullptr);
+   ASSERT_TRUE(load(loaded, bytes));
+   EXPECT_TRUE(loaded.getImmovableFlag());
+   EXPECT_EQ(std::string(loaded.getName()), "pebble");
+}
+
+TEST_F(Z2DStreamTest, DamagedPhysicsBodiesAreRefusedWhole)
+{
+   const std::vector<U8> golden = readGolden("physicsV5.bin");
+   struct Damage
+   {
+      const char* what;
+      size_t offset; // from the start of the block
+      U32 value;
+   };
+   // The body starts after 8 bytes of header and version.
+   const Damage damages[] = {
+       {"more points than a polygon holds", 8, 65},
+       {"a response mode outside its table", 8 + 136, 7},
+       {"a response mode of 0", 8 + 136, 0},
+       {"a detection mode outside its table", 8 + 140, 4},
+   };
+   for (const Damage& damage : damages)
+   {
+      lines().clear();
+      std::vector<U8> bytes = golden;
+      std::memcpy(&bytes[damage.offset], &damage.value, sizeof(damage.value));
+      z2dPhysics physics;
+      physics.initialise(nullptr, "kept");
+      physics.setPosition(z2dVector(1, 1));
+      EXPECT_FALSE(load(physics, bytes)) << damage.what;
+      EXPECT_TRUE(sawLine("z2dPhysics::loadStream() - Could not read the body of Version 5")) << damage.what;
+      EXPECT_EQ(physics.getPosition().x, 1.0f) << damage.what;
+      EXPECT_EQ(std::string(physics.getName()), "kept") << damage.what;
+      EXPECT_EQ(physics.getCollisionPolyLocal().size(), 4u) << damage.what;
+   }
+   // Cut anywhere in the body.
+   for (size_t length : {size_t(12), size_t(100), golden.size() - 3})
+   {
+      z2dPhysics physics;
+      physics.initialise(nullptr, "kept");
+      EXPECT_FALSE(load(physics, std::vector<U8>(golden.begin(), golden.begin() + long(length)))) << length;
+      EXPECT_EQ(std::string(physics.getName()), "kept") << length;
+   }
+}
 } // namespace

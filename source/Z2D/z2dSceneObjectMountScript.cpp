@@ -1,0 +1,189 @@
+// Script methods of the scene object for link points and mounting.
+#include "Z2D/z2dSceneObject.h"
+#include "Z2D/z2dScriptArgs.h"
+#include "Z2D/z2dStringWords.h"
+#include "console/consoleRegistration.h"
+#include "sim/simBase.h"
+
+using Z2DScript::flagArgument;
+using Z2DScript::formatVector;
+
+namespace
+{
+/// A local point given as one argument of two words, or as x and y; none
+/// gives (0, 0). False for any other form; next is the argument after it.
+bool pointArguments(S32 argc, const char** argv, S32 first, z2dVector& point, S32& next)
+{
+   point = z2dVector::zero;
+   next = first;
+   if (first >= argc)
+      return true;
+   const U32 words = stringWordCount(argv[first]);
+   if (words == 2)
+   {
+      point = vector2FromWords(argv[first]);
+      next = first + 1;
+      return true;
+   }
+   if (words == 1 && first + 1 < argc)
+   {
+      point = z2dVector(platformAtof(argv[first]), platformAtof(argv[first + 1]));
+      next = first + 2;
+      return true;
+   }
+   return false;
+}
+
+/// The ids of the children mounted on the object, or only of those on one link point.
+const char* childIds(const z2dSceneObject* object, const U32* linkId)
+{
+   Z2DScript::IdList list("z2dSceneObject::getAllMountedChildren() - Too many children to return to scripts!");
+   for (z2dSceneObject* child : object->getMountedChildren())
+      if ((!linkId || child->getMountNodeId() == *linkId) && !list.add(S32(child->getId())))
+         break;
+   return list.result();
+}
+} // namespace
+
+ConsoleMethod(z2dSceneObject, mount, S32, 3, 10,
+              "(object, [\"x y\" | x, y], [force, trackRotation, sendToMount, owned, inheritAttributes]) Mounts on "
+              "a point of another object; the link point's id, or -1.")
+{
+   z2dSceneObject* parent = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
+   if (!parent)
+   {
+      Con::printWarning("z2dSceneObject::mount() - Couldn't find/Invalid object '%s'.", argv[2]);
+      return -1;
+   }
+   z2dVector offset;
+   S32 next = 3;
+   if (!pointArguments(argc, argv, 3, offset, next) || (next == 4 && argc > 9))
+   {
+      Con::printWarning("z2dSceneObject::mount() - Invalid number of parameters!");
+      return -1;
+   }
+   const F32 force = next < argc ? platformAtof(argv[next]) : 0.0f;
+   const S32 id = object->mountByOffset(
+       parent, offset, force, flagArgument(argc, argv, next + 1, true), flagArgument(argc, argv, next + 2, true),
+       flagArgument(argc, argv, next + 3, true), flagArgument(argc, argv, next + 4, true));
+   if (id >= 0)
+   {
+      parent->updateSpatialConfig(true);
+      object->updateSpatialConfig(true);
+   }
+   return id;
+}
+
+ConsoleMethod(z2dSceneObject, mountToLinkpoint, S32, 3, 10,
+              "(object, [linkId, force, trackRotation, sendToMount, owned, inheritAttributes]) Mounts on an existing "
+              "link point; its id, or -1.")
+{
+   z2dSceneObject* parent = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
+   if (!parent)
+   {
+      Con::printWarning("z2dSceneObject::mountToLinkpoint() - Couldn't find/Invalid object '%s'.", argv[2]);
+      return -1;
+   }
+   const U32 id = argc > 3 ? U32(platformAtoi(argv[3])) : 0;
+   if (!parent->findLinkPoint(id))
+   {
+      Con::printWarning("z2dSceneObject::mountToLinkpoint() - Couldn't find linkpointID %d on object %s", S32(id),
+                        argv[2]);
+      return -1;
+   }
+   if (object->getMountParent() == parent && object->getMountNodeId() == id)
+   {
+      Con::printWarning("z2dSceneObject::mountToLinkpoint() - Already mounted to %s at linkpoint %d", argv[2], S32(id));
+      return S32(id);
+   }
+   const S32 result = object->mount(parent, id, argc > 4 ? platformAtof(argv[4]) : 0.0f,
+                                    flagArgument(argc, argv, 5, true), flagArgument(argc, argv, 6, true),
+                                    flagArgument(argc, argv, 7, true), flagArgument(argc, argv, 8, true));
+   if (result >= 0)
+   {
+      parent->updateSpatialConfig(true);
+      object->updateSpatialConfig(true);
+   }
+   return result;
+}
+
+ConsoleMethod(z2dSceneObject, dismount, bool, 2, 2, "() Leaves the mount parent.") { return object->dismount(); }
+
+ConsoleMethod(z2dSceneObject, getIsMounted, bool, 2, 2, "() Whether the object has a mount parent.")
+{
+   return object->isMounted();
+}
+
+ConsoleMethod(z2dSceneObject, addLinkPoint, S32, 2, 4, "([\"x y\" | x, y]) A link point at a local point; its id.")
+{
+   z2dVector point;
+   S32 next = 2;
+   if (!pointArguments(argc, argv, 2, point, next) || next != argc)
+   {
+      Con::printWarning("z2dSceneObject::addLinkPoint() - Invalid number of parameters!");
+      return -1;
+   }
+   return S32(object->addLinkPoint(point));
+}
+
+ConsoleMethod(z2dSceneObject, setLinkPoint, bool, 4, 5, "(id, \"x y\" | id, x, y) Moves a link point.")
+{
+   z2dVector point;
+   S32 next = 3;
+   if (!pointArguments(argc, argv, 3, point, next) || next != argc)
+   {
+      Con::printWarning("z2dSceneObject::setLinkPoint() - Invalid number of parameters!");
+      return false;
+   }
+   return object->setLinkPoint(U32(platformAtoi(argv[2])), point);
+}
+
+ConsoleMethod(z2dSceneObject, removeLinkPoint, void, 3, 3, "(id) Drops one reference of a link point.")
+{
+   object->removeMountNode(U32(platformAtoi(argv[2])));
+}
+
+ConsoleMethod(z2dSceneObject, removeAllLinkPoints, void, 2, 2, "() Removes every link point.")
+{
+   object->removeAllLinkPoints();
+}
+
+ConsoleMethod(z2dSceneObject, getLinkPoint, const char*, 3, 3, "(id) The world point of a link point.")
+{
+   return formatVector(object->getLinkPoint(U32(platformAtoi(argv[2]))));
+}
+
+ConsoleMethod(z2dSceneObject, getLocalLinkPoint, const char*, 3, 3, "(id) The local point of a link point.")
+{
+   return formatVector(object->getLocalLinkPoint(U32(platformAtoi(argv[2]))));
+}
+
+ConsoleMethod(z2dSceneObject, getAllLinkpointIDs, const char*, 2, 2, "() Every link point's id.")
+{
+   Z2DScript::IdList list("z2dSceneObject::getAllLinkpointIDs() - Too many linkpoint IDs to return to scripts!");
+   for (const z2dLinkPoint& point : object->getLinkPoints())
+      if (!list.add(S32(point.id)))
+         break;
+   return list.result();
+}
+
+ConsoleMethod(z2dSceneObject, getLinkCount, S32, 2, 2, "() The number of link points.")
+{
+   return S32(object->getLinkPoints().size());
+}
+
+ConsoleMethod(z2dSceneObject, getChildrenOfLinkpoint, const char*, 3, 3, "(id) The children mounted on a link point.")
+{
+   const U32 id = U32(platformAtoi(argv[2]));
+   return childIds(object, &id);
+}
+
+ConsoleMethod(z2dSceneObject, getAllMountedChildren, const char*, 2, 2, "() Every child mounted on the object.")
+{
+   return childIds(object, nullptr);
+}
+
+ConsoleMethod(z2dSceneObject, getMountedChildren, const char*, 2, 2, "() The mounted children, in mount order.")
+{
+   return childIds(object, nullptr);
+}
