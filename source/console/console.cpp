@@ -12,6 +12,7 @@
 #include "console/consoleTypes.h"
 #include "core/blockAllocator.h"
 #include "core/fileStream.h"
+#include "math/mPoint.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
 #include "platform/platformInput.h"
@@ -620,6 +621,13 @@ const char* formatIntArg(S32 value)
 {
    char* buffer = allocArgBuffer(32);
    platformSprintf(buffer, 32, "%d", value);
+   return buffer;
+}
+
+const char* formatVector2Arg(const Point2F& value)
+{
+   char* buffer = allocArgBuffer(65);
+   platformSprintf(buffer, 65, "%g %g", double(value.x), double(value.y));
    return buffer;
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+class Point2F;
+
 class SimObject;
 class Namespace;
 struct EnumTable;
@@ -106,6 +108,8 @@ char* formatToReturnBuffer(const char* format, ...) __attribute__((format(printf
 char* allocArgBuffer(U32 size);
 const char* formatFloatArg(F32 value);
 const char* formatIntArg(S32 value);
+/// "%g %g" of the point, in a 65-byte argument buffer.
+const char* formatVector2Arg(const Point2F& value);
 
 //------------------------------------------------------------------------------
 // Global variables

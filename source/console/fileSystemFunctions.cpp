@@ -135,6 +135,29 @@ RunningScriptHooks& runningScriptHooks()
    return hooks;
 }
 
+StringTableEntry getScriptWritePath(const char* name)
+{
+   char expanded[1024];
+   if (!name || !expandFilename(expanded, sizeof(expanded), name))
+      return nullptr;
+   return prefsPathOf(expanded);
+}
+
+bool getScriptReadPath(char* out, U32 size, const char* name)
+{
+   char expanded[1024];
+   if (!out || size == 0 || !name || !expandFilename(expanded, sizeof(expanded), name))
+      return false;
+   StringTableEntry prefs = prefsPathOf(expanded);
+   const bool written =
+       prefs && prefs[0] && ((ResourceManager && ResourceManager->find(prefs)) || Platform::pathIsFile(prefs));
+   const char* chosen = written ? prefs : expanded;
+   if (platformStrlen(chosen) + 1 > size)
+      return false;
+   platformStrcpy(out, chosen);
+   return true;
+}
+
 bool expandOldFilename(char* out, U32 size, const char* name)
 {
    if (!out || size == 0)

@@ -3,6 +3,7 @@
 #include "platformWin32/winInput.h"
 
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
@@ -456,3 +457,22 @@ void disableIme()
    }
 }
 } // namespace Platform
+
+ConsoleFunction(inputPushCursor, void, 2, 2,
+                "(cursorName) Pushes that cursor (the arrow for unknown names) and shows it.")
+{
+   Input::pushCursorShape(Input::cursorShapeByName(argv[1]));
+}
+
+ConsoleFunction(inputPopCursor, void, 1, 1, "() Pops the cursor stack and shows the new top; the arrow stays.")
+{
+   Input::popCursorShape();
+}
+
+// There is no joystick layer yet: no joystick is ever found.
+ConsoleFunction(isJoystickDetected, bool, 1, 1, "() Whether a joystick was found.") { return false; }
+
+ConsoleFunction(getJoystickAxes, const char*, 2, 2, "(joystick) The axis count and a letter per axis, \"\" when none.")
+{
+   return "";
+}
