@@ -55,6 +55,7 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
        {20, "TypeColorF", "ColorF", 16, false},
        {21, "TypeColorI", "ColorI", 4, false},
        {22, "TypeSimObjectPtr", "SimObjectPtr", sizeof(void*), false},
+       {23, "TypeRealSimObjectPtr", "RealSimObjectPtr", sizeof(void*), false},
        {24, "TypeSimObjectName", "SimObjectPtr", sizeof(void*), false},
    };
    for (const Expect& e : table)
@@ -76,8 +77,7 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
 
 TEST_F(ConsoleTypesTest, ReservedIdsKeepNothingUntilTheirOwnerRegisters)
 {
-   for (S32 id :
-        {S32(TypeAudioEnvironmentPtr), S32(TypeAudioProfilePtr), S32(TypeRealSimObjectPtr)})
+   for (S32 id : {S32(TypeAudioEnvironmentPtr), S32(TypeAudioProfilePtr)})
    {
       ConsoleBaseType* type = ConsoleBaseType::getType(id);
       ASSERT_NE(type, nullptr);
