@@ -277,8 +277,6 @@ void DemoGame::runLoopPass()
    }
    {
       PROFILE_SCOPE(PlatformProcessMain);
-      if (WindowsConsole)
-         WindowsConsole->process();
       Platform::process();
    }
    {
