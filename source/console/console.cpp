@@ -70,6 +70,7 @@ BlockAllocator& logPool()
 }
 
 bool gLogBufferEnabled = true;
+bool gStandardOutput = true;
 S32 gPrintLevel = 10;
 StringTableEntry gCurrentFile = "";
 StringTableEntry gCurrentRoot = "";
@@ -300,8 +301,11 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
 
    // Standard output is the one place the console prints to, so a user running
    // the program sees every message.
-   platformPrintf("%s\n", buffer);
-   std::fflush(stdout);
+   if (gStandardOutput)
+   {
+      platformPrintf("%s\n", buffer);
+      std::fflush(stdout);
+   }
 
    for (U32 i = 0; i < s.listeners.size(); i++)
       s.listeners[i](level, buffer);
@@ -334,6 +338,8 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
    va_start(args, format);                                                                                             \
    emitFormatted(format, level, type, args);                                                                           \
    va_end(args)
+
+void setStandardOutput(bool enabled) { gStandardOutput = enabled; }
 
 void printMessage(const char* format, ...) { PLX_EMIT(Normal, General); }
 void printWarning(const char* format, ...) { PLX_EMIT(Warning, General); }

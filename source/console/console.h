@@ -73,6 +73,9 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
 
 void addOutputListener(ConsumerCallback callback);
 void removeOutputListener(ConsumerCallback callback);
+/// Every line goes to standard output unless a listener that shows the lines
+/// on that same terminal (the text console) switches it off.
+void setStandardOutput(bool enabled);
 
 void lockLogBuffer(ConsoleLogEntry*& entries, U32& count);
 void unlockLogBuffer();
