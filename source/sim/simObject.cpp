@@ -501,6 +501,9 @@ void SimObject::setFieldText(StringTableEntry slotName, const char* arrayIndex, 
    if (flags & ObjStaticFieldsOpen)
    {
       const AbstractClassRep::Field* field = findField(slotName);
+      // A deprecated field is accepted and its value dropped.
+      if (field && field->type == AbstractClassRep::DeprecatedFieldType)
+         return;
       if (field && !isMarker(*field))
       {
          S32 index = arrayIndex ? platformAtoi(arrayIndex) : 0;
