@@ -365,6 +365,9 @@ TEST_F(SimFixture, ScheduledMethodsAndCallReachTheObject)
    object->addToSimNamed("SoCaller");
    std::string id = object->getIdText();
    method(object, "call", "ping", "direct");
+   // The method name may be left out: the call then finds no method.
+   EXPECT_STREQ(method(object, "call"), "");
+   EXPECT_FALSE(simtest::sawLine("wrong number of arguments"));
    S32 seq = std::stoi(method(object, "schedule", "25", "ping", "later"));
    EXPECT_GT(seq, 0);
    Sim::advanceTimeBy(24);
