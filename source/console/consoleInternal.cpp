@@ -734,10 +734,15 @@ bool Namespace::linkTo(Namespace* parent)
    Namespace* walk = this;
    while (walk->mParent && walk->mParent->mName == mName)
       walk = walk->mParent;
-   if (walk->mParent && walk->mParent != parent)
+   // A parent that already hangs below this namespace would close a cycle,
+   // and every look-up through it would never end.
+   bool cycle = false;
+   for (Namespace* up = parent; up && !cycle; up = up->mParent)
+      cycle = up == this || up == walk;
+   if (cycle || (walk->mParent && walk->mParent != parent))
    {
       Con::printError("Error: cannot change namespace parent linkage of %s from %s to %s.",
-                      walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "",
+                      walk->mName ? walk->mName : "", walk->mParent && walk->mParent->mName ? walk->mParent->mName : "",
                       parent && parent->mName ? parent->mName : "");
       return false;
    }

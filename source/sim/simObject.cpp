@@ -840,8 +840,11 @@ void SimObject::unlinkScriptNamespaces()
    bool superLinked = (linkMask & LinkSuperclassField) && superclassField && *superclassField;
    bool classLinked = (linkMask & LinkClassField) && classField && *classField;
 
+   // The name is in the chain only when its link was made: a name like the
+   // namespace below it would have closed a cycle and was refused.
    StringTableEntry child = name;
-   if (!child || !*child)
+   StringTableEntry below = classLinked ? classField : superLinked ? superclassField : className;
+   if (!child || !*child || child == below || scriptNamespace->mName != child)
    {
       // A class field is only in the chain when the object links it.
       child = (linkMask & LinkClassField) ? classField : nullptr;
