@@ -12,6 +12,7 @@
 #include "console/consoleTypes.h"
 #include "core/blockAllocator.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
 #include "math/mPoint.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
@@ -457,10 +458,21 @@ void writeLogLine(const char* text)
 
 bool writeTextFile(const char* path, const char* text, U32 length, bool append)
 {
-   makeFolders(path);
+   // Through the resource manager, so that exec, isFile and file objects see
+   // the file at once; a console without one writes directly.
    FileStream file;
-   if (!file.open(path, append ? FileStream::ReadWrite : FileStream::Write))
-      return false;
+   const FileStream::AccessMode mode = append ? FileStream::ReadWrite : FileStream::Write;
+   if (ResourceManager)
+   {
+      if (!ResourceManager->openFileForWrite(file, path, mode))
+         return false;
+   }
+   else
+   {
+      makeFolders(path);
+      if (!file.open(path, mode))
+         return false;
+   }
    if (append)
       file.setPosition(file.getStreamSize());
    bool ok = file.write(length, text);

@@ -8,6 +8,7 @@
 #include "console/consoleObject.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
+#include "console/fileSystemFunctions.h"
 #include "console/interpreterFormat.h"
 #include "core/blockAllocator.h"
 #include "core/wildcard.h"
@@ -962,12 +963,10 @@ ConsoleFunction(isMethod, bool, 3, 3, "")
 ConsoleFunction(export, void, 2, 4, "")
 {
    const char* fileName = nullptr;
-   char expanded[1024];
    if (argc > 2 && argv[2][0])
    {
       // Exported files only ever land in the preferences folder.
-      if (Con::expandFilename(expanded, sizeof(expanded), argv[2]))
-         fileName = getPrefsPath(expanded);
+      fileName = Con::getScriptWritePath(argv[2]);
       if (!fileName || !fileName[0])
       {
          Con::printError("Unable to open file '%s for writing.", argv[2]);

@@ -37,13 +37,22 @@ StringTableEntry runningBlockName()
    return hooks.blockName ? hooks.blockName() : nullptr;
 }
 
+// The part of a script's file name that goes below the preferences folder: a
+// name already there keeps its place (the folder may lie inside the game's).
+const char* belowPrefs(const char* name)
+{
+   if (StringTableEntry rest = Platform::stripPrefix(name, getPrefsPath()))
+      return rest;
+   return Platform::stripKnownRoot(name);
+}
+
 // A script's file name placed in the preferences folder; null, silently, for
 // names the preferences folder refuses (missing files never print).
 StringTableEntry prefsPathOf(const char* name)
 {
    if (!name[0] || platformStrstr(name, "..") || platformStrstr(name, "./") || platformStrstr(name, "~/"))
       return nullptr;
-   return getPrefsPath(Platform::stripKnownRoot(name));
+   return getPrefsPath(belowPrefs(name));
 }
 
 // The resource at which the last file search stopped, shared by both search pairs.
@@ -138,9 +147,10 @@ RunningScriptHooks& runningScriptHooks()
 StringTableEntry getScriptWritePath(const char* name)
 {
    char expanded[1024];
-   if (!name || !expandFilename(expanded, sizeof(expanded), name))
+   if (!name || !name[0] || !expandFilename(expanded, sizeof(expanded), name))
       return nullptr;
-   return prefsPathOf(expanded);
+   // A refused name is reported: the write it was meant for does not happen.
+   return getPrefsPath(belowPrefs(expanded));
 }
 
 bool getScriptReadPath(char* out, U32 size, const char* name)

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/resManager.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
@@ -78,23 +79,31 @@ bool FileStreamObject::open(const char* fileName, const char* mode)
    char expanded[1024];
    if (!Con::expandFilename(expanded, sizeof(expanded), fileName))
       return false;
-   const char* path = expanded;
-   if (access != FileStream::Read)
+   if (access == FileStream::Read)
    {
-      // Scripts write only below the preferences folder: a name that is not
-      // already there is placed there, as every other script write is.
-      if (!ResourceManager || !ResourceManager->isValidWriteFileName(path))
-      {
-         StringTableEntry prefs = Platform::isAbsolutePath(expanded) ? nullptr : getPrefsPath(expanded);
-         if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
-         {
-            Con::printError("FileStreamObject::open - writing '%s' is not allowed.", expanded);
-            return false;
-         }
-         path = prefs;
-      }
+      // A file written earlier under this name reads back from the preferences folder.
+      char path[1024];
+      if (!Con::getScriptReadPath(path, sizeof(path), fileName) || !mFileStream.open(path, access))
+         return false;
+      mStream = &mFileStream;
+      return true;
    }
-   if (!mFileStream.open(path, access))
+
+   // Scripts write only below the preferences folder: a name that is not
+   // already there is placed there, as every other script write is.
+   const char* path = expanded;
+   if (!ResourceManager || !ResourceManager->isValidWriteFileName(path))
+   {
+      StringTableEntry prefs = Platform::isAbsolutePath(expanded) ? nullptr : Con::getScriptWritePath(fileName);
+      if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
+      {
+         Con::printError("FileStreamObject::open - writing '%s' is not allowed.", expanded);
+         return false;
+      }
+      path = prefs;
+   }
+   // The resource manager creates the folders and knows the file at once.
+   if (!ResourceManager->openFileForWrite(mFileStream, path, access))
       return false;
    mStream = &mFileStream;
    return true;

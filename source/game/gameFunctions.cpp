@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
@@ -25,13 +26,8 @@ StringTableEntry gProductName = nullptr;
 /// Opens a file for writing by the engine's rule: below the preferences folder only.
 bool openForWrite(FileStream& stream, const char* name)
 {
-   char expanded[1024];
-   if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), name))
-      return false;
-   if (platformStrstr(expanded, "..") || platformStrstr(expanded, "./") || platformStrstr(expanded, "~/"))
-      return false;
-   StringTableEntry prefs = getPrefsPath(Platform::stripKnownRoot(expanded));
-   return prefs && prefs[0] && ResourceManager->openFileForWrite(stream, prefs);
+   StringTableEntry prefs = Con::getScriptWritePath(name);
+   return ResourceManager && prefs && prefs[0] && ResourceManager->openFileForWrite(stream, prefs);
 }
 
 void screenShot(const char* fileName, const char* format)
@@ -63,8 +59,7 @@ void screenShot(const char* fileName, const char* format)
    bitmap.allocate(U32(width), U32(height), false, GBitmap::RGB);
    const std::size_t rowBytes = std::size_t(width) * 3;
    for (S32 y = 0; y < height; y++)
-      platformMemcpy(bitmap.pixelAddress(0, U32(height - 1 - y)), pixels.data() + std::size_t(y) * rowBytes,
-                     rowBytes);
+      platformMemcpy(bitmap.pixelAddress(0, U32(height - 1 - y)), pixels.data() + std::size_t(y) * rowBytes, rowBytes);
 
    if (platformStrcmp(format, "JPEG") == 0)
       bitmap.encodeJpeg(stream);

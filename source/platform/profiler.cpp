@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
@@ -289,7 +290,9 @@ void Profiler::dump()
    bool write = mDumpToConsole;
    if (!mDumpToConsole && mDumpToFile && mDumpFileName[0])
    {
-      if (file.open(mDumpFileName, FileStream::Write))
+      // Through the resource manager, which creates the folders the file needs.
+      if (ResourceManager ? ResourceManager->openFileForWrite(file, mDumpFileName)
+                          : file.open(mDumpFileName, FileStream::Write))
       {
          sink.file = &file;
          write = true;
@@ -353,10 +356,7 @@ ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename)")
    if (argv[1][0])
    {
       // Script writes only below the preferences folder, as every other file it writes.
-      char expanded[1024];
-      StringTableEntry prefs = nullptr;
-      if (Con::expandFilename(expanded, sizeof(expanded), argv[1]))
-         prefs = getPrefsPath(expanded);
+      StringTableEntry prefs = Con::getScriptWritePath(argv[1]);
       if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
       {
          Con::printError("profilerDumpToFile: writing '%s' is not allowed.", argv[1]);

@@ -468,10 +468,7 @@ SimObject* Sim::loadObject(const char* fileName)
 
 ConsoleMethod(SimObject, save, bool, 3, 4, "(fileName, [selectedOnly]) Writes the object into a script file.")
 {
-   char expanded[1024];
-   if (!Con::expandFilename(expanded, sizeof(expanded), argv[2]))
-      return false;
-   StringTableEntry prefs = getPrefsPath(expanded);
+   StringTableEntry prefs = Con::getScriptWritePath(argv[2]);
    if (!prefs || !prefs[0])
       return false;
    return object->saveToFile(prefs, argc > 3 && platformAtob(argv[3]));
