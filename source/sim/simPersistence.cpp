@@ -208,6 +208,12 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 writeFlags)
       Con::printError("SimSet::write - set %d holds itself; it is written once.", S32(getId()));
       return;
    }
+   // What could never be read back is not written (and never recurses that deep).
+   if (chain.size() >= MaxReadNesting)
+   {
+      Con::printError("SimSet::write - sets nested deeper than %u levels are not written.", MaxReadNesting);
+      return;
+   }
    SimLock lock(setMutex, false);
    chain.push_back(this);
    // Members may leave the set while they write: copy the list first.
@@ -347,6 +353,11 @@ bool SimSet::writeObject(Stream* stream)
    if (std::find(chain.begin(), chain.end(), this) != chain.end())
    {
       Con::printError("SimSet::writeObject - set %d holds itself; it cannot be written.", S32(getId()));
+      return false;
+   }
+   if (chain.size() >= MaxReadNesting)
+   {
+      Con::printError("SimSet::writeObject - sets nested deeper than %u levels cannot be written.", MaxReadNesting);
       return false;
    }
    if (!Parent::writeObject(stream))
