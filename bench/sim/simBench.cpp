@@ -1,7 +1,9 @@
 // Object-model costs that grow with size: filling large sets, deleting their
-// members, and posting and running many events.
+// members, posting, running and cancelling many events, and objects made
+// after many named ones came and went.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -129,4 +131,32 @@ void BM_DeleteObjectsWithPendingEvents(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_DeleteObjectsWithPendingEvents)->Arg(10000);
+
+// Every uniquely named object leaves its namespace behind; plain objects made
+// afterwards still look their class namespace up.
+void BM_PlainObjectsAfterManyNamesCameAndWent(benchmark::State& state)
+{
+   ensureStarted();
+   static bool named = false;
+   if (!named)
+   {
+      named = true;
+      for (S32 i = 0; i < 80000; i++)
+      {
+         SimObject* object = new SimObject;
+         object->addToSimNamed(("benchNamed" + std::to_string(i)).c_str());
+         object->deleteFromSim();
+      }
+   }
+   const S32 count = S32(state.range(0));
+   for (auto _ : state)
+      for (S32 i = 0; i < count; i++)
+      {
+         SimObject* object = new SimObject;
+         object->addToSim();
+         object->deleteFromSim();
+      }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PlainObjectsAfterManyNamesCameAndWent)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace

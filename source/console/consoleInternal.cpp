@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "console/consoleObject.h"
 #include "console/consoleRegistration.h"
@@ -479,6 +481,35 @@ void EvalState::setStringVariable(const char* value)
 namespace
 {
 Namespace* sNamespaceList = nullptr;
+
+/// Every namespace by its (name, package) pair, and the namespaces of each
+/// package in creation order: look-ups and package switches never walk the
+/// list, however many object names have left a namespace behind.
+struct NamespaceKey
+{
+   StringTableEntry name;
+   StringTableEntry package;
+   bool operator==(const NamespaceKey& other) const { return name == other.name && package == other.package; }
+};
+struct NamespaceKeyHash
+{
+   std::size_t operator()(const NamespaceKey& key) const
+   {
+      return std::hash<const void*>()(key.name) * 31 + std::hash<const void*>()(key.package);
+   }
+};
+// Built on first use: registration may look a namespace up from any static
+// initialiser.
+std::unordered_map<NamespaceKey, Namespace*, NamespaceKeyHash>& namespaceIndex()
+{
+   static std::unordered_map<NamespaceKey, Namespace*, NamespaceKeyHash> index;
+   return index;
+}
+std::unordered_map<StringTableEntry, std::vector<Namespace*>>& packageIndex()
+{
+   static std::unordered_map<StringTableEntry, std::vector<Namespace*>> index;
+   return index;
+}
 Namespace* sGlobalNamespace = nullptr;
 U32 sCacheSequence = 0;
 S32 sOverloadCounter = 0;
@@ -541,14 +572,17 @@ void Namespace::trashCache()
 
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   Namespace*& slot = namespaceIndex()[NamespaceKey{name, package}];
+   if (slot)
+      return slot;
    Namespace* ret = allocateFromPool<Namespace>();
    ret->mName = name;
    ret->mPackage = package;
    ret->mNext = sNamespaceList;
    sNamespaceList = ret;
+   slot = ret;
+   if (package)
+      packageIndex()[package].push_back(ret);
    return ret;
 }
 
@@ -796,13 +830,7 @@ void Namespace::getEntryList(std::vector<NamespaceEntry*>& out)
 //------------------------------------------------------------------------------
 // Packages
 
-bool Namespace::isPackage(StringTableEntry name)
-{
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mPackage == name)
-         return true;
-   return false;
-}
+bool Namespace::isPackage(StringTableEntry name) { return name && packageIndex().count(name) != 0; }
 
 U32 Namespace::getActivePackageCount() { return sNumActivePackages; }
 StringTableEntry Namespace::getActivePackage(U32 index)
@@ -812,6 +840,15 @@ StringTableEntry Namespace::getActivePackage(U32 index)
 
 namespace
 {
+/// A package's namespaces, newest first (the order the list of all had).
+std::vector<Namespace*> packageNamespaces(StringTableEntry package)
+{
+   auto found = packageIndex().find(package);
+   if (found == packageIndex().end())
+      return {};
+   return std::vector<Namespace*>(found->second.rbegin(), found->second.rend());
+}
+
 void swapEntryLists(Namespace* a, Namespace* b)
 {
    std::swap(a->mEntryList, b->mEntryList);
@@ -837,10 +874,8 @@ void Namespace::activatePackage(StringTableEntry name)
          return;
 
    trashCache();
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+   for (Namespace* walk : packageNamespaces(name))
    {
-      if (walk->mPackage != name)
-         continue;
       Namespace* parent = Namespace::find(walk->mName);
       walk->mParent = parent->mParent;
       parent->mParent = walk;
@@ -861,10 +896,8 @@ void Namespace::deactivatePackage(StringTableEntry name)
    trashCache();
    for (j = S32(sNumActivePackages) - 1; j >= i; j--)
    {
-      for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      for (Namespace* walk : packageNamespaces(sActivePackages[j]))
       {
-         if (walk->mPackage != sActivePackages[j])
-            continue;
          Namespace* base = Namespace::find(walk->mName);
          base->mParent = walk->mParent;
          walk->mParent = nullptr;
