@@ -132,6 +132,33 @@ void BM_DeleteObjectsWithPendingEvents(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteObjectsWithPendingEvents)->Arg(10000);
 
+// Posting many events latest first (every post lands at the head) and
+// cancelling them again, in posting order (arg 1) or in reverse (arg 0).
+void BM_ScheduleAndCancelManyEvents(benchmark::State& state)
+{
+   ensureStarted();
+   const S32 count = 100000;
+   const bool forward = state.range(0) != 0;
+   SimObject* target = new SimObject;
+   target->addToSim();
+   std::vector<U32> sequences(size_t(count), 0);
+   for (auto _ : state)
+   {
+      SimTime now = Sim::currentTime();
+      for (S32 i = 0; i < count; i++)
+         sequences[size_t(i)] = Sim::queueEvent(target, new NullEvent, now + SimTime(count - i));
+      if (forward)
+         for (S32 i = 0; i < count; i++)
+            Sim::cancelQueuedEvent(sequences[size_t(i)]);
+      else
+         for (S32 i = count - 1; i >= 0; i--)
+            Sim::cancelQueuedEvent(sequences[size_t(i)]);
+   }
+   target->deleteFromSim();
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ScheduleAndCancelManyEvents)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 // Every uniquely named object leaves its namespace behind; plain objects made
 // afterwards still look their class namespace up.
 void BM_PlainObjectsAfterManyNamesCameAndWent(benchmark::State& state)
