@@ -431,6 +431,9 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
    StringTableEntry curField = nullptr;
    StringTableEntry prevField = nullptr;
    SimObject* curNewObject = nullptr;
+   // The object of a `new` between its creation and its registration: a
+   // script stopped in between frees it (nothing else knows it).
+   SimObject* unregisteredNewObject = nullptr;
    U32 failJump = 0;
    const char* curFNDocBlock = nullptr;
    const char* curNSDocBlock = nullptr;
@@ -631,6 +634,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          if (!isDataBlock && hooks.openFields)
             hooks.openFields(simObject);
          curNewObject = simObject;
+         unregisteredNewObject = simObject;
          ip += 5;
          break;
       }
@@ -642,6 +646,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
          curNSDocBlock = nullptr;
          InterpreterObjectHooks& hooks = objectTable();
          SimObject* object = curNewObject;
+         unregisteredNewObject = nullptr;
          if (!object)
          {
             ip = failJump;
@@ -1452,6 +1457,8 @@ execFinished:
 #undef NEED_STRING_ROOM
    if (pushedFrame)
       gEvalState.popFrame();
+   if (sAborting && unregisteredNewObject && objectTable().destroy)
+      objectTable().destroy(unregisteredNewObject);
    if (sAborting)
       STR.setStringValue("");
    if (argv && gEvalState.traceOn)
