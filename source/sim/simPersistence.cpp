@@ -27,6 +27,9 @@ const char EndMarker[] = "//--- OBJECT WRITE END ---";
 /// able to run the reader out of stack.
 const U32 MaxReadNesting = 512;
 U32 gReadNesting = 0;
+/// Every object the stream being read has registered so far, in order: a set
+/// that fails takes back all it read, members of nested sets included.
+std::vector<SimObjectId> gRegisteredByRead;
 
 /// The sets whose script text is being written, outermost first. A set that
 /// holds one of its own ancestors would otherwise be written forever.
@@ -384,7 +387,7 @@ bool SimSet::readObject(Stream* stream)
    U32 count = 0;
    if (!readCount(stream, count))
       return false;
-   std::vector<SimObjectId> restored;
+   const size_t firstRead = gRegisteredByRead.size();
    for (U32 i = 0; i < count; i++)
    {
       SimObject* member = Sim::restoreObjectStream(stream);
@@ -392,13 +395,13 @@ bool SimSet::readObject(Stream* stream)
       {
          // The set is thrown away next; what it read must not stay behind
          // registered on its own (a group would take its members along, a
-         // plain set would leave them).
-         for (SimObjectId memberId : restored)
-            if (SimObject* left = Sim::lookupObjectById(memberId))
+         // plain set, also one nested in a member, would leave them).
+         for (size_t at = gRegisteredByRead.size(); at > firstRead; at--)
+            if (SimObject* left = Sim::lookupObjectById(gRegisteredByRead[at - 1]))
                left->deleteFromSim();
+         gRegisteredByRead.resize(firstRead);
          return false;
       }
-      restored.push_back(member->getId());
       addObject(member);
    }
    return true;
@@ -445,10 +448,21 @@ SimObject* Sim::restoreObjectStream(Stream* stream)
    {
       Con::printError("Sim::restoreObjectStream - the %s object in the stream is cut short or damaged.", className);
       discardUnregistered(object);
+      if (gReadNesting == 0)
+         gRegisteredByRead.clear();
       return nullptr;
    }
    // A failed onAdd has already unregistered it; the caller still gets it.
-   object->addToSim();
+   if (object->addToSim())
+   {
+      // Like an object made by script, it belongs somewhere, so that it goes
+      // at shut-down; a group reading it takes it over.
+      if (!object->getGroup() && Sim::getRootGroup())
+         Sim::getRootGroup()->addObject(object);
+      gRegisteredByRead.push_back(object->getId());
+   }
+   if (gReadNesting == 0)
+      gRegisteredByRead.clear();
    return object;
 }
 
