@@ -188,7 +188,12 @@ ConsolePlatformHooks& platformTable()
 
 //------------------------------------------------------------------------------
 
-const char* logFilePath() { return getPrefsPath("console.log"); }
+const char* logFilePath()
+{
+   // The log is not written through a link that leads out of the folder.
+   const char* path = getPrefsPath("console.log");
+   return path && !Platform::pathHasLinkBelow(getPrefsPath(), path) ? path : nullptr;
+}
 
 void closeLogFile() { state().logFile.close(); }
 

@@ -383,7 +383,8 @@ ConsoleFunction(fileDelete, bool, 2, 2, "(filename) Deletes the file from the pr
    if (!Con::expandFilename(expanded, sizeof(expanded), argv[1]))
       return false;
    StringTableEntry prefs = prefsPathOf(expanded);
-   if (!prefs || !prefs[0])
+   // Nothing is deleted through a link that leads out of the folder.
+   if (!prefs || !prefs[0] || Platform::pathHasLinkBelow(getPrefsPath(), prefs))
       return false;
    if (ResourceManager)
       ResourceManager->removeEntry(prefs);

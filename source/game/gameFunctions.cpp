@@ -104,14 +104,9 @@ ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product)")
    Con::setVariable("$Game::CompanyName", gCompanyName);
    Con::setVariable("$Game::ProductName", gProductName);
 
-   char folder[1024];
-   const char* appData = Platform::applicationDataFolder();
-   if (gCompanyName[0])
-      platformSprintf(folder, sizeof(folder), "%s/%s/%s", appData, gCompanyName, gProductName);
-   else
-      platformSprintf(folder, sizeof(folder), "%s/%s", appData, gProductName);
+   // The preferences folder the names make (each name one folder of it).
    if (ResourceManager)
-      ResourceManager->addPath(folder);
+      ResourceManager->addPath(getPrefsPath());
 }
 
 ConsoleFunction(setTimeScale, void, 2, 2, "(float scale) A scale above 0 speeds the game up or slows it down.")
