@@ -23,6 +23,11 @@ echo("Settings: " @ DemoSettings.playerName @ ", level " @ DemoSettings.startLev
 if (isFile("UI/DemoGui.cs"))
    exec("UI/DemoGui.cs");
 
+// A scene with a ball rolling right at 50 units a second; the engine ticks it
+// every 16 ms of game time.
+new z2dSceneGraph(DemoScene);
+new z2dSceneObject(DemoBall) { scenegraph = DemoScene; Size = "8 8"; LinearVelocity = "50 0"; };
+
 $Demo::frames = 0;
 // With the sample screen up, run long enough for its screenshot.
 $Demo::lastFrame = isObject(Canvas) ? 64 : 5;
@@ -39,6 +44,7 @@ function Demo::step()
 
 function onExit()
 {
+   echo("Sample game: the ball rolled to " @ DemoBall.Position @ " in " @ DemoScene.getSceneTime() @ " s of scene time.");
    echo("Sample game: goodbye after " @ $Demo::frames @ " frames.");
 }
 

@@ -5,15 +5,15 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libbox2d-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev
   libogg-dev libvorbis-dev libtheora-dev
-  gsoap libgsoap-dev
+  gsoap libgsoap-dev php-cli php-soap
   libsdl2-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core
   xvfb xauth x11-utils xdotool
-  zip unzip imagemagick vorbis-tools
+  zip unzip imagemagick vorbis-tools sox ffmpeg
   clang
 )
 

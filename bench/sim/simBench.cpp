@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "core/stringTable.h"
-#include "platform/frameAllocator.h"
+#include "benchStart.h"
 #include "sim/simBase.h"
 
 namespace
@@ -19,18 +17,7 @@ class NullEvent : public SimEvent
    void process(SimObject*) override {}
 };
 
-void ensureStarted()
-{
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   if (!_StringTable)
-      StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   Sim::startUp();
-}
+void ensureStarted() { startSimForBench(); }
 
 std::vector<SimObject*> makeObjects(S32 count)
 {

@@ -1239,7 +1239,9 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
                 hooks.callComponentMethod)
             {
                STR.enterNativeCall();
-               hooks.callComponentMethod(object, S32(callArgc), callArgv);
+               // The object's parts may delete it: then its own method is not looked for.
+               if (!hooks.callComponentMethod(object, S32(callArgc), callArgv))
+                  object = nullptr;
                STR.leaveNativeCall();
                if (sAborting)
                {
@@ -1248,7 +1250,7 @@ const char* CodeBlock::execute(U32 ip, StringTableEntry functionName, Namespace*
                }
             }
             ConsoleSimHooks& sim = Con::simHooks();
-            searched = sim.getNamespace ? sim.getNamespace(object) : nullptr;
+            searched = object && sim.getNamespace ? sim.getNamespace(object) : nullptr;
             entry = searched ? searched->lookup(fnName) : nullptr;
          }
          else

@@ -535,8 +535,8 @@ const char* execute(SimObject* object, S32 argc, const char** argv, bool thisOnl
    if (argc < 2)
       return "";
    ConsoleSimHooks& sim = simTable();
-   if (!thisOnly && sim.callOnComponents)
-      sim.callOnComponents(object, argc, argv);
+   if (!thisOnly && sim.callOnComponents && !sim.callOnComponents(object, argc, argv))
+      return "";
 
    Namespace* ns = sim.getNamespace ? sim.getNamespace(object) : nullptr;
    U32 id = sim.getId ? sim.getId(object) : 0;

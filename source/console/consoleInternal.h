@@ -271,8 +271,9 @@ struct ConsoleSimHooks
    const char* (*getDataField)(SimObject* object, StringTableEntry field, const char* arrayIndex);
    /// True when the object is of the named class or derives from it.
    bool (*isMemberOfClass)(SimObject* object, const char* className);
-   /// Forwards a method call to the object's components (does nothing for other objects).
-   void (*callOnComponents)(SimObject* object, S32 argc, const char** argv);
+   /// Forwards a method call to the object's components (does nothing for other
+   /// objects); false when the forwarded calls deleted the object.
+   bool (*callOnComponents)(SimObject* object, S32 argc, const char** argv);
    /// Field and method completion of an object.
    const char* (*tabComplete)(SimObject* object, const char* prevText, S32 baseLen, bool forward);
    /// Runs a global function call on the main thread and waits for its result.

@@ -196,8 +196,9 @@ const char* objectIdText(SimObject* object)
       return "";
    return Con::formatToReturnBuffer("%u", sim.getId(object));
 }
+} // namespace
 
-void setDatablockPointer(void* dptr, S32 argc, const char** argv, const char* className)
+void consoleSetDatablockPointer(void* dptr, S32 argc, const char** argv, const char* className)
 {
    SimObject** slot = static_cast<SimObject**>(dptr);
    if (argc != 1)
@@ -220,13 +221,14 @@ void setDatablockPointer(void* dptr, S32 argc, const char** argv, const char* cl
    *slot = nullptr;
    Con::printMessage("Object '%s' is not a member of the '%s' data block class", argv[0], className);
 }
-} // namespace
+
+const char* consoleGetDatablockPointer(void* dptr) { return objectIdText(*static_cast<SimObject**>(dptr)); }
 
 ConsoleDatablockType(Typez2dBaseDatablockPtr, Typez2dBaseDatablockPtr, sizeof(SimObject*), "z2dBaseDatablock")
     ConsoleSetType(Typez2dBaseDatablockPtr)
 {
    (void)tbl, (void)flag;
-   setDatablockPointer(dptr, argc, argv, "z2dBaseDatablock");
+   consoleSetDatablockPointer(dptr, argc, argv, "z2dBaseDatablock");
 }
 ConsoleGetType(Typez2dBaseDatablockPtr)
 {
@@ -238,7 +240,7 @@ ConsoleDatablockType(Typez2dImageMapDatablockPtr, Typez2dImageMapDatablockPtr, s
                      "z2dImageMapDatablock") ConsoleSetType(Typez2dImageMapDatablockPtr)
 {
    (void)tbl, (void)flag;
-   setDatablockPointer(dptr, argc, argv, "z2dImageMapDatablock");
+   consoleSetDatablockPointer(dptr, argc, argv, "z2dImageMapDatablock");
 }
 ConsoleGetType(Typez2dImageMapDatablockPtr)
 {

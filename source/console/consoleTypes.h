@@ -108,6 +108,11 @@ class ConsoleBaseType
    bool mRegistered;
 };
 
+/// The converters of the datablock pointer types: set by name or id text to an
+/// object of the class (or none, with a message), read back as the id text.
+void consoleSetDatablockPointer(void* dptr, S32 argc, const char** argv, const char* className);
+const char* consoleGetDatablockPointer(void* dptr);
+
 /// Declares and defines one converter class bound to a fixed id.
 #define ConsoleType(typeName, typeId, storageSize, className)                                                          \
    namespace                                                                                                           \

@@ -101,8 +101,8 @@ struct ObjectHookInstaller
       hooks.getGroup = getGroup;
       hooks.getRootGroup = getRootGroup;
       hooks.addToSet = addToSet;
-      // Messages and components arrive with their own classes: until then
-      // getNextMessageID, callComponentMethod and addComponent stay empty.
+      // getNextMessageID, callComponentMethod and addComponent are installed
+      // by the message and component classes themselves.
    }
 } sObjectHookInstaller;
 } // namespace

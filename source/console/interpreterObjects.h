@@ -21,8 +21,8 @@ struct InterpreterObjectHooks
    /// method; routing receives the routing result.
    bool (*routesConsoleMethod)(SimObject* object, StringTableEntry method, S32& routing);
    /// DynamicConsoleMethodComponent::callMethod(argc, argv, false); does
-   /// nothing for other objects.
-   void (*callComponentMethod)(SimObject* object, S32 argc, const char** argv);
+   /// nothing for other objects. False when the calls deleted the object.
+   bool (*callComponentMethod)(SimObject* object, S32 argc, const char** argv);
    /// SimGroup::findObjectByInternalName (null when none).
    SimObject* (*findObjectByInternalName)(SimObject* group, StringTableEntry name, bool searchChildren);
 

@@ -217,3 +217,27 @@ void ResourceDictionary::pushBehind(ResourceObject* entry, U32 mask)
    entry->nextEntry = *link;
    *link = entry;
 }
+
+bool ResPath::isContainedName(const char* name)
+{
+   if (!name || !name[0])
+      return false;
+   if (name[0] == '/' || name[0] == '\\')
+      return false;
+   if (((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z')) && name[1] == ':')
+      return false;
+   // No segment may be "..".
+   const char* segment = name;
+   for (const char* p = name;; ++p)
+   {
+      if (*p == '/' || *p == '\\' || *p == 0)
+      {
+         if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
+            return false;
+         if (*p == 0)
+            break;
+         segment = p + 1;
+      }
+   }
+   return true;
+}

@@ -57,4 +57,7 @@ namespace ResPath
 /// Makes a path absolute against the working folder, with forward slashes and
 /// "." and ".." folded. Returns false when it does not fit the buffer.
 bool normalize(const char* path, char* buffer, U32 size);
+/// True when a relative name stays below its folder: no ".." segment, no
+/// leading separator and no drive letter.
+bool isContainedName(const char* name);
 } // namespace ResPath

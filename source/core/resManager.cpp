@@ -702,6 +702,13 @@ bool ResManager::mountArchive(ResourceObject* archive)
       char memberName[1024];
       platformStrncpy(memberName, member.name, sizeof(memberName) - 1);
       memberName[sizeof(memberName) - 1] = 0;
+      // Folding ".." would place such a member outside the archive's folder.
+      if (!ResPath::isContainedName(memberName))
+      {
+         Con::printError("ResManager: archive %s holds the member name '%s', which leaves its folder; skipped.",
+                         archivePath, memberName);
+         continue;
+      }
       char combined[2048];
       platformSprintf(combined, sizeof(combined), "%s%s", base, memberName);
       for (char* p = combined; *p; ++p)
@@ -726,6 +733,21 @@ bool ResManager::mountArchive(ResourceObject* archive)
       mDictionary.pushBehind(object, ResourceObject::OnDisk);
    }
    return true;
+}
+
+bool ResManager::remountArchive(const char* path)
+{
+   StringTableEntry folder, name;
+   if (!splitPath(path, folder, name, false))
+      return false;
+   ResourceObject* archive = mDictionary.find(folder, name, ResourceObject::OnDisk);
+   if (!archive || !archive->zipName)
+      return false;
+   closeArchive(archive);
+   freeDoomed();
+   S32 size = Platform::fileSize(buildPath(archive));
+   archive->fileSize = archive->compressedFileSize = size < 0 ? 0 : U32(size);
+   return mountArchive(archive);
 }
 
 void ResManager::removePath(const char* pattern)

@@ -158,6 +158,10 @@ class ResManager
    /// addPath's work on a listing already made (the listing's order is irrelevant).
    void addFiles(const Vector<FileListEntry>& files, bool ignoreZips, bool onlyNew = true);
    void removePath(const char* pattern);
+   /// Mounts a known archive afresh after its file was rewritten: members that
+   /// nobody holds are dropped, held ones lose the archive, and the new
+   /// directory is mounted. False when the path is not a mounted archive.
+   bool remountArchive(const char* path);
    /// Drops one entry that holds no instance; false when it is unknown or in use.
    bool removeEntry(const char* path);
    void setModPaths(U32 count, const char** names);

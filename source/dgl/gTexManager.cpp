@@ -730,15 +730,16 @@ TextureRef::TextureRef(const char* name, GBitmap* bitmap, U32 type, bool clamp)
 
 TextureRef::TextureRef(const TextureRef& other) : mEntry(other.mEntry) { addRef(); }
 
-TextureRef& TextureRef::operator=(const TextureRef& other)
+TextureRef& TextureRef::operator=(const TextureRef& other) { return *this = other.mEntry; }
+
+TextureRef& TextureRef::operator=(TextureEntry* entry)
 {
-   if (other.mEntry != mEntry)
+   if (entry != mEntry)
    {
-      TextureEntry* e = other.mEntry;
-      if (e)
-         e->refCount++;
+      if (entry)
+         entry->refCount++;
       release();
-      mEntry = e;
+      mEntry = entry;
    }
    return *this;
 }

@@ -95,6 +95,8 @@ class TextureRef
    TextureRef(const char* name, GBitmap* bitmap, U32 type, bool clamp);
    TextureRef(const TextureRef& other);
    TextureRef& operator=(const TextureRef& other);
+   /// Takes a reference to an entry the manager made (registerBitmap).
+   TextureRef& operator=(TextureEntry* entry);
    ~TextureRef();
 
    void addRef();

@@ -5,9 +5,11 @@
 #include "console/console.h"
 #include "console/consoleTypes.h"
 #include "core/fileStream.h"
+#include "core/chunkFile.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "core/zip/zipArchive.h"
 #include "dgl/bitmapResources.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
@@ -153,6 +155,8 @@ bool DemoGame::startEngineServices()
    GFont::registerResourceType();
 
    Con::init();
+   // Archives found by the resource manager mount through the zip reader.
+   Zip::ZipArchive::startUp();
    Con::addVariable("Pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("Pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
 
@@ -172,6 +176,7 @@ void DemoGame::stopEngineServices()
       TextureManager::preDestroy();
    Platform::tearDown();
    WinConsole::destroy();
+   Zip::ZipArchive::shutDown();
    Con::shutdown();
    ResManager::destroy();
    if (TextureManager::isCreated())
@@ -198,6 +203,7 @@ bool DemoGame::startGameRuntime(S32 argc, const char** argv)
    ActionMap* globalMap = new ActionMap;
    globalMap->addToSimNamed("GlobalActionMap");
    Sim::getActiveActionMapSet()->pushObject(globalMap);
+   initChunkMappings();
 
    return executeEntryScript(argc, argv);
 }

@@ -2,6 +2,7 @@
 // product's names and the screenshot.
 #include <vector>
 
+#include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/fileSystemFunctions.h"
@@ -113,7 +114,11 @@ ConsoleFunction(setTimeScale, void, 2, 2, "(float scale) A scale above 0 speeds 
 {
    const F32 scale = platformAtof(argv[1]);
    if (scale > 0.0f)
+   {
       DemoGame::smTimeScale = scale;
+      // Every pitch the audio layer gives AL follows the game's time scale.
+      alxSetTimeScale(scale);
+   }
 }
 
 ConsoleFunction(getFrameCount, S32, 1, 1, "() Frames handed to the canvas so far.")

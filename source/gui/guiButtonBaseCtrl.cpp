@@ -1,6 +1,8 @@
 // The button base: states, input handling and the click.
 #include "gui/guiButtonBaseCtrl.h"
 
+#include "audio/audio.h"
+#include "audio/audioDataBlock.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "gui/guiCanvas.h"
@@ -53,9 +55,13 @@ void GuiButtonBaseCtrl::callIfDefined(const char* method)
 
 void GuiButtonBaseCtrl::playSound(SimObject* profile)
 {
-   // The audio layer is not part of this program yet; a profile's button
-   // sounds are accepted and stay silent.
-   (void)profile;
+   // Play and forget: the audio layer releases the sound when it has played.
+   AudioProfile* sound = dynamic_cast<AudioProfile*>(profile);
+   if (!sound)
+      return;
+   const AUDIOHANDLE handle = alxCreateProfileSource(sound);
+   if (handle)
+      alxPlayHandle(handle);
 }
 
 bool GuiButtonBaseCtrl::onWake()

@@ -11,9 +11,10 @@ class Semaphore
    Semaphore(const Semaphore&) = delete;
    Semaphore& operator=(const Semaphore&) = delete;
 
-   /// Blocking waits without limit; non-blocking succeeds only when the count is
-   /// above 0. Success takes one from the count.
-   bool wait(bool block = true);
+   /// Blocking waits until signalled, or until timeoutMs have passed when it
+   /// is not negative; non-blocking succeeds only when the count is above 0.
+   /// Success takes one from the count.
+   bool wait(bool block = true, S32 timeoutMs = -1);
    /// Adds one to the count.
    void signal();
 

@@ -19,9 +19,10 @@ Semaphore::~Semaphore()
    delete mData;
 }
 
-bool Semaphore::wait(bool block)
+bool Semaphore::wait(bool block, S32 timeoutMs)
 {
-   return winapi::waitSemaphore(mData->semaphore, block ? winapi::Infinite : 0) == winapi::WaitObject0;
+   const U32 timeout = !block ? 0 : (timeoutMs < 0 ? winapi::Infinite : U32(timeoutMs));
+   return winapi::waitSemaphore(mData->semaphore, timeout) == winapi::WaitObject0;
 }
 
 void Semaphore::signal() { winapi::releaseSemaphore(mData->semaphore); }

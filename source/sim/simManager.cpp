@@ -15,6 +15,9 @@
 #include "sim/simDatablock.h"
 #include "sim/simSync.h"
 
+/// DynamicConsoleMethodComponent's forwarding of calls by name.
+bool forwardCallToComponentParts(SimObject* object, S32 argc, const char** argv);
+
 namespace
 {
 /// By fire time, then by posting order. Fire times may be shifted, all by the
@@ -148,6 +151,7 @@ const char* hookExecuteOnMainThread(S32 argc, const char** argv)
 void installConsoleHooks()
 {
    ConsoleSimHooks& hooks = Con::simHooks();
+   hooks.callOnComponents = forwardCallToComponentParts;
    hooks.findObject = hookFindObject;
    hooks.getId = hookGetId;
    hooks.getName = hookGetName;
@@ -161,6 +165,7 @@ void installConsoleHooks()
 void removeConsoleHooks()
 {
    ConsoleSimHooks& hooks = Con::simHooks();
+   hooks.callOnComponents = nullptr;
    hooks.findObject = nullptr;
    hooks.getId = nullptr;
    hooks.getName = nullptr;

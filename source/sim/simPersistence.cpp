@@ -18,6 +18,33 @@
 #include "sim/simBase.h"
 #include "sim/simSync.h"
 
+namespace Sim
+{
+void writeText(Stream& stream, const char* text) { stream.write(platformStrlen(text), text); }
+
+void writeIndent(Stream& stream, U32 level)
+{
+   for (U32 i = 0; i < level; i++)
+      stream.write(U32(3), "   ");
+}
+
+void writeHeader(Stream& stream, SimObject* object, U32 level)
+{
+   writeIndent(stream, level);
+   writeText(stream, "new ");
+   writeText(stream, object->getClassName());
+   writeText(stream, "(");
+   writeText(stream, object->getName() ? object->getName() : "");
+   writeText(stream, ") {\r\n");
+}
+
+void writeFooter(Stream& stream, U32 level)
+{
+   writeIndent(stream, level);
+   writeText(stream, "};\r\n");
+}
+} // namespace Sim
+
 namespace
 {
 const char BeginMarker[] = "//--- OBJECT WRITE BEGIN ---";
@@ -45,29 +72,10 @@ bool streamHealthy(const Stream& stream)
    return stream.getStatus() == Stream::StreamOk || stream.getStatus() == Stream::StreamEOS;
 }
 
-void writeText(Stream& stream, const char* text) { stream.write(platformStrlen(text), text); }
-
-void writeIndent(Stream& stream, U32 level)
-{
-   for (U32 i = 0; i < level; i++)
-      stream.write(U32(3), "   ");
-}
-
-void writeHeader(Stream& stream, SimObject* object, U32 level)
-{
-   writeIndent(stream, level);
-   writeText(stream, "new ");
-   writeText(stream, object->getClassName());
-   writeText(stream, "(");
-   writeText(stream, object->getName() ? object->getName() : "");
-   writeText(stream, ") {\r\n");
-}
-
-void writeFooter(Stream& stream, U32 level)
-{
-   writeIndent(stream, level);
-   writeText(stream, "};\r\n");
-}
+using Sim::writeFooter;
+using Sim::writeHeader;
+using Sim::writeIndent;
+using Sim::writeText;
 
 /// One field line; element -1 writes the name without an index.
 void writeFieldLine(Stream& stream, U32 level, const char* name, S32 element, const char* value)

@@ -1,6 +1,8 @@
 #pragma once
 // Objects as binary object streams: class name, object name, the fields as
 // name/value text pairs, set members nested.
+#include "platform/types.h"
+
 class SimObject;
 class Stream;
 
@@ -15,4 +17,13 @@ SimObject* restoreObjectStream(Stream* stream);
 bool saveObject(SimObject* object, const char* fileName);
 /// Reads an object stream file through the resource manager.
 SimObject* loadObject(const char* fileName);
+
+// Pieces of the script-text form, for classes that write their own.
+void writeText(Stream& stream, const char* text);
+/// Three blanks per level.
+void writeIndent(Stream& stream, U32 level);
+/// "new Class(name) {" on its own line.
+void writeHeader(Stream& stream, SimObject* object, U32 level);
+/// "};" on its own line.
+void writeFooter(Stream& stream, U32 level);
 } // namespace Sim

@@ -199,7 +199,10 @@ TEST_F(ConsoleCallTest, MethodCallsReachComponentsFirstUnlessThisOnly)
    ConsoleSimHooks saved = Con::simHooks();
    Con::simHooks().getId = fakeId;
    Con::simHooks().getNamespace = fakeNamespace;
-   Con::simHooks().callOnComponents = [](SimObject*, S32, const char**) { forwarded++; };
+   Con::simHooks().callOnComponents = [](SimObject*, S32, const char**) {
+      forwarded++;
+      return true;
+   };
    const char* argv[] = {"report", "slot"};
    Con::execute(fakeObject(), 2, argv, false);
    Con::execute(fakeObject(), 2, argv, true);

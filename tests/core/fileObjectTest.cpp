@@ -102,7 +102,7 @@ TEST_F(FileObjectTest, UnreadableFilesFailAndLeaveTheObjectEmpty)
 
    // A member whose archive lost its end cannot be read either.
    fs::copy_file(plxtest::dataPath("resource/data.zip"), dir + "/data.zip");
-   ResourceManager->setArchiveOpener(restest::StoredZip::open);
+   ResourceManager->setArchiveOpener(restest::CountingZip::open);
    ResourceManager->addPath(dir.c_str());
    fs::resize_file(dir + "/data.zip", 40);
    EXPECT_EQ(call(mFile, "openForRead", (dir + "/data/shared.txt").c_str()), "0");

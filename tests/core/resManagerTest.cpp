@@ -19,7 +19,7 @@ class ResManagerTest : public ::testing::Test
    {
       startServices();
       ResManager::create();
-      ResourceManager->setArchiveOpener(StoredZip::open);
+      ResourceManager->setArchiveOpener(CountingZip::open);
       ResourceManager->registerExtension(".txt", createText);
       ResourceManager->registerExtension(".png", createText);
       mDir = plxtest::makeScratchDir("resManager");
@@ -28,7 +28,7 @@ class ResManagerTest : public ::testing::Test
    void TearDown() override
    {
       ResManager::destroy();
-      EXPECT_EQ(StoredZip::sOpenCount, 0);
+      EXPECT_EQ(CountingZip::sOpenCount, 0);
       EXPECT_EQ(TextResource::sLive, 0);
    }
 
@@ -56,7 +56,7 @@ class ResManagerTest : public ::testing::Test
    {
       ResManager::destroy();
       ResManager::create();
-      ResourceManager->setArchiveOpener(StoredZip::open);
+      ResourceManager->setArchiveOpener(CountingZip::open);
       ResourceManager->registerExtension(".txt", createText);
    }
 
@@ -76,7 +76,7 @@ TEST_F(ResManagerTest, FolderFilesAndArchiveMembersAreFound)
    EXPECT_TRUE(ResourceManager->exists(path("F/skip/x.txt").c_str()));
    EXPECT_TRUE(ResourceManager->exists(path("F/a.txt").c_str()));
    EXPECT_FALSE(ResourceManager->exists(path("F/data/img/b.png").c_str()));
-   EXPECT_EQ(StoredZip::sOpenCount, 0);
+   EXPECT_EQ(CountingZip::sOpenCount, 0);
 
    restart();
    Con::setVariable("$Pref::ResourceManager::excludedDirectories", "skip;.svn");
@@ -248,10 +248,10 @@ TEST_F(ResManagerTest, RemovingAnArchiveDropsOrDetachesItsMembers)
    ResourceManager->addPath(path("F").c_str());
    Resource<TextResource> held = ResourceManager->load(path("F/data/shared.txt").c_str());
    ASSERT_FALSE(held.isNull());
-   EXPECT_EQ(StoredZip::sOpenCount, 1);
+   EXPECT_EQ(CountingZip::sOpenCount, 1);
 
    Con::executeFunctionArgs(2, "removeResPath", "*/data.zip");
-   EXPECT_EQ(StoredZip::sOpenCount, 0);
+   EXPECT_EQ(CountingZip::sOpenCount, 0);
    EXPECT_FALSE(ResourceManager->exists(path("F/data.zip").c_str()));
    EXPECT_FALSE(ResourceManager->exists(path("F/data/img/b.png").c_str()));
    EXPECT_TRUE(ResourceManager->exists(path("F/keep.txt").c_str()));
@@ -261,6 +261,66 @@ TEST_F(ResManagerTest, RemovingAnArchiveDropsOrDetachesItsMembers)
    held.unlock();
    ResourceManager->purge();
    EXPECT_FALSE(ResourceManager->exists(path("F/data/shared.txt").c_str()));
+}
+
+TEST_F(ResManagerTest, MembersStayInsideTheirArchivesFolder)
+{
+   fs::create_directories(path("F"));
+   fs::copy_file(plxtest::dataPath("zip/unsafe.zip"), path("F/unsafe.zip"));
+   ResourceManager->addPath(path("F").c_str());
+   EXPECT_EQ(readAll(path("F/unsafe/good.txt").c_str()), "member good.txt");
+   for (const char* outside : {"escape.txt", "F/escape.txt", "F/escape2.txt", "F/unsafe/abs.txt", "abs.txt"})
+      EXPECT_FALSE(ResourceManager->exists(path(outside).c_str())) << outside;
+   EXPECT_FALSE(ResourceManager->exists("/abs.txt"));
+}
+
+TEST_F(ResManagerTest, EncryptedMembersReadInPiecesAsAWhole)
+{
+   fs::create_directories(path("F"));
+   for (const char* fixture : {"encrypted.zip", "encryptedStored.zip"})
+      fs::copy_file(plxtest::dataPath(std::string("zip/") + fixture), path(std::string("F/") + fixture));
+   ResourceManager->addPath(path("F").c_str());
+   for (const char* member : {"F/encrypted/folder/big.txt", "F/encryptedStored/folder/big.txt"})
+   {
+      SCOPED_TRACE(member);
+      std::string whole = readAll(path(member).c_str());
+      ASSERT_EQ(whole.size(), 13200u);
+      Stream* stream = ResourceManager->openStream(path(member).c_str());
+      ASSERT_NE(stream, nullptr);
+      std::string pieces;
+      char piece[333];
+      while (pieces.size() < whole.size())
+      {
+         U32 before = stream->getPosition();
+         stream->read(sizeof(piece), piece);
+         U32 got = stream->getPosition() - before;
+         ASSERT_GT(got, 0u);
+         pieces.append(piece, got);
+      }
+      ResourceManager->closeStream(stream);
+      EXPECT_EQ(pieces, whole);
+   }
+}
+
+TEST_F(ResManagerTest, RemountingARewrittenArchive)
+{
+   copyZip("data.zip", "F/data.zip");
+   ResourceManager->addPath(path("F").c_str());
+   ASSERT_EQ(readAll(path("F/data/shared.txt").c_str()), "data member");
+   {
+      Zip::ZipArchive zip;
+      ASSERT_TRUE(zip.openArchive(path("F/data.zip").c_str(), Zip::ZipArchive::ReadWrite));
+      Stream* stream = zip.openFile("shared.txt", Zip::ZipArchive::Write);
+      stream->write(7, "changed");
+      zip.closeFile(stream);
+      zip.deleteFile("img/b.png");
+      ASSERT_TRUE(zip.closeArchive());
+   }
+   EXPECT_TRUE(ResourceManager->remountArchive(path("F/data.zip").c_str()));
+   EXPECT_EQ(readAll(path("F/data/shared.txt").c_str()), "changed");
+   EXPECT_FALSE(ResourceManager->exists(path("F/data/img/b.png").c_str()));
+   EXPECT_EQ(CountingZip::sOpenCount, 1);
+   EXPECT_FALSE(ResourceManager->remountArchive(path("F/nothing.zip").c_str()));
 }
 
 TEST_F(ResManagerTest, ModPathsMountFoldersAndArchivesAndReportInvalidNames)

@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the resource manager tests: a reader of stored zip archives
-// (made by the zip tool) plugged in as the archive format, a text resource
-// type, and a console listener.
+// Shared pieces of the resource manager tests: the zip reader plugged in as
+// the archive format (archives made by the zip tool), a text resource type,
+// and a console listener.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,90 +9,31 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
-#include "core/resizeFilterStream.h"
 #include "core/stringTable.h"
+#include "core/zip/zipArchive.h"
 #include "harness/testEnvironment.h"
 #include "platform/platform.h"
 
 namespace restest
 {
-/// Reads the central directory of an archive of stored members.
-class StoredZip : public ResArchive
+/// The engine's zip reader, counting the archives open now so that tests see
+/// freed entries close theirs.
+class CountingZip : public Zip::ZipArchive
 {
  public:
-   struct Record
-   {
-      std::string name;
-      U32 size;
-      U32 offset;
-   };
+   CountingZip() { sOpenCount++; }
+   ~CountingZip() override { sOpenCount--; }
 
    static ResArchive* open(const char* path)
    {
-      std::string bytes = plxtest::readFile(path);
-      if (bytes.size() < 22)
-         return nullptr;
-      std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
-      if (end == std::string::npos)
-         return nullptr;
-      auto* zip = new StoredZip;
-      U16 count = u16(bytes, end + 10);
-      U32 at = u32(bytes, end + 16);
-      for (U16 i = 0; i < count && at + 46 <= bytes.size(); i++)
-      {
-         U16 nameLength = u16(bytes, at + 28);
-         Record record{bytes.substr(at + 46, nameLength), u32(bytes, at + 24), u32(bytes, at + 42)};
-         at += 46 + nameLength + u16(bytes, at + 30) + u16(bytes, at + 32);
-         if (!record.name.empty() && record.name.back() != '/')
-            zip->mRecords.push_back(record);
-      }
-      zip->mBytes = bytes;
-      if (!zip->mFile.open(path, FileStream::Read))
-      {
-         delete zip;
-         return nullptr;
-      }
-      sOpenCount++;
-      return zip;
+      auto* zip = new CountingZip;
+      if (zip->openArchive(path, Read))
+         return zip;
+      delete zip;
+      return nullptr;
    }
 
-   ~StoredZip() override
-   {
-      if (mFile.getStatus() != Stream::StreamClosed)
-         sOpenCount--;
-   }
-
-   U32 getMemberCount() const override { return U32(mRecords.size()); }
-   bool getMember(U32 index, Member& member) const override
-   {
-      const Record& record = mRecords[index];
-      member = {record.name.c_str(), record.size, record.size, record.offset, &record};
-      return true;
-   }
-   Stream* openMemberStream(const void* record) override
-   {
-      auto* r = static_cast<const Record*>(record);
-      U32 data = r->offset + 30 + u16(mBytes, r->offset + 26) + u16(mBytes, r->offset + 28);
-      auto* window = new ResizeFilterStream;
-      window->attachStream(&mFile);
-      if (!window->setStreamOffset(data, r->size))
-      {
-         delete window;
-         return nullptr;
-      }
-      return window;
-   }
-
-   /// Archives open now, to see that freed entries close theirs.
    static inline S32 sOpenCount = 0;
-
- private:
-   static U16 u16(const std::string& b, std::size_t at) { return U16(U8(b[at]) | (U8(b[at + 1]) << 8)); }
-   static U32 u32(const std::string& b, std::size_t at) { return U32(u16(b, at)) | (U32(u16(b, at + 2)) << 16); }
-
-   std::vector<Record> mRecords;
-   std::string mBytes;
-   FileStream mFile;
 };
 
 /// A loaded text file.

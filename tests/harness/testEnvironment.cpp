@@ -31,6 +31,18 @@ std::string makeScratchDir(const std::string& hint)
    return base;
 }
 
+void execProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
+{
+   for (const std::string& e : extraEnv)
+      putenv(const_cast<char*>(e.c_str()));
+   std::vector<char*> args;
+   for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+   args.push_back(nullptr);
+   execve(args[0], args.data(), environ);
+   _exit(127);
+}
+
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::string& workDir,
                          const std::vector<std::string>& extraEnv)
 {
@@ -56,14 +68,7 @@ ProgramResult runProgram(const std::vector<std::string>& argv, const std::string
          dup2(devNull, 0);
       if (!workDir.empty() && chdir(workDir.c_str()) != 0)
          _exit(126);
-      for (const std::string& e : extraEnv)
-         putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv)
-         args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execve(args[0], args.data(), environ);
-      _exit(127);
+      execProgram(argv, extraEnv);
    }
    close(pipeFds[1]);
    char buffer[4096];

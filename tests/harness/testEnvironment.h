@@ -22,6 +22,10 @@ struct ProgramResult
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::string& workDir = "",
                          const std::vector<std::string>& extraEnv = {});
 
+/// In a forked child: adds the environment entries and replaces the process
+/// with the program (exit status 127 when it cannot be run).
+[[noreturn]] void execProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv);
+
 /// Path of the built PLXGame program.
 std::string gamePath();
 

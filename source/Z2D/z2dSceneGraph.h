@@ -1,0 +1,195 @@
+#pragma once
+// One 2D world: it holds scene objects, keeps them in its broad phase,
+// advances them in fixed ticks with interpolation between ticks, pauses and
+// resumes, and deletes objects safely at the start of a tick. A scene graph is
+// a SimSet (scripts add objects to it as to any set) and a tickable.
+#include "Z2D/z2dConventions.h"
+#include "Z2D/z2dSceneContainer.h"
+#include "Z2D/z2dSceneDebugStats.h"
+#include "Z2D/z2dStream.h"
+#include "Z2D/z2dVector.h"
+#include "core/iTickable.h"
+#include "sim/simSet.h"
+
+class z2dBaseDatablock;
+class z2dSceneObject;
+class z2dSceneObjectGroup;
+class SimEvent;
+
+class z2dSceneGraph : public SimSet, public ITickable
+{
+ public:
+   typedef SimSet Parent;
+
+   /// Layer sort modes of the render and pick passes.
+   enum LayerSortMode : S32
+   {
+      SortNormal = 0,
+      SortYAxis,
+      SortXAxis,
+      SortNegativeYAxis,
+      SortNegativeXAxis
+   };
+
+   /// Debug modes 0 to 7; mode 0 shows the scene windows' statistics banner.
+   enum
+   {
+      DebugModeCount = 8
+   };
+
+   z2dSceneGraph();
+   ~z2dSceneGraph() override;
+
+   // SimObject and SimSet operations.
+   bool onAdd() override;
+   void onRemove() override;
+   void write(Stream& stream, U32 tabStop, U32 writeFlags) override;
+   /// Adding to the graph as a set puts an object or group into the scene.
+   void addObject(SimObject* object) override;
+   /// Plain set removal: the object stays in the scene.
+   void removeObject(SimObject* object) override;
+
+   // Scene files.
+   virtual bool loadStream(Stream& stream);
+   virtual bool saveStream(Stream& stream, U32 writeKey, U32 serialiseId);
+   static z2dStreamBlockTable<z2dSceneGraph>& getStreamTable();
+   U32 getLastWriteKey() const { return mLastSerialiseKey; }
+   /// A key for one save, copy or clone of this scene's objects.
+   U32 newSerialiseKey() { return Z2DStream::newWriteKey(); }
+
+   // ITickable.
+   void interpolateTick(F32 delta) override;
+   void processTick() override;
+   void advanceTime(F32 timeDelta) override;
+
+   /// Clears the scene (deleting its objects) when already initialised, then
+   /// lays out the container's grid. False, with the container's warning,
+   /// for an unusable bin count or size; the scene is then not initialised.
+   bool initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting);
+   bool isInitialised() const { return mInitialised; }
+
+   // Membership.
+   void addToScene(z2dSceneObject* object, bool callOnAdd);
+   void removeFromScene(z2dSceneObject* object);
+   void addToScene(z2dSceneObjectGroup* group);
+   void removeFromScene(z2dSceneObjectGroup* group);
+   void clearScene(bool deleteObjects);
+   U32 getSceneObjectCount() const { return mSceneObjectCount; }
+   /// The object list in list order (first and next); null at the end.
+   z2dSceneObject* getFirstSceneObject() const;
+   z2dSceneObject* getNextSceneObject(z2dSceneObject* object) const;
+   /// The object at an index of the list; null when out of range.
+   z2dSceneObject* getSceneObject(U32 index) const;
+   SimSet& getTriggerSet() { return mTriggerSet; }
+   SimSet& getMouseLockedSet() { return mMouseLockedObjects; }
+   SimObject* getGlobalTileMap() const { return mGlobalTileMap; }
+
+   // Safe deletion at the start of the next tick.
+   void addSafeDelete(z2dSceneObject* object);
+   void processSafeDeletes(bool force);
+   U32 getPendingSafeDeleteCount() const { return mPendingDeletes.size(); }
+
+   // Time, pause and the scene-wide force.
+   F32 getSceneTime() const { return mSceneTime; }
+   void setScenePause(bool pause);
+   bool getScenePause() const { return mPaused; }
+   void setConstantForce(const z2dVector& force, bool gravitic);
+   const z2dVector& getConstantForce() const { return mConstantForce; }
+   bool getConstantForceActive() const { return mConstantForceActive; }
+   bool getConstantForceGravitic() const { return mConstantForceGravitic; }
+
+   // Configuration and debug.
+   bool getUseLayerSorting() const { return mUseLayerSorting; }
+   bool getLastInFrontSorting() const { return mLastInFrontSorting; }
+   S32 getLayerSortMode(U32 layer) const { return mLayerSortModes[layer & 31]; }
+   S32 getDebugMask() const { return mDebugMask; }
+   void setDebugMask(S32 mask) { mDebugMask = mask; }
+   bool getDebugOn(U32 mode) const { return (U32(mDebugMask) & (1u << (mode & 31))) != 0; }
+   bool getLoading() const { return mLoading; }
+   void setLoading(bool loading) { mLoading = loading; }
+
+   z2dSceneContainer& getContainer() { return mContainer; }
+   z2dSceneDebugStats& getDebugStats() { return mDebugStats; }
+   U32 getMaxBinRelocations() const { return mMaxBinRelocations; }
+   U32 getMaxBinCollisions() const { return mMaxBinCollisions; }
+
+   // Scene windows.
+   void attachSceneWindow(SimObject* window);
+   void detachSceneWindow(SimObject* window);
+   void detachAllSceneWindows();
+   SimSet& getSceneWindows() { return mSceneWindows; }
+   SimObject* getMainSceneWindow() const { return mMainSceneWindow; }
+   void setMainSceneWindow(SimObject* window) { mMainSceneWindow = window; }
+
+   /// The scene that objects made from a level script without a scene join;
+   /// a scene graph takes it when it registers, the post-load pass clears it.
+   static z2dSceneGraph* getLevelLoadingScene();
+   static void setLevelLoadingScene(z2dSceneGraph* scene);
+   /// The scene opened by z2dBeginScene: newly registered scene objects that
+   /// have no scene join it.
+   static z2dSceneGraph* getDefaultScene();
+   static void setDefaultScene(z2dSceneGraph* scene);
+
+   /// Whether an object takes part in the tick phases (first tick, pending
+   /// deletion, enabled and paused, with their mount exceptions).
+   static bool passesTickGate(z2dSceneObject* object);
+
+   static void declareFields();
+   DECLARE_CONOBJECT(z2dSceneGraph);
+
+ private:
+   struct SafeDeleteRecord
+   {
+      U32 objectId;
+      z2dSceneObject* object;
+      U8 ready;
+   };
+
+   void linkAtEnd(z2dSceneObject* object);
+   void addGroupMembers(z2dSceneObjectGroup* group);
+   void removeGroupMembers(z2dSceneObjectGroup* group);
+   bool isMemberThroughGroups(SimObject* object);
+   void releasePauseHold();
+
+   static bool setLayerSortModeField(void* object, const char* data);
+
+   bool mInitialised;
+   U32 mSceneObjectCount;
+   F32 mSceneTime;
+   U32 mPauseStart;
+   bool mPaused;
+   /// This scene holds the event queue while paused (it may hold it from sim
+   /// time 0 on, so the pause start alone cannot tell).
+   bool mHoldsEventQueue;
+   /// The event this scene holds while paused, by sequence number.
+   U32 mHeldEventSequence;
+   z2dVector mConstantForce;
+   bool mConstantForceActive;
+   bool mConstantForceGravitic;
+   S32 mDebugMask;
+   z2dSceneContainer mContainer;
+   U32 mMaxBinRelocations;
+   U32 mMaxBinCollisions;
+   z2dSceneObject* mListHead;
+   /// The next object of the phase being walked; removal steps it on.
+   z2dSceneObject* mTickCursor;
+   SimObjectRef mGlobalTileMap;
+   S32 mDrawOrderSerial;
+   bool mUseLayerSorting;
+   bool mLastInFrontSorting;
+   bool mLoading;
+   SimSet mSceneWindows;
+   SimSet mMouseLockedObjects;
+   z2dSceneDebugStats mDebugStats;
+   SimObjectRef mMainSceneWindow;
+   SimSet mTriggerSet;
+   z2dBaseDatablock* mConfigDataBlock;
+   Vector<SafeDeleteRecord> mPendingDeletes;
+   Vector<SafeDeleteRecord> mDeleteWork;
+   Vector<z2dSceneObject*> mResultList;
+   Vector<z2dSceneObject*> mPickBuckets[Z2D::LayerCount];
+   Vector<z2dSceneObject*> mRenderBuckets[Z2D::LayerCount];
+   S32 mLayerSortModes[Z2D::LayerCount];
+   U32 mLastSerialiseKey;
+   U32 mHeaderId;
+};

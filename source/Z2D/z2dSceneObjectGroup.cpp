@@ -1,0 +1,110 @@
+#include "Z2D/z2dSceneObjectGroup.h"
+
+#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/z2dSceneObject.h"
+#include "console/console.h"
+
+IMPLEMENT_CONOBJECT(z2dSceneObjectGroup);
+
+z2dSceneObjectGroup::z2dSceneObjectGroup()
+    : Parent(LinkClassField | LinkSuperclassField), mSceneGraph(nullptr), mParentGroup(nullptr)
+{
+}
+
+bool z2dSceneObjectGroup::onAdd()
+{
+   if (!Parent::onAdd())
+      return false;
+   Con::executeMethodArgs(this, 1, "onAdd");
+   return true;
+}
+
+void z2dSceneObjectGroup::onRemove()
+{
+   Con::executeMethodArgs(this, 1, "onRemove");
+   Parent::onRemove();
+}
+
+z2dSceneObjectGroup* z2dSceneObjectGroup::getSceneObjectGroup(SimObject* object)
+{
+   if (z2dSceneObject* sceneObject = dynamic_cast<z2dSceneObject*>(object))
+      return sceneObject->getSceneObjectGroup();
+   if (z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(object))
+      return group->getParentGroup();
+   return nullptr;
+}
+
+void z2dSceneObjectGroup::setSceneObjectGroup(SimObject* object, z2dSceneObjectGroup* group)
+{
+   if (z2dSceneObject* sceneObject = dynamic_cast<z2dSceneObject*>(object))
+      sceneObject->setSceneObjectGroup(group);
+   else if (z2dSceneObjectGroup* child = dynamic_cast<z2dSceneObjectGroup*>(object))
+      child->setParentGroup(group);
+}
+
+z2dSceneGraph* z2dSceneObjectGroup::getSceneGraphOf(SimObject* object)
+{
+   if (z2dSceneObject* sceneObject = dynamic_cast<z2dSceneObject*>(object))
+      return sceneObject->getSceneGraph();
+   if (z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(object))
+      return group->getSceneGraph();
+   return nullptr;
+}
+
+bool z2dSceneObjectGroup::findChildObject(SimSet* group, SimObject* object)
+{
+   if (!group || !object)
+      return false;
+   for (U32 i = 0; i < group->size(); i++)
+   {
+      SimObject* member = group->at(i);
+      if (member == object)
+         return true;
+      if (z2dSceneObjectGroup* nested = dynamic_cast<z2dSceneObjectGroup*>(member))
+         if (findChildObject(nested, object))
+            return true;
+   }
+   return false;
+}
+
+void z2dSceneObjectGroup::addObject(SimObject* object)
+{
+   if (!object)
+      return;
+   if (object == this)
+   {
+      Con::printError("z2dSceneObjectGroup::addObject - (%d) can't add self!", S32(getId()));
+      return;
+   }
+   if (z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(object))
+      if (findChildObject(group, this))
+      {
+         Con::printError("z2dSceneObjectGroup::addObject - (%d) can't add parent!", S32(object->getId()));
+         return;
+      }
+   z2dSceneObjectGroup* oldGroup = getSceneObjectGroup(object);
+   z2dSceneGraph* oldScene = getSceneGraphOf(object);
+   if (oldGroup == this)
+      return;
+   if (oldGroup)
+      oldGroup->removeObject(object);
+   else if (oldScene)
+      oldScene->SimSet::removeObject(object);
+   setSceneObjectGroup(object, this);
+   Parent::addObject(object);
+   if (mSceneGraph && mSceneGraph != oldScene)
+   {
+      if (z2dSceneObject* sceneObject = dynamic_cast<z2dSceneObject*>(object))
+         mSceneGraph->addToScene(sceneObject, true);
+      else if (z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(object))
+         mSceneGraph->addToScene(group);
+   }
+}
+
+void z2dSceneObjectGroup::removeObject(SimObject* object)
+{
+   if (getSceneObjectGroup(object) != this)
+      return;
+   setSceneObjectGroup(object, nullptr);
+   Parent::removeObject(object);
+}
