@@ -13,6 +13,7 @@
 #include "console/fileSystemFunctions.h"
 #include "console/interpreterFormat.h"
 #include "core/blockAllocator.h"
+#include "core/scriptFilePaths.h"
 #include "core/wildcard.h"
 #include "platform/platform.h"
 
@@ -999,7 +1000,7 @@ ConsoleFunction(export, void, 2, 4, "")
    if (argc > 2 && argv[2][0])
    {
       // Exported files only ever land in the preferences folder.
-      fileName = Con::getScriptWritePath(argv[2]);
+      fileName = ScriptFilePaths::writePath(argv[2]);
       if (!fileName || !fileName[0])
       {
          Con::printError("Unable to open file '%s for writing.", argv[2]);

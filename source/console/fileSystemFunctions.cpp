@@ -6,6 +6,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleRegistration.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include "platform/platform.h"
@@ -35,24 +36,6 @@ StringTableEntry runningBlockName()
 {
    Con::RunningScriptHooks& hooks = Con::runningScriptHooks();
    return hooks.blockName ? hooks.blockName() : nullptr;
-}
-
-// The part of a script's file name that goes below the preferences folder: a
-// name already there keeps its place (the folder may lie inside the game's).
-const char* belowPrefs(const char* name)
-{
-   if (StringTableEntry rest = Platform::stripPrefix(name, getPrefsPath()))
-      return rest;
-   return Platform::stripKnownRoot(name);
-}
-
-// A script's file name placed in the preferences folder; null, silently, for
-// names the preferences folder refuses (missing files never print).
-StringTableEntry prefsPathOf(const char* name)
-{
-   if (!name[0] || platformStrstr(name, "..") || platformStrstr(name, "./") || platformStrstr(name, "~/"))
-      return nullptr;
-   return getPrefsPath(belowPrefs(name));
 }
 
 // The resource at which the last file search stopped, shared by both search pairs.
@@ -142,30 +125,6 @@ RunningScriptHooks& runningScriptHooks()
 {
    static RunningScriptHooks hooks = {nullptr, nullptr, nullptr};
    return hooks;
-}
-
-StringTableEntry getScriptWritePath(const char* name)
-{
-   char expanded[1024];
-   if (!name || !name[0] || !expandFilename(expanded, sizeof(expanded), name))
-      return nullptr;
-   // A refused name is reported: the write it was meant for does not happen.
-   return getPrefsPath(belowPrefs(expanded));
-}
-
-bool getScriptReadPath(char* out, U32 size, const char* name)
-{
-   char expanded[1024];
-   if (!out || size == 0 || !name || !expandFilename(expanded, sizeof(expanded), name))
-      return false;
-   StringTableEntry prefs = prefsPathOf(expanded);
-   const bool written =
-       prefs && prefs[0] && ((ResourceManager && ResourceManager->find(prefs)) || Platform::pathIsFile(prefs));
-   const char* chosen = written ? prefs : expanded;
-   if (platformStrlen(chosen) + 1 > size)
-      return false;
-   platformStrcpy(out, chosen);
-   return true;
 }
 
 bool expandOldFilename(char* out, U32 size, const char* name)
@@ -350,7 +309,7 @@ ConsoleFunction(isFile, bool, 2, 2, "(filename) Whether the file exists.")
       return false;
    if (ResourceManager->find(expanded))
       return true;
-   StringTableEntry prefs = prefsPathOf(expanded);
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
    return prefs && ResourceManager->find(prefs);
 }
 
@@ -359,7 +318,7 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2, "(filename) Whether a script ma
    char expanded[1024];
    if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), argv[1]))
       return false;
-   StringTableEntry prefs = prefsPathOf(expanded);
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
    if (!prefs || !prefs[0] || !ResourceManager->isValidWriteFileName(prefs))
       return false;
    File file;
@@ -382,7 +341,7 @@ ConsoleFunction(fileDelete, bool, 2, 2, "(filename) Deletes the file from the pr
    char expanded[1024];
    if (!Con::expandFilename(expanded, sizeof(expanded), argv[1]))
       return false;
-   StringTableEntry prefs = prefsPathOf(expanded);
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
    // Nothing is deleted through a link that leads out of the folder.
    if (!prefs || !prefs[0] || Platform::pathHasLinkBelow(getPrefsPath(), prefs))
       return false;

@@ -22,15 +22,6 @@ RunningScriptHooks& runningScriptHooks();
 /// folder; other names are copied. False, with out empty, when the name cannot
 /// be expanded or does not fit.
 bool expandOldFilename(char* out, U32 size, const char* name);
-
-/// Where a file that a script writes lands: the name expanded as script names
-/// are and placed in the preferences folder (a name already there stays where
-/// it is). Null when the name cannot be placed there.
-StringTableEntry getScriptWritePath(const char* name);
-/// The file a script's read of the name opens: the copy written into the
-/// preferences folder when there is one, so that a name written reads back by
-/// the same name; else the expanded name. False when the name does not expand.
-bool getScriptReadPath(char* out, U32 size, const char* name);
 } // namespace Con
 
 /// The expansion with '^' and '~' prefixes, made absolute; always true.

@@ -4,6 +4,7 @@
 #include "console/consoleRegistration.h"
 #include "console/fileSystemFunctions.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
@@ -26,10 +27,9 @@ void FileObject::close()
 bool FileObject::openForRead(const char* fileName)
 {
    // A copy written into the preferences folder wins over the shipped file.
-   char chosen[1024];
-   if (!ResourceManager || !Con::getScriptReadPath(chosen, sizeof(chosen), fileName))
+   StringTableEntry name = ResourceManager ? ScriptFilePaths::readPath(fileName) : nullptr;
+   if (!name)
       return false;
-   StringTableEntry name = _StringTable->insert(chosen, true);
 
    close();
    Stream* stream = ResourceManager->openStream(name);
@@ -56,7 +56,7 @@ bool FileObject::openForWrite(const char* fileName, bool append)
 {
    if (!ResourceManager)
       return false;
-   StringTableEntry prefs = Con::getScriptWritePath(fileName);
+   StringTableEntry prefs = ScriptFilePaths::writePath(fileName);
    close();
    if (!prefs || !prefs[0])
       return false;

@@ -4,6 +4,7 @@
 #include "console/consoleRegistration.h"
 #include "console/fileSystemFunctions.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
 
@@ -82,25 +83,23 @@ bool FileStreamObject::open(const char* fileName, const char* mode)
    if (access == FileStream::Read)
    {
       // A file written earlier under this name reads back from the preferences folder.
-      char path[1024];
-      if (!Con::getScriptReadPath(path, sizeof(path), fileName) || !mFileStream.open(path, access))
+      StringTableEntry path = ScriptFilePaths::readPath(fileName);
+      if (!path || !mFileStream.open(path, access))
          return false;
       mStream = &mFileStream;
       return true;
    }
 
-   // Scripts write only below the preferences folder: a name that is not
-   // already there is placed there, as every other script write is.
-   const char* path = expanded;
-   if (!ResourceManager || !ResourceManager->isValidWriteFileName(path))
+   // Scripts write only below the preferences folder, as every other script
+   // write; a stream names no folder outside the game's own.
+   StringTableEntry path =
+       Platform::isAbsolutePath(expanded) && !(ResourceManager && ResourceManager->isValidWriteFileName(expanded))
+           ? nullptr
+           : ScriptFilePaths::writePath(fileName);
+   if (!path || !ResourceManager || !ResourceManager->isValidWriteFileName(path))
    {
-      StringTableEntry prefs = Platform::isAbsolutePath(expanded) ? nullptr : Con::getScriptWritePath(fileName);
-      if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
-      {
-         Con::printError("FileStreamObject::open - writing '%s' is not allowed.", expanded);
-         return false;
-      }
-      path = prefs;
+      Con::printError("FileStreamObject::open - writing '%s' is not allowed.", expanded);
+      return false;
    }
    // The resource manager creates the folders and knows the file at once.
    if (!ResourceManager->openFileForWrite(mFileStream, path, access))

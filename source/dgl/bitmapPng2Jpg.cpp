@@ -7,6 +7,7 @@
 #include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "dgl/gBitmap.h"
 #include "platform/platform.h"
 
@@ -108,9 +109,9 @@ S32 convertPngToJpeg(const char* file, S32 quality, const char* output)
 // preferences folder, where every file a script writes goes.
 ConsoleFunction(png2jpg, S32, 2, 3, "(file, [quality]) Writes the PNG file as a JPEG and its alpha as a second JPEG.")
 {
-   char source[1024];
-   StringTableEntry output = Con::getScriptWritePath(argv[1]);
-   if (!Con::getScriptReadPath(source, sizeof(source), argv[1]) || !output || !output[0])
+   StringTableEntry source = ScriptFilePaths::readPath(argv[1]);
+   StringTableEntry output = ScriptFilePaths::writePath(argv[1]);
+   if (!source || !output)
    {
       Con::printError("Error: unable to open file: %s for writing\n", argv[1]);
       return -1;

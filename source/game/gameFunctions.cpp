@@ -9,6 +9,7 @@
 #include "core/fileStream.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
 #include "game/demoGame.h"
@@ -27,7 +28,7 @@ StringTableEntry gProductName = nullptr;
 /// Opens a file for writing by the engine's rule: below the preferences folder only.
 bool openForWrite(FileStream& stream, const char* name)
 {
-   StringTableEntry prefs = Con::getScriptWritePath(name);
+   StringTableEntry prefs = ScriptFilePaths::writePath(name);
    return ResourceManager && prefs && prefs[0] && ResourceManager->openFileForWrite(stream, prefs);
 }
 

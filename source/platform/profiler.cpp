@@ -9,6 +9,7 @@
 #include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformThread.h"
@@ -356,7 +357,7 @@ ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename)")
    if (argv[1][0])
    {
       // Script writes only below the preferences folder, as every other file it writes.
-      StringTableEntry prefs = Con::getScriptWritePath(argv[1]);
+      StringTableEntry prefs = ScriptFilePaths::writePath(argv[1]);
       if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
       {
          Con::printError("profilerDumpToFile: writing '%s' is not allowed.", argv[1]);

@@ -7,6 +7,7 @@
 #include "console/scanner.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "platform/keyCodes.h"
 #include "platform/platform.h"
@@ -803,7 +804,7 @@ bool ActionMap::bindingLine(const ActionMapDevice* device, const ActionMapBindin
 bool ActionMap::writeInputMap(const char* fileName, bool append)
 {
    // Like every file written for a script, the map lands in the preferences folder.
-   StringTableEntry target = Con::getScriptWritePath(fileName);
+   StringTableEntry target = ScriptFilePaths::writePath(fileName);
    FileStream stream;
    if (!target || !ResourceManager ||
        !ResourceManager->openFileForWrite(stream, target, append ? FileStream::WriteAppend : FileStream::Write))

@@ -13,6 +13,7 @@
 #include "core/fileObject.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stream.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
@@ -501,7 +502,7 @@ SimObject* Sim::loadObject(const char* fileName)
 
 ConsoleMethod(SimObject, save, bool, 3, 4, "(fileName, [selectedOnly]) Writes the object into a script file.")
 {
-   StringTableEntry prefs = Con::getScriptWritePath(argv[2]);
+   StringTableEntry prefs = ScriptFilePaths::writePath(argv[2]);
    if (!prefs || !prefs[0])
       return false;
    return object->saveToFile(prefs, argc > 3 && platformAtob(argv[3]));
