@@ -8,7 +8,9 @@ OPTS=(-DPLX_BUILD_TESTS=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   BUILD="$PLX_ROOT/build-asan"
   OPTS+=(-DPLX_SANITIZE=ON)
-  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+  # Leaks fail the run; only the system libraries' own leaks are suppressed.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export LSAN_OPTIONS="suppressions=$PLX_ROOT/scripts/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 fi
 plx_build "$BUILD" "${OPTS[@]}"

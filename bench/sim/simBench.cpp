@@ -1,7 +1,9 @@
 // Object-model costs that grow with size: filling large sets, deleting their
-// members, and posting and running many events.
+// members, posting, running and cancelling many events, and objects made
+// after many named ones came and went.
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
 #include "benchStart.h"
@@ -116,4 +118,59 @@ void BM_DeleteObjectsWithPendingEvents(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_DeleteObjectsWithPendingEvents)->Arg(10000);
+
+// Posting many events latest first (every post lands at the head) and
+// cancelling them again, in posting order (arg 1) or in reverse (arg 0).
+void BM_ScheduleAndCancelManyEvents(benchmark::State& state)
+{
+   ensureStarted();
+   const S32 count = 100000;
+   const bool forward = state.range(0) != 0;
+   SimObject* target = new SimObject;
+   target->addToSim();
+   std::vector<U32> sequences(size_t(count), 0);
+   for (auto _ : state)
+   {
+      SimTime now = Sim::currentTime();
+      for (S32 i = 0; i < count; i++)
+         sequences[size_t(i)] = Sim::queueEvent(target, new NullEvent, now + SimTime(count - i));
+      if (forward)
+         for (S32 i = 0; i < count; i++)
+            Sim::cancelQueuedEvent(sequences[size_t(i)]);
+      else
+         for (S32 i = count - 1; i >= 0; i--)
+            Sim::cancelQueuedEvent(sequences[size_t(i)]);
+   }
+   target->deleteFromSim();
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ScheduleAndCancelManyEvents)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Every uniquely named object leaves its namespace behind; plain objects made
+// afterwards still look their class namespace up.
+void BM_PlainObjectsAfterManyNamesCameAndWent(benchmark::State& state)
+{
+   ensureStarted();
+   static bool named = false;
+   if (!named)
+   {
+      named = true;
+      for (S32 i = 0; i < 80000; i++)
+      {
+         SimObject* object = new SimObject;
+         object->addToSimNamed(("benchNamed" + std::to_string(i)).c_str());
+         object->deleteFromSim();
+      }
+   }
+   const S32 count = S32(state.range(0));
+   for (auto _ : state)
+      for (S32 i = 0; i < count; i++)
+      {
+         SimObject* object = new SimObject;
+         object->addToSim();
+         object->deleteFromSim();
+      }
+   state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_PlainObjectsAfterManyNamesCameAndWent)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace

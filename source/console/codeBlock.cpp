@@ -244,11 +244,10 @@ bool CodeBlock::verifyCode(std::vector<bool>& identSlots) const
       S32 operands = instruction < Invalid ? operandCount(U32(instruction)) : 0;
       if (instruction == DeclareFunction)
       {
-         if (ip + 7 > codeSize || inFunction)
+         // The argument count is checked before it is added to anything.
+         if (ip + 7 > codeSize || inFunction || code[ip + 6] > codeSize || U64(ip) + 7 + code[ip + 6] > codeSize)
             return false;
          operands = 6 + S32(code[ip + 6]);
-         if (code[ip + 6] > codeSize || U64(ip) + 7 + code[ip + 6] > codeSize)
-            return false;
       }
       if (U64(ip) + 1 + U32(operands) > codeSize)
          return false;

@@ -855,6 +855,9 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    const char*& curNSDocBlock = sel.curNSDocBlock;
    StringTableEntry curField = nullptr;
    SimObject* curNewObject = nullptr;
+   // The object of a `new` between its creation and its registration: a
+   // script stopped in between frees it (nothing else knows it).
+   SimObject* unregisteredNewObject = nullptr;
    U32 failJump = 0;
    char nsDocClassName[DocClassNameSize];
    nsDocClassName[0] = 0;
@@ -1066,11 +1069,17 @@ op_DeclareFunction:
 
 op_CreateObject:
    ip = createObject(this, ip, noCalls, curNewObject, failJump);
+   {
+      InterpreterObjectHooks& hooks = objectTable();
+      unregisteredNewObject =
+          curNewObject && !(hooks.isAdded && hooks.isAdded(curNewObject)) ? curNewObject : nullptr;
+   }
    NEXT();
 
 op_AddObject:
    curFNDocBlock = nullptr;
    curNSDocBlock = nullptr;
+   unregisteredNewObject = nullptr;
    ip = addObject(this, ip, curNewObject, failJump, stackError);
    if (stackError)
       goto stackFailure;
@@ -1989,6 +1998,8 @@ execFinished:
    // A value that is a local's own text is copied when the local goes.
    if (pushedFrame)
       gEvalState.popFrame();
+   if (sAborting && unregisteredNewObject && objectTable().destroy)
+      objectTable().destroy(unregisteredNewObject);
    if (sAborting)
       STR.setStringValue("");
    if (isFunction && gEvalState.traceOn)

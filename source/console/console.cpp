@@ -12,6 +12,8 @@
 #include "console/consoleTypes.h"
 #include "core/blockAllocator.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
+#include "math/mPoint.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
 #include "platform/platformInput.h"
@@ -69,6 +71,7 @@ BlockAllocator& logPool()
 }
 
 bool gLogBufferEnabled = true;
+bool gStandardOutput = true;
 S32 gPrintLevel = 10;
 StringTableEntry gCurrentFile = "";
 StringTableEntry gCurrentRoot = "";
@@ -185,7 +188,12 @@ ConsolePlatformHooks& platformTable()
 
 //------------------------------------------------------------------------------
 
-const char* logFilePath() { return getPrefsPath("console.log"); }
+const char* logFilePath()
+{
+   // The log is not written through a link that leads out of the folder.
+   const char* path = getPrefsPath("console.log");
+   return path && !Platform::pathHasLinkBelow(getPrefsPath(), path) ? path : nullptr;
+}
 
 void closeLogFile() { state().logFile.close(); }
 
@@ -299,8 +307,11 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
 
    // Standard output is the one place the console prints to, so a user running
    // the program sees every message.
-   platformPrintf("%s\n", buffer);
-   std::fflush(stdout);
+   if (gStandardOutput)
+   {
+      platformPrintf("%s\n", buffer);
+      std::fflush(stdout);
+   }
 
    for (U32 i = 0; i < s.listeners.size(); i++)
       s.listeners[i](level, buffer);
@@ -333,6 +344,8 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
    va_start(args, format);                                                                                             \
    emitFormatted(format, level, type, args);                                                                           \
    va_end(args)
+
+void setStandardOutput(bool enabled) { gStandardOutput = enabled; }
 
 void printMessage(const char* format, ...) { PLX_EMIT(Normal, General); }
 void printWarning(const char* format, ...) { PLX_EMIT(Warning, General); }
@@ -450,10 +463,21 @@ void writeLogLine(const char* text)
 
 bool writeTextFile(const char* path, const char* text, U32 length, bool append)
 {
-   makeFolders(path);
+   // Through the resource manager, so that exec, isFile and file objects see
+   // the file at once; a console without one writes directly.
    FileStream file;
-   if (!file.open(path, append ? FileStream::ReadWrite : FileStream::Write))
-      return false;
+   const FileStream::AccessMode mode = append ? FileStream::ReadWrite : FileStream::Write;
+   if (ResourceManager)
+   {
+      if (!ResourceManager->openFileForWrite(file, path, mode))
+         return false;
+   }
+   else
+   {
+      makeFolders(path);
+      if (!file.open(path, mode))
+         return false;
+   }
    if (append)
       file.setPosition(file.getStreamSize());
    bool ok = file.write(length, text);
@@ -620,6 +644,13 @@ const char* formatIntArg(S32 value)
 {
    char* buffer = allocArgBuffer(32);
    platformSprintf(buffer, 32, "%d", value);
+   return buffer;
+}
+
+const char* formatVector2Arg(const Point2F& value)
+{
+   char* buffer = allocArgBuffer(65);
+   platformSprintf(buffer, 65, "%g %g", double(value.x), double(value.y));
    return buffer;
 }
 

@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+class Point2F;
+
 class SimObject;
 class Namespace;
 struct EnumTable;
@@ -71,6 +73,9 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
 
 void addOutputListener(ConsumerCallback callback);
 void removeOutputListener(ConsumerCallback callback);
+/// Every line goes to standard output unless a listener that shows the lines
+/// on that same terminal (the text console) switches it off.
+void setStandardOutput(bool enabled);
 
 void lockLogBuffer(ConsoleLogEntry*& entries, U32& count);
 void unlockLogBuffer();
@@ -106,6 +111,8 @@ char* formatToReturnBuffer(const char* format, ...) __attribute__((format(printf
 char* allocArgBuffer(U32 size);
 const char* formatFloatArg(F32 value);
 const char* formatIntArg(S32 value);
+/// "%g %g" of the point, in a 65-byte argument buffer.
+const char* formatVector2Arg(const Point2F& value);
 
 //------------------------------------------------------------------------------
 // Global variables

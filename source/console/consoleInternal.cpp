@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "console/consoleObject.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
+#include "console/fileSystemFunctions.h"
 #include "console/interpreterFormat.h"
 #include "console/stringStack.h"
 #include "core/blockAllocator.h"
+#include "core/scriptFilePaths.h"
 #include "core/wildcard.h"
 #include "platform/platform.h"
 
@@ -679,6 +683,35 @@ void EvalState::setStringVariable(const char* value)
 namespace
 {
 Namespace* sNamespaceList = nullptr;
+
+/// Every namespace by its (name, package) pair, and the namespaces of each
+/// package in creation order: look-ups and package switches never walk the
+/// list, however many object names have left a namespace behind.
+struct NamespaceKey
+{
+   StringTableEntry name;
+   StringTableEntry package;
+   bool operator==(const NamespaceKey& other) const { return name == other.name && package == other.package; }
+};
+struct NamespaceKeyHash
+{
+   std::size_t operator()(const NamespaceKey& key) const
+   {
+      return std::hash<const void*>()(key.name) * 31 + std::hash<const void*>()(key.package);
+   }
+};
+// Built on first use: registration may look a namespace up from any static
+// initialiser.
+std::unordered_map<NamespaceKey, Namespace*, NamespaceKeyHash>& namespaceIndex()
+{
+   static std::unordered_map<NamespaceKey, Namespace*, NamespaceKeyHash> index;
+   return index;
+}
+std::unordered_map<StringTableEntry, std::vector<Namespace*>>& packageIndex()
+{
+   static std::unordered_map<StringTableEntry, std::vector<Namespace*>> index;
+   return index;
+}
 Namespace* sGlobalNamespace = nullptr;
 U32 sCacheSequence = 0;
 S32 sOverloadCounter = 0;
@@ -743,14 +776,17 @@ void Namespace::trashCache()
 
 Namespace* Namespace::find(StringTableEntry name, StringTableEntry package)
 {
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mName == name && walk->mPackage == package)
-         return walk;
+   Namespace*& slot = namespaceIndex()[NamespaceKey{name, package}];
+   if (slot)
+      return slot;
    Namespace* ret = allocateFromPool<Namespace>();
    ret->mName = name;
    ret->mPackage = package;
    ret->mNext = sNamespaceList;
    sNamespaceList = ret;
+   slot = ret;
+   if (package)
+      packageIndex()[package].push_back(ret);
    return ret;
 }
 
@@ -937,10 +973,15 @@ bool Namespace::linkTo(Namespace* parent)
    Namespace* walk = this;
    while (walk->mParent && walk->mParent->mName == mName)
       walk = walk->mParent;
-   if (walk->mParent && walk->mParent != parent)
+   // A parent that already hangs below this namespace would close a cycle,
+   // and every look-up through it would never end.
+   bool cycle = false;
+   for (Namespace* up = parent; up && !cycle; up = up->mParent)
+      cycle = up == this || up == walk;
+   if (cycle || (walk->mParent && walk->mParent != parent))
    {
       Con::printError("Error: cannot change namespace parent linkage of %s from %s to %s.",
-                      walk->mName ? walk->mName : "", walk->mParent->mName ? walk->mParent->mName : "",
+                      walk->mName ? walk->mName : "", walk->mParent && walk->mParent->mName ? walk->mParent->mName : "",
                       parent && parent->mName ? parent->mName : "");
       return false;
    }
@@ -993,13 +1034,7 @@ void Namespace::getEntryList(std::vector<NamespaceEntry*>& out)
 //------------------------------------------------------------------------------
 // Packages
 
-bool Namespace::isPackage(StringTableEntry name)
-{
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
-      if (walk->mPackage == name)
-         return true;
-   return false;
-}
+bool Namespace::isPackage(StringTableEntry name) { return name && packageIndex().count(name) != 0; }
 
 U32 Namespace::getActivePackageCount() { return sNumActivePackages; }
 StringTableEntry Namespace::getActivePackage(U32 index)
@@ -1009,6 +1044,15 @@ StringTableEntry Namespace::getActivePackage(U32 index)
 
 namespace
 {
+/// A package's namespaces, newest first (the order the list of all had).
+std::vector<Namespace*> packageNamespaces(StringTableEntry package)
+{
+   auto found = packageIndex().find(package);
+   if (found == packageIndex().end())
+      return {};
+   return std::vector<Namespace*>(found->second.rbegin(), found->second.rend());
+}
+
 void swapEntryLists(Namespace* a, Namespace* b)
 {
    std::swap(a->mEntryList, b->mEntryList);
@@ -1034,10 +1078,8 @@ void Namespace::activatePackage(StringTableEntry name)
          return;
 
    trashCache();
-   for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+   for (Namespace* walk : packageNamespaces(name))
    {
-      if (walk->mPackage != name)
-         continue;
       Namespace* parent = Namespace::find(walk->mName);
       walk->mParent = parent->mParent;
       parent->mParent = walk;
@@ -1058,10 +1100,8 @@ void Namespace::deactivatePackage(StringTableEntry name)
    trashCache();
    for (j = S32(sNumActivePackages) - 1; j >= i; j--)
    {
-      for (Namespace* walk = sNamespaceList; walk; walk = walk->mNext)
+      for (Namespace* walk : packageNamespaces(sActivePackages[j]))
       {
-         if (walk->mPackage != sActivePackages[j])
-            continue;
          Namespace* base = Namespace::find(walk->mName);
          base->mParent = walk->mParent;
          walk->mParent = nullptr;
@@ -1160,12 +1200,10 @@ ConsoleFunction(isMethod, bool, 3, 3, "")
 ConsoleFunction(export, void, 2, 4, "")
 {
    const char* fileName = nullptr;
-   char expanded[1024];
    if (argc > 2 && argv[2][0])
    {
       // Exported files only ever land in the preferences folder.
-      if (Con::expandFilename(expanded, sizeof(expanded), argv[2]))
-         fileName = getPrefsPath(expanded);
+      fileName = ScriptFilePaths::writePath(argv[2]);
       if (!fileName || !fileName[0])
       {
          Con::printError("Unable to open file '%s for writing.", argv[2]);

@@ -6,6 +6,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleRegistration.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
 #include "platform/platform.h"
@@ -35,15 +36,6 @@ StringTableEntry runningBlockName()
 {
    Con::RunningScriptHooks& hooks = Con::runningScriptHooks();
    return hooks.blockName ? hooks.blockName() : nullptr;
-}
-
-// A script's file name placed in the preferences folder; null, silently, for
-// names the preferences folder refuses (missing files never print).
-StringTableEntry prefsPathOf(const char* name)
-{
-   if (!name[0] || platformStrstr(name, "..") || platformStrstr(name, "./") || platformStrstr(name, "~/"))
-      return nullptr;
-   return getPrefsPath(Platform::stripKnownRoot(name));
 }
 
 // The resource at which the last file search stopped, shared by both search pairs.
@@ -317,7 +309,7 @@ ConsoleFunction(isFile, bool, 2, 2, "(filename) Whether the file exists.")
       return false;
    if (ResourceManager->find(expanded))
       return true;
-   StringTableEntry prefs = prefsPathOf(expanded);
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
    return prefs && ResourceManager->find(prefs);
 }
 
@@ -326,7 +318,7 @@ ConsoleFunction(isWriteableFileName, bool, 2, 2, "(filename) Whether a script ma
    char expanded[1024];
    if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), argv[1]))
       return false;
-   StringTableEntry prefs = prefsPathOf(expanded);
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
    if (!prefs || !prefs[0] || !ResourceManager->isValidWriteFileName(prefs))
       return false;
    File file;
@@ -349,8 +341,9 @@ ConsoleFunction(fileDelete, bool, 2, 2, "(filename) Deletes the file from the pr
    char expanded[1024];
    if (!Con::expandFilename(expanded, sizeof(expanded), argv[1]))
       return false;
-   StringTableEntry prefs = prefsPathOf(expanded);
-   if (!prefs || !prefs[0])
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
+   // Nothing is deleted through a link that leads out of the folder.
+   if (!prefs || !prefs[0] || Platform::pathHasLinkBelow(getPrefsPath(), prefs))
       return false;
    if (ResourceManager)
       ResourceManager->removeEntry(prefs);

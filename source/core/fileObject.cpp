@@ -2,7 +2,9 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
@@ -24,13 +26,10 @@ void FileObject::close()
 
 bool FileObject::openForRead(const char* fileName)
 {
-   char expanded[1024];
-   if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), fileName))
-      return false;
    // A copy written into the preferences folder wins over the shipped file.
-   StringTableEntry prefs = getPrefsPath(expanded);
-   const char* chosen = prefs && prefs[0] && ResourceManager->find(prefs) ? prefs : expanded;
-   StringTableEntry name = _StringTable->insert(chosen, true);
+   StringTableEntry name = ResourceManager ? ScriptFilePaths::readPath(fileName) : nullptr;
+   if (!name)
+      return false;
 
    close();
    Stream* stream = ResourceManager->openStream(name);
@@ -55,10 +54,9 @@ bool FileObject::openForRead(const char* fileName)
 
 bool FileObject::openForWrite(const char* fileName, bool append)
 {
-   char expanded[1024];
-   if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), fileName))
+   if (!ResourceManager)
       return false;
-   StringTableEntry prefs = getPrefsPath(expanded);
+   StringTableEntry prefs = ScriptFilePaths::writePath(fileName);
    close();
    if (!prefs || !prefs[0])
       return false;

@@ -1,6 +1,8 @@
 #include "core/iTickable.h"
 
+#include "console/consoleRegistration.h"
 #include "core/tVector.h"
+#include "platform/platform.h"
 
 namespace
 {
@@ -77,4 +79,24 @@ bool ITickable::advanceTime(U32 timeDelta)
 
    smLastTime = targetTime;
    return ticked;
+}
+
+ConsoleFunction(setScriptTickDuration, void, 2, 2, "(seconds) The duration of one script tick.")
+{
+   ITickable::setScriptTickDuration(platformAtof(argv[1]));
+}
+
+ConsoleFunction(setLastTickTime, void, 2, 2, "(seconds) The game clock's last tick time.")
+{
+   ITickable::setLastTickTime(platformAtof(argv[1]));
+}
+
+ConsoleFunction(setLastFrameTime, void, 2, 2, "(seconds) The game clock's last frame time.")
+{
+   ITickable::setLastFrameTime(platformAtof(argv[1]));
+}
+
+ConsoleFunction(setDontTick, void, 2, 2, "(bool) While set, no tick runs.")
+{
+   ITickable::setDontTick(platformAtob(argv[1]));
 }

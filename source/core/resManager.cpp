@@ -542,8 +542,11 @@ bool ResManager::isValidWriteFileName(const char* path)
    U32 rootLength = platformStrlen(root);
    if (platformStrncmp(normal, root, rootLength) != 0)
       return false;
-   // Strictly below the folder, not a sibling that shares its beginning.
-   return root[rootLength - 1] == '/' || normal[rootLength] == '/';
+   // Strictly below the folder, not a sibling that shares its beginning; and
+   // no link inside the folder may lead the write elsewhere.
+   if (root[rootLength - 1] != '/' && normal[rootLength] != '/')
+      return false;
+   return !Platform::pathHasLinkBelow(root, normal);
 }
 
 bool ResManager::openFileForWrite(FileStream& stream, const char* path, U32 accessMode)

@@ -2,7 +2,9 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
 
@@ -78,23 +80,29 @@ bool FileStreamObject::open(const char* fileName, const char* mode)
    char expanded[1024];
    if (!Con::expandFilename(expanded, sizeof(expanded), fileName))
       return false;
-   const char* path = expanded;
-   if (access != FileStream::Read)
+   if (access == FileStream::Read)
    {
-      // Scripts write only below the preferences folder: a name that is not
-      // already there is placed there, as every other script write is.
-      if (!ResourceManager || !ResourceManager->isValidWriteFileName(path))
-      {
-         StringTableEntry prefs = Platform::isAbsolutePath(expanded) ? nullptr : getPrefsPath(expanded);
-         if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
-         {
-            Con::printError("FileStreamObject::open - writing '%s' is not allowed.", expanded);
-            return false;
-         }
-         path = prefs;
-      }
+      // A file written earlier under this name reads back from the preferences folder.
+      StringTableEntry path = ScriptFilePaths::readPath(fileName);
+      if (!path || !mFileStream.open(path, access))
+         return false;
+      mStream = &mFileStream;
+      return true;
    }
-   if (!mFileStream.open(path, access))
+
+   // Scripts write only below the preferences folder, as every other script
+   // write; a stream names no folder outside the game's own.
+   StringTableEntry path =
+       Platform::isAbsolutePath(expanded) && !(ResourceManager && ResourceManager->isValidWriteFileName(expanded))
+           ? nullptr
+           : ScriptFilePaths::writePath(fileName);
+   if (!path || !ResourceManager || !ResourceManager->isValidWriteFileName(path))
+   {
+      Con::printError("FileStreamObject::open - writing '%s' is not allowed.", expanded);
+      return false;
+   }
+   // The resource manager creates the folders and knows the file at once.
+   if (!ResourceManager->openFileForWrite(mFileStream, path, access))
       return false;
    mStream = &mFileStream;
    return true;

@@ -2,6 +2,7 @@
 
 #include "core/unicodeScratch.h"
 #include "platform/platform.h"
+#include "platform/profiler.h"
 
 namespace
 {
@@ -30,6 +31,7 @@ inline bool isContinuation(U8 byte) { return kSequenceLength[byte] == 0; }
 
 UTF32 oneUTF8toUTF32(const UTF8* text, U32* unitsWalked)
 {
+   PROFILE_SCOPE(oneUTF8toUTF32);
    const U8* p = reinterpret_cast<const U8*>(text);
    U32 walked = 1;
    UTF32 code;
@@ -67,6 +69,7 @@ UTF32 oneUTF8toUTF32(const UTF8* text, U32* unitsWalked)
 
 UTF32 oneUTF16toUTF32(const UTF16* units, U32* unitsWalked)
 {
+   PROFILE_SCOPE(oneUTF16toUTF32);
    UTF16 unit = units[0];
    U32 walked = 1;
    UTF32 code = unit;
@@ -90,6 +93,7 @@ UTF32 oneUTF16toUTF32(const UTF16* units, U32* unitsWalked)
 
 U32 oneUTF32toUTF8(UTF32 codepoint, UTF8* threeByteBuffer)
 {
+   PROFILE_SCOPE(oneUTF32toUTF8);
    if (outsideBMP(codepoint))
       codepoint = kReplacement;
    U32 length = codepoint < 0x80 ? 1 : codepoint < 0x800 ? 2 : 3;
@@ -106,6 +110,7 @@ U32 oneUTF32toUTF8(UTF32 codepoint, UTF8* threeByteBuffer)
 
 U32 convertUTF8toUTF16(const UTF8* text, UTF16* destination, U32 capacity)
 {
+   PROFILE_SCOPE(convertUTF8toUTF16);
    if (capacity == 0)
       return 0;
    U32 count = 0;
@@ -123,6 +128,7 @@ U32 convertUTF8toUTF16(const UTF8* text, UTF16* destination, U32 capacity)
 
 U32 convertUTF16toUTF8(const UTF16* units, UTF8* destination, U32 capacity)
 {
+   PROFILE_SCOPE(convertUTF16toUTF8);
    if (capacity == 0)
       return 0;
    U32 count = 0;
@@ -140,6 +146,7 @@ U32 convertUTF16toUTF8(const UTF16* units, UTF8* destination, U32 capacity)
 
 UTF16* convertUTF8toUTF16_create(const UTF8* text)
 {
+   PROFILE_SCOPE(convertUTF8toUTF16_create);
    U32 length = platformStrlen(text);
    UnicodeScratch scratch((std::size_t(length) + 1) * sizeof(UTF16));
    UTF16* temp = static_cast<UTF16*>(scratch.get());
@@ -151,6 +158,7 @@ UTF16* convertUTF8toUTF16_create(const UTF8* text)
 
 UTF8* convertUTF16toUTF8_create(const UTF16* units)
 {
+   PROFILE_SCOPE(convertUTF16toUTF8_create);
    U32 length = strlenUTF16(units);
    std::size_t bytes = std::size_t(length) * 3 + 1;
    UnicodeScratch scratch(bytes);
@@ -163,6 +171,7 @@ UTF8* convertUTF16toUTF8_create(const UTF16* units)
 
 U32 strlenUTF16(const UTF16* units)
 {
+   PROFILE_SCOPE(strlenUTF16);
    U32 n = 0;
    while (units[n])
       n++;
@@ -171,6 +180,7 @@ U32 strlenUTF16(const UTF16* units)
 
 const UTF16* strchrUTF16(const UTF16* units, UTF16 c)
 {
+   PROFILE_SCOPE(strchrUTF16);
    for (;; units++)
    {
       if (*units == c)
@@ -187,6 +197,7 @@ UTF16* strchrUTF16(UTF16* units, UTF16 c)
 
 const UTF16* strrchrUTF16(const UTF16* units, UTF16 c)
 {
+   PROFILE_SCOPE(strrchrUTF16);
    const UTF16* p = units + strlenUTF16(units);
    for (;; p--)
    {
@@ -204,6 +215,7 @@ UTF16* strrchrUTF16(UTF16* units, UTF16 c)
 
 const UTF8* getNthCodepoint(const UTF8* text, U32 n)
 {
+   PROFILE_SCOPE(getNthCodepoint);
    const UTF8* p = text;
    U32 seen = 0;
    while (*p && seen < n)

@@ -3,7 +3,11 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
+#include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "dgl/gBitmap.h"
 #include "platform/platform.h"
 
@@ -19,10 +23,12 @@ std::string replacePngExtension(const char* path, const char* suffix)
    return name.substr(0, at) + suffix + name.substr(at + 4);
 }
 
-bool writeJpeg(const GBitmap& bitmap, const std::string& path, const char* failure)
+bool writeJpeg(const GBitmap& bitmap, const std::string& path, const char* failure, bool throughResources)
 {
    FileStream stream;
-   if (!stream.open(path.c_str(), FileStream::Write))
+   const bool opened = throughResources ? ResourceManager && ResourceManager->openFileForWrite(stream, path.c_str())
+                                        : stream.open(path.c_str(), FileStream::Write);
+   if (!opened)
    {
       Con::printError("Error: unable to open file: %s for writing\n", path.c_str());
       return false;
@@ -35,13 +41,13 @@ bool writeJpeg(const GBitmap& bitmap, const std::string& path, const char* failu
 }
 } // namespace
 
-S32 convertPngToJpeg(const char* file, S32 quality)
+S32 convertPngToJpeg(const char* file, S32 quality, const char* output)
 {
    GBitmap::sJpegQuality = quality;
    Con::printMessage("Converting file: %s", file);
 
-   const std::string jpgName = replacePngExtension(file, ".jpg");
-   const std::string alphaName = replacePngExtension(file, ".alpha.jpg");
+   const std::string jpgName = replacePngExtension(output ? output : file, ".jpg");
+   const std::string alphaName = replacePngExtension(output ? output : file, ".alpha.jpg");
 
    GBitmap image;
    {
@@ -88,13 +94,27 @@ S32 convertPngToJpeg(const char* file, S32 quality)
       Con::printMessage("texture: width=%i, height=%i\n", S32(w), S32(h));
    }
 
-   if (!writeJpeg(*rgb, jpgName, "Error: couldn't write RGB as a jpg\n"))
+   if (!writeJpeg(*rgb, jpgName, "Error: couldn't write RGB as a jpg\n", output != nullptr))
       return -1;
    if (hasAlpha)
    {
       GBitmap::sJpegQuality = 60;
-      if (!writeJpeg(alphaPart, alphaName, "Error: couldn't write alpha as a jpg\n"))
+      if (!writeJpeg(alphaPart, alphaName, "Error: couldn't write alpha as a jpg\n", output != nullptr))
          return -1;
    }
    return 0;
+}
+
+// Scripts read the file where it is found and write the two JPEG files in the
+// preferences folder, where every file a script writes goes.
+ConsoleFunction(png2jpg, S32, 2, 3, "(file, [quality]) Writes the PNG file as a JPEG and its alpha as a second JPEG.")
+{
+   StringTableEntry source = ScriptFilePaths::readPath(argv[1]);
+   StringTableEntry output = ScriptFilePaths::writePath(argv[1]);
+   if (!source || !output)
+   {
+      Con::printError("Error: unable to open file: %s for writing\n", argv[1]);
+      return -1;
+   }
+   return convertPngToJpeg(source, argc > 2 ? platformAtoi(argv[2]) : 90, output);
 }

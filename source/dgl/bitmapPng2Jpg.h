@@ -5,5 +5,7 @@
 
 /// Writes the ".jpg" (quality as given) and, for RGBA images, the ".alpha.jpg"
 /// (quality 60) next to the file; 0 on success or for an image that is not 24
-/// or 32 bits, -1 when a file cannot be read or written.
-S32 convertPngToJpeg(const char* file, S32 quality);
+/// or 32 bits, -1 when a file cannot be read or written. With an output name
+/// the two files are named after it instead and written through the resource
+/// manager (which allows only the preferences folder).
+S32 convertPngToJpeg(const char* file, S32 quality, const char* output = nullptr);

@@ -112,6 +112,12 @@ class GBitmap : public ResourceInstance
    bool decodeBmp(Stream& stream);
    bool encodeBmp(Stream& stream) const;
 
+   /// A new bitmap, owned by the caller, from the first file the resource
+   /// manager knows among the path and the path with ".jpg", ".png", ".gif" or
+   /// ".bmp" appended, trying again one folder up (a/b/file, then a/file) while
+   /// the path has two '/'; null when none is known or it cannot be read.
+   static GBitmap* load(const char* path);
+
    /// Quality of every JPEG write, 90 until changed.
    static S32 sJpegQuality;
 

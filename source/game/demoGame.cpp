@@ -62,6 +62,9 @@ struct FrameRateStats
    U32 frames = 0;
 };
 FrameRateStats gFps;
+/// The part of a millisecond that scaling left over, carried into the next
+/// frame: at a scale below 1, short frames would otherwise never add up.
+F64 gScaledRemainder = 0.0;
 
 void callScriptIfDefined(const char* name)
 {
@@ -79,6 +82,7 @@ void DemoGame::resetTimeState()
    gLastAudioUpdate = 0;
    gFrameCount = 0;
    gFps = FrameRateStats();
+   gScaledRemainder = 0.0;
 }
 
 U32 DemoGame::getFrameCount() { return gFrameCount; }
@@ -283,8 +287,6 @@ void DemoGame::runLoopPass()
    }
    {
       PROFILE_SCOPE(PlatformProcessMain);
-      if (WindowsConsole)
-         WindowsConsole->process();
       Platform::process();
    }
    {
@@ -435,10 +437,20 @@ U32 DemoGame::frameDelta(U32 elapsedMs)
    if (smTimeAdvance)
       return U32(smTimeAdvance);
    // The scale comes from script: a negative or enormous one must not overflow the cast.
-   const F64 scaled = F64(elapsed) * F64(smTimeScale);
+   const F64 scaled = F64(elapsed) * F64(smTimeScale) + gScaledRemainder;
    if (!(scaled > 0.0))
+   {
+      gScaledRemainder = 0.0;
       return 0;
-   return scaled >= F64(U32_MAX) ? U32_MAX : U32(scaled);
+   }
+   if (scaled >= F64(U32_MAX))
+   {
+      gScaledRemainder = 0.0;
+      return U32_MAX;
+   }
+   const U32 whole = U32(scaled);
+   gScaledRemainder = scaled - F64(whole);
+   return whole;
 }
 
 bool DemoGame::advanceServerTime(U32 deltaMs)

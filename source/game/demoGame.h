@@ -45,7 +45,8 @@ class DemoGame : public GameInterface
    static void advanceFrame(const TimeEvent* event);
 
    /// Milliseconds of simulation for a frame of elapsedMs real milliseconds:
-   /// clamped to MaxFrameMs, then the time advance when set, else scaled.
+   /// clamped to MaxFrameMs, then the time advance when set, else scaled, the
+   /// fraction of a millisecond carried into the next frame.
    static U32 frameDelta(U32 elapsedMs);
 
    /// True when the accumulated server time crossed a new 32 ms boundary.

@@ -5,9 +5,11 @@
 #include "audio/audio.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
 #include "core/iTickable.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "dgl/gBitmap.h"
 #include "game/demoGame.h"
@@ -26,13 +28,8 @@ StringTableEntry gProductName = nullptr;
 /// Opens a file for writing by the engine's rule: below the preferences folder only.
 bool openForWrite(FileStream& stream, const char* name)
 {
-   char expanded[1024];
-   if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), name))
-      return false;
-   if (platformStrstr(expanded, "..") || platformStrstr(expanded, "./") || platformStrstr(expanded, "~/"))
-      return false;
-   StringTableEntry prefs = getPrefsPath(Platform::stripKnownRoot(expanded));
-   return prefs && prefs[0] && ResourceManager->openFileForWrite(stream, prefs);
+   StringTableEntry prefs = ScriptFilePaths::writePath(name);
+   return ResourceManager && prefs && prefs[0] && ResourceManager->openFileForWrite(stream, prefs);
 }
 
 void screenShot(const char* fileName, const char* format)
@@ -64,8 +61,7 @@ void screenShot(const char* fileName, const char* format)
    bitmap.allocate(U32(width), U32(height), false, GBitmap::RGB);
    const std::size_t rowBytes = std::size_t(width) * 3;
    for (S32 y = 0; y < height; y++)
-      platformMemcpy(bitmap.pixelAddress(0, U32(height - 1 - y)), pixels.data() + std::size_t(y) * rowBytes,
-                     rowBytes);
+      platformMemcpy(bitmap.pixelAddress(0, U32(height - 1 - y)), pixels.data() + std::size_t(y) * rowBytes, rowBytes);
 
    if (platformStrcmp(format, "JPEG") == 0)
       bitmap.encodeJpeg(stream);
@@ -110,14 +106,9 @@ ConsoleFunction(setCompanyAndProduct, void, 3, 3, "(company, product)")
    Con::setVariable("$Game::CompanyName", gCompanyName);
    Con::setVariable("$Game::ProductName", gProductName);
 
-   char folder[1024];
-   const char* appData = Platform::applicationDataFolder();
-   if (gCompanyName[0])
-      platformSprintf(folder, sizeof(folder), "%s/%s/%s", appData, gCompanyName, gProductName);
-   else
-      platformSprintf(folder, sizeof(folder), "%s/%s", appData, gProductName);
+   // The preferences folder the names make (each name one folder of it).
    if (ResourceManager)
-      ResourceManager->addPath(folder);
+      ResourceManager->addPath(getPrefsPath());
 }
 
 ConsoleFunction(setTimeScale, void, 2, 2, "(float scale) A scale above 0 speeds the game up or slows it down.")

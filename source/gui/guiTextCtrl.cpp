@@ -136,7 +136,8 @@ bool GuiTextCtrl::onWake()
          setScriptValue(value);
    }
 
-   autoSize(1.2f);
+   // The wider wake width is for a width sized alone.
+   autoSize(mProfile && mProfile->autoSizeWidth && !mProfile->autoSizeHeight ? 1.2f : 1.0f);
    return true;
 }
 

@@ -1,6 +1,7 @@
 #include "math/mMathInit.h"
 
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "math/mMathFn.h"
 #include "platform/platform.h"
 #include "platform/platformCPU.h"
@@ -82,3 +83,8 @@ void initFromWords(S32 count, const char* const* words)
    init(flags);
 }
 } // namespace Math
+
+ConsoleFunction(mathInit, void, 1, 10, "([extension, ...]) Installs the math routines of the named extensions.")
+{
+   Math::initFromWords(argc - 1, argv + 1);
+}

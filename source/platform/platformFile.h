@@ -96,6 +96,10 @@ S32 compareFileTimes(const FileTime& a, const FileTime& b);
 /// taken as a file name, so a directory path should end with '/'.
 bool createPathDirectories(const char* path, bool verbose = false);
 bool removePath(const char* path);
+/// True when an existing entry on the way from the folder down to the path
+/// (the folder itself left out) is a symbolic link: a write or a delete there
+/// could land outside the folder. The path lies below the folder.
+bool pathHasLinkBelow(const char* folder, const char* path);
 bool renamePath(const char* from, const char* to);
 StringTableEntry workingDirectory();
 bool setWorkingDirectory(const char* path);

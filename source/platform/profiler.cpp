@@ -6,8 +6,10 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/fileSystemFunctions.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformThread.h"
@@ -289,7 +291,9 @@ void Profiler::dump()
    bool write = mDumpToConsole;
    if (!mDumpToConsole && mDumpToFile && mDumpFileName[0])
    {
-      if (file.open(mDumpFileName, FileStream::Write))
+      // Through the resource manager, which creates the folders the file needs.
+      if (ResourceManager ? ResourceManager->openFileForWrite(file, mDumpFileName)
+                          : file.open(mDumpFileName, FileStream::Write))
       {
          sink.file = &file;
          write = true;
@@ -353,10 +357,7 @@ ConsoleFunction(profilerDumpToFile, void, 2, 2, "(string filename)")
    if (argv[1][0])
    {
       // Script writes only below the preferences folder, as every other file it writes.
-      char expanded[1024];
-      StringTableEntry prefs = nullptr;
-      if (Con::expandFilename(expanded, sizeof(expanded), argv[1]))
-         prefs = getPrefsPath(expanded);
+      StringTableEntry prefs = ScriptFilePaths::writePath(argv[1]);
       if (!prefs || !ResourceManager || !ResourceManager->isValidWriteFileName(prefs))
       {
          Con::printError("profilerDumpToFile: writing '%s' is not allowed.", argv[1]);

@@ -1,6 +1,7 @@
 // Processor detection on this platform: identification, the timed clock speed,
 // the bitmap routines installed for the graphics layer, and the display adapter ids.
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "platform/platformCPU.h"
@@ -184,4 +185,9 @@ void Platform::initDisplayDeviceInfo()
    Con::printMessage("      Device Id: %s", device);
    Con::setVariable("$PCI_VEN", vendor);
    Con::setVariable("$PCI_DEV", device);
+}
+
+ConsoleFunction(initDisplayDeviceInfo, void, 1, 1, "() Sets $PCI_VEN and $PCI_DEV from the primary display adapter.")
+{
+   Platform::initDisplayDeviceInfo();
 }

@@ -57,6 +57,7 @@ WinConsole::WinConsole()
 WinConsole::~WinConsole()
 {
    Con::removeOutputListener(outputListener);
+   Con::setStandardOutput(true);
    // The terminal gets its own line mode back.
    if (winapi::isConsoleOpen())
       winapi::closeConsole();
@@ -66,8 +67,14 @@ void WinConsole::enable(bool enabled)
 {
    winConsoleEnabled = enabled;
    if (!enabled)
+   {
+      Con::setStandardOutput(true);
       return;
+   }
    winapi::openConsole();
+   // The console shows every line itself (tabs as '^'): on the same terminal
+   // the plain copy would show each line twice.
+   Con::setStandardOutput(!winapi::consoleWritesToStandardOutput());
    const char* title = Con::getVariable("$Con::WindowTitle");
    if (title[0])
       winapi::setConsoleTitle(title);
@@ -100,14 +107,14 @@ void WinConsole::printf(const char* format, ...)
    winapi::writeConsole(buffer, out);
 }
 
-void WinConsole::onOutputLine(const char*)
+void WinConsole::onOutputLine(const char* line)
 {
    if (!winConsoleEnabled)
       return;
-   // The console has already written the line to this same terminal; what is
-   // left is to show the prompt and the text typed so far below it.
+   // The line goes over the prompt; the prompt and the text typed so far
+   // come back below it.
    inbuf[inpos] = 0;
-   printf("%s%s", Con::getVariable("$Con::Prompt"), inbuf);
+   printf("%c%s\n%s%s", '\r', line, Con::getVariable("$Con::Prompt"), inbuf);
 }
 
 void WinConsole::process()

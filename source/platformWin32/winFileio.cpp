@@ -261,6 +261,28 @@ bool Platform::createPathDirectories(const char* path, bool verbose)
    return true;
 }
 
+bool Platform::pathHasLinkBelow(const char* folder, const char* path)
+{
+   if (!folder || !path)
+      return false;
+   const std::size_t start = platformStrlen(folder);
+   std::string text = path;
+   for (std::size_t i = start; i <= text.size(); i++)
+   {
+      if (i < text.size() && text[i] != '/' && text[i] != '\\')
+         continue;
+      if (i == start)
+         continue;
+      winapi::FileInfo info;
+      // Below a missing entry nothing exists, links included.
+      if (!winapi::getFileInfo(text.substr(0, i).c_str(), info))
+         return false;
+      if (info.attributes & winapi::AttributeReparsePoint)
+         return true;
+   }
+   return false;
+}
+
 bool Platform::removePath(const char* path)
 {
    winapi::FileInfo info;

@@ -3,6 +3,7 @@
 #include "platformWin32/winInput.h"
 
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/keyCodes.h"
@@ -520,3 +521,14 @@ void disableIme()
    }
 }
 } // namespace Platform
+
+ConsoleFunction(inputPushCursor, void, 2, 2,
+                "(cursorName) Pushes that cursor (the arrow for unknown names) and shows it.")
+{
+   Input::pushCursorShape(Input::cursorShapeByName(argv[1]));
+}
+
+ConsoleFunction(inputPopCursor, void, 1, 1, "() Pops the cursor stack and shows the new top; the arrow stays.")
+{
+   Input::popCursorShape();
+}

@@ -1,5 +1,6 @@
 // Heap functions: the runtime heap, with no pool of the platform's own.
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "platform/platform.h"
 
 void* platformMalloc(std::size_t size, const char*, U32) { return std::malloc(size ? size : 1); }
@@ -37,3 +38,5 @@ void freeMemoryDump()
    Con::printMessage("Total free blocks: %d  Max Depth: %d  Min Depth: %d  Average Depth: %g", freeBlocks, maxDepth,
                      minDepth, averageDepth);
 }
+
+ConsoleFunction(FreeMemoryDump, void, 1, 1, "() Prints the platform's free-block index.") { freeMemoryDump(); }

@@ -2,7 +2,9 @@
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformVideo.h"
+#include "platform/profiler.h"
 #include "platform/timeManager.h"
+#include "platformWin32/winConsole.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/cdaudio.h"
@@ -12,14 +14,24 @@ using namespace winapi;
 
 bool ProcessMessages()
 {
+   PROFILE_SCOPE(ProcessMessages_MAIN);
    MSG msg;
    while (PeekMessage(&msg, nullptr, PM_REMOVE))
    {
       if (msg.message == WM_QUIT)
          return false;
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-      Platform::translateQueuedMessages();
+      {
+         PROFILE_SCOPE(TranslateMessage);
+         TranslateMessage(&msg);
+      }
+      {
+         PROFILE_SCOPE(DispatchMessage);
+         DispatchMessage(&msg);
+      }
+      {
+         PROFILE_SCOPE(OurDispatchMessages);
+         Platform::translateQueuedMessages();
+      }
    }
    return true;
 }
@@ -111,24 +123,46 @@ void process()
       winState.reactivatePending = false;
    }
 
-   if (!directInputOwnsMouse)
-      Input::processLockedMouse();
-
-   if (!ProcessMessages())
    {
-      QuitRequestEvent event;
-      if (Game)
-         Game->postEvent(event);
+      // The manager is found once, at input start-up; the block keeps the
+      // step's place in profiles.
+      PROFILE_SCOPE(GetInputManager);
+   }
+   if (!directInputOwnsMouse)
+   {
+      PROFILE_SCOPE(InputManagerCheckCursor);
+      Input::processLockedMouse();
    }
 
-   bool background = false;
-   HWND foreground = GetForegroundWindow();
-   if (foreground && foreground != winState.appWindow && winState.videoStarted &&
-       GetWindowThreadProcessId(foreground) != winState.processId)
-      background = true;
-   TimeManager::setBackground(background);
+   // The text console's own step is the "WinConsoleProcess" block.
+   if (WindowsConsole)
+      WindowsConsole->process();
 
-   Input::process();
+   {
+      PROFILE_SCOPE(ProcessMessages);
+      if (!ProcessMessages())
+      {
+         PROFILE_SCOPE(PostEvent);
+         QuitRequestEvent event;
+         if (Game)
+            Game->postEvent(event);
+      }
+   }
+
+   {
+      PROFILE_SCOPE(GetForegroundWindow);
+      bool background = false;
+      HWND foreground = GetForegroundWindow();
+      if (foreground && foreground != winState.appWindow && winState.videoStarted &&
+          GetWindowThreadProcessId(foreground) != winState.processId)
+         background = true;
+      TimeManager::setBackground(background);
+   }
+
+   {
+      PROFILE_SCOPE(InputProcess);
+      Input::process();
+   }
    pollCdNotifications();
 }
 } // namespace Platform

@@ -178,12 +178,34 @@ StringTableEntry Platform::mainScriptDirectory()
 
 void Platform::setMainScriptDirectory(const char* path) { gMainScriptDirectory = _StringTable->insert(path); }
 
+namespace
+{
+/// A company or product name as the one folder it names: separators and
+/// drive colons become '_', and so does a name of dots only, so that no name
+/// moves the preferences folder out of the application-data folder.
+std::string folderName(const char* name)
+{
+   std::string folder = name ? name : "";
+   bool dotsOnly = true;
+   for (char& c : folder)
+   {
+      if (c == '/' || c == '\\' || c == ':')
+         c = '_';
+      dotsOnly = dotsOnly && c == '.';
+   }
+   if (dotsOnly)
+      for (char& c : folder)
+         c = '_';
+   return folder;
+}
+} // namespace
+
 StringTableEntry getPrefsPath(const char* file)
 {
-   const char* company = Con::getVariable("$Game::CompanyName");
-   const char* product = Con::getVariable("$Game::ProductName");
-   if (!product || !product[0])
-      product = "Corvid Forge";
+   const std::string companyFolder = folderName(Con::getVariable("$Game::CompanyName"));
+   const std::string productFolder = folderName(Con::getVariable("$Game::ProductName"));
+   const char* company = companyFolder.c_str();
+   const char* product = productFolder.empty() ? "Corvid Forge" : productFolder.c_str();
    const char* appData = Platform::applicationDataFolder();
 
    char path[1024];

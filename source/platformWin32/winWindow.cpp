@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
 #include "platform/platformVideo.h"
@@ -236,3 +237,10 @@ bool AlertRetry(const char* title, const char* message) { return alert(title, me
 
 bool openWebBrowser(const char* url) { return openWebAddress(url); }
 } // namespace Platform
+
+// The registry value that marked a Korean build is a setting here, off unless
+// the game or the player turns it on.
+ConsoleFunction(isKoreanBuild, bool, 1, 1, "() Whether this is the Korean build ($pref::Platform::KoreanBuild).")
+{
+   return Con::getBoolVariable("$pref::Platform::KoreanBuild", false);
+}

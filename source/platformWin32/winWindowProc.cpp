@@ -1,6 +1,7 @@
 // The main window's procedure: window changes go to the game object and the
 // input layer; input messages are queued for translation into events.
 #include "console/console.h"
+#include "game/gameHooks.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
@@ -45,9 +46,19 @@ void onSize(WPARAM wParam, LPARAM lParam)
    }
 }
 
+/// While the window has lost the keyboard focus or a menu is open, the game
+/// loop may not draw: the window procedure draws the canvas itself.
+void repaintCanvas()
+{
+   if (winState.repaintFromWindowProc && GameHooks::canvasExists() && GameHooks::canvas().renderFrame)
+      GameHooks::canvas().renderFrame(false, true);
+}
+
 void onActivate(HWND window, WPARAM wParam)
 {
    windowActive = LOWORD(wParam) != WA_INACTIVE;
+   if (Game && Game->isRunning() && Con::isFunction("onWindowFocusChange"))
+      Con::executeFunctionArgs(2, "onWindowFocusChange", windowActive ? "1" : "0");
    if (windowActive)
    {
       Input::updateCursorClip();
@@ -152,8 +163,10 @@ LRESULT mainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
    case WM_MENUSELECT:
       winState.repaintFromWindowProc = true;
+      repaintCanvas();
       break;
    case WM_PAINT:
+      repaintCanvas();
       break;
    case WM_POWERBROADCAST:
       // A running game refuses to let the machine suspend under it.

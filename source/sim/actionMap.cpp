@@ -7,6 +7,7 @@
 #include "console/scanner.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "platform/keyCodes.h"
 #include "platform/platform.h"
@@ -802,13 +803,13 @@ bool ActionMap::bindingLine(const ActionMapDevice* device, const ActionMapBindin
 
 bool ActionMap::writeInputMap(const char* fileName, bool append)
 {
-   char path[1024];
-   const char* target = expandScriptFilename(path, sizeof(path), fileName) ? path : fileName;
+   // Like every file written for a script, the map lands in the preferences folder.
+   StringTableEntry target = ScriptFilePaths::writePath(fileName);
    FileStream stream;
-   if (!ResourceManager ||
+   if (!target || !ResourceManager ||
        !ResourceManager->openFileForWrite(stream, target, append ? FileStream::WriteAppend : FileStream::Write))
    {
-      Con::printError("Unable to open file '%s' for writing.", target);
+      Con::printError("Unable to open file '%s' for writing.", target ? target : fileName);
       return false;
    }
    if (append)

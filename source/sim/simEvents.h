@@ -17,8 +17,15 @@ class SimEvent
    U32 sequenceCount;
    SimObject* destObject;
    bool held;
+   /// The other queued events of the same destination (the queue's own links).
+   SimEvent* previousForDestination;
+   SimEvent* nextForDestination;
 
-   SimEvent() : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr), held(false) {}
+   SimEvent()
+       : nextEvent(nullptr), startTime(0), time(0), sequenceCount(0), destObject(nullptr), held(false),
+         previousForDestination(nullptr), nextForDestination(nullptr)
+   {
+   }
    virtual ~SimEvent() = default;
    SimEvent(const SimEvent&) = delete;
    SimEvent& operator=(const SimEvent&) = delete;

@@ -1,6 +1,8 @@
 // The object manager: registry, look-ups, the timed event queue, start-up and
 // shut-down, and the script functions over them.
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 
 #include "console/consoleInternal.h"
@@ -18,6 +20,16 @@ bool forwardCallToComponentParts(SimObject* object, S32 argc, const char** argv)
 
 namespace
 {
+/// By fire time, then by posting order. Fire times may be shifted, all by the
+/// same amount, while queued (a paused scene does): the order stays.
+struct FiringOrder
+{
+   bool operator()(const SimEvent* a, const SimEvent* b) const
+   {
+      return a->time != b->time ? a->time < b->time : a->sequenceCount < b->sequenceCount;
+   }
+};
+
 struct SimState
 {
    ObjectIdIndex* idIndex = nullptr;
@@ -29,18 +41,19 @@ struct SimState
    SimObjectId nextObjectId = DynamicObjectIdFirst;
    S32 objectCount = 0;
 
-   // Event queue, guarded by queueMutex.
+   // Event queue, guarded by queueMutex. The events stay chained through
+   // nextEvent in firing order (head first); the ordered set finds an event's
+   // place and its neighbours without walking that chain.
    Mutex* queueMutex = nullptr;
    SimEvent* head = nullptr;
-   /// Last queued event: posting at or after its time appends directly.
-   SimEvent* tail = nullptr;
+   std::set<SimEvent*, FiringOrder> ordered;
    SimTime currentTime = 0;
    SimTime targetTime = 0;
    U32 nextSequence = 1;
-   /// Queued events by sequence number, and the number queued per destination,
-   /// so that queries and removal of objects without events skip the list walk.
+   /// Queued events by sequence number, and the first queued event of each
+   /// destination (its events are chained through nextForDestination).
    std::unordered_map<U32, SimEvent*> bySequence;
-   std::unordered_map<SimObject*, U32> perDestination;
+   std::unordered_map<SimObject*, SimEvent*> byDestination;
 
    bool running = false;
 };
@@ -59,39 +72,49 @@ Mutex& lifeMutex()
    return *mutex;
 }
 
-void unlinkEvent(SimState& s, SimEvent* previous, SimEvent* event)
+void linkEvent(SimState& s, SimEvent* event)
 {
+   // Most posts fire after everything queued: they go straight to the end.
+   const bool last = s.ordered.empty() || !FiringOrder()(event, *s.ordered.rbegin());
+   auto at = last ? s.ordered.emplace_hint(s.ordered.end(), event) : s.ordered.insert(event).first;
+   SimEvent* previous = at == s.ordered.begin() ? nullptr : *std::prev(at);
+   event->nextEvent = previous ? previous->nextEvent : s.head;
+   if (previous)
+      previous->nextEvent = event;
+   else
+      s.head = event;
+
+   s.bySequence[event->sequenceCount] = event;
+   SimEvent*& first = s.byDestination[event->destObject];
+   event->previousForDestination = nullptr;
+   event->nextForDestination = first;
+   if (first)
+      first->previousForDestination = event;
+   first = event;
+}
+
+void unlinkEvent(SimState& s, SimEvent* event)
+{
+   // The head, which runs next, is found without a search.
+   auto at = event == s.head ? s.ordered.begin() : s.ordered.find(event);
+   SimEvent* previous = at == s.ordered.begin() ? nullptr : *std::prev(at);
    if (previous)
       previous->nextEvent = event->nextEvent;
    else
       s.head = event->nextEvent;
-   if (s.tail == event)
-      s.tail = previous;
+   s.ordered.erase(at);
    event->nextEvent = nullptr;
-   s.bySequence.erase(event->sequenceCount);
-   auto found = s.perDestination.find(event->destObject);
-   if (found != s.perDestination.end() && --found->second == 0)
-      s.perDestination.erase(found);
-}
 
-/// Unlinks and deletes matching events, stopping once limit of them are gone.
-template <class Match> void removeEvents(SimState& s, Match match, U32 limit)
-{
-   SimEvent* previous = nullptr;
-   SimEvent* walk = s.head;
-   while (walk && limit)
-   {
-      SimEvent* next = walk->nextEvent;
-      if (match(walk))
-      {
-         unlinkEvent(s, previous, walk);
-         delete walk;
-         limit--;
-      }
-      else
-         previous = walk;
-      walk = next;
-   }
+   s.bySequence.erase(event->sequenceCount);
+   if (event->previousForDestination)
+      event->previousForDestination->nextForDestination = event->nextForDestination;
+   else if (event->nextForDestination)
+      s.byDestination[event->destObject] = event->nextForDestination;
+   else
+      s.byDestination.erase(event->destObject);
+   if (event->nextForDestination)
+      event->nextForDestination->previousForDestination = event->previousForDestination;
+   event->previousForDestination = event->nextForDestination = nullptr;
 }
 
 SimEvent* findEvent(SimState& s, U32 sequence)
@@ -177,12 +200,13 @@ void startUp()
       return;
 
    s.queueMutex = new Mutex;
-   s.head = s.tail = nullptr;
+   s.head = nullptr;
+   s.ordered.clear();
    s.currentTime = 0;
    s.targetTime = 0;
    s.nextSequence = 1;
    s.bySequence.clear();
-   s.perDestination.clear();
+   s.byDestination.clear();
 
    s.idIndex = new ObjectIdIndex;
    s.nameIndex = new ObjectNameIndex(true);
@@ -241,7 +265,7 @@ void shutDown()
       SimLock lock(s.queueMutex);
       while (SimEvent* event = s.head)
       {
-         unlinkEvent(s, nullptr, event);
+         unlinkEvent(s, event);
          delete event;
       }
    }
@@ -343,26 +367,8 @@ U32 queueEvent(SimObject* destination, SimEvent* event, SimTime fireTime)
    event->sequenceCount = s.nextSequence++;
 
    // After every event due at or before the same time: equal times run in
-   // posting order.
-   if (!s.head || fireTime >= s.tail->time)
-   {
-      event->nextEvent = nullptr;
-      if (s.tail)
-         s.tail->nextEvent = event;
-      else
-         s.head = event;
-      s.tail = event;
-   }
-   else
-   {
-      SimEvent** walk = &s.head;
-      while (*walk && (*walk)->time <= fireTime)
-         walk = &(*walk)->nextEvent;
-      event->nextEvent = *walk;
-      *walk = event;
-   }
-   s.bySequence[event->sequenceCount] = event;
-   s.perDestination[destination]++;
+   // posting order, which the growing sequence number gives.
+   linkEvent(s, event);
    return event->sequenceCount;
 }
 
@@ -372,11 +378,11 @@ void cancelQueuedEvent(U32 sequenceNumber)
    if (!s.queueMutex)
       return;
    SimLock lock(s.queueMutex);
-   SimEvent* event = findEvent(s, sequenceNumber);
-   if (!event)
-      return;
-   removeEvents(
-       s, [event](SimEvent* walk) { return walk == event; }, 1);
+   if (SimEvent* event = findEvent(s, sequenceNumber))
+   {
+      unlinkEvent(s, event);
+      delete event;
+   }
 }
 
 void cancelEventsOf(SimObject* object)
@@ -385,11 +391,15 @@ void cancelEventsOf(SimObject* object)
    if (!s.queueMutex)
       return;
    SimLock lock(s.queueMutex);
-   auto found = s.perDestination.find(object);
-   if (found == s.perDestination.end())
-      return;
-   removeEvents(
-       s, [object](SimEvent* walk) { return walk->destObject == object; }, found->second);
+   for (;;)
+   {
+      auto found = s.byDestination.find(object);
+      if (found == s.byDestination.end())
+         return;
+      SimEvent* event = found->second;
+      unlinkEvent(s, event);
+      delete event;
+   }
 }
 
 bool isQueuedEventPending(U32 sequenceNumber)
@@ -441,7 +451,7 @@ void runEventsUntil(SimTime time)
    while (s.head && s.head->time <= time && !s.head->held)
    {
       SimEvent* event = s.head;
-      unlinkEvent(s, nullptr, event);
+      unlinkEvent(s, event);
       s.currentTime = event->time;
       SimObject* destination = event->destObject;
       if (!(destination->flags & SimObject::ObjDeleted))

@@ -510,6 +510,9 @@ void SimObject::setFieldText(StringTableEntry slotName, const char* arrayIndex, 
    if (flags & ObjStaticFieldsOpen)
    {
       const AbstractClassRep::Field* field = findField(slotName);
+      // A deprecated field is accepted and its value dropped.
+      if (field && field->type == AbstractClassRep::DeprecatedFieldType)
+         return;
       if (field && !isMarker(*field))
       {
          S32 index = arrayIndex ? platformAtoi(arrayIndex) : 0;
@@ -846,8 +849,11 @@ void SimObject::unlinkScriptNamespaces()
    bool superLinked = (linkMask & LinkSuperclassField) && superclassField && *superclassField;
    bool classLinked = (linkMask & LinkClassField) && classField && *classField;
 
+   // The name is in the chain only when its link was made: a name like the
+   // namespace below it would have closed a cycle and was refused.
    StringTableEntry child = name;
-   if (!child || !*child)
+   StringTableEntry below = classLinked ? classField : superLinked ? superclassField : className;
+   if (!child || !*child || child == below || scriptNamespace->mName != child)
    {
       // A class field is only in the chain when the object links it.
       child = (linkMask & LinkClassField) ? classField : nullptr;

@@ -52,12 +52,12 @@ ConsoleMethod(SimObject, getFieldType, const char*, 3, 3, "(fieldName) The conso
    return type ? type->getTypeClassName() : "";
 }
 
-ConsoleMethod(SimObject, call, const char*, 3, 0, "(methodName, args...) Calls a method on the object.")
+ConsoleMethod(SimObject, call, const char*, 2, 0, "(methodName, args...) Calls a method on the object.")
 {
-   std::vector<const char*> args(argv + 1, argv + argc);
-   // Method name first, then the object's slot.
-   args[0] = argv[2];
-   args[1] = argv[1];
+   // Method name first, then the object's slot; without a name no method is found.
+   std::vector<const char*> args = {argc > 2 ? argv[2] : "", argv[1]};
+   if (argc > 3)
+      args.insert(args.end(), argv + 3, argv + argc);
    return Con::execute(object, S32(args.size()), args.data());
 }
 

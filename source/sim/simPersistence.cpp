@@ -13,6 +13,7 @@
 #include "core/fileObject.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stream.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
@@ -54,6 +55,9 @@ const char EndMarker[] = "//--- OBJECT WRITE END ---";
 /// able to run the reader out of stack.
 const U32 MaxReadNesting = 512;
 U32 gReadNesting = 0;
+/// Every object the stream being read has registered so far, in order: a set
+/// that fails takes back all it read, members of nested sets included.
+std::vector<SimObjectId> gRegisteredByRead;
 
 /// The sets whose script text is being written, outermost first. A set that
 /// holds one of its own ancestors would otherwise be written forever.
@@ -216,6 +220,12 @@ void SimSet::write(Stream& stream, U32 tabStop, U32 writeFlags)
       Con::printError("SimSet::write - set %d holds itself; it is written once.", S32(getId()));
       return;
    }
+   // What could never be read back is not written (and never recurses that deep).
+   if (chain.size() >= MaxReadNesting)
+   {
+      Con::printError("SimSet::write - sets nested deeper than %u levels are not written.", MaxReadNesting);
+      return;
+   }
    SimLock lock(setMutex, false);
    chain.push_back(this);
    // Members may leave the set while they write: copy the list first.
@@ -357,6 +367,11 @@ bool SimSet::writeObject(Stream* stream)
       Con::printError("SimSet::writeObject - set %d holds itself; it cannot be written.", S32(getId()));
       return false;
    }
+   if (chain.size() >= MaxReadNesting)
+   {
+      Con::printError("SimSet::writeObject - sets nested deeper than %u levels cannot be written.", MaxReadNesting);
+      return false;
+   }
    if (!Parent::writeObject(stream))
       return false;
    std::vector<SimObject*> members;
@@ -381,7 +396,7 @@ bool SimSet::readObject(Stream* stream)
    U32 count = 0;
    if (!readCount(stream, count))
       return false;
-   std::vector<SimObjectId> restored;
+   const size_t firstRead = gRegisteredByRead.size();
    for (U32 i = 0; i < count; i++)
    {
       SimObject* member = Sim::restoreObjectStream(stream);
@@ -389,13 +404,13 @@ bool SimSet::readObject(Stream* stream)
       {
          // The set is thrown away next; what it read must not stay behind
          // registered on its own (a group would take its members along, a
-         // plain set would leave them).
-         for (SimObjectId memberId : restored)
-            if (SimObject* left = Sim::lookupObjectById(memberId))
+         // plain set, also one nested in a member, would leave them).
+         for (size_t at = gRegisteredByRead.size(); at > firstRead; at--)
+            if (SimObject* left = Sim::lookupObjectById(gRegisteredByRead[at - 1]))
                left->deleteFromSim();
+         gRegisteredByRead.resize(firstRead);
          return false;
       }
-      restored.push_back(member->getId());
       addObject(member);
    }
    return true;
@@ -442,10 +457,21 @@ SimObject* Sim::restoreObjectStream(Stream* stream)
    {
       Con::printError("Sim::restoreObjectStream - the %s object in the stream is cut short or damaged.", className);
       discardUnregistered(object);
+      if (gReadNesting == 0)
+         gRegisteredByRead.clear();
       return nullptr;
    }
    // A failed onAdd has already unregistered it; the caller still gets it.
-   object->addToSim();
+   if (object->addToSim())
+   {
+      // Like an object made by script, it belongs somewhere, so that it goes
+      // at shut-down; a group reading it takes it over.
+      if (!object->getGroup() && Sim::getRootGroup())
+         Sim::getRootGroup()->addObject(object);
+      gRegisteredByRead.push_back(object->getId());
+   }
+   if (gReadNesting == 0)
+      gRegisteredByRead.clear();
    return object;
 }
 
@@ -476,10 +502,7 @@ SimObject* Sim::loadObject(const char* fileName)
 
 ConsoleMethod(SimObject, save, bool, 3, 4, "(fileName, [selectedOnly]) Writes the object into a script file.")
 {
-   char expanded[1024];
-   if (!Con::expandFilename(expanded, sizeof(expanded), argv[2]))
-      return false;
-   StringTableEntry prefs = getPrefsPath(expanded);
+   StringTableEntry prefs = ScriptFilePaths::writePath(argv[2]);
    if (!prefs || !prefs[0])
       return false;
    return object->saveToFile(prefs, argc > 3 && platformAtob(argv[3]));

@@ -27,6 +27,52 @@ StringTableEntry firstPathPart(const char* path, const char*& rest)
 }
 
 bool idLess(const SimObject* a, const SimObject* b) { return a->getId() < b->getId(); }
+
+// Removal and destruction of nested groups, with the groups that lie too deep
+// to recurse into kept for the outermost call (main thread only).
+U32 gRemovalDepth = 0;
+std::vector<SimGroup*> gDeferredRemovals;
+U32 gDestroyDepth = 0;
+std::vector<SimObject*> gDeferredDeletes;
+
+/// Unregisters (when still registered) and destroys a former member.
+void destroyChild(SimObject* child)
+{
+   // A child that joined after the group was unregistered is still
+   // registered: take it out properly before it goes.
+   if (child->isProperlyAdded() && !(child->flags & SimObject::ObjRemoved))
+      child->removeFromSim();
+   delete child;
+}
+
+/// The member of a set or group of that name; other objects are asked for a
+/// one-part path.
+SimObject* memberNamed(SimObject* container, StringTableEntry part)
+{
+   if (SimGroup* group = dynamic_cast<SimGroup*>(container))
+      return group->groupNames.find(part);
+   if (SimSet* set = dynamic_cast<SimSet*>(container))
+   {
+      SimLock lock(set->setMutex);
+      for (U32 i = 0; i < set->objectList.size(); i++)
+         if (set->objectList[i]->getName() == part)
+            return set->objectList[i];
+      return nullptr;
+   }
+   return container->findChildByPath(part);
+}
+
+/// Follows a path of names from the container, one part at a time.
+SimObject* walkPath(SimObject* container, const char* path)
+{
+   SimObject* found = container;
+   for (const char* rest = path; rest && found;)
+   {
+      StringTableEntry part = firstPathPart(rest, rest);
+      found = part ? memberNamed(found, part) : nullptr;
+   }
+   return found;
+}
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -162,40 +208,35 @@ void SimSet::onWatchedDeleted(SimObject* object)
    Parent::onWatchedDeleted(object);
 }
 
-SimObject* SimSet::findChildByPath(const char* path)
-{
-   const char* rest = nullptr;
-   StringTableEntry part = firstPathPart(path, rest);
-   if (!part)
-      return nullptr;
-   SimObject* found = nullptr;
-   {
-      SimLock lock(setMutex);
-      for (U32 i = 0; i < objectList.size(); i++)
-      {
-         if (objectList[i]->getName() == part)
-         {
-            found = objectList[i];
-            break;
-         }
-      }
-   }
-   if (!found)
-      return nullptr;
-   return rest ? found->findChildByPath(rest) : found;
-}
+SimObject* SimSet::findChildByPath(const char* path) { return walkPath(this, path); }
 
 SimObject* SimSet::findObjectByInternalName(StringTableEntry internalNameText, bool searchChildren)
 {
-   for (U32 i = 0; i < objectList.size(); i++)
+   // Each member, then (when asked) the members below it, depth first; a set
+   // already on the walk is not entered again.
+   struct Level
    {
-      SimObject* member = objectList[i];
+      SimSet* set;
+      U32 index;
+   };
+   std::vector<Level> stack = {{this, 0}};
+   std::unordered_set<SimSet*> walking = {this};
+   while (!stack.empty())
+   {
+      Level& level = stack.back();
+      if (level.index >= level.set->objectList.size())
+      {
+         walking.erase(level.set);
+         stack.pop_back();
+         continue;
+      }
+      SimObject* member = level.set->objectList[level.index++];
       if (member->getInternalName() == internalNameText)
          return member;
       if (searchChildren)
          if (SimSet* set = dynamic_cast<SimSet*>(member))
-            if (SimObject* found = set->findObjectByInternalName(internalNameText, true))
-               return found;
+            if (walking.insert(set).second)
+               stack.push_back({set, 0});
    }
    return nullptr;
 }
@@ -268,20 +309,47 @@ SimGroup::~SimGroup()
          eraseMember(objectList.size() - 1);
    }
    std::stable_sort(children.begin(), children.end(), idLess);
-   for (auto it = children.rbegin(); it != children.rend(); ++it)
+   if (gDestroyDepth >= MaxGroupRecursion)
    {
-      SimObject* child = *it;
-      // A child that joined after the group was unregistered is still
-      // registered: take it out properly before it goes.
-      if (child->isProperlyAdded() && !(child->flags & ObjRemoved))
-         child->removeFromSim();
-      delete child;
+      gDeferredDeletes.insert(gDeferredDeletes.end(), children.begin(), children.end());
+      return;
    }
+   gDestroyDepth++;
+   for (auto it = children.rbegin(); it != children.rend(); ++it)
+      destroyChild(*it);
+   // The outermost destruction finishes what lay too deep.
+   while (gDestroyDepth == 1 && !gDeferredDeletes.empty())
+   {
+      SimObject* child = gDeferredDeletes.back();
+      gDeferredDeletes.pop_back();
+      destroyChild(child);
+   }
+   gDestroyDepth--;
 }
 
 bool SimGroup::processArguments(S32, const char**) { return true; }
 
 void SimGroup::removeChildrenFromSim()
+{
+   if (gRemovalDepth >= MaxGroupRecursion)
+   {
+      gDeferredRemovals.push_back(this);
+      return;
+   }
+   gRemovalDepth++;
+   removeRegisteredChildren();
+   // The outermost removal finishes the groups that lay too deep; they are
+   // unregistered already, but stay alive until the groups above them go.
+   while (gRemovalDepth == 1 && !gDeferredRemovals.empty())
+   {
+      SimGroup* group = gDeferredRemovals.back();
+      gDeferredRemovals.pop_back();
+      group->removeRegisteredChildren();
+   }
+   gRemovalDepth--;
+}
+
+void SimGroup::removeRegisteredChildren()
 {
    // Children's removal runs script, which may add new children: walk by
    // position, and go round again until no registered child is left.
@@ -319,17 +387,7 @@ void SimGroup::onRemove()
    SimObject::onRemove();
 }
 
-SimObject* SimGroup::findChildByPath(const char* path)
-{
-   const char* rest = nullptr;
-   StringTableEntry part = firstPathPart(path, rest);
-   if (!part)
-      return nullptr;
-   SimObject* found = groupNames.find(part);
-   if (!found)
-      return nullptr;
-   return rest ? found->findChildByPath(rest) : found;
-}
+SimObject* SimGroup::findChildByPath(const char* path) { return walkPath(this, path); }
 
 SimObject* SimGroup::findObject(const char* childName)
 {

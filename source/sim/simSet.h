@@ -125,9 +125,19 @@ class SimGroup : public SimSet
    DECLARE_CONOBJECT(SimGroup);
 
  protected:
-   /// Unregisters every registered child, highest id first.
+   /// Unregisters every registered child, highest id first. Groups this far
+   /// below a removal in progress leave theirs to the outermost removal, so
+   /// that no tree is deep enough to exhaust the stack.
    void removeChildrenFromSim();
+
+ private:
+   void removeRegisteredChildren();
 };
+
+/// How many groups deep removal and destruction go by recursion. Trees up to
+/// this depth keep the exact order; deeper groups are finished by the
+/// outermost call after the groups above them.
+constexpr U32 MaxGroupRecursion = 64;
 
 /// Depth-first walk below a set: each object before the members of a set it is.
 class NestedSetIterator

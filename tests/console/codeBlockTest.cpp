@@ -193,6 +193,40 @@ TEST_F(CodeBlockTest, DamagedFilesAreRefused)
    testing::internal::GetCapturedStdout();
 }
 
+TEST_F(CodeBlockTest, AFunctionDeclaringMoreArgumentsThanTheCodeHoldsIsRefused)
+{
+   std::vector<U8> bytes = compileBytes("function f(%a) {}");
+   auto block = load(bytes);
+   ASSERT_TRUE(block);
+   ASSERT_EQ(block->code[0], CodeWord(DeclareFunction));
+   ASSERT_EQ(block->code[6], 1u);
+
+   // Header: version, two string tables and two float tables, then the code
+   // and line counts; every code word of this block takes one byte.
+   auto readU32 = [&bytes](size_t at)
+   { return U32(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+   size_t at = 4;
+   at += 4 + readU32(at);
+   at += 4 + readU32(at);
+   at += 4 + 8 * size_t(readU32(at));
+   at += 4 + 8 * size_t(readU32(at));
+   const size_t codeStart = at + 8;
+   ASSERT_EQ(bytes[codeStart + 6], 1u);
+
+   for (U32 count : {0x7fffffffu, 0xffffffffu, 1000u})
+   {
+      std::vector<U8> damaged(bytes.begin(), bytes.begin() + codeStart + 6);
+      damaged.push_back(255);
+      const std::vector<U8> word = u32(count);
+      damaged.insert(damaged.end(), word.begin(), word.end());
+      damaged.insert(damaged.end(), bytes.begin() + codeStart + 7, bytes.end());
+      CodeBlock refused;
+      testing::internal::CaptureStdout();
+      EXPECT_FALSE(refused.readCompiled(nullptr, damaged.data() + 4, U32(damaged.size() - 4))) << count;
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("damaged or truncated compiled script"), std::string::npos);
+   }
+}
+
 TEST_F(CodeBlockTest, LoadedListKeepsNewestBlockPerName)
 {
    std::vector<U8> bytes = compileBytes("a();");

@@ -2,10 +2,11 @@
 
 #include <thread>
 
-#include "harness/displayLock.h"
 #include "console/consoleInternal.h"
 #include "console/consoleRegistration.h"
 #include "consoleTestEnvironment.h"
+#include "harness/displayLock.h"
+#include "math/mPoint.h"
 #include "platform/platform.h"
 
 // Two records for one name in one file: the first one constructed wins.
@@ -90,6 +91,14 @@ TEST_F(ConsoleCallTest, CallbacksReturnTheirResultsAsText)
    EXPECT_STREQ(Con::executeFunctionArgs(2, "ctHalf", "3"), "1.5");
    EXPECT_STREQ(Con::executeFunctionArgs(2, "ctIsEmpty", ""), "1");
    EXPECT_STREQ(Con::executeFunctionArgs(2, "CTISEMPTY", "x"), "0") << "names ignore case";
+}
+
+TEST_F(ConsoleCallTest, ArgumentTextsOfNumbersAndPoints)
+{
+   EXPECT_STREQ(Con::formatIntArg(-7), "-7");
+   EXPECT_STREQ(Con::formatFloatArg(0.25f), "0.25");
+   EXPECT_STREQ(Con::formatVector2Arg(Point2F(1.5f, -0.25f)), "1.5 -0.25");
+   EXPECT_STREQ(Con::formatVector2Arg(Point2F(-3.4e38f, 1e-30f)), "-3.4e+38 1e-30");
 }
 
 TEST_F(ConsoleCallTest, WrongArgumentCountsWarnAndReturnNothing)

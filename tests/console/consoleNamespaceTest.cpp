@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/consoleInternal.h"
 #include "consoleTestEnvironment.h"
 #include "platform/platform.h"
@@ -111,6 +114,36 @@ TEST_F(ConsoleNamespaceTest, PackagesLayerOverAndPeelOffInOrder)
    Namespace::activatePackage(ste("PkOne"));
    EXPECT_EQ(Namespace::getActivePackageCount(), 1u);
    EXPECT_STREQ(callIn("NsPk", "greet"), "B");
+}
+
+TEST_F(ConsoleNamespaceTest, ManyNamespacesAreFoundByNameAndPackage)
+{
+   // As many as the names of objects that came and went leave behind.
+   std::vector<Namespace*> plain;
+   for (int i = 0; i < 20000; i++)
+      plain.push_back(Namespace::find(ste(("NsMany" + std::to_string(i)).c_str())));
+   for (int i = 0; i < 20000; i += 997)
+   {
+      const std::string name = "nsmany" + std::to_string(i);
+      EXPECT_EQ(Namespace::find(ste(name.c_str())), plain[size_t(i)]) << name;
+      EXPECT_NE(Namespace::find(ste(name.c_str()), ste("PkMany")), plain[size_t(i)]);
+   }
+   for (int i = 0; i < 20000; i += 200)
+   {
+      plain[size_t(i)]->addCommand(ste("which"), tagA, "", 0, 0);
+      Namespace::find(plain[size_t(i)]->mName, ste("PkMany"))->addCommand(ste("which"), tagB, "", 0, 0);
+   }
+   EXPECT_TRUE(Namespace::isPackage(ste("PkMany")));
+   EXPECT_FALSE(Namespace::isPackage(ste("NsMany5")));
+
+   // A package switches every namespace it spans, and only those.
+   Namespace::activatePackage(ste("PkMany"));
+   for (int i = 0; i < 20000; i += 200)
+      EXPECT_STREQ(callIn(plain[size_t(i)]->mName, "which"), "B") << i;
+   EXPECT_EQ(plain[1]->mParent, nullptr);
+   Namespace::deactivatePackage(ste("PkMany"));
+   for (int i = 0; i < 20000; i += 200)
+      EXPECT_STREQ(callIn(plain[size_t(i)]->mName, "which"), "A") << i;
 }
 
 TEST_F(ConsoleNamespaceTest, UnlinkAndRelinkPackagesAroundADefinition)

@@ -55,6 +55,7 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
        {20, "TypeColorF", "ColorF", 16, false},
        {21, "TypeColorI", "ColorI", 4, false},
        {22, "TypeSimObjectPtr", "SimObjectPtr", sizeof(void*), false},
+       {23, "TypeRealSimObjectPtr", "RealSimObjectPtr", sizeof(void*), false},
        {24, "TypeSimObjectName", "SimObjectPtr", sizeof(void*), false},
    };
    for (const Expect& e : table)
@@ -76,11 +77,12 @@ TEST_F(ConsoleTypesTest, EveryIdKeepsItsFixedPlace)
 
 TEST_F(ConsoleTypesTest, ReservedIdsKeepNothingUntilTheirOwnerRegisters)
 {
-   for (S32 id : {S32(TypeRealSimObjectPtr)})
+   for (S32 id = 0; id < S32(NumConsoleTypes); id++)
    {
       ConsoleBaseType* type = ConsoleBaseType::getType(id);
       ASSERT_NE(type, nullptr);
-      EXPECT_FALSE(type->isRegistered()) << gConsoleTypeNames[id];
+      if (type->isRegistered())
+         continue;
       void* storage = reinterpret_cast<void*>(0x1234);
       set1(id, &storage, "whatever");
       EXPECT_EQ(storage, reinterpret_cast<void*>(0x1234));

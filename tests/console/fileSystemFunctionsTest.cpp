@@ -292,6 +292,50 @@ TEST_F(FileSystemFunctionsTest, FileDeleteRemovesOnlyFromThePreferencesFolder)
    fs::remove_all(std::string(Platform::workingDirectory()) + "/saves");
 }
 
+TEST_F(FileSystemFunctionsTest, LinksInThePreferencesFolderLeadNoWriteOrDeleteOutside)
+{
+   std::string prefs = getPrefsPath();
+   fs::create_directories(prefs);
+   write(mDir + "/victim.txt", "keep");
+   fs::create_directory_symlink(mDir, prefs + "/out");
+   fs::create_symlink(mDir + "/victim.txt", prefs + "/link.txt");
+
+   for (const char* name : {"out/victim.txt", "out/new.txt", "link.txt"})
+   {
+      EXPECT_EQ(call("isWriteableFileName", name), "0") << name;
+      FileStream stream;
+      EXPECT_FALSE(ResourceManager->openFileForWrite(stream, (prefs + "/" + name).c_str())) << name;
+      EXPECT_EQ(call("fileDelete", name), "0") << name;
+   }
+   EXPECT_EQ(plxtest::readFile(mDir + "/victim.txt"), "keep");
+   EXPECT_FALSE(fs::exists(mDir + "/new.txt"));
+   fs::remove(prefs + "/out");
+   fs::remove(prefs + "/link.txt");
+}
+
+TEST_F(FileSystemFunctionsTest, CompanyAndProductNamesStayOneFolderEach)
+{
+   const std::string appData = Platform::applicationDataFolder();
+   struct Case
+   {
+      const char* company;
+      const char* product;
+   } cases[] = {{"..", "game"}, {"a/../..", "game"}, {"maker", ".."}, {"maker", "/etc"}, {"..\\..", "..."}};
+   for (const Case& c : cases)
+   {
+      Con::setVariable("$Game::CompanyName", c.company);
+      Con::setVariable("$Game::ProductName", c.product);
+      const std::string prefs = getPrefsPath();
+      const std::string rest = prefs.substr(std::min(prefs.size(), appData.size()));
+      EXPECT_EQ(prefs.compare(0, appData.size(), appData), 0) << prefs;
+      EXPECT_EQ(std::count(rest.begin(), rest.end(), '/'), 2) << prefs;
+      EXPECT_EQ(rest.find("/../"), std::string::npos) << prefs;
+      EXPECT_NE(rest.substr(rest.size() - 3), "/..") << prefs;
+   }
+   Con::setVariable("$Game::CompanyName", "");
+   Con::setVariable("$Game::ProductName", "ConsoleTests");
+}
+
 TEST_F(FileSystemFunctionsTest, DirectoryListsAreRelativeAndBoundedByDepth)
 {
    fs::create_directories(mDir + "/tree/a/deep");

@@ -347,6 +347,19 @@ TEST_F(InterpreterTest, TraceNamesEveryCall)
 #include "platform/frameAllocator.h"
 #include "sim/simBase.h"
 
+// Counts its live instances, registered or not.
+class IpCounted : public SimObject
+{
+ public:
+   typedef SimObject Parent;
+   static int live;
+   IpCounted() { live++; }
+   ~IpCounted() override { live--; }
+   DECLARE_CONOBJECT(IpCounted);
+};
+IMPLEMENT_CONOBJECT(IpCounted);
+int IpCounted::live = 0;
+
 namespace
 {
 // Script against the object manager's real objects.
@@ -436,6 +449,23 @@ TEST_F(InterpreterObjectTest, CreationAndCallFailuresAreReported)
    CodeBlock* block = new CodeBlock;
    block->compileAndRun(nullptr, "new SimObject(IpNoCallsObject);", true, -1);
    EXPECT_EQ(Sim::lookupObject("IpNoCallsObject"), nullptr);
+}
+
+TEST_F(InterpreterObjectTest, AnObjectStillBeingBuiltWhenTheScriptStopsIsFreed)
+{
+   run("function ipSink(%n) { return ipSink(%n + 1) + 1; }");
+   const int before = IpCounted::live;
+   contest::clearLines();
+   run("%o = new IpCounted(IpHalfBuilt) { a = ipSink(0); };");
+   EXPECT_TRUE(contest::sawLine("Script stopped"));
+   EXPECT_EQ(IpCounted::live, before);
+   EXPECT_EQ(Sim::lookupObject("IpHalfBuilt"), nullptr);
+
+   // Inside a group: the group is registered before its members are built and
+   // stays; only the member being built goes.
+   run("new SimGroup(IpHolder) { new IpCounted(IpDone); new IpCounted() { a = ipSink(0); }; };");
+   EXPECT_EQ(IpCounted::live, before + 1);
+   EXPECT_NE(Sim::lookupObject("IpDone"), nullptr);
 }
 } // namespace
 

@@ -203,9 +203,8 @@ TEST_F(StreamObjectTest, OpenModesAndStrings)
    EXPECT_EQ(call(file, "open", "saves/s.dat", "Append"), "0");
    EXPECT_TRUE(restest::sawLine("FileStreamObject::open - Mode must be one of Read, Write, ReadWrite or WriteAppend."));
 
-   ASSERT_EQ(call(file, "open", "saves/s.dat", "WRITE"), "0") << "the folder does not exist yet";
-   fs::create_directories(mPrefs + "/saves");
-   ASSERT_EQ(call(file, "open", "saves/s.dat", "write"), "1");
+   ASSERT_FALSE(fs::exists(mPrefs + "/saves"));
+   ASSERT_EQ(call(file, "open", "saves/s.dat", "WRITE"), "1") << "the folders are made as needed";
    std::string longText(300, 'q');
    call(file, "writeString", longText.c_str());
    call(file, "writeString", "cut", "2");

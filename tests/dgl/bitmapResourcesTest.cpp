@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -77,4 +78,34 @@ TEST_F(BitmapResources, DamagedFileLoadsAsNothing)
 {
    EXPECT_TRUE(load("truncated.png").isNull());
    EXPECT_FALSE(load("blue6x4.png").isNull()) << "the manager goes on after a bad file";
+}
+
+TEST_F(BitmapResources, LoadByNameTriesTheImageExtensionsThenOneFolderUp)
+{
+   std::filesystem::create_directories(dir + "/art/sub");
+   std::filesystem::copy_file(dir + "/red5x3.bmp", dir + "/art/sub/red.bmp");
+   std::filesystem::copy_file(dir + "/blue6x4.png", dir + "/art/blue.png");
+   ResourceManager->addPath(dir.c_str());
+   struct Case
+   {
+      std::string path;
+      U32 width; ///< 0: nothing loads
+   };
+   const Case cases[] = {
+       {dir + "/art/sub/red.bmp", 5},                                                 // the path as given
+       {dir + "/art/sub/red", 5},                                                     // with an extension appended
+       {dir + "/art/sub/blue", 6},                                                    // one folder up: art/blue.png
+       {dir + "/art/sub/deeper/blue", 6}, {dir + "/art/sub/nothing", 0}, {"blue", 0}, // no folder to leave
+       {dir + "/truncated", 0},                                                       // known, but does not read
+   };
+   for (const Case& c : cases)
+   {
+      std::unique_ptr<GBitmap> bitmap(GBitmap::load(c.path.c_str()));
+      EXPECT_EQ(bitmap ? bitmap->width : 0u, c.width) << c.path;
+   }
+   // A caller-owned copy: the resource manager keeps no hold on it.
+   std::unique_ptr<GBitmap> a(GBitmap::load((dir + "/blue6x4").c_str()));
+   std::unique_ptr<GBitmap> b(GBitmap::load((dir + "/blue6x4").c_str()));
+   ASSERT_TRUE(a && b);
+   EXPECT_NE(a.get(), b.get());
 }

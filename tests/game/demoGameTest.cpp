@@ -7,14 +7,14 @@
 #include "core/iTickable.h"
 #include "core/stringTable.h"
 #include "dgl/gTexManager.h"
+#include "game/demoGame.h"
+#include "game/gameHooks.h"
 #include "platform/frameAllocator.h"
 #include "platform/keyCodes.h"
+#include "platform/platformTimer.h"
 #include "sim/actionMap.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
-#include "game/demoGame.h"
-#include "game/gameHooks.h"
-#include "platform/platformTimer.h"
 
 namespace
 {
@@ -35,8 +35,7 @@ class ShellEnvironment : public ::testing::Environment
       FrameAllocator::destroy();
    }
 };
-[[maybe_unused]] ::testing::Environment* const gEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
+[[maybe_unused]] ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShellEnvironment);
 
 class FakeTicks : public PlatformClock
 {
@@ -100,10 +99,39 @@ TEST_F(DemoGameTimeTest, FrameDeltaIsClampedThenAdvancedOrScaled)
    };
    for (const Case& c : cases)
    {
+      DemoGame::resetTimeState();
       DemoGame::smTimeScale = c.scale;
       DemoGame::smTimeAdvance = c.advance;
       EXPECT_EQ(DemoGame::frameDelta(c.elapsed), c.delta) << c.elapsed << " x " << c.scale << " advance " << c.advance;
    }
+}
+
+TEST_F(DemoGameTimeTest, AScaleBelowOneSlowsShortFramesWithoutStoppingThem)
+{
+   struct Case
+   {
+      F32 scale;
+      U32 elapsed;
+      U32 frames;
+      U32 total;
+   };
+   const Case cases[] = {
+       {0.5f, 1, 1000, 500}, {0.3f, 1, 10, 3}, {0.25f, 3, 4, 3}, {0.0625f, 1, 16, 1}, {1.5f, 1, 4, 6}};
+   for (const Case& c : cases)
+   {
+      DemoGame::resetTimeState();
+      DemoGame::smTimeScale = c.scale;
+      U32 total = 0;
+      for (U32 i = 0; i < c.frames; i++)
+         total += DemoGame::frameDelta(c.elapsed);
+      EXPECT_EQ(total, c.total) << c.frames << " frames of " << c.elapsed << " ms at " << c.scale;
+   }
+   // A scale of 0.5 alternates: no frame runs more than once for a half.
+   DemoGame::resetTimeState();
+   DemoGame::smTimeScale = 0.5f;
+   EXPECT_EQ(DemoGame::frameDelta(1), 0u);
+   EXPECT_EQ(DemoGame::frameDelta(1), 1u);
+   EXPECT_EQ(DemoGame::frameDelta(1), 0u);
 }
 
 TEST_F(DemoGameTimeTest, ServerRunsOncePerNew32MsBoundary)

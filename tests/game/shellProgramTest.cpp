@@ -133,6 +133,11 @@ TEST(ShellProgram, LinesTypedIntoTheTextConsoleRunAsScript)
    ASSERT_NE(first, std::string::npos) << run.output;
    ASSERT_NE(second, std::string::npos) << run.output;
    EXPECT_LT(first, second);
+   // The console shows each line once, over the prompt, with its tab as '^'.
+   const size_t shown = run.output.find("\rtab^here\n");
+   ASSERT_NE(shown, std::string::npos) << run.output;
+   EXPECT_EQ(run.output.find("tab^here", shown + 2), std::string::npos) << run.output;
+   EXPECT_EQ(run.output.find("tab\there"), std::string::npos) << run.output;
 }
 
 namespace
@@ -151,10 +156,11 @@ std::unique_ptr<GBitmap> readImage(const std::string& path, GBitmap* (*construct
    ColorI c;
    if (!image.readPixel(x, y, c))
       return ::testing::AssertionFailure() << "no pixel at " << x << "," << y;
-   if (std::abs(int(c.red) - int(expected.red)) > tolerance || std::abs(int(c.green) - int(expected.green)) > tolerance ||
+   if (std::abs(int(c.red) - int(expected.red)) > tolerance ||
+       std::abs(int(c.green) - int(expected.green)) > tolerance ||
        std::abs(int(c.blue) - int(expected.blue)) > tolerance)
-      return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << int(c.red) << " " << int(c.green)
-                                           << " " << int(c.blue);
+      return ::testing::AssertionFailure()
+             << "pixel " << x << "," << y << " is " << int(c.red) << " " << int(c.green) << " " << int(c.blue);
    return ::testing::AssertionSuccess();
 }
 } // namespace

@@ -48,6 +48,10 @@ TEST_F(Labels, WidthOnlyAutosizeUsesOneAndAFifthOnWakeAndThePlainWidthLater)
 
    eval("AutoWidthProfile.autoSizeHeight = true; Label.setText(\"Autosized label\");");
    EXPECT_EQ(l->getExtent(), Point2I(S32(width), S32(l->mFont->getHeight()) + 4));
+
+   // With both flags the width on wake is the plain text width.
+   eval("Canvas.setContent(new GuiControl()); Label.setExtent(10, 10); Canvas.setContent(Screen);");
+   EXPECT_EQ(l->getExtent(), Point2I(S32(width), S32(l->mFont->getHeight()) + 4));
 }
 
 TEST_F(Labels, ALabelFollowsItsVariableButNotAChangeOfCaseOnly)

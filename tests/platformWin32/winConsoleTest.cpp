@@ -219,8 +219,8 @@ TEST_F(WinConsoleTest, ConsoleLinesBringBackThePromptAndTypedText)
 {
    type("par");
    readOutput();
-   Con::printMessage("some output");
-   EXPECT_EQ(readOutput(), "% par");
+   Con::printMessage("some\toutput");
+   EXPECT_EQ(readOutput(), "\rsome^output\n% par") << "the line shows its tab as '^'";
    type("tial\r");
    EXPECT_EQ(postedLines(), std::vector<std::string>{"partial"});
 

@@ -2,13 +2,21 @@
 // input, mouse-motion and quit events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
+#include "core/unicode.h"
+#include "game/gameHooks.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
+#include "platform/profiler.h"
+#include "platformWin32/winConsole.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
 
@@ -47,6 +55,10 @@ class WindowMessages : public ::testing::Test
 
    void SetUp() override
    {
+      if (!_StringTable)
+         StringTable::create();
+      if (!Con::isActive())
+         Con::init();
       winState = WindowsPlatformState();
       winState.messageQueueOn = true;
       windowActive = true;
@@ -283,4 +295,95 @@ TEST_F(WindowMessages, CloseEndsThePumpAndPostsAQuitRequest)
    game.records.clear();
    Platform::process();
    EXPECT_TRUE(game.records.empty());
+}
+
+namespace
+{
+std::vector<std::string> gFocusCalls;
+std::vector<std::string> gRenders;
+} // namespace
+
+TEST_F(WindowMessages, ActivationTellsTheScriptOnlyWhileTheGameRuns)
+{
+   gFocusCalls.clear();
+   const StringTableEntry name = StringTable_insert("onWindowFocusChange");
+   Namespace::global()->addCommand(
+       name, +[](SimObject*, S32, const char** argv) { gFocusCalls.push_back(argv[1]); }, "", 2, 2);
+   game.setRunning(true);
+   send(WM_ACTIVATE, WA_INACTIVE);
+   send(WM_ACTIVATE, WA_ACTIVE);
+   EXPECT_EQ(gFocusCalls, (std::vector<std::string>{"0", "1"}));
+   game.setRunning(false);
+   send(WM_ACTIVATE, WA_INACTIVE);
+   EXPECT_EQ(gFocusCalls.size(), 2u);
+   Namespace::global()->lookup(name)->mType = NamespaceEntry::InvalidFunctionType;
+}
+
+TEST_F(WindowMessages, PaintDrawsTheCanvasWhileTheLoopCannot)
+{
+   GameHooks::Canvas saved = GameHooks::canvas();
+   gRenders.clear();
+   GameHooks::canvas().exists = [] { return true; };
+   GameHooks::canvas().renderFrame = [](bool preRenderOnly, bool bufferSwap)
+   { gRenders.push_back(std::string(preRenderOnly ? "pre" : "full") + (bufferSwap ? "+swap" : "")); };
+
+   send(WM_PAINT);
+   EXPECT_TRUE(gRenders.empty()) << "with the focus, the game loop draws";
+   send(WM_KILLFOCUS);
+   send(WM_PAINT);
+   send(WM_SETFOCUS);
+   send(WM_PAINT);
+   send(WM_MENUSELECT);
+   EXPECT_EQ(gRenders, (std::vector<std::string>{"full+swap", "full+swap"}));
+
+   GameHooks::canvas().exists = [] { return false; };
+   send(WM_PAINT);
+   EXPECT_EQ(gRenders.size(), 2u) << "no canvas, nothing drawn";
+   GameHooks::canvas() = saved;
+}
+
+TEST_F(WindowMessages, ThePlatformStepAndThePumpRunInNamedProfilerBlocks)
+{
+   gProfiler->reset();
+   gProfiler->setEnabled(true);
+   {
+      PROFILE_SCOPE(WmTestSwitch);
+   }
+   WinConsole::create();
+   {
+      PROFILE_SCOPE(WmTestFrame);
+      PostMessage(nullptr, WM_USER, 0, 0);
+      Platform::process();
+      send(WM_CLOSE);
+      Platform::process();
+      delete[] convertUTF8toUTF16_create("ab");
+   }
+   WinConsole::destroy();
+   gProfiler->setEnabled(false);
+   {
+      PROFILE_SCOPE(WmTestSwitch);
+   }
+
+   std::vector<std::string> paths;
+   std::vector<std::pair<const ProfilerNode*, std::string>> stack = {{gProfiler->getRoot(), ""}};
+   while (!stack.empty())
+   {
+      auto [node, path] = stack.back();
+      stack.pop_back();
+      for (const ProfilerNode* child = node->firstChild; child; child = child->nextSibling)
+      {
+         std::string childPath = path + "/" + child->marker->name;
+         paths.push_back(childPath);
+         stack.push_back({child, childPath});
+      }
+   }
+   for (const char* expected :
+        {"/WmTestFrame/GetInputManager", "/WmTestFrame/InputManagerCheckCursor", "/WmTestFrame/WinConsoleProcess",
+         "/WmTestFrame/ProcessMessages/ProcessMessages_MAIN/TranslateMessage",
+         "/WmTestFrame/ProcessMessages/ProcessMessages_MAIN/DispatchMessage",
+         "/WmTestFrame/ProcessMessages/ProcessMessages_MAIN/OurDispatchMessages",
+         "/WmTestFrame/ProcessMessages/PostEvent", "/WmTestFrame/GetForegroundWindow", "/WmTestFrame/InputProcess",
+         "/WmTestFrame/convertUTF8toUTF16_create/convertUTF8toUTF16/oneUTF8toUTF32"})
+      EXPECT_NE(std::find(paths.begin(), paths.end(), expected), paths.end()) << expected;
+   gProfiler->reset();
 }

@@ -370,7 +370,10 @@ TEST_F(ActionMapTest, InputMapFileText)
    EXPECT_TRUE(simtest::sawLine("MoveMap.bindCmd(keyboard, \"ctrl " + c + "\", \"echo(\"hi\");\", \"\");"));
    EXPECT_TRUE(simtest::sawLine("MoveMap.bind(keyboard, \"" + b + "\", R, onB);"));
 
-   method(map, "save", "/nowhere/at/all.cs");
-   EXPECT_TRUE(simtest::sawLine("Unable to open file '/nowhere/at/all.cs' for writing."));
+   // A bare name lands in the preferences folder; one that climbs out of it is refused.
+   method(map, "save", "plain.cs");
+   EXPECT_EQ(plxtest::readFile(getPrefsPath("plain.cs")), "// Corvid Input Map File\n" + header + lines);
+   method(map, "save", "../all.cs");
+   EXPECT_TRUE(simtest::sawLine("Unable to open file '../all.cs' for writing."));
    ResManager::destroy();
 }

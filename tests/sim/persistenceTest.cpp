@@ -386,6 +386,15 @@ TEST_F(PersistenceTest, ObjectStreamRoundTripRestoresTheTree)
    EXPECT_TRUE(loaded->at(1)->isProperlyAdded());
 
    EXPECT_STREQ(Con::evaluate("return loadObject(\"noSuchFile.bin\");"), "0");
+
+   // A stream without a "parentGroup" field (one that filtered it, or a
+   // hand-made one) loads into the root group, which frees it at shut-down.
+   plxtest::writeFile(mPrefs + "/saves/bare.bin", std::string("\x0cScriptObject\x00\x00\x00\x00\x00", 18));
+   ResourceManager->addPath(mPrefs.c_str());
+   SimObject* bare = Sim::loadObject((mPrefs + "/saves/bare.bin").c_str());
+   ASSERT_NE(bare, nullptr);
+   EXPECT_TRUE(bare->isProperlyAdded());
+   EXPECT_EQ(bare->getGroup(), Sim::getRootGroup());
 }
 
 TEST_F(PersistenceTest, DamagedObjectStreamsFailCleanly)
@@ -400,6 +409,13 @@ TEST_F(PersistenceTest, DamagedObjectStreamsFailCleanly)
    level->addObject(loose);
    loose->addObject(registered<ScriptObject>());
    loose->addObject(registered<ScriptObject>());
+   // Nor a set nested in one, when a later member is cut.
+   auto* outer = registered<SimSet>();
+   level->addObject(outer);
+   auto* nested = registered<SimSet>();
+   outer->addObject(nested);
+   nested->addObject(registered<ScriptObject>());
+   outer->addObject(registered<ScriptObject>());
    std::string file = mPrefs + "/damaged.bin";
    ASSERT_TRUE(Sim::saveObject(level, file.c_str()));
    std::string whole = plxtest::readFile(file);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/platformMutex.h"
 #include "sim/simDatablock.h"
+#include "sim/simSync.h"
 #include "simTestEnvironment.h"
 
 using simtest::calls;
@@ -317,6 +318,55 @@ TEST_F(SimFixture, LargeQueuesKeepTheirOrder)
       lastIndex = index;
    }
    target->deleteFromSim();
+}
+
+TEST_F(SimFixture, TheQueueChainStaysInFiringOrderThroughCancelsRemovalsAndShifts)
+{
+   SimObject* a = new SimObject;
+   a->addToSim();
+   SimObject* b = new SimObject;
+   b->addToSim();
+   auto chain = []
+   {
+      std::vector<std::string> tags;
+      for (SimEvent* walk = Sim::getEventQueueHead(); walk; walk = walk->nextEvent)
+         tags.push_back(static_cast<TagEvent*>(walk)->tag);
+      return tags;
+   };
+   std::vector<U32> sequences;
+   const SimTime times[] = {50, 10, 30, 10, 40, 20, 30, 60};
+   for (U32 i = 0; i < 8; i++)
+      sequences.push_back(Sim::queueEvent(i % 2 ? b : a, new TagEvent(std::to_string(i)), times[i]));
+   EXPECT_EQ(chain(), (std::vector<std::string>{"1", "3", "5", "2", "6", "4", "0", "7"}));
+
+   // Cancelling the head, one in the middle and the last keeps the chain whole.
+   Sim::cancelQueuedEvent(sequences[1]);
+   Sim::cancelQueuedEvent(sequences[6]);
+   Sim::cancelQueuedEvent(sequences[7]);
+   EXPECT_EQ(chain(), (std::vector<std::string>{"3", "5", "2", "4", "0"}));
+   EXPECT_FALSE(Sim::isQueuedEventPending(sequences[6]));
+
+   // Removing an object takes exactly its own events.
+   b->deleteFromSim();
+   EXPECT_EQ(chain(), (std::vector<std::string>{"2", "4", "0"}));
+
+   // A paused scene shifts every queued time by the same amount; later posts
+   // still find their place.
+   {
+      SimLock lock(Sim::getEventQueueMutex());
+      for (SimEvent* walk = Sim::getEventQueueHead(); walk; walk = walk->nextEvent)
+      {
+         walk->time += 100;
+         walk->startTime += 100;
+      }
+   }
+   Sim::queueEvent(a, new TagEvent("between"), 135);
+   Sim::queueEvent(a, new TagEvent("first"), 5);
+   EXPECT_EQ(chain(), (std::vector<std::string>{"first", "2", "between", "4", "0"}));
+   Sim::runEventsUntil(200);
+   EXPECT_EQ(calls(), (std::vector<std::string>{"first@5", "2@130", "between@135", "4@140", "0@150"}));
+   EXPECT_EQ(Sim::getEventQueueHead(), nullptr);
+   a->deleteFromSim();
 }
 
 //------------------------------------------------------------------------------

@@ -365,6 +365,9 @@ TEST_F(SimFixture, ScheduledMethodsAndCallReachTheObject)
    object->addToSimNamed("SoCaller");
    std::string id = object->getIdText();
    method(object, "call", "ping", "direct");
+   // The method name may be left out: the call then finds no method.
+   EXPECT_STREQ(method(object, "call"), "");
+   EXPECT_FALSE(simtest::sawLine("wrong number of arguments"));
    S32 seq = std::stoi(method(object, "schedule", "25", "ping", "later"));
    EXPECT_GT(seq, 0);
    Sim::advanceTimeBy(24);
@@ -401,4 +404,39 @@ TEST_F(SimFixture, ObjectsOfOneScriptClassKeepTheSharedChain)
    plain->deleteFromSim();
    EXPECT_NE(Con::lookupNamespace("SoShared")->getParent(), nullptr);
    Con::unlinkNamespacesByName("ScriptObject", "SoShared");
+}
+
+TEST_F(SimFixture, RealObjectPointerFieldsFollowTheObjectAndClearWhenItGoes)
+{
+   SimObject* named = new SimObject;
+   named->addToSimNamed("SoTarget");
+   SimObject* plain = new SimObject;
+   plain->addToSim();
+   SimObjectRef ref;
+   auto set = [&ref](S32 argc, const char** argv) { Con::setTypedData(TypeRealSimObjectPtr, &ref, 0, argc, argv); };
+   auto get = [&ref] { return std::string(Con::getTypedData(TypeRealSimObjectPtr, &ref, 0)); };
+
+   EXPECT_EQ(get(), "");
+   const char* byName[] = {"sotarget"};
+   set(1, byName);
+   EXPECT_EQ(ref.get(), named);
+   EXPECT_EQ(get(), "SoTarget");
+   std::string id = plain->getIdText();
+   const char* byId[] = {id.c_str()};
+   set(1, byId);
+   EXPECT_EQ(get(), id) << "an object without a name reads back as its id";
+
+   const char* two[] = {"SoTarget", "x"};
+   set(2, two);
+   EXPECT_TRUE(simtest::sawLine("(TypeRealSimObjectPtr) Cannot set multiple args."));
+   EXPECT_EQ(ref.get(), plain) << "a refused set keeps the value";
+
+   plain->deleteFromSim();
+   EXPECT_EQ(ref.get(), nullptr);
+   EXPECT_EQ(get(), "");
+   const char* missing[] = {"NoSuchObject"};
+   set(1, byName);
+   set(1, missing);
+   EXPECT_EQ(ref.get(), nullptr);
+   named->deleteFromSim();
 }

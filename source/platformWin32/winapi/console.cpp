@@ -149,6 +149,8 @@ void closeConsole()
 
 bool isConsoleOpen() { return state().open; }
 
+bool consoleWritesToStandardOutput() { return state().open && state().out == STDOUT_FILENO; }
+
 void setConsoleTitle(const char* title)
 {
    ConsoleState& s = state();

@@ -38,6 +38,8 @@ bool consoleInputWaiting();
 U32 readConsoleInput(ConsoleKeyRecord* records, U32 max);
 /// Writes the bytes to the console's output handle.
 void writeConsole(const char* text, U32 length);
+/// True while the console is open on the process's standard output.
+bool consoleWritesToStandardOutput();
 
 /// Makes the console use these descriptors instead of the standard ones from
 /// the next openConsole (-1, -1 restores the standard ones).

@@ -91,6 +91,9 @@ bool statEntry(const std::string& path, FileInfo& out)
    struct statx sx;
    bool haveBirth = statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME);
    fillInfo(st, haveBirth ? U64(sx.stx_btime.tv_sec) : 0, haveBirth ? sx.stx_btime.tv_nsec : 0, haveBirth, out);
+   struct stat own;
+   if (lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode))
+      out.attributes |= AttributeReparsePoint;
    return true;
 }
 

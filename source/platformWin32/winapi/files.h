@@ -39,6 +39,7 @@ enum FileAttribute : U32
    AttributeDirectory = 0x10,
    AttributeNormal = 0x80,
    AttributeTemporary = 0x100,
+   AttributeReparsePoint = 0x400, ///< a symbolic link (its target's attributes are the others)
    AttributeOffline = 0x1000,
 };
 
