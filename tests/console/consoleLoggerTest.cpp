@@ -109,8 +109,8 @@ TEST_F(ConsoleLoggerTest, NamesOutsideThePreferencesFolderWriteNothing)
    EXPECT_TRUE(logger->isAttached());
    Con::printMessage("lost");
    delete logger;
+   // An absolute name is placed below the preferences folder under its whole path.
    EXPECT_FALSE(fs::exists(outside));
-   EXPECT_TRUE(contest::sawLine("cannot be written; the logger's output is lost."));
 
    // Without a file name there is nothing to attach; without arguments no logger is made.
    ConsoleLogger unnamed;

@@ -250,8 +250,9 @@ TEST_F(Z2DDrawOrderTest, ScriptMisuseIsReportedAndChangesNothing)
         "z2dSceneGraph::setLayerDrawOrder - Couldn't find/Invalid object 'NoSuchThing'."},
        {"RenderScene.setSceneDrawOrder(RenderScene, FRONT)",
         "z2dSceneGraph::setSceneDrawOrder - Couldn't find/Invalid object 'RenderScene'."},
-       {"RenderScene.setLayerDrawOrder(A, TOP)",
-        "z2dSceneGraph::setLayerDrawOrder - Invalid Draw-Order Command! 'TOP'."},
+       // A word no other code interns: the string table keeps the first spelling it saw.
+       {"RenderScene.setLayerDrawOrder(A, SIDEWAYSISH)",
+        "z2dSceneGraph::setLayerDrawOrder - Invalid Draw-Order Command! 'SIDEWAYSISH'."},
        {"RenderScene.setSceneDrawOrder(A, \"\")", "z2dSceneGraph::setSceneDrawOrder - Invalid Draw-Order Command! ''."},
    };
    for (const Case& c : cases)

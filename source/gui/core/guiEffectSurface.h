@@ -27,6 +27,6 @@ class GuiEffectSurface
    virtual void renderDebug(F32 alpha) = 0;
 };
 
-/// A surface over the graphics layer's screen copy and warp grid; null while
-/// the graphics layer has neither, and the canvas then draws without effect.
+/// A surface over the graphics layer's screen copy and a warp grid of
+/// columns x rows vertices.
 std::unique_ptr<GuiEffectSurface> createEffectSurface(U32 columns, U32 rows);
