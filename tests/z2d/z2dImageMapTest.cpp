@@ -470,12 +470,13 @@ TEST_F(Z2DImageMapTest, AMaskStageShowsThroughOnlyWhileItIsOn)
       // mask's colour, and cuts it away where the mask is clear.
       EXPECT_EQ(pixel(60, 80), Blue);
       EXPECT_EQ(pixel(100, 80), Black);
-      // A negative mask screens the mask over the whole sprite.
+      // A negative mask screens the mask over the sprite. The program keeps
+      // the sprite's own alpha; the fixed-function combiners take the
+      // mask's, so there the clear half is cut away.
       sprite->getStages().setUsePositive(false);
       render();
       EXPECT_EQ(pixel(60, 80), ColorI(255, 0, 255));
-      if (program)
-         EXPECT_EQ(pixel(100, 80), Red);
+      EXPECT_EQ(pixel(100, 80), program ? Red : Black);
       sprite->getStages().setUsePositive(true);
    }
    Platform::setWorkingDirectory(oldWorkingDir.c_str());
