@@ -500,14 +500,9 @@ bool z2dImageMapDatablock::validateFrames()
                         mFrameCount, S32(mAcquiredFrames));
       return fail(ErrorFrameCount);
    }
-   // A run without a display (a server, a headless test) has no GL to ask:
-   // the frames are still cut and packed, for the size most drivers offer.
-   GLint hardware = HeadlessMaxTextureSize;
-   if (plxgl_glGetIntegerv.isBound())
-   {
-      hardware = 0;
-      glGetIntegerv(GL_MAX_TEXTURE_SIZE, &hardware);
-   }
+   // A run without a display has no GL to ask: the frames are still cut and
+   // packed, for the size most drivers offer.
+   const S32 hardware = deviceMaxTextureSize();
    const S32 fixed = Con::getIntVariable("$pref::Z2D::imageMapFixedMaxTextureSize", 0);
    mFixedMaxTextureSize = false;
    if (fixed == 0)
@@ -773,6 +768,15 @@ ConsoleMethod(z2dImageMapDatablock, getTexturePageFrameCount, S32, 3, 3, "(page)
    return validPage(object, page, "getTexturePageFrameCount", "Texture Page")
               ? S32(object->getPage(U32(page)).frameCount)
               : 0;
+}
+
+S32 z2dImageMapDatablock::deviceMaxTextureSize()
+{
+   if (!plxgl_glGetIntegerv.isBound())
+      return HeadlessMaxTextureSize;
+   GLint hardware = 0;
+   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &hardware);
+   return S32(hardware);
 }
 
 ConsoleFunction(recompileAllImageMaps, void, 1, 1, "() Recompiles every image map.")

@@ -142,6 +142,9 @@ class z2dImageMapDatablock : public z2dBaseDatablock
    /// The process-wide outcome of the last compile step and its text.
    static S32 getErrorCode() { return smErrorCode; }
    static const char* getErrorText(S32 code);
+   /// The graphics device's largest texture side; without a display (a
+   /// server, a headless test) the size most drivers offer.
+   static S32 deviceMaxTextureSize();
    static const char* getModeName(S32 mode);
    static const char* getFilterName(S32 mode);
 

@@ -335,8 +335,11 @@ bool z2dImageMapDatablock::uploadTextures()
             char path[256];
             platformSprintf(path, sizeof(path), "imageMapDump/%s_Page_%d.png", getName() ? getName() : "",
                             S32(page.index));
+            // The engine writes only below the user's preferences folder; a
+            // map name that would climb out of it gets no dump.
+            StringTableEntry target = getPrefsPath(path);
             FileStream stream;
-            if (ResourceManager && ResourceManager->openFileForWrite(stream, path))
+            if (target && ResourceManager && ResourceManager->openFileForWrite(stream, target))
                page.bitmap->encodePng(stream, false);
             stream.close();
          }

@@ -39,6 +39,17 @@ class z2dVector : public Point2F
    /// atan2(a.y, a.x) - atan2(b.y, b.x) in degrees, plus 360 when negative.
    static F32 relativeAngle(const z2dVector& a, const z2dVector& b);
 
+   /// Dot products with the game camera's horizontal and vertical axes, read
+   /// at each call (unturned axes while the game holds no camera).
+   F32 horizontalComponent() const;
+   F32 verticalComponent() const;
+   /// Move the vector in place along an axis by an amount, or until its
+   /// component along that axis is the value; return the moved vector.
+   z2dVector& addHorizontal(F32 amount);
+   z2dVector& setHorizontal(F32 value);
+   z2dVector& addVertical(F32 amount);
+   z2dVector& setVertical(F32 value);
+
    /// a + t (b - a).
    static z2dVector lerp(const z2dVector& a, const z2dVector& b, F32 t)
    {

@@ -3,6 +3,8 @@
 // clock, and sprites drawn on a real GL context and probed pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "dgl/gTexManager.h"
+#include "harness/testEnvironment.h"
+#include "platform/platform.h"
 #include "z2dRenderFixture.h"
 
 using z2dtest::eval;
@@ -42,7 +46,7 @@ class Z2DImageMapTest : public z2dtest::Z2DRenderFixture
       // atomic rename, so a reader never sees a half-written file.
       std::filesystem::create_directories("z2dimages");
       const std::string unique = std::to_string(::getpid());
-      for (const char* name : {"cells.png", "cells.jpg", "cells.gif", "key.png"})
+      for (const char* name : {"cells.png", "cells.jpg", "cells.gif", "key.png", "mask.png"})
       {
          const std::string target = std::string("z2dimages/") + name;
          std::filesystem::copy_file(std::string(PLX_TEST_DATA_DIR) + "/z2d/" + name, target + "." + unique,
@@ -198,6 +202,48 @@ TEST_F(Z2DImageMapTest, FourPaddedFramesPackIntoOneSquarePageWithNoWaste)
    // A power-of-two bitmap drops its border.
    eval("new z2dImageMapDatablock(Whole) { imageName = \"z2dimages/cells.png\"; imageMode = FULL; };");
    EXPECT_TRUE(map("Whole")->getFilterPad()) << "100 x 64 is not a power of two on both axes";
+}
+
+// The expected pages in tests/data/z2d/pages were dumped once by this test
+// (the maps below, $pref::Z2D::imageMapDumpTextures on) and checked by eye:
+// every cell in its own node with a one-texel border of its edge colours, the
+// key frames packed without borders. ImageMagick must count no differing pixel.
+TEST_F(Z2DImageMapTest, DumpedPagesMatchTheExpectedPicturesPixelForPixel)
+{
+   // Dumps land in the preferences folder, here a scratch one.
+   const char* oldData = std::getenv("XDG_DATA_HOME");
+   const std::string savedData = oldData ? oldData : "";
+   const std::string data = plxtest::makeScratchDir("z2dPages");
+   ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+   eval("$pref::Z2D::imageMapDumpTextures = true; $pref::Z2D::imageMapFixedMaxTextureSize = 64;");
+   eval("new z2dImageMapDatablock(PagesCells) { imageName = \"z2dimages/cells.png\"; imageMode = CELL; "
+        "cellWidth = 30; cellHeight = 30; cellStrideX = 32; cellStrideY = 32; filterPad = true; };");
+   eval("new z2dImageMapDatablock(PagesKeys) { imageName = \"z2dimages/key.png\"; imageMode = KEY; "
+        "filterPad = false; };");
+   eval("$pref::Z2D::imageMapDumpTextures = false; $pref::Z2D::imageMapFixedMaxTextureSize = 0;");
+   const std::string dumps = std::string(getPrefsPath("imageMapDump"));
+   if (oldData)
+      ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+   else
+      ::unsetenv("XDG_DATA_HOME");
+   ASSERT_EQ(map("PagesCells")->getPageCount(), 2u);
+   ASSERT_EQ(map("PagesKeys")->getPageCount(), 1u);
+   for (const char* page : {"PagesCells_Page_0", "PagesCells_Page_1", "PagesKeys_Page_0"})
+   {
+      SCOPED_TRACE(page);
+      const std::string actual = dumps + "/" + page + ".png";
+      ASSERT_TRUE(std::filesystem::exists(actual));
+      const std::string command = "compare -metric AE '" + plxtest::dataPath(std::string("z2d/pages/") + page) +
+                                  ".png' '" + actual + "' null: 2>&1";
+      FILE* pipe = ::popen(command.c_str(), "r");
+      ASSERT_NE(pipe, nullptr);
+      char output[256] = {};
+      const size_t read = std::fread(output, 1, sizeof(output) - 1, pipe);
+      output[read] = 0;
+      const int status = ::pclose(pipe);
+      EXPECT_EQ(std::string(output), "0") << command;
+      EXPECT_EQ(status, 0) << command;
+   }
 }
 
 TEST_F(Z2DImageMapTest, StaticSpritesDrawTheirFramesAndNothingWithoutAMap)
@@ -386,6 +432,57 @@ TEST_F(Z2DImageMapTest, StageSettersKeepToTheirStagesAndTheirClassRules)
    EXPECT_EQ(still->getStages().getTextureObject(0), nullptr);
    render();
 }
+TEST_F(Z2DImageMapTest, AMaskStageShowsThroughOnlyWhileItIsOn)
+{
+   cellMap();
+   eval("new z2dImageMapDatablock(HalfMask) { imageName = \"z2dimages/mask.png\"; imageMode = FULL; "
+        "filterMode = NONE; filterPad = false; };");
+   ASSERT_NE(map("HalfMask"), nullptr);
+   // The mask object draws itself too: out of the way of the probes.
+   z2dStaticSprite* mask = addSprite<z2dStaticSprite>(z2dVector(280, 200), z2dVector(32, 32));
+   mask->assignName("HalfMaskObject");
+   ASSERT_TRUE(mask->setImageMap("HalfMask", 0));
+   z2dStaticSprite* sprite = addSprite<z2dStaticSprite>(z2dVector(80, 80), z2dVector(64, 64));
+   ASSERT_TRUE(sprite->setImageMap("Cells", 0));
+   runTicks(1);
+
+   // Through the fragment program (the demo's, from a scratch working folder)
+   // and through the fixed-function combiners.
+   const std::string oldWorkingDir = Platform::workingDirectory();
+   const std::string dir = plxtest::makeScratchDir("z2dMask");
+   ASSERT_TRUE(plxtest::writeFile(dir + "/mask.frag", plxtest::readFile(plxtest::dataPath("../../demo/mask.frag"))));
+   ASSERT_TRUE(Platform::setWorkingDirectory(dir.c_str()));
+   for (const bool program : {true, false})
+   {
+      eval(std::string("setCorvidUseShader(") + (program ? "true" : "false") + ");");
+      if (program && eval("return getUseShader() && getShaderSupport();") != "1")
+         continue;
+      SCOPED_TRACE(program ? "program" : "fixed function");
+      sprite->getStages().setRenderTexture(false, 0);
+      render();
+      EXPECT_EQ(pixel(60, 80), Red);
+      EXPECT_EQ(pixel(100, 80), Red);
+
+      sprite->getStages().setTexObjectName("HalfMaskObject", 0);
+      ASSERT_TRUE(sprite->getStages().getEnabled(0));
+      render();
+      // A positive mask keeps the sprite where the mask is opaque, in the
+      // mask's colour, and cuts it away where the mask is clear.
+      EXPECT_EQ(pixel(60, 80), Blue);
+      EXPECT_EQ(pixel(100, 80), Black);
+      // A negative mask screens the mask over the sprite. The program keeps
+      // the sprite's own alpha; the fixed-function combiners take the
+      // mask's, so there the clear half is cut away.
+      sprite->getStages().setUsePositive(false);
+      render();
+      EXPECT_EQ(pixel(60, 80), ColorI(255, 0, 255));
+      EXPECT_EQ(pixel(100, 80), program ? Red : Black);
+      sprite->getStages().setUsePositive(true);
+   }
+   Platform::setWorkingDirectory(oldWorkingDir.c_str());
+   eval("setCorvidUseShader(false);");
+}
+
 TEST_F(Z2DImageMapTest, PicturesSaveAndLoadWithTheirMapsAnimationsAndPolygons)
 {
    cellMap();

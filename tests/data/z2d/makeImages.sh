@@ -15,3 +15,5 @@ convert -size 40x20 xc:'#ff00ff' \
 # The same cells as a JPEG and a GIF (other loaders, same layout).
 convert cells.png -quality 100 cells.jpg
 convert cells.png cells.gif
+# A 32x32 mask: the left half opaque blue, the right half fully transparent.
+convert -size 32x32 xc:none -fill '#0000ff' -draw 'rectangle 0,0 15,31' PNG32:mask.png
