@@ -47,6 +47,8 @@ function Demo::step()
 function onExit()
 {
    echo("Sample game: the ball rolled to " @ DemoBall.Position @ " in " @ DemoScene.getSceneTime() @ " s of scene time.");
+   for (%i = 0; isObject($demo::block[%i]); %i++)
+      echo("Sample game: block " @ %i @ " came to " @ $demo::block[%i].Position);
    echo("Sample game: goodbye after " @ $Demo::frames @ " frames.");
 }
 

@@ -1,6 +1,6 @@
 // The sample game's scene: a scene window behind the dialog shows an animated
 // sprite cut from a four-cell image (spinner.png, made with ImageMagick) and
-// blocks that fall under the scene's constant force.
+// blocks that fall under the scene's constant force onto a floor.
 
 if (!isObject(DemoScreen))
    return;
@@ -43,12 +43,31 @@ new z2dAnimatedSprite(DemoSpinner)
    animationName = DemoSpinAnimation;
 };
 
+// The floor: an immovable box across the bottom of the view.
+new z2dStaticSprite(DemoFloor)
+{
+   scenegraph = DemoWorld;
+   Position = "0 30";
+   Size = "90 6";
+   imageMap = DemoSpinnerMap;
+   frame = 0;
+   Immovable = true;
+   CollisionActiveReceive = true;
+   CollisionDetectionMode = POLYGON;
+};
+
 for ($demo::i = 0; $demo::i < 4; $demo::i++)
-   new z2dStaticSprite()
+   $demo::block[$demo::i] = new z2dStaticSprite()
    {
       scenegraph = DemoWorld;
-      Position = (-10 + $demo::i * 12) SPC -30;
+      Position = (-10 + $demo::i * 12) SPC (-30 - $demo::i * 4);
       Size = "6 6";
       imageMap = DemoSpinnerMap;
       frame = $demo::i;
+      CollisionActiveSend = true;
+      CollisionActiveReceive = true;
+      CollisionDetectionMode = POLYGON;
+      CollisionResponseMode = RIGID;
+      Restitution = 0.3;
+      Friction = 0.5;
    };
