@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "core/fileStream.h"
 #include "core/chunkFile.h"
 #include "core/iTickable.h"
@@ -20,6 +22,7 @@
 #include "platform/platformAssert.h"
 #include "platform/platformCPU.h"
 #include "platform/platformInput.h"
+#include "platform/platformNet.h"
 #include "platform/platformTimer.h"
 #include "platform/profiler.h"
 #include "platform/timeManager.h"
@@ -137,7 +140,11 @@ void DemoGame::stopApplication()
 
 bool DemoGame::startEngineServices()
 {
-   // No socket layer is built into this program, so there is nothing to start first.
+   if (!Net::startUp())
+   {
+      Platform::AlertOK("Network Error", "Unable to initialize the network... aborting.");
+      return false;
+   }
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocatorSize);
    StringTable::create();
@@ -161,6 +168,8 @@ bool DemoGame::startEngineServices()
 
    Platform::startUp();
    WinConsole::create();
+   TelnetConsole::create();
+   TelnetDebugger::create();
    return true;
 }
 
@@ -171,6 +180,8 @@ void DemoGame::stopEngineServices()
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Platform::tearDown();
+   TelnetDebugger::destroy();
+   TelnetConsole::destroy();
    WinConsole::destroy();
    Zip::ZipArchive::shutDown();
    Con::shutdown();
@@ -180,6 +191,7 @@ void DemoGame::stopEngineServices()
    StringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
+   Net::shutdown();
 }
 
 bool DemoGame::startGameRuntime(S32 argc, const char** argv)
@@ -278,8 +290,8 @@ void DemoGame::runLoopPass()
       journalProcess();
    }
    {
-      // The socket layer is not part of this program: nothing to poll.
       PROFILE_SCOPE(NetProcessMain);
+      Net::process();
    }
    {
       PROFILE_SCOPE(PlatformProcessMain);
@@ -289,9 +301,13 @@ void DemoGame::runLoopPass()
    }
    {
       PROFILE_SCOPE(TelconsoleProcessMain);
+      if (TelConsole)
+         TelConsole->process();
    }
    {
       PROFILE_SCOPE(TelDebuggerProcessMain);
+      if (TelDebugger)
+         TelDebugger->process();
    }
    {
       PROFILE_SCOPE(TimeManagerProcessMain);
