@@ -8,6 +8,7 @@
 #include "console/parser.h"
 #include "console/scanner.h"
 #include "console/scriptHash.h"
+#include "console/telnetDebugger.h"
 #include "core/fileStream.h"
 #include "core/stream.h"
 #include "core/stringTable.h"
@@ -106,7 +107,8 @@ CodeBlock::CodeBlock() { mRoot = StringTable_insert("", true); }
 
 CodeBlock::~CodeBlock()
 {
-   // The remote debugger, once present, forgets this block here.
+   if (TelDebugger)
+      TelDebugger->clearCodeBlockPointers(this);
    if (name)
       removeFromCodeList();
    freeContents();
@@ -693,7 +695,8 @@ void CodeBlock::buildLineList()
       CodeWord index = lineBreakPairs[i * 2 + 1];
       lineBreakPairs[i * 2] = (lineBreakPairs[i * 2] << 8) | (code[index] & 0xFF);
    }
-   // The remote debugger, once present, re-applies its breakpoints here.
+   if (TelDebugger)
+      TelDebugger->addAllBreakpoints(this);
 }
 
 void CodeBlock::rebuildInternal()

@@ -16,6 +16,7 @@
 #include "console/interpreterObjects.h"
 #include "console/scanner.h"
 #include "console/stringStack.h"
+#include "console/telnetDebugger.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
 
@@ -772,6 +773,8 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    const char* curStrings;
    U32 curStringsSize;
    bool pushedFrame = false;
+   // A frame of its own (not one shared with a caller): the debugger tracks these.
+   bool freshFrame = false;
    // The frame this run pushed: its slots cache the entries of our locals.
    VariableTable* frame = nullptr;
    const LocalScope* scope;
@@ -788,6 +791,7 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
          traceEntering(packageName, thisNamespace, functionName, bound, argv);
       gEvalState.pushFrame(functionName, thisNamespace);
       pushedFrame = true;
+      freshFrame = true;
       frame = gEvalState.stack.back();
       frame->useSlots(mInternal->names.data() + scope->firstName, scope->slotCount);
       for (U32 i = 0; i < bound; i++)
@@ -814,6 +818,7 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
       {
          gEvalState.pushFrame(nullptr, nullptr);
          pushedFrame = true;
+         freshFrame = true;
       }
       else if (!gEvalState.stack.empty())
       {
@@ -832,6 +837,8 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
       frame->useSlots(mInternal->names.data() + scope->firstName, pushedFrame ? scope->slotCount : noFrameSlots);
    }
    const StringTableEntry* localNames = mInternal->names.data() + scope->firstName;
+   if (freshFrame && TelDebugger)
+      TelDebugger->pushStackFrame();
 
    CodeBlock* saveCodeBlock = getCurrentBlock();
    setCurrentBlock(this);
@@ -1975,9 +1982,15 @@ op_Breakpoint:
       gEvalState.stack.back()->code = this;
       gEvalState.stack.back()->ip = ip - 1;
    }
-   // The remote debugger, once present, is told of the stop here. Then the
-   // instruction the breakpoint replaced runs.
+   // The replaced instruction is looked up first: the debugger may disarm
+   // this line while it holds, and the lookup then finds nothing.
    instruction = mInternal->breakpointOp(ip - 1);
+   if (TelDebugger)
+   {
+      U32 line, saved;
+      lineAtIndex(ip - 1, line, saved);
+      TelDebugger->executionStopped(this, line);
+   }
    goto* sLabels[instruction];
 }
 
@@ -1996,6 +2009,8 @@ execFinished:
 #undef NEED_STRING_ROOM
 #undef FORGET_OBJECT_AND_DOCS
    // A value that is a local's own text is copied when the local goes.
+   if (freshFrame && TelDebugger)
+      TelDebugger->popStackFrame();
    if (pushedFrame)
       gEvalState.popFrame();
    if (sAborting && unregisteredNewObject && objectTable().destroy)

@@ -4,6 +4,8 @@
 
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "console/telnetConsole.h"
+#include "console/telnetDebugger.h"
 #include "core/fileStream.h"
 #include "core/chunkFile.h"
 #include "core/iTickable.h"
@@ -20,6 +22,7 @@
 #include "platform/platformAssert.h"
 #include "platform/platformCPU.h"
 #include "platform/platformInput.h"
+#include "platform/platformNet.h"
 #include "platform/platformTimer.h"
 #include "platform/profiler.h"
 #include "platform/timeManager.h"
@@ -141,7 +144,11 @@ void DemoGame::stopApplication()
 
 bool DemoGame::startEngineServices()
 {
-   // No socket layer is built into this program, so there is nothing to start first.
+   if (!Net::startUp())
+   {
+      Platform::AlertOK("Network Error", "Unable to initialize the network... aborting.");
+      return false;
+   }
    PlatformAssert::create();
    FrameAllocator::init(FrameAllocatorSize);
    StringTable::create();
@@ -165,6 +172,8 @@ bool DemoGame::startEngineServices()
 
    Platform::startUp();
    WinConsole::create();
+   TelnetConsole::create();
+   TelnetDebugger::create();
    return true;
 }
 
@@ -175,6 +184,8 @@ void DemoGame::stopEngineServices()
    if (TextureManager::isCreated())
       TextureManager::preDestroy();
    Platform::tearDown();
+   TelnetDebugger::destroy();
+   TelnetConsole::destroy();
    WinConsole::destroy();
    Zip::ZipArchive::shutDown();
    Con::shutdown();
@@ -184,6 +195,7 @@ void DemoGame::stopEngineServices()
    StringTable::destroy();
    FrameAllocator::destroy();
    PlatformAssert::destroy();
+   Net::shutdown();
 }
 
 bool DemoGame::startGameRuntime(S32 argc, const char** argv)
@@ -282,8 +294,8 @@ void DemoGame::runLoopPass()
       journalProcess();
    }
    {
-      // The socket layer is not part of this program: nothing to poll.
       PROFILE_SCOPE(NetProcessMain);
+      Net::process();
    }
    {
       PROFILE_SCOPE(PlatformProcessMain);
@@ -291,9 +303,13 @@ void DemoGame::runLoopPass()
    }
    {
       PROFILE_SCOPE(TelconsoleProcessMain);
+      if (TelConsole)
+         TelConsole->process();
    }
    {
       PROFILE_SCOPE(TelDebuggerProcessMain);
+      if (TelDebugger)
+         TelDebugger->process();
    }
    {
       PROFILE_SCOPE(TimeManagerProcessMain);

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "platform/platformGL.h"
 #include "platform/platformInput.h"
+#include "platform/platformNet.h"
 #include "sim/simBase.h"
 
 namespace
@@ -80,7 +81,7 @@ ConsoleFunction(lockMouse, void, 2, 2, "(bool isLocked)") { Input::lockMouse(pla
 
 ConsoleFunction(setNetPort, bool, 2, 2, "(int port) Reopens the UDP port.")
 {
-   return GameHooks::net().openPort && GameHooks::net().openPort(platformAtoi(argv[1]));
+   return Net::openPort(platformAtoi(argv[1]));
 }
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename) Records the session into the journal.")

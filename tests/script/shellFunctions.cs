@@ -13,7 +13,10 @@ check($currentVersion $= "1.23" && $currentVersionAppend $= "", "current version
 check($MROk == 1 && $MRCancel == 2 && $MRRetry == 3 && $MRDontSave == 4, "message box results");
 check($Video::texResidentPercentage == -1 && $Video::textureCacheMisses == -1, "texture figures");
 check(isObject(GlobalActionMap) && ActiveActionMapSet.getObject(0) == GlobalActionMap.getId(), "global action map");
-check(!setNetPort(28000), "no network layer to open a port");
+// Port 0 lets the system pick a free one, on the bind address when one is set.
+$Pref::Net::BindAddress = "127.0.0.1";
+check(setNetPort(0), "UDP port opens");
+$Pref::Net::BindAddress = "";
 
 // Only a scale above 0 is taken.
 setTimeScale(2.5);

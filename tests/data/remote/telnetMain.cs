@@ -1,0 +1,6 @@
+// Opens the remote console on the port given as the last argument and waits
+// for the client to end the run with quit().
+$Pref::Telnet::RetryDelay = 300;
+$Pref::Telnet::LoginTimeout = 1000;
+$Con::Prompt = "% ";
+telnetSetParameters($Game::argv[$Game::argc - 1], "secret", "watch");
