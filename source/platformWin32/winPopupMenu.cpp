@@ -21,6 +21,20 @@ U32 gMenuCount = 0;
 // Every menu owns the block of ids number x 100 to number x 100 + 99.
 constexpr U32 IdsPerMenu = 100;
 
+// A titled item's label is "title<tab>accelerator" (at most 1024 bytes); an
+// untitled one is a separator.
+void setLabel(MenuItem& item, const char* title, const char* accelerator)
+{
+   if (!title || !*title)
+   {
+      item.separator = true;
+      return;
+   }
+   char label[1024];
+   platformSprintf(label, sizeof(label), "%s\t%s", title, accelerator ? accelerator : "");
+   item.text = label;
+}
+
 void redrawMenuBar()
 {
    if (winState.appWindow)
@@ -88,14 +102,7 @@ S32 PopupMenu::insertItem(S32 pos, const char* title, const char* accelerator)
    const U32 id = mData->menuNumber * IdsPerMenu + ++mData->itemCount;
    MenuItem item;
    item.id = id;
-   if (title && *title)
-   {
-      char label[1024];
-      platformSprintf(label, sizeof(label), "%s\t%s", title, accelerator ? accelerator : "");
-      item.text = label;
-   }
-   else
-      item.separator = true;
+   setLabel(item, title, accelerator);
    if (!InsertMenuItem(mData->menu, UINT(pos), item))
       return -1;
    redrawMenuBar();
@@ -124,14 +131,7 @@ S32 PopupMenu::insertSubMenu(S32 pos, const char* title, PopupMenu* subMenu)
    item.id = id;
    item.subMenu = subMenu->mData->menu;
    item.itemData = subMenu;
-   if (title && *title)
-   {
-      char label[1024];
-      platformSprintf(label, sizeof(label), "%s\t%s", title, "");
-      item.text = label;
-   }
-   else
-      item.separator = true;
+   setLabel(item, title, "");
    if (!InsertMenuItem(mData->menu, UINT(pos), item))
       return -1;
    subMenus->addObject(subMenu);
