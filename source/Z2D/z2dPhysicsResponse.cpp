@@ -149,8 +149,18 @@ void z2dPhysics::resolveOverlap(z2dCollisionStatus& status)
    status.separation = v.length();
    z2dVector extra = v;
    extra.scaleToLength(ContactGap);
-   if (status.resolveSender && status.sourcePhysics)
-      status.sourcePhysics->setPosition(status.sourcePhysics->mPosition + v + extra);
+   z2dPhysics* sender = status.resolveSender ? status.sourcePhysics : nullptr;
+   z2dPhysics* receiver = status.resolveReceiver ? status.destinationPhysics : nullptr;
+   const F32 senderShare = sender && !sender->isImmovable() ? sender->getInverseMass() : 0.0f;
+   const F32 receiverShare = receiver && !receiver->isImmovable() ? receiver->getInverseMass() : 0.0f;
+   if (sender && receiverShare > 0.0f && senderShare > 0.0f)
+   {
+      const F32 part = senderShare / (senderShare + receiverShare);
+      sender->setPosition(sender->mPosition + (v + extra) * part);
+      receiver->setPosition(receiver->mPosition - (v + extra) * (1.0f - part));
+   }
+   else if (sender)
+      sender->setPosition(sender->mPosition + v + extra);
    status.handled = true;
 }
 

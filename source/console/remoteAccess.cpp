@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/journal.h"
 #include "platform/platform.h"
 #include "platform/platformNet.h"
 
@@ -29,9 +30,16 @@ S32 openRemoteListenSocket(S32 port)
    return socket;
 }
 
+U32 remoteClockMs()
+{
+   U32 now = Platform::realTimeMs();
+   Journal::syncU32(now);
+   return now;
+}
+
 bool LoginLockout::isLockedOut(const NetworkAddress& peer)
 {
-   const U32 now = Platform::realTimeMs();
+   const U32 now = remoteClockMs();
    // Compared as a signed difference, so the tick counter's wrap does no harm.
    for (auto it = mUntil.begin(); it != mUntil.end();)
       it = S32(now - it->second) >= 0 ? mUntil.erase(it) : std::next(it);
@@ -44,5 +52,5 @@ void LoginLockout::lock(const NetworkAddress& peer, S32 delayMs)
       return;
    if (mUntil.size() >= MaxPeers)
       mUntil.erase(mUntil.begin());
-   mUntil[keyOf(peer)] = Platform::realTimeMs() + U32(delayMs);
+   mUntil[keyOf(peer)] = remoteClockMs() + U32(delayMs);
 }

@@ -10,6 +10,11 @@
 /// the socket, or -1.
 S32 openRemoteListenSocket(S32 port);
 
+/// The real-time clock of the remote consoles (login time-outs, lock-outs,
+/// waits). It goes through the journal, so a recorded session replays with the
+/// same decisions however fast the playback runs.
+U32 remoteClockMs();
+
 /// Peers that failed to log in, each with the time it may try again. The table
 /// is bounded: expired entries go on every look-up and the oldest entry makes
 /// room when it is full.

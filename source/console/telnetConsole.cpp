@@ -111,7 +111,7 @@ void TelnetConsole::acceptClient()
    TelnetClient* client = new TelnetClient;
    client->socket = socket;
    client->curLine[0] = 0;
-   client->connectTime = Platform::realTimeMs();
+   client->connectTime = remoteClockMs();
    client->peer = address;
    send(client, Greeting, platformStrlen(Greeting) + 1);
    client->nextClient = mClientList;
@@ -175,7 +175,7 @@ void TelnetConsole::process()
    if (mAcceptSocket != -1)
       acceptClient();
 
-   const U32 now = Platform::realTimeMs();
+   const U32 now = remoteClockMs();
    const S32 loginTimeout = Con::getIntVariable("$Pref::Telnet::LoginTimeout", 60000);
    for (TelnetClient* client = mClientList; client; client = client->nextClient)
    {

@@ -25,7 +25,7 @@ void debuggerConsumer(Con::ConsoleLogLevel, const char* line)
 }
 
 /// Elapsed past a time limit in milliseconds; 0 or less means no limit.
-bool timedOut(U32 start, S32 limitMs) { return limitMs > 0 && Platform::realTimeMs() - start >= U32(limitMs); }
+bool timedOut(U32 start, S32 limitMs) { return limitMs > 0 && remoteClockMs() - start >= U32(limitMs); }
 } // namespace
 
 void TelnetDebugger::create()
@@ -99,7 +99,7 @@ void TelnetDebugger::setDebugParameters(S32 port, const char* password, bool wai
 
    // The script waits here for a client to log in and resume it, as long as
    // the time limit allows (none by default).
-   const U32 start = Platform::realTimeMs();
+   const U32 start = remoteClockMs();
    const S32 limit = Con::getIntVariable("$Pref::Debugger::WaitTimeout", 0);
    while (mState != Connected && !timedOut(start, limit))
    {
@@ -445,7 +445,7 @@ void TelnetDebugger::breakProcess()
 {
    sendBreak();
    mProgramPaused = true;
-   const U32 start = Platform::realTimeMs();
+   const U32 start = remoteClockMs();
    const S32 limit = Con::getIntVariable("$Pref::Debugger::WaitTimeout", 0);
    while (mProgramPaused)
    {

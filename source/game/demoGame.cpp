@@ -290,10 +290,6 @@ void DemoGame::runLoopPass()
 {
    PROFILE_SCOPE(MainLoop);
    {
-      PROFILE_SCOPE(JournalMain);
-      journalProcess();
-   }
-   {
       PROFILE_SCOPE(NetProcessMain);
       Net::process();
    }
@@ -314,6 +310,12 @@ void DemoGame::runLoopPass()
    {
       PROFILE_SCOPE(TimeManagerProcessMain);
       TimeManager::process();
+   }
+   {
+      // Playback replays a recorded pass here, where recording wrote it: after
+      // the polls of the pass have read back what they stored.
+      PROFILE_SCOPE(JournalMain);
+      journalProcess();
    }
    {
       PROFILE_SCOPE(GameProcessEvents);

@@ -16,6 +16,7 @@
 #include "game/gameHooks.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"
+#include "platform/platformFile.h"
 #include "platform/platformGL.h"
 #include "platform/platformInput.h"
 #include "platform/platformNet.h"
@@ -86,14 +87,22 @@ ConsoleFunction(setNetPort, bool, 2, 2, "(int port) Reopens the UDP port.")
 
 ConsoleFunction(saveJournal, void, 2, 2, "(string filename) Records the session into the journal.")
 {
+   // A journal is a file the script writes: it goes where every script write goes.
+   StringTableEntry path = ScriptFilePaths::writePath(argv[1]);
+   if (!path || !path[0] || !Platform::createPathDirectories(path))
+   {
+      Con::printError("saveJournal: cannot write the journal \"%s\".", argv[1]);
+      return;
+   }
    if (Game)
-      Game->saveJournal(argv[1]);
+      Game->saveJournal(path);
 }
 
 ConsoleFunction(playJournal, void, 2, 3, "(string filename, bool break=false) Plays a recorded journal back.")
 {
+   StringTableEntry path = ScriptFilePaths::readPath(argv[1]);
    if (Game)
-      Game->playJournal(argv[1], argc > 2 && platformAtob(argv[2]));
+      Game->playJournal(path ? path : "", argc > 2 && platformAtob(argv[2]));
 }
 
 ConsoleFunction(getSimTime, S32, 1, 1, "() The simulation time in ms.") { return S32(Sim::currentTime()); }

@@ -132,21 +132,29 @@ void GameInterface::dispatchEvent(const PlatformEventHeader* event)
 
 void GameInterface::journalProcess()
 {
-   if (!Journal::isPlaying())
-      return;
-
+   // A recorded pass wrote the values its polls stored, then its events, the
+   // time event last. One playback pass replays one recorded pass: the caller
+   // polls first, then this dispatches the records up to the next time event.
    alignas(8) U8 buffer[MaxPlatformEventSize];
-   switch (Journal::readRecord(buffer, sizeof(buffer)))
+   while (Journal::isPlaying() && mRunning)
    {
-   case Journal::RecordRead:
-      // The last record with the break option: stop in an attached debugger first.
-      if (Journal::isBreakSet() && Journal::isAtEnd() && Platform::isDebuggerPresent())
-         Platform::debugBreak();
-      dispatchEvent(reinterpret_cast<const PlatformEventHeader*>(buffer));
-      break;
-   case Journal::EndOfJournal:
-   case Journal::BadRecord:
-      Journal::endPlayback();
-      break;
+      switch (Journal::readRecord(buffer, sizeof(buffer)))
+      {
+      case Journal::RecordRead:
+      {
+         // The last record with the break option: stop in an attached debugger first.
+         if (Journal::isBreakSet() && Journal::isAtEnd() && Platform::isDebuggerPresent())
+            Platform::debugBreak();
+         const auto* record = reinterpret_cast<const PlatformEventHeader*>(buffer);
+         dispatchEvent(record);
+         if (record->type == TimeEventType)
+            return;
+         break;
+      }
+      case Journal::EndOfJournal:
+      case Journal::BadRecord:
+         Journal::endPlayback();
+         return;
+      }
    }
 }

@@ -47,7 +47,8 @@ class GameInterface
    // Journal starters and the journal's value channel (see Journal).
    void saveJournal(const char* fileName) { Journal::record(fileName); }
    void playJournal(const char* fileName, bool journalBreak = false) { Journal::play(fileName, journalBreak); }
-   /// One playback step: reads the next recorded event and dispatches it.
+   /// One playback step: reads the recorded events up to and including the next
+   /// time event and dispatches them.
    void journalProcess();
    bool journalReadU32(U32& value) { return Journal::readU32(value); }
    bool journalWriteU32(U32 value) { return Journal::writeU32(value); }

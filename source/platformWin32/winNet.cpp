@@ -180,6 +180,46 @@ void notificationProc(U32 message, std::uintptr_t wParam, std::intptr_t lParam)
    }
    delete lookup;
 }
+
+/// A value of the socket layer that a journal keeps: written while one is
+/// recorded, and while one is played back read from it in place of the
+/// system's answer (live is then not called). A short journal gives fallback.
+template <typename Live> U32 journaledValue(Live live, U32 fallback)
+{
+   if (Journal::isPlaying())
+   {
+      U32 value;
+      return Journal::readU32(value) ? value : fallback;
+   }
+   const U32 value = U32(live());
+   if (Journal::isRecording())
+      Journal::writeU32(value);
+   return value;
+}
+
+/// The address a listening socket binds to, announced on the console the same
+/// way whether the bind is real or played back from a journal.
+U32 announcedBindAddress()
+{
+   const char* bindAddress = Con::getVariable("$Pref::Net::BindAddress");
+   U32 addr = 0; // any address
+   if (!bindAddress[0])
+      Con::printMessage("Binding server port to default IP");
+   else if ((addr = winapi::inet_addr(bindAddress)) != INADDR_NONE)
+      Con::printMessage("Binding server port to %s", bindAddress);
+   else
+   {
+      Con::printWarning("inet_addr() failed for %s while binding!", bindAddress);
+      addr = 0;
+   }
+   return addr;
+}
+
+Net::Error bindSocket(SOCKET socket, U16 port)
+{
+   const U32 addr = announcedBindAddress();
+   return winapi::bind(socket, addr, port) == SOCKET_ERROR ? lastError() : Net::NoError;
+}
 } // namespace
 
 namespace Net
@@ -213,7 +253,7 @@ bool openPort(S32 port)
    gNet.udpSocket = openSocket(false);
    Error error = gNet.udpSocket == INVALID_SOCKET ? lastError() : NoError;
    if (error == NoError)
-      error = bindToPort(gNet.udpSocket, U16(port));
+      error = bindSocket(gNet.udpSocket, U16(port));
    if (error == NoError && setBufferSizes(gNet.udpSocket, 32768) == SOCKET_ERROR)
       error = lastError();
    if (error == NoError && setBroadcast(gNet.udpSocket, true) == SOCKET_ERROR)
@@ -352,12 +392,12 @@ S32 openListenPort(U16 port)
    U32 value;
    if (Journal::isPlaying())
       return Journal::readU32(value) ? S32(value) : -1;
-   SOCKET s = openStreamSocket();
+   SOCKET s = openSocket(true);
    if (s != INVALID_SOCKET)
    {
-      bindToPort(s, port);
-      listenOn(s, 4);
-      setBlockingMode(s, false);
+      bindSocket(s, port);
+      winapi::listen(s, 4);
+      winapi::setNonBlocking(s, true);
       if (WSAAsyncSelect(s, SocketNotice, FD_ACCEPT) == SOCKET_ERROR)
          Con::printMessage("Connect error: %d", WSAGetLastError());
    }
@@ -378,10 +418,10 @@ S32 openConnectTo(const char* text)
    if (Journal::isPlaying())
       return Journal::readU32(value) ? S32(value) : -1;
 
-   SOCKET s = openStreamSocket();
+   SOCKET s = openSocket(true);
    if (s != INVALID_SOCKET)
    {
-      setBlockingMode(s, false);
+      winapi::setNonBlocking(s, true);
       U32 addr = winapi::inet_addr(host);
       if (addr != INADDR_NONE)
       {
@@ -445,38 +485,51 @@ Error sendToStream(S32 socket, const U8* data, S32 size)
    return result;
 }
 
-S32 openStreamSocket() { return openSocket(true); }
+// The remote consoles poll their sockets through the functions below, so each
+// of them goes through the journal too: a recorded session then replays with
+// nobody connected, and playback never touches a real socket.
+
+S32 openStreamSocket()
+{
+   return S32(journaledValue([] { return openSocket(true); }, U32(-1)));
+}
 
 Error bindToPort(S32 socket, U16 port)
 {
-   const char* bindAddress = Con::getVariable("$Pref::Net::BindAddress");
-   U32 addr = 0; // any address
-   if (!bindAddress[0])
-      Con::printMessage("Binding server port to default IP");
-   else if ((addr = winapi::inet_addr(bindAddress)) != INADDR_NONE)
-      Con::printMessage("Binding server port to %s", bindAddress);
-   else
+   if (Journal::isPlaying())
    {
-      Con::printWarning("inet_addr() failed for %s while binding!", bindAddress);
-      addr = 0;
+      announcedBindAddress();
+      U32 value;
+      return Journal::readU32(value) ? Error(value) : UnknownError;
    }
-   return winapi::bind(socket, addr, port) == SOCKET_ERROR ? lastError() : NoError;
+   return Error(journaledValue([&] { return bindSocket(socket, port); }, U32(UnknownError)));
 }
 
-void listenOn(S32 socket, S32 backlog) { winapi::listen(socket, backlog); }
+void listenOn(S32 socket, S32 backlog)
+{
+   if (!Journal::isPlaying())
+      winapi::listen(socket, backlog);
+}
 
 S32 acceptConnection(S32 socket, NetworkAddress* address)
 {
    U32 addr = 0;
    U16 port = 0;
-   SOCKET c = winapi::accept(socket, &addr, &port);
-   if (c != INVALID_SOCKET && address)
+   const S32 c = S32(journaledValue([&] { return winapi::accept(socket, &addr, &port); }, U32(-1)));
+   if (c != -1)
+   {
+      addr = journaledValue([&] { return addr; }, 0);
+      port = U16(journaledValue([&] { return U32(port); }, 0));
+   }
+   if (c != -1 && address)
       toNetworkAddress(addr, port, address);
    return c;
 }
 
 Error setBlockingMode(S32 socket, bool blocking)
 {
+   if (Journal::isPlaying())
+      return NoError;
    return winapi::setNonBlocking(socket, !blocking) == SOCKET_ERROR ? lastError() : NoError;
 }
 
@@ -484,13 +537,52 @@ Error releaseSocket(S32 socket)
 {
    if (socket == -1)
       return NotASocket;
+   if (Journal::isPlaying())
+      return NoError;
    return closesocket(socket) == SOCKET_ERROR ? lastError() : NoError;
 }
 
 Error receiveStream(S32 socket, U8* buffer, S32 size, S32* received)
 {
-   S32 n = winapi::recv(socket, buffer, size);
+   if (Journal::isPlaying())
+   {
+      // The recorded count is checked against the buffer before any byte is read.
+      U32 error, count;
+      if (!Journal::readU32(error) || !Journal::readU32(count))
+      {
+         *received = -1;
+         return UnknownError;
+      }
+      *received = S32(count);
+      if (S32(count) > 0)
+      {
+         if (S32(count) > size)
+         {
+            Con::printError(
+                "Journal: a recorded receive of %u bytes does not fit its %d-byte buffer; playback stopped.", count,
+                size);
+            Journal::endPlayback();
+            *received = -1;
+            return UnknownError;
+         }
+         if (!Journal::read(count, buffer))
+         {
+            *received = -1;
+            return UnknownError;
+         }
+      }
+      return Error(error);
+   }
+   const S32 n = winapi::recv(socket, buffer, size);
    *received = n;
-   return n == SOCKET_ERROR ? lastError() : NoError;
+   const Error error = n == SOCKET_ERROR ? lastError() : NoError;
+   if (Journal::isRecording())
+   {
+      Journal::writeU32(U32(error));
+      Journal::writeU32(U32(n));
+      if (n > 0)
+         Journal::write(U32(n), buffer);
+   }
+   return error;
 }
 } // namespace Net

@@ -90,16 +90,17 @@ TEST(ShellProgram, ProjectSwitchArgumentsAndQuitOrder)
 TEST(ShellProgram, JournalReplaysTimeAndRandomSeed)
 {
    const std::string dir = plxtest::makeScratchDir("journal");
-   const std::string journal = dir + "/session.jrn";
    const std::string project = plxtest::dataPath("game/journal");
 
-   plxtest::ProgramResult recorded = runGame({"-project", project, "journal.cs", "record", journal}, dir, dir);
+   plxtest::ProgramResult recorded = runGame({"-project", project, "journal.cs", "record", "session.jrn"}, dir, dir);
    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
    const std::vector<std::string> recordedFrames = linesStartingWith(recorded.output, "frame ");
    ASSERT_EQ(recordedFrames.size(), 8u) << recorded.output;
-   EXPECT_FALSE(plxtest::readFile(journal).empty());
+   // A journal is a script write: it lands below the preferences folder.
+   const std::string found = plxtest::runProgram({"/usr/bin/find", dir, "-name", "session.jrn", "-size", "+0"}).output;
+   EXPECT_FALSE(found.empty()) << recorded.output;
 
-   plxtest::ProgramResult played = runGame({"-project", project, "journal.cs", "play", journal}, dir, dir);
+   plxtest::ProgramResult played = runGame({"-project", project, "journal.cs", "play", "session.jrn"}, dir, dir);
    ASSERT_EQ(played.exitCode, 0) << played.output;
    // Same seed, same frame times: the same random numbers at the same moments.
    EXPECT_EQ(linesStartingWith(played.output, "frame "), recordedFrames) << played.output;
@@ -109,10 +110,10 @@ TEST(ShellProgram, UnwritableJournalRecordsNothing)
 {
    const std::string dir = plxtest::makeScratchDir("journalDenied");
    const std::string project = plxtest::dataPath("game/journal");
-   plxtest::ProgramResult run =
-       runGame({"-project", project, "journal.cs", "record", dir + "/no/such/folder/session.jrn"}, dir, dir);
+   // A name that climbs out of the preferences folder is refused.
+   plxtest::ProgramResult run = runGame({"-project", project, "journal.cs", "record", "../session.jrn"}, dir, dir);
    EXPECT_EQ(run.exitCode, 0) << run.output;
-   EXPECT_TRUE(contains(run.output, "unable to open")) << run.output;
+   EXPECT_TRUE(contains(run.output, "cannot write the journal")) << run.output;
    EXPECT_EQ(linesStartingWith(run.output, "frame ").size(), 8u) << run.output;
 }
 

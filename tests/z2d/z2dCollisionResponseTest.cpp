@@ -205,10 +205,10 @@ TEST_F(Z2DCollisionResponseTest, TheSenderIsMovedToItsContactOrOutOfItsOverlap)
    EXPECT_EQ(sender.getPosition().x, 0.0f);
 
    // An overlap pushes the sender by the contact difference and 0.001 more;
-   // the receiver stays.
+   // a receiver that does not resolve stays.
    sender.setPosition(z2dVector::zero);
    receiver.setPosition(z2dVector(9.5f, 0));
-   status = touching(true, true);
+   status = touching(true, false);
    status.overlapping = true;
    status.timeOfImpact = -0.5f;
    status.sourceContacts[0] = z2dVector(5, 0);
@@ -218,6 +218,27 @@ TEST_F(Z2DCollisionResponseTest, TheSenderIsMovedToItsContactOrOutOfItsOverlap)
    EXPECT_EQ(receiver.getPosition().x, 9.5f);
    EXPECT_NEAR(status.separation, 0.5f, 1e-6f);
    EXPECT_TRUE(status.handled);
+
+   // Two movable bodies that both resolve share the push by their inverse
+   // masses: a body three times as heavy moves a quarter of the way.
+   sender.setPosition(z2dVector::zero);
+   receiver.setPosition(z2dVector(9.5f, 0));
+   receiver.setMass(3.0f);
+   status = touching(true, true);
+   status.overlapping = true;
+   status.sourceContacts[0] = z2dVector(5, 0);
+   status.destinationContacts[0] = z2dVector(4.5f, 0);
+   z2dPhysics::resolveCollision(status);
+   EXPECT_NEAR(sender.getPosition().x, -0.501f * 0.75f, 1e-5f);
+   EXPECT_NEAR(receiver.getPosition().x, 9.5f + 0.501f * 0.25f, 1e-5f);
+   // An immovable receiver leaves the whole push to the sender.
+   sender.setPosition(z2dVector::zero);
+   receiver.setPosition(z2dVector(9.5f, 0));
+   receiver.setImmovable(true);
+   z2dPhysics::resolveCollision(status);
+   EXPECT_NEAR(sender.getPosition().x, -0.501f, 1e-5f);
+   EXPECT_EQ(receiver.getPosition().x, 9.5f);
+   receiver.setImmovable(false);
 
    // Without collided nothing happens.
    sender.setPosition(z2dVector::zero);

@@ -522,21 +522,21 @@ TEST_F(Z2DStreamTest, DamagedPhysicsBodiesAreRefusedWhole)
       std::vector<U8> bytes = golden;
       std::memcpy(&bytes[damage.offset], &damage.value, sizeof(damage.value));
       z2dPhysics physics;
-      physics.initialise(nullptr, "kept");
+      physics.initialise(nullptr, "bodyLeftAlone");
       physics.setPosition(z2dVector(1, 1));
       EXPECT_FALSE(load(physics, bytes)) << damage.what;
       EXPECT_TRUE(sawLine("z2dPhysics::loadStream() - Could not read the body of Version 5")) << damage.what;
       EXPECT_EQ(physics.getPosition().x, 1.0f) << damage.what;
-      EXPECT_EQ(std::string(physics.getName()), "kept") << damage.what;
+      EXPECT_EQ(std::string(physics.getName()), "bodyLeftAlone") << damage.what;
       EXPECT_EQ(physics.getCollisionPolyLocal().size(), 4u) << damage.what;
    }
    // Cut anywhere in the body.
    for (size_t length : {size_t(12), size_t(100), golden.size() - 3})
    {
       z2dPhysics physics;
-      physics.initialise(nullptr, "kept");
+      physics.initialise(nullptr, "bodyLeftAlone");
       EXPECT_FALSE(load(physics, std::vector<U8>(golden.begin(), golden.begin() + long(length)))) << length;
-      EXPECT_EQ(std::string(physics.getName()), "kept") << length;
+      EXPECT_EQ(std::string(physics.getName()), "bodyLeftAlone") << length;
    }
 }
 } // namespace

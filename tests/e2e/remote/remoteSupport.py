@@ -13,10 +13,10 @@ def free_port():
 
 
 class Game:
-    def __init__(self, game_path, data_dir, script):
+    def __init__(self, game_path, data_dir, script, args=()):
         self.port = free_port()
         env = dict(os.environ, PLX_HEADLESS="1")
-        self.proc = subprocess.Popen([game_path, "-project", data_dir, script, str(self.port)],
+        self.proc = subprocess.Popen([game_path, "-project", data_dir, script, *args, str(self.port)],
                                      stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
 
     def rss_kib(self):
