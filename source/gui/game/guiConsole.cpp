@@ -33,13 +33,14 @@ GuiConsole::GuiConsole()
 
 void GuiConsole::onPreRender()
 {
-   const S32 rowsShown = mCellSize.y > 0 ? mExtent.y / mCellSize.y : 0;
+   // The rows the view has now; the extent of a new view says nothing about them.
+   const S32 rowsShown = mSize.y;
    Con::ConsoleLogEntry* entries = nullptr;
    U32 count = 0;
    Con::lockLogBuffer(entries, count);
    Con::unlockLogBuffer();
    // A new view keeps its extent until the first entry arrives.
-   if (S32(count) == rowsShown || (count == 0 && mSize.y == 0))
+   if (S32(count) == rowsShown)
       return;
 
    const bool follow = guiScrollFollow::atBottom(this);
@@ -212,8 +213,9 @@ void GuiConsoleTextCtrl::onPreRender()
 {
    if (mConsoleExpression && mConsoleExpression[0])
    {
-      const char* result = Con::evaluateFormatted("$temp = %s;", mConsoleExpression);
-      mResult = result ? result : "";
+      // The assignment's value is read back from the variable it went to.
+      Con::evaluateFormatted("$temp = %s;", mConsoleExpression);
+      mResult = Con::getVariable("$temp");
    }
    if (mResult.empty() || !mProfile || mFont.isNull())
       return;
