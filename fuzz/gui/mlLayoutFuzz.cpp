@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    GuiControlProfile* profile = new GuiControlProfile;
    profile->fontType = StringTable_insert("DejaVu Sans");
    profile->fontSize = 14;
-   profile->registerObject("MarkupFuzzProfile");
+   profile->addToSimNamed("MarkupFuzzProfile");
    gControl = new GuiMLTextCtrl;
-   gControl->registerObject();
+   gControl->addToSim();
    gControl->setProfile(profile);
    gControl->setExtent(Point2I(200, 20));
    return 0;
@@ -56,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    gControl->reflow();
 
    const U32 count = gControl->getCharCount();
+   // Every layout ends with a line; none means the base font is missing and
+   // the run would test nothing.
+   if (!gControl->mLineList)
+      __builtin_trap();
    for (GuiMLTextCtrl::MLLine* line = gControl->mLineList; line; line = line->next)
    {
       if (line->textStart + line->len > count)
