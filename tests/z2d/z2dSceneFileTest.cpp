@@ -370,3 +370,36 @@ TEST_F(Z2DSceneFileTest, CopiesAndClones)
    EXPECT_TRUE(sawLine("z2dSceneObject::copy() - Cannot Copy; Objects are not the same type! (z2dTileMap)->"
                        "(z2dSceneObject)"));
 }
+
+TEST_F(Z2DSceneFileTest, CloneWithBehaviorsCopiesEveryPropertyAndBehaviour)
+{
+   eval("new BehaviorTemplate(Spin); Spin.addBehaviorField(speed, \"\", float, 1);");
+   z2dSceneGraph* scene = makeScene();
+   z2dSceneObject* from = makeObject(z2dVector(3, 4), z2dVector(6, 2));
+   scene->addToScene(from, true);
+   from->setRotation(20.0f);
+   from->setLayer(7);
+   from->getPhysics().setFriction(0.75f);
+   from->getPhysics().setLinearVelocity(z2dVector(1, -1));
+   from->addLinkPoint(z2dVector(0.5f, 0.5f));
+   from->setFieldText(StringTable_insert("tag"), nullptr, "spinner");
+   eval(std::string("$b = Spin.createInstance(); ") + from->getIdText() + ".addBehavior($b); $b.speed = 4;");
+   ASSERT_EQ(from->getBehaviorCount(), 1);
+
+   z2dSceneObject* clone = from->cloneWithBehaviors();
+   ASSERT_NE(clone, nullptr);
+   EXPECT_EQ(clone->getSceneGraph(), scene);
+   EXPECT_EQ(clone->getPosition().y, 4.0f);
+   EXPECT_EQ(clone->getSize().x, 6.0f);
+   EXPECT_EQ(clone->getRotation(), 20.0f);
+   EXPECT_EQ(clone->getLayer(), 7);
+   EXPECT_EQ(clone->getPhysics().getFriction(), 0.75f);
+   EXPECT_EQ(clone->getPhysics().getLinearVelocity().y, -1.0f);
+   ASSERT_EQ(clone->getLinkPoints().size(), 1u);
+   EXPECT_EQ(clone->getLinkPoints()[0].localX, 0.5f);
+   EXPECT_STREQ(clone->getFieldText(StringTable_insert("tag"), nullptr), "spinner");
+   ASSERT_EQ(clone->getBehaviorCount(), 1);
+   EXPECT_NE(clone->getBehaviorByIndex(0), from->getBehaviorByIndex(0));
+   EXPECT_EQ(eval(std::string("return ") + clone->getIdText() + ".getBehavior(Spin).speed;"), "4");
+   EXPECT_FALSE(clone->isMounted());
+}
