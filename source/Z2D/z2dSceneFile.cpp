@@ -55,6 +55,11 @@ template <bool Reading> bool walk(Walker<Reading>& w, Values& v)
    return w.ok();
 }
 
+/// The largest grid a file may lay out per axis: a grid is allocated at
+/// once, and one of the container's largest (65535 bins a side) would take
+/// over a hundred gigabytes on a file's say-so. 1024 a side is 32 MB.
+constexpr U32 MaxFileBinCount = 1024;
+
 /// The fewest bytes one object takes in a file: its class name's length
 /// byte, serialise id, header id and version.
 constexpr U32 MinimumObjectBytes = 1 + 4 + 4 + 4;
@@ -106,6 +111,12 @@ struct z2dSceneFileBody
          return false;
       graph->mDrawOrderSerial = values.drawOrderSerial;
       graph->mSceneTime = values.sceneTime;
+      if (values.binCount > MaxFileBinCount)
+      {
+         Con::printWarning("z2dSceneGraph::loadScene() - Bin count %u is more than a scene file may ask for (%u)!",
+                           values.binCount, MaxFileBinCount);
+         return false;
+      }
 
       if (!graph->initialise(values.binSize, values.binCount, values.useLayerSorting != 0,
                              values.lastInFrontSorting != 0))

@@ -227,6 +227,7 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
        {"an unknown class", withClassName("NoSuchClass"), "Could not create Classname 'NoSuchClass'"},
        {"a layer outside 0 to 31", patched(countAt + 4 + 15 + 12 + 4 + 4 + 2 + 8, {32}), "the stream is damaged"},
        {"a zero bin count", patched(12, {0, 0, 0, 0}), ""},
+       {"a grid too large to allocate", patched(12, {0xFF, 0xFF, 0, 0}), "Bin count 65535 is more than"},
    };
    for (const Case& c : cases)
    {
