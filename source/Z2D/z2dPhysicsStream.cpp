@@ -1,6 +1,7 @@
 // The bodies of the physics record's "2DPM" stream block, versions 2 to 5.
 // Every version is one layout with optional parts; saves write version 5.
 #include "Z2D/z2dPhysics.h"
+#include "Z2D/z2dStreamWalker.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 
@@ -49,58 +50,7 @@ struct Values
    char name[256] = {0};
 };
 
-/// One pass over a body: the same walk reads or writes, so the layouts of
-/// loading and saving cannot drift apart.
-template <bool Reading> class Walker
-{
- public:
-   Walker(Stream& stream, U32 version) : mStream(stream), mVersion(version) {}
-
-   bool ok() const { return mOk; }
-   U32 version() const { return mVersion; }
-
-   template <class T> void value(T& v)
-   {
-      if (!mOk)
-         return;
-      if constexpr (Reading)
-         mOk = mStream.read(&v);
-      else
-         mOk = mStream.write(v);
-   }
-   void vector(z2dVector& v)
-   {
-      value(v.x);
-      value(v.y);
-   }
-   /// A float older versions kept and no longer use.
-   void unused(F32 written)
-   {
-      F32 ignored = written;
-      value(ignored);
-   }
-   void text(char (&buffer)[256])
-   {
-      if (!mOk)
-         return;
-      if constexpr (Reading)
-      {
-         mStream.readString(buffer);
-         mOk = mStream.getStatus() == Stream::StreamOk;
-      }
-      else
-      {
-         mStream.writeString(buffer);
-         mOk = mStream.getStatus() == Stream::StreamOk;
-      }
-   }
-   void fail() { mOk = false; }
-
- private:
-   Stream& mStream;
-   U32 mVersion;
-   bool mOk = true;
-};
+using Z2DStream::Walker;
 
 template <bool Reading> bool walk(Walker<Reading>& w, Values& v)
 {

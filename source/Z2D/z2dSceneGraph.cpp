@@ -179,22 +179,6 @@ bool z2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
    return true;
 }
 
-void z2dSceneGraph::write(Stream& stream, U32 tabStop, U32 writeFlags) { Parent::write(stream, tabStop, writeFlags); }
-
-bool z2dSceneGraph::saveStream(Stream& stream, U32 writeKey, U32 serialiseId)
-{
-   if (writeKey == mLastSerialiseKey)
-      return true;
-   mLastSerialiseKey = writeKey;
-   return getStreamTable().saveBlock(this, stream, writeKey, serialiseId);
-}
-
-bool z2dSceneGraph::loadStream(Stream& stream)
-{
-   z2dLoadedObjects loaded;
-   return getStreamTable().loadBlock(this, stream, this, &loaded, false);
-}
-
 //------------------------------------------------------------------------------
 // Membership
 

@@ -49,9 +49,15 @@ class z2dSceneGraph : public SimSet, public ITickable
    /// Plain set removal: the object stays in the scene.
    void removeObject(SimObject* object) override;
 
-   // Scene files.
+   // Scene files (z2dSceneFile.cpp).
    virtual bool loadStream(Stream& stream);
    virtual bool saveStream(Stream& stream, U32 writeKey, U32 serialiseId);
+   /// The scene into a binary scene file named as a script names files.
+   bool saveScene(const char* fileName);
+   /// Replaces the scene's contents with a scene file's; a failed load leaves it empty.
+   bool loadScene(const char* fileName);
+   /// Resolves the mounts of a level script's objects and calls "onLevelLoaded".
+   void performPostInit();
    static z2dStreamBlockTable<z2dSceneGraph>& getStreamTable();
    U32 getLastWriteKey() const { return mLastSerialiseKey; }
    /// A key for one save, copy or clone of this scene's objects.
@@ -141,6 +147,22 @@ class z2dSceneGraph : public SimSet, public ITickable
    /// Moves an object through the layers as well; true when its layer or place changed.
    bool setSceneDrawOrder(z2dSceneObject* object, S32 command);
 
+   // Picking (z2dScenePicking.cpp). Each leaves its results, front to back,
+   // in the result list and returns their number; masks select graph groups
+   // and layers by bit.
+   U32 findObjectsAtPoint(const z2dVector& point, U32 groupMask, U32 layerMask, bool showInvisible,
+                          z2dSceneObject* exclude, bool useWorldClip);
+   /// Nearest the start first.
+   U32 findObjectsOnLine(const z2dVector& start, const z2dVector& end, U32 groupMask, U32 layerMask,
+                         bool showInvisible, z2dSceneObject* exclude);
+   U32 findObjectsInRect(const z2dVector& corner1, const z2dVector& corner2, U32 groupMask, U32 layerMask,
+                         bool showInvisible, z2dSceneObject* exclude, bool useObjectBounds, bool containedOnly);
+   /// A radius not above 0 is refused with a warning (no results).
+   U32 pickRadius(const z2dVector& centre, F32 radius, U32 groupMask, U32 layerMask, bool showInvisible,
+                  z2dSceneObject* exclude);
+   const Vector<z2dSceneObject*>& getPickResults() const { return mResultList; }
+   void clearPickResults() { mResultList.clear(); }
+
    // Scene windows.
    void attachSceneWindow(SimObject* window);
    void detachSceneWindow(SimObject* window);
@@ -166,6 +188,8 @@ class z2dSceneGraph : public SimSet, public ITickable
    DECLARE_CONOBJECT(z2dSceneGraph);
 
  private:
+   friend struct z2dSceneFileBody;
+
    struct SafeDeleteRecord
    {
       U32 objectId;
@@ -178,6 +202,8 @@ class z2dSceneGraph : public SimSet, public ITickable
    void removeGroupMembers(z2dSceneObjectGroup* group);
    bool isMemberThroughGroups(SimObject* object);
    void releasePauseHold();
+   /// Hits into the result list by layer, each layer front to back.
+   void orderPickResults(const Vector<z2dSceneObject*>& hits);
 
    static bool setLayerSortModeField(void* object, const char* data);
 

@@ -198,3 +198,19 @@ ConsoleMethod(z2dSceneGraph, getDebugOn, bool, 3, 3, "(mode) Whether a debug mod
 {
    return object->getDebugOn(U32(platformAtoi(argv[2])));
 }
+
+ConsoleMethod(z2dSceneGraph, saveScene, bool, 3, 3, "(fileName) Writes the scene to a scene file.")
+{
+   return object->saveScene(argv[2]);
+}
+
+ConsoleMethod(z2dSceneGraph, loadScene, bool, 3, 3, "(fileName) Replaces the scene with a scene file's contents.")
+{
+   return object->loadScene(argv[2]);
+}
+
+ConsoleMethod(z2dSceneGraph, performPostInit, void, 2, 2,
+              "() Mounts a level script's objects as written and calls their \"onLevelLoaded\".")
+{
+   object->performPostInit();
+}

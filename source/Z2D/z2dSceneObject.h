@@ -357,7 +357,17 @@ class z2dSceneObject : public z2dSceneObjectParent
    // Stream bookkeeping.
    U32 getLastWriteKey() const { return mLastWriteKey; }
    U32 getStreamSerialId() const { return mStreamSerialId; }
+   void setStreamSerialId(U32 id) { mStreamSerialId = id; }
    static z2dStreamBlockTable<z2dSceneObject>& getStreamTable();
+
+   // Copies (z2dSceneObjectSeams.cpp).
+   /// A new registered object of the same class in this object's scene, or null.
+   z2dSceneObject* clone(bool copyFields);
+   /// A new registered object given every property and behaviour, or null.
+   z2dSceneObject* cloneWithBehaviors();
+   /// Reads one object's block, written by saveCopy, into this object.
+   bool loadCopy(const char* fileName);
+   bool saveCopy(const char* fileName);
 
    /// Scene objects destroyed so far in the program (z2dObjectWatch reads it).
    static U32 getDestroyedCount() { return smDestroyedCount; }
@@ -480,6 +490,7 @@ class z2dSceneObject : public z2dSceneObjectParent
 
  private:
    friend class z2dSceneGraph;
+   friend struct z2dSceneObjectStreamBody;
 
    /// Every hit of the container's potential receivers over a step, into the status list.
    U32 findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete);

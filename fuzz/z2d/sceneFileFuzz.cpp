@@ -1,0 +1,68 @@
+// Scene files come from game folders and downloads: any bytes must load as a
+// scene or fail cleanly, leaving the scene empty and no object behind. A
+// scene that loads is saved and loaded again.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/z2dSceneObject.h"
+#include "console/console.h"
+#include "core/memStream.h"
+#include "core/stringTable.h"
+#include "platform/frameAllocator.h"
+#include "sim/simBase.h"
+
+namespace
+{
+z2dSceneGraph* gScene = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+   if (!_StringTable)
+      StringTable::create();
+   if (FrameAllocator::getSize() == 0)
+      FrameAllocator::init(3 * 1024 * 1024);
+   Con::init();
+   Sim::startUp();
+   if (!std::getenv("PLX_FUZZ_VERBOSE"))
+      std::freopen("/dev/null", "w", stdout);
+   gScene = new z2dSceneGraph;
+   gScene->addToSim();
+   Sim::getRootGroup()->addObject(gScene);
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   std::vector<uint8_t> copy(data, data + size);
+   MemStream stream(U32(copy.size()), copy.empty() ? nullptr : copy.data(), true, false);
+   gScene->setLoading(true);
+   const bool loaded = gScene->loadStream(stream);
+   gScene->setLoading(false);
+   if (loaded)
+   {
+      std::vector<uint8_t> saved(1 << 20);
+      MemStream out(U32(saved.size()), saved.data(), false, true);
+      if (gScene->saveStream(out, gScene->newSerialiseKey(), 1))
+      {
+         MemStream again(out.getPosition(), saved.data(), true, false);
+         gScene->setLoading(true);
+         const bool reloaded = gScene->loadStream(again);
+         gScene->setLoading(false);
+         // What the engine wrote it must read.
+         if (!reloaded)
+            __builtin_trap();
+      }
+   }
+   gScene->clearScene(true);
+   gScene->processSafeDeletes(true);
+   if (gScene->getSceneObjectCount() != 0)
+      __builtin_trap();
+   // A paused file must not leave the scene paused for the next input.
+   gScene->setScenePause(false);
+   return 0;
+}

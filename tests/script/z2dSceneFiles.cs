@@ -1,0 +1,141 @@
+// A level of objects with physics, behaviours and mounts goes through both
+// stored forms and comes back the same, field by field: the binary scene file
+// (saveScene, loadScene) and the level script (save, exec, performPostInit).
+function check(%ok, %what)
+{
+   if (!%ok)
+      quitWithErrorMessage("z2dSceneFiles: " @ %what);
+}
+
+// What the binary block carries of every object.
+$blockFields = "Position Size Rotation Layer GraphGroup Visible Paused FlipX FlipY SortPoint Lifetime " @
+               "WorldLimitMode WorldLimitMin WorldLimitMax WorldLimitCallback CollisionActiveSend " @
+               "CollisionActiveReceive CollisionPhysicsSend CollisionPhysicsReceive CollisionLayers " @
+               "CollisionGroups CollisionCallback BlendingEnabled SrcBlendFactor DstBlendFactor BlendColor " @
+               "UseMouseEvents LinearVelocity AngularVelocity Mass Inertia Density Friction Restitution " @
+               "ConstantForce ConstantForceGravitic ForceScale Immovable AutoMassInertia CollisionDetectionMode " @
+               "CollisionResponseMode CollisionMaxIterations CollisionPolyList CollisionPolyScale " @
+               "CollisionCircleScale MountRotation AutoMountRotation AutoRotation MaxLinearVelocity " @
+               "MaxAngularVelocity MountOffset MountForce MountTrackRotation MountOwned";
+// The script form carries every field, the dynamic ones and the behaviours too.
+$scriptFields = $blockFields @ " Damping ForwardOnly tag";
+
+function snapshot(%object, %fields)
+{
+   %text = %object.getClassName();
+   for (%i = 0; %i < getWordCount(%fields); %i++)
+   {
+      %field = getWord(%fields, %i);
+      %text = %text NL %field @ "=" @ %object.getFieldValue(%field);
+   }
+   return %text;
+}
+
+function sceneSnapshot(%scene, %fields)
+{
+   %text = "";
+   for (%i = 0; %i < %scene.getSceneObjectCount(); %i++)
+      %text = %text @ snapshot(%scene.getSceneObject(%i), %fields) @ "\n--\n";
+   return %text;
+}
+
+function differences(%before, %after)
+{
+   %count = getRecordCount(%before);
+   for (%i = 0; %i < %count; %i++)
+      if (getRecord(%before, %i) !$= getRecord(%after, %i))
+         return "line " @ %i @ ": '" @ getRecord(%before, %i) @ "' became '" @ getRecord(%after, %i) @ "'";
+   return getRecordCount(%after) == %count ? "" : "a different number of lines";
+}
+
+new BehaviorTemplate(Bouncer);
+Bouncer.addBehaviorField(height, "How high", float, 1);
+
+function buildLevel()
+{
+   %scene = new z2dSceneGraph(Level);
+   %ground = new z2dSceneObject(Ground) { scenegraph = Level; class = "LevelThing";
+      Position = "0 40"; Size = "200 10"; Immovable = true; Layer = 3; GraphGroup = 2;
+      CollisionActiveReceive = true; Friction = 0.8; BlendColor = "1 0.2 0.4 0.6"; };
+   %crate = new z2dSceneObject(Crate) { scenegraph = Level; class = "LevelThing";
+      Paused = true; Position = "-10 -20"; Size = "8 8"; Rotation = 30; LinearVelocity = "3 -4"; AngularVelocity = 15;
+      CollisionActiveSend = true; CollisionLayers = 8; CollisionGroups = 4; Layer = 1;
+      ConstantForce = "0 20"; ConstantForceGravitic = true; Restitution = 0.25; Damping = 0.5;
+      FlipX = true; SortPoint = "0.5 -0.5"; Lifetime = 30; WorldLimitMode = "CLAMP";
+      WorldLimitMin = "-100 -100"; WorldLimitMax = "100 100"; UseMouseEvents = true; tag = "crate"; };
+   %crate.addBehavior(Bouncer.createInstance());
+   %crate.getBehavior(Bouncer).height = 7;
+   %wheel = new z2dSceneObject(Wheel) { scenegraph = Level; class = "LevelThing";
+      Size = "2 2"; CollisionDetectionMode = "CIRCLE"; tag = "wheel"; };
+   check(%wheel.mount(%crate, "0.5 1", 0, true, true, false, false) > 0, "the wheel mounts");
+   return %scene;
+}
+
+function LevelThing::onLevelLoaded(%this) { $levelLoaded = $levelLoaded SPC %this.getName(); }
+
+buildLevel();
+check(Level.getSceneObjectCount() == 4, "the level holds its tile map and three objects");
+$binaryBefore = sceneSnapshot(Level, $blockFields);
+
+//------------------------------------------------------------------------------
+// The binary scene file.
+
+check(Level.saveScene("sceneTest/level.bin"), "saveScene");
+check(isFile("sceneTest/level.bin"), "the scene file is there");
+Level.clearScene();
+check(Level.getSceneObjectCount() == 0, "everything deleted");
+check(!isObject(Crate) && !isObject(Wheel), "the objects are gone");
+check(Level.loadScene("sceneTest/level.bin"), "loadScene");
+check(Level.getSceneObjectCount() == 4, "four objects back: " @ Level.getSceneObjectList());
+%diff = differences($binaryBefore, sceneSnapshot(Level, $blockFields));
+check(%diff $= "", "the binary file keeps every field: " @ %diff);
+%crate = Level.getSceneObject(2);
+%wheel = Level.getSceneObject(3);
+check(%wheel.getIsMounted() && trim(%crate.getMountedChildren()) $= %wheel.getId(), "the mount comes back");
+check(Level.getGlobalTileMap() == Level.getSceneObject(0), "the file's tile map is the scene's");
+
+// Misuse: files that are not there, names that lead outside the preferences folder.
+check(!Level.loadScene("sceneTest/missing.bin"), "a missing file does not load");
+check(Level.getSceneObjectCount() == 4, "a file that does not open leaves the scene alone");
+check(!Level.saveScene("../../../outside.bin"), "no scene is written outside the preferences folder");
+%log = new FileObject();
+%log.openForWrite("sceneTest/notAScene.bin");
+%log.writeLine("hello, this is no scene");
+%log.close();
+%log.delete();
+check(!Level.loadScene("sceneTest/notAScene.bin"), "a text file is no scene");
+check(Level.getSceneObjectCount() == 0, "a failed load leaves the scene empty");
+Level.delete();
+
+//------------------------------------------------------------------------------
+// The level script. The crate is paused, so the level stands still once the
+// wheel has followed it for a tick; the script form is compared in that state.
+
+buildLevel();
+schedule(100, 0, saveLevelScript);
+
+function saveLevelScript()
+{
+   $scriptBefore = sceneSnapshot(Level, $scriptFields);
+   check(Level.save("sceneTest/level.cs"), "the level script is written");
+   Level.delete();
+   check(!isObject(Crate), "the level is gone");
+   $levelLoaded = "";
+   exec("sceneTest/level.cs");
+   check(isObject(Level) && isObject(Crate) && isObject(Wheel), "the level script makes the level again");
+   check(!Wheel.getIsMounted(), "mounts wait for the post-load pass");
+   Level.performPostInit();
+   check(Wheel.getIsMounted() && trim(Crate.getMountedChildren()) $= Wheel.getId(), "the post-load pass mounts");
+   check(Wheel.mountID $= "" && Wheel.mountToID $= "", "the mount ids are cleared");
+   check($levelLoaded $= " Ground Crate Wheel", "onLevelLoaded for each object: " @ $levelLoaded);
+   check(Crate.getBehaviorCount() == 1 && Crate.getBehavior(Bouncer).height == 7, "the behaviour comes back");
+   schedule(100, 0, compareLevelScript);
+}
+
+function compareLevelScript()
+{
+   %diff = differences($scriptBefore, sceneSnapshot(Level, $scriptFields));
+   check(%diff $= "", "the level script keeps every field: " @ %diff);
+   Level.delete();
+   quit();
+}
