@@ -3,12 +3,31 @@
 #include "Z2D/z2dSceneGraph.h"
 #include "Z2D/z2dSceneObject.h"
 #include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/platform.h"
 
 IMPLEMENT_CONOBJECT(z2dSceneObjectGroup);
 
 z2dSceneObjectGroup::z2dSceneObjectGroup()
     : Parent(LinkClassField | LinkSuperclassField), mSceneGraph(nullptr), mParentGroup(nullptr)
 {
+}
+
+void z2dSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 writeFlags)
+{
+   Vector<z2dSceneObject*> objects;
+   collectSceneObjects(objects);
+   StringTableEntry mountId = StringTable_insert("mountID");
+   for (U32 i = 0; i < objects.size(); i++)
+   {
+      const char* current = objects[i]->getFieldText(mountId, nullptr);
+      if (current && current[0])
+         continue;
+      char text[16];
+      platformSprintf(text, sizeof(text), "%d", S32(i + 1));
+      objects[i]->setFieldText(mountId, nullptr, text);
+   }
+   SimSet::write(stream, tabStop, writeFlags);
 }
 
 bool z2dSceneObjectGroup::onAdd()

@@ -187,3 +187,68 @@ ConsoleMethod(z2dSceneObject, getMountedChildren, const char*, 2, 2, "() The mou
 {
    return childIds(object, nullptr);
 }
+
+//------------------------------------------------------------------------------
+// Settings of a live mount: they act only while the object is mounted and its
+// mount updates run; otherwise setters do nothing and getters give 0.
+
+ConsoleMethod(z2dSceneObject, getMountedParent, S32, 2, 2, "() The mount parent's id, 0 when none.")
+{
+   return object->isMountActive() ? S32(object->getMountParent()->getId()) : 0;
+}
+
+ConsoleMethod(z2dSceneObject, setMountForce, void, 3, 3, "(force) How hard the mount pulls; 0 is rigid.")
+{
+   if (object->isMountActive())
+      object->setMountForce(platformAtof(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountForce, F32, 2, 2, "() How hard the mount pulls.")
+{
+   return object->isMountActive() ? object->getMountForce() : 0.0f;
+}
+
+ConsoleMethod(z2dSceneObject, setMountTrackRotation, void, 3, 3, "(track) Turns with the mount parent.")
+{
+   if (object->isMountActive())
+      object->setMountTrackRotation(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountTrackRotation, bool, 2, 2, "() Whether the object turns with its parent.")
+{
+   return object->isMountActive() && object->getMountTrackRotation();
+}
+
+ConsoleMethod(z2dSceneObject, setMountOwned, void, 3, 3, "(owned) Deleted with the mount parent.")
+{
+   if (object->isMountActive())
+      object->setMountOwned(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountOwned, bool, 2, 2, "() Whether the object goes with its parent.")
+{
+   return object->isMountActive() && object->getMountOwned();
+}
+
+ConsoleMethod(z2dSceneObject, setMountInheritAttributes, void, 3, 3,
+              "(inherit) Takes the parent's visibility and pause.")
+{
+   if (object->isMountActive())
+      object->setMountInheritAttributes(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountInheritAttributes, bool, 2, 2, "() Whether the object takes the parent's state.")
+{
+   return object->isMountActive() && object->getMountInheritAttributes();
+}
+
+ConsoleMethod(z2dSceneObject, setPauseUpdateMount, void, 3, 3, "(pause) Holds the mount's updates.")
+{
+   object->setPauseMountUpdates(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, setUpdateMountOffsetFromVelocity, void, 3, 3,
+              "(on) The mount offset follows the object's own velocity.")
+{
+   object->setMountOffsetFromVelocity(platformAtob(argv[2]));
+}
