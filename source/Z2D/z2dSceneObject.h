@@ -358,6 +358,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    /// becomes the window's child unless it is already.
    void attachGui(GuiControl* control, SimObject* sceneWindow, bool sizeControl);
    void detachGui();
+   /// Moves (and with the size flag, sizes) the attached control to the
+   /// object's place in the window; detaches from a window of another scene.
+   void placeAttachedGui();
    /// The scene window whose camera follows this object, or null.
    SimObject* getCameraMountWindow() const { return mCameraMountWindow; }
    void setCameraMountWindow(SimObject* window) { mCameraMountWindow = window; }

@@ -11,6 +11,7 @@
 #include "core/resManager.h"
 #include "gui/guiControl.h"
 #include "platform/platform.h"
+#include "platform/profiler.h"
 #include "sim/simBase.h"
 
 using Z2DScript::flagArgument;
@@ -240,6 +241,37 @@ void z2dSceneObject::detachGui()
 {
    mAttachedGuiControl = nullptr;
    mAttachedGuiWindow = nullptr;
+}
+
+void z2dSceneObject::placeAttachedGui()
+{
+   GuiControl* control = static_cast<GuiControl*>(mAttachedGuiControl.get());
+   z2dSceneWindow* window = dynamic_cast<z2dSceneWindow*>(mAttachedGuiWindow.get());
+   if (!control || !window)
+      return;
+   if (window->getSceneGraph() != getSceneGraph())
+   {
+      Con::printWarning("z2dSceneObject::updateAttachedGui() - z2dSceneWindow is not attached to my z2dSceneGraph!");
+      detachGui();
+      return;
+   }
+   PROFILE_SCOPE(Z2D_z2dSceneObject_updateAttachedGui);
+   const RectF& area = getWorldClipRect();
+   Point2I position;
+   Point2I extent = control->getExtent();
+   if (mAttachedGuiSizeControl)
+   {
+      const Point2F low = window->worldToWindowPoint(area.point);
+      const Point2F high = window->worldToWindowPoint(area.point + area.extent);
+      position.set(S32(low.x), S32(low.y));
+      extent.set(S32(high.x - low.x), S32(high.y - low.y));
+   }
+   else
+   {
+      const Point2F centre = window->worldToWindowPoint(area.point + area.extent * 0.5f);
+      position.set(S32(centre.x - F32(extent.x / 2)), S32(centre.y - F32(extent.y / 2)));
+   }
+   control->setBounds(position, extent);
 }
 
 ConsoleMethod(z2dSceneObject, attachGui, void, 4, 5,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Z2D/z2dSceneObjectGroup.h"
+#include "Z2D/z2dSceneWindow.h"
 #include "core/memStream.h"
 #include "z2dTestEnvironment.h"
 
@@ -447,6 +448,55 @@ TEST_F(Z2DSceneObjectScriptTest, MembershipMouseLockConfigurationAndClones)
    EXPECT_TRUE(sawLine("z2dSceneObject::saveCopy() - Cannot Save a Copy; not in a scene!"));
    EXPECT_TRUE(sawLine("z2dSceneObject::loadCopy() - Cannot Load a copy; not in a scene!"));
    EXPECT_TRUE(sawLine("z2dSceneObject::removeFromScene() - Object is not in Scene! ("));
+}
+
+TEST_F(Z2DSceneObjectScriptTest, AnAttachedControlFollowsTheObjectInTheWindow)
+{
+   z2dSceneGraph* scene = makeScene("Stage");
+   z2dSceneWindow* window = new z2dSceneWindow;
+   ASSERT_TRUE(window->addToSimNamed("View"));
+   // 4 pixels a world unit: (0, 0)-(100, 75) on 400 x 300 pixels.
+   window->setBounds(Point2I(0, 0), Point2I(400, 300));
+   window->setSceneGraph(scene);
+   window->setCurrentCameraArea(RectF(0, 0, 100, 75));
+   window->calculateCamera(const_cast<z2dSceneWindow::CameraState&>(window->getCurrentCamera()));
+   // The clip rectangle maps to the pixels (10.7, 20.2)-(50.9, 60.1).
+   eval("$o = new z2dSceneObject() { scenegraph = Stage; Position = \"7.7 10.0375\"; Size = \"10.05 9.975\"; };"
+        "new GuiControl(Label) { extent = \"20 10\"; };");
+   z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(eval("return $o;").c_str()));
+   GuiControl* label = dynamic_cast<GuiControl*>(Sim::lookupObject("Label"));
+   ASSERT_TRUE(object && label);
+
+   lines().clear();
+   eval("$o.attachGui(NoSuchControl, View); $o.attachGui(Label, NoSuchWindow);");
+   EXPECT_TRUE(sawLine("z2dSceneObject::attachGui() - Couldn't find GuiControl NoSuchControl!"));
+   EXPECT_TRUE(sawLine("z2dSceneObject::attachGui() - Couldn't find z2dSceneWindow NoSuchWindow!"));
+
+   eval("$o.attachGui(Label, View, true);");
+   EXPECT_EQ(label->getParentControl(), window);
+   object->placeAttachedGui();
+   EXPECT_EQ(label->getPosition(), Point2I(10, 20));
+   EXPECT_EQ(label->getExtent(), Point2I(40, 39));
+   // Without sizing: the centre (30.8, 40.15) less half the 40 x 39 extent.
+   eval("$o.attachGui(Label, View);");
+   object->placeAttachedGui();
+   EXPECT_EQ(label->getPosition(), Point2I(10, 21));
+   EXPECT_EQ(label->getExtent(), Point2I(40, 39));
+
+   // A window showing another scene lets the control go.
+   makeScene("Elsewhere");
+   eval("View.setSceneGraph(Elsewhere);");
+   lines().clear();
+   object->placeAttachedGui();
+   EXPECT_TRUE(sawLine("z2dSceneObject::updateAttachedGui() - z2dSceneWindow is not attached to my z2dSceneGraph!"));
+   lines().clear();
+   object->placeAttachedGui();
+   EXPECT_TRUE(lines().empty());
+
+   // Deleting an attached control leaves nothing behind.
+   eval("View.setSceneGraph(Stage); $o.attachGui(Label, View); Label.delete();");
+   object->placeAttachedGui();
+   eval("$o.detachGui(); $o.delete();");
 }
 
 //------------------------------------------------------------------------------
