@@ -107,7 +107,7 @@ ConsoleMethod(z2dSceneObject, mountToLinkpoint, S32, 3, 10,
    return result;
 }
 
-ConsoleMethod(z2dSceneObject, dismount, bool, 2, 2, "() Leaves the mount parent.") { return object->dismount(); }
+ConsoleMethod(z2dSceneObject, dismount, void, 2, 2, "() Leaves the mount parent.") { object->dismount(); }
 
 ConsoleMethod(z2dSceneObject, getIsMounted, bool, 2, 2, "() Whether the object has a mount parent.")
 {
@@ -126,16 +126,16 @@ ConsoleMethod(z2dSceneObject, addLinkPoint, S32, 2, 4, "([\"x y\" | x, y]) A lin
    return S32(object->addLinkPoint(point));
 }
 
-ConsoleMethod(z2dSceneObject, setLinkPoint, bool, 4, 5, "(id, \"x y\" | id, x, y) Moves a link point.")
+ConsoleMethod(z2dSceneObject, setLinkPoint, void, 4, 5, "(id, \"x y\" | id, x, y) Moves a link point.")
 {
    z2dVector point;
    S32 next = 3;
    if (!pointArguments(argc, argv, 3, point, next) || next != argc)
    {
       Con::printWarning("z2dSceneObject::setLinkPoint() - Invalid number of parameters!");
-      return false;
+      return;
    }
-   return object->setLinkPoint(U32(platformAtoi(argv[2])), point);
+   object->setLinkPoint(U32(platformAtoi(argv[2])), point);
 }
 
 ConsoleMethod(z2dSceneObject, removeLinkPoint, void, 3, 3, "(id) Drops one reference of a link point.")
