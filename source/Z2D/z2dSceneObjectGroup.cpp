@@ -41,6 +41,10 @@ bool z2dSceneObjectGroup::onAdd()
 void z2dSceneObjectGroup::onRemove()
 {
    Con::executeMethodArgs(this, 1, "onRemove");
+   // The members outlive the group: none may keep pointing at it.
+   for (U32 i = 0; i < size(); i++)
+      if (getSceneObjectGroup(at(i)) == this)
+         setSceneObjectGroup(at(i), nullptr);
    Parent::onRemove();
 }
 

@@ -624,6 +624,17 @@ TEST_F(Z2DSceneObjectSetTest, WritingAGroupNumbersItsObjects)
    EXPECT_NE(std::string(buffer.data(), stream.getPosition()).find("mountID = \"3\""), std::string::npos);
 }
 
+TEST_F(Z2DSceneObjectSetTest, DeletingMembersOrTheSetKeepsTheRestSound)
+{
+   eval("$group = new z2dSceneObjectGroup(); $group.add($right); $set.add($group);");
+   eval("$right.delete();");
+   EXPECT_EQ(eval("return $set.getCount() SPC $group.getCount() SPC $set.getSize();"), "2 0 2.000000 2.000000");
+   eval("$set.delete();");
+   EXPECT_EQ(eval("return isObject($left) SPC $left.getPosition() SPC isObject($group);"), "1 0.000000 0.000000 1");
+   eval("$group.add($left); $group.delete();");
+   EXPECT_EQ(eval("return isObject($left) SPC ($left.getSceneObjectGroup() == 0);"), "1 1");
+}
+
 TEST_F(Z2DSceneObjectSetTest, AGroupsClassNamespaceHearsOnAdd)
 {
    eval("function Squad::onAdd(%this) { $squadAdded = %this; }"
