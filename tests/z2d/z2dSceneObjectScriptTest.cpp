@@ -384,6 +384,16 @@ TEST_F(Z2DSceneObjectScriptTest, BlendingDebugModesAndMountSettings)
    EXPECT_EQ(object->getDebugMask(), 0x5u);
 }
 
+TEST_F(Z2DSceneObjectScriptTest, RemovingALinkPointKeepsTheOthersInOrder)
+{
+   eval("$o = new z2dSceneObject(); $o.addLinkPoint(\"-1 0\"); $o.addLinkPoint(0, 0); $o.addLinkPoint(\"1 0\");");
+   eval("$o.removeLinkPoint(1);");
+   EXPECT_EQ(eval("return $o.getAllLinkpointIDs();"), "2 3 ");
+   lines().clear();
+   eval("$o.removeLinkPoint(9);");
+   EXPECT_TRUE(sawLine("z2dSceneObject::removeMountNode() - Couldn't find mount-ID (9)"));
+}
+
 TEST_F(Z2DSceneObjectScriptTest, LiveMountSettingsActOnlyWhileTheMountRuns)
 {
    z2dSceneGraph* scene = makeScene("Stage");
