@@ -172,6 +172,8 @@ class z2dSceneObject : public z2dSceneObjectParent
    bool getFlipY() const { return mFlipY; }
    U32 getDebugMask() const { return mDebugMask; }
    void setDebugMask(U32 mask) { mDebugMask = mask; }
+   /// The path object the object follows, or null.
+   SimObject* getAttachedPath() const { return mAttachedPath; }
 
    // Collision flags and masks.
    void setCollisionActive(bool send, bool receive);
@@ -186,6 +188,9 @@ class z2dSceneObject : public z2dSceneObjectParent
       mCollisionPhysicsSend = send;
       mCollisionPhysicsReceive = receive;
    }
+   /// The stored physics flags, whatever the physics suppression.
+   bool getCollisionPhysicsSendFlag() const { return mCollisionPhysicsSend; }
+   bool getCollisionPhysicsReceiveFlag() const { return mCollisionPhysicsReceive; }
    bool getCollisionSuppress() const { return mCollisionSuppress; }
    void setCollisionSuppress(bool suppress) { mCollisionSuppress = suppress; }
    U32 getCollisionLayers() const { return mCollisionLayers; }
@@ -274,6 +279,10 @@ class z2dSceneObject : public z2dSceneObjectParent
    U32 getMountNodeId() const { return mMountNodeId; }
    F32 getMountForce() const { return mMountForce; }
    void setMountForce(F32 force) { mMountForce = force; }
+   void setMountTrackRotation(bool track) { mMountTrackRotation = track; }
+   void setMountOwned(bool owned) { mMountOwned = owned; }
+   bool getMountInheritAttributes() const { return isMounted() && mMountInheritAttributes; }
+   void setMountInheritAttributes(bool inherit) { mMountInheritAttributes = inherit; }
    void setPauseMountUpdates(bool pause) { mPauseMountUpdates = pause; }
    void setMountOffsetFromVelocity(bool on) { mOffsetFromVelocity = on; }
    /// Recomputes every link point's world position.
@@ -345,9 +354,20 @@ class z2dSceneObject : public z2dSceneObjectParent
 
    // Attached GUI control (its placement comes with the scene window).
    void updateAttachedGui();
+   /// Keeps the control over the object in the scene window; the control
+   /// becomes the window's child unless it is already.
+   void attachGui(GuiControl* control, SimObject* sceneWindow, bool sizeControl);
+   void detachGui();
+   /// Moves (and with the size flag, sizes) the attached control to the
+   /// object's place in the window; detaches from a window of another scene.
+   void placeAttachedGui();
    /// The scene window whose camera follows this object, or null.
    SimObject* getCameraMountWindow() const { return mCameraMountWindow; }
    void setCameraMountWindow(SimObject* window) { mCameraMountWindow = window; }
+
+   /// A registered object of the same class with this object's fields and
+   /// properties, behaviours included; null (with a message) on failure.
+   z2dSceneObject* cloneWithBehaviors();
 
    // Configuration.
    /// Applies a z2dSceneObjectDatablock by name; none (or "NONE") leaves it.
@@ -463,8 +483,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    ColorF mBlendColor;
    bool mUseMouseEvents;
    bool mMouseLocked;
-   GuiControl* mAttachedGuiControl;
-   SimObject* mAttachedGuiWindow;
+   /// Held so that deleting the control or the window detaches it.
+   SimObjectRef mAttachedGuiControl;
+   SimObjectRef mAttachedGuiWindow;
    bool mAttachedGuiSizeControl;
    S32 mDrawOrderSerial;
    U32 mLayerMask;

@@ -1,12 +1,424 @@
-// Script methods of the scene object for collision searches, world limits and
-// collision materials.
+// Script methods of the scene object for collision: its part in collisions,
+// masks, callbacks, collision shapes, searches, world limits and collision
+// materials.
 #include <string>
 
 #include "Z2D/z2dCollisionMaterialDatablock.h"
+#include "Z2D/z2dNameTables.h"
 #include "Z2D/z2dSceneObject.h"
 #include "Z2D/z2dScriptArgs.h"
 #include "console/consoleRegistration.h"
 #include "sim/simBase.h"
+
+namespace
+{
+/// The mask of the numbers the arguments name (see numberListArgument); a
+/// number outside 0 to 31 is skipped with the message. An empty first
+/// argument gives the empty mask.
+U32 maskArgument(S32 argc, const char** argv, const char* invalidMessage)
+{
+   if (!stringWordCount(argv[2]))
+      return 0;
+   U32 mask = 0;
+   for (S32 number : Z2DScript::numberListArgument(argc, argv, 2))
+   {
+      if (number < 0 || number > 31)
+         Con::printWarning(invalidMessage, number);
+      else
+         mask |= Z2D::maskBit(U32(number));
+   }
+   return mask;
+}
+
+/// The numbers of the set bits, rising, one blank between them.
+const char* formatMaskNumbers(U32 mask)
+{
+   std::string text;
+   for (U32 bit = 0; bit < 32; bit++)
+   {
+      if (!(mask & Z2D::maskBit(bit)))
+         continue;
+      if (!text.empty())
+         text += ' ';
+      text += std::to_string(bit);
+   }
+   return Con::copyToReturnBuffer(text.c_str());
+}
+
+const char* formatFlagPair(bool a, bool b) { return Con::formatToReturnBuffer("%d %d", S32(a), S32(b)); }
+} // namespace
+
+//------------------------------------------------------------------------------
+// Collision switches, masks and callbacks
+
+ConsoleMethod(z2dSceneObject, setCollisionActive, void, 4, 4, "(send, receive) Takes part in collisions.")
+{
+   object->setCollisionActive(platformAtob(argv[2]), platformAtob(argv[3]));
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionActiveSend, void, 3, 3, "(send) Tests for collisions with others.")
+{
+   object->setCollisionActiveSend(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionActiveReceive, void, 3, 3, "(receive) Others test for collisions with it.")
+{
+   object->setCollisionActiveReceive(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionActive, const char*, 2, 2, "() Send and receive, as \"send receive\".")
+{
+   return formatFlagPair(object->isCollisionActiveSend(), object->isCollisionActiveReceive());
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionActiveSend, bool, 2, 2, "() Whether the object sends collisions.")
+{
+   return object->isCollisionActiveSend();
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionActiveReceive, bool, 2, 2, "() Whether the object receives collisions.")
+{
+   return object->isCollisionActiveReceive();
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionPhysics, void, 4, 4, "(send, receive) Collisions move the bodies.")
+{
+   object->setCollisionPhysics(platformAtob(argv[2]), platformAtob(argv[3]));
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionPhysicsSend, void, 3, 3, "(send) Its collisions move the object.")
+{
+   object->setCollisionPhysics(platformAtob(argv[2]), object->getCollisionPhysicsReceiveFlag());
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionPhysicsReceive, void, 3, 3, "(receive) Others' collisions move the object.")
+{
+   object->setCollisionPhysics(object->getCollisionPhysicsSendFlag(), platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionPhysics, const char*, 2, 2, "() Physics send and receive.")
+{
+   return formatFlagPair(object->isCollisionPhysicsSend(), object->isCollisionPhysicsReceive());
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionPhysicsSend, bool, 2, 2, "() Whether its collisions move the object.")
+{
+   return object->isCollisionPhysicsSend();
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionPhysicsReceive, bool, 2, 2, "() Whether others' collisions move it.")
+{
+   return object->isCollisionPhysicsReceive();
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionMasks, void, 3, 4, "(groupMask [, layerMask]) Whom the object collides with.")
+{
+   object->setCollisionMasks(U32(platformAtoi(argv[2])), argc > 3 ? U32(platformAtoi(argv[3])) : Z2D::AllMask);
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionMasks, const char*, 2, 2, "() \"groupMask layerMask\".")
+{
+   return Con::formatToReturnBuffer("%d %d", S32(object->getCollisionGroups()), S32(object->getCollisionLayers()));
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionAgainst, void, 3, 4,
+              "(object [, clearMasks]) Collides with the group and layer of another object.")
+{
+   z2dSceneObject* other = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
+   if (!other)
+   {
+      Con::printWarning("z2dSceneObject::setCollisionAgainst() - Couldn't find/Invalid object '%s'.", argv[2]);
+      return;
+   }
+   U32 groups = other->getGroupMask();
+   U32 layers = other->getLayerMask();
+   if (!Z2DScript::flagArgument(argc, argv, 3, false))
+   {
+      groups |= object->getCollisionGroups();
+      layers |= object->getCollisionLayers();
+   }
+   object->setCollisionMasks(groups, layers);
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionGroups, void, 3, 34,
+              "(\"g1 g2 ...\" | g1, g2, ...) The graph groups the object collides with.")
+{
+   object->setCollisionMasks(
+       maskArgument(argc, argv, "z2dSceneObject::setCollisionGroups() - Invalid group specified (%d); skipped!"),
+       object->getCollisionLayers());
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionLayers, void, 3, 34,
+              "(\"l1 l2 ...\" | l1, l2, ...) The layers the object collides with.")
+{
+   object->setCollisionMasks(
+       object->getCollisionGroups(),
+       maskArgument(argc, argv, "z2dSceneObject::setCollisionLayers() - Invalid layer specified (%d); skipped!"));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionGroups, const char*, 2, 2, "() The graph groups collided with.")
+{
+   return formatMaskNumbers(object->getCollisionGroups());
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionLayers, const char*, 2, 2, "() The layers collided with.")
+{
+   return formatMaskNumbers(object->getCollisionLayers());
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionCallback, void, 3, 3, "(on) Calls onCollision.")
+{
+   object->setCollisionCallback(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionCallback, bool, 2, 2, "() Whether onCollision is called.")
+{
+   return object->getCollisionCallback();
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionSuppress, void, 3, 3, "(suppress) Takes the object out of collisions.")
+{
+   object->setCollisionSuppress(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionSuppress, bool, 2, 2, "() Whether the object is out of collisions.")
+{
+   return object->getCollisionSuppress();
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionMaxIterations, void, 3, 3, "(count) Collision sub-steps per tick.")
+{
+   object->getPhysics().setCollisionMaxIterations(U32(platformAtoi(argv[2])));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionMaxIterations, S32, 2, 2, "() Collision sub-steps per tick.")
+{
+   return S32(object->getPhysics().getCollisionMaxIterations());
+}
+
+//------------------------------------------------------------------------------
+// Collision shape
+
+ConsoleMethod(z2dSceneObject, setCollisionDetection, void, 3, 3, "(FULL|CIRCLE|POLYGON|CUSTOM) The detection mode.")
+{
+   object->getPhysics().setCollisionDetection(Z2DNames::collisionDetectionFromName(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionDetection, const char*, 2, 2, "() The detection mode's name.")
+{
+   return Z2DNames::collisionDetectionToName(object->getPhysics().getCollisionDetection());
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionResponse, void, 3, 3,
+              "(RIGID|BOUNCE|CLAMP|STICKY|KILL|CUSTOM) The response mode.")
+{
+   object->getPhysics().setCollisionResponse(Z2DNames::collisionResponseFromName(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionResponse, const char*, 2, 2, "() The response mode's name.")
+{
+   return Z2DNames::collisionResponseToName(object->getPhysics().getCollisionResponse());
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionCircleSuperscribed, void, 3, 3,
+              "(on) The collision circle encloses the object rather than fits in it.")
+{
+   object->getPhysics().setCollisionCircleSuperscribed(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionCircleSuperscribed, bool, 2, 2, "() Whether the circle encloses the object.")
+{
+   return object->getPhysics().getCollisionCircleSuperscribed();
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionPolyScale, void, 3, 4, "(\"x y\" | x [, y]) Scales the collision polygon.")
+{
+   z2dVector scale;
+   const U32 words = stringWordCount(argv[2]);
+   if (words == 2 && argc == 3)
+      scale = vector2FromWords(argv[2]);
+   else if (words == 1)
+   {
+      scale.x = platformAtof(argv[2]);
+      scale.y = argc > 3 ? platformAtof(argv[3]) : scale.x;
+   }
+   else
+   {
+      Con::printWarning("z2dSceneObject::setCollisionPolyScale() - Invalid number of parameters!");
+      return;
+   }
+   // The field's setter holds the range tests and their messages.
+   object->setFieldText(StringTable_insert("CollisionPolyScale"), nullptr,
+                        Con::formatToReturnBuffer("%.9g %.9g", double(scale.x), double(scale.y)));
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionPolyScale, const char*, 2, 2, "() The polygon scale.")
+{
+   return Z2DScript::formatVector(object->getPhysics().getCollisionPolyScale());
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionCircleScale, void, 3, 3, "(scale) Scales the collision circle.")
+{
+   object->setFieldText(StringTable_insert("CollisionCircleScale"), nullptr, argv[2]);
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionCircleScale, F32, 2, 2, "() The circle scale.")
+{
+   return object->getPhysics().getCollisionCircleScale();
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionPolyPrimitive, void, 3, 3, "(edges) A regular collision polygon.")
+{
+   const U32 edges = U32(platformAtoi(argv[2]));
+   if (edges == 0)
+      Con::printWarning("z2dSceneObject::setCollisionPolyPrimitive() - Invalid Polygon Edge Count '%d' (>1).",
+                        S32(edges));
+   else if (edges > z2dPhysics::MaxPolygonPoints)
+      Con::printWarning(
+          "z2dSceneObject::setCollisionPolyPrimitive() - Cannot generate a %d edged collision polygon.  Maximum is %d!",
+          S32(edges), S32(z2dPhysics::MaxPolygonPoints));
+   else
+      object->getPhysics().setCollisionPolyPrimitive(edges);
+}
+
+ConsoleMethod(z2dSceneObject, setCollisionPolyCustom, void, 4, 67,
+              "(count, \"x1 y1 x2 y2 ...\" | count, \"x1 y1\", ... | count, x1, y1, ...) A custom collision polygon.")
+{
+   const U32 count = U32(platformAtoi(argv[2]));
+   if (count > z2dPhysics::MaxPolygonPoints)
+   {
+      Con::printWarning(
+          "z2dSceneObject::setCollisionPolyCustom() - Cannot generate a %d edged collision polygon.  Maximum is %d!",
+          S32(count), S32(z2dPhysics::MaxPolygonPoints));
+      return;
+   }
+   const U32 words = stringWordCount(argv[3]);
+   if (count == 0 || words == 0)
+   {
+      Con::printWarning("z2dSceneObject::setCollisionPolyCustom() - Invalid Polygon Edge Count '%d' (>0).", 0);
+      return;
+   }
+   Vector<z2dVector> points;
+   if (words == 1)
+   {
+      if (argc != S32(3 + 2 * count))
+      {
+         Con::printWarning(
+             "z2dSceneObject::setCollisionPolyCustom() - Invalid Custom Polygon Items '%d'; expected '%d'!", argc - 3,
+             S32(2 * count));
+         return;
+      }
+      for (U32 i = 0; i < count; i++)
+         points.push_back(z2dVector(platformAtof(argv[3 + 2 * i]), platformAtof(argv[4 + 2 * i])));
+   }
+   else if (words == 2)
+   {
+      if (argc != S32(3 + count))
+      {
+         Con::printWarning("z2dSceneObject::setCollisionPolyCustom() - Invalid Custom Polygon '%d'; expected '%d'!",
+                           argc - 3, S32(count));
+         return;
+      }
+      for (U32 i = 0; i < count; i++)
+      {
+         if (stringWordCount(argv[3 + i]) != 2)
+         {
+            Con::printWarning("z2dSceneObject::setCollisionPolyCustom() - Invalid vertex found at vertex '%d'", S32(i));
+            return;
+         }
+         points.push_back(vector2FromWords(argv[3 + i]));
+      }
+   }
+   else
+   {
+      if (words != 2 * count)
+      {
+         Con::printWarning(
+             "z2dSceneObject::setCollisionPolyCustom() - Invalid Custom Polygon Items '%d'; expected '%d'!", S32(words),
+             S32(2 * count));
+         return;
+      }
+      for (U32 i = 0; i < count; i++)
+         points.push_back(vector2FromWords(argv[3], 2 * i));
+   }
+   object->setCollisionPolyCustom(count, points.address());
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionPolyCount, S32, 2, 2, "() The vertices of the collision polygon.")
+{
+   return S32(object->getPhysics().getCollisionPolyLocal().size());
+}
+
+ConsoleMethod(z2dSceneObject, getCollisionPoly, const char*, 2, 2,
+              "() The collision polygon's vertices, -1 to +1 across the object.")
+{
+   // Sized to the text, so that no vertex is ever cut off.
+   std::string text;
+   char piece[96];
+   for (const z2dVector& point : object->getPhysics().getCollisionPolyLocal())
+   {
+      platformSprintf(piece, sizeof(piece), "%0.5f %0.5f ", double(point.x), double(point.y));
+      text += piece;
+   }
+   return Con::copyToReturnBuffer(text.c_str());
+}
+
+//------------------------------------------------------------------------------
+// World limits
+
+ConsoleMethod(z2dSceneObject, setWorldLimit, void, 3, 8,
+              "(mode, \"minX minY maxX maxY\" | \"minX minY\", \"maxX maxY\" | minX, minY, maxX, maxY [, callback]) "
+              "What happens at the edges of an area.")
+{
+   const S32 mode = Z2DNames::worldLimitModeFromName(argv[2]);
+   z2dVector min, max;
+   bool callback = false;
+   if (mode != Z2DNames::WorldLimitOff && mode != Z2DNames::WorldLimitInvalid)
+   {
+      if (argc == 3)
+      {
+         Con::printWarning("z2dSceneObject::setWorldLimit() - Must specify bounds with this limit mode!");
+         return;
+      }
+      if (stringWordCount(argv[3]) == 4 && (argc == 4 || argc == 5))
+      {
+         min = vector2FromWords(argv[3], 0);
+         max = vector2FromWords(argv[3], 2);
+         callback = Z2DScript::flagArgument(argc, argv, 4, false);
+      }
+      else if (argc >= 5 && argc <= 6 && stringWordCount(argv[3]) == 2 && stringWordCount(argv[4]) == 2)
+      {
+         min = vector2FromWords(argv[3]);
+         max = vector2FromWords(argv[4]);
+         callback = Z2DScript::flagArgument(argc, argv, 5, false);
+      }
+      else if (argc == 7 || argc == 8)
+      {
+         min = z2dVector(platformAtof(argv[3]), platformAtof(argv[4]));
+         max = z2dVector(platformAtof(argv[5]), platformAtof(argv[6]));
+         callback = Z2DScript::flagArgument(argc, argv, 7, false);
+      }
+      else
+      {
+         Con::printWarning("z2dSceneObject::setWorldLimit() - Invalid number of parameters!");
+         return;
+      }
+   }
+   object->setWorldLimit(mode, min, max, callback);
+}
+
+ConsoleMethod(z2dSceneObject, getWorldLimit, const char*, 2, 2,
+              "() \"mode minX minY maxX maxY callback\" of the world limit.")
+{
+   const z2dVector& min = object->getWorldLimitMin();
+   const z2dVector& max = object->getWorldLimitMax();
+   return Con::formatToReturnBuffer("%s %f %f %f %f %s", Z2DNames::worldLimitModeToName(object->getWorldLimitMode()),
+                                    double(min.x), double(min.y), double(max.x), double(max.y),
+                                    object->getWorldLimitCallback() ? "true" : "false");
+}
+
+//------------------------------------------------------------------------------
+// Collision searches
 
 ConsoleMethod(z2dSceneObject, castCollision, const char*, 3, 3,
               "(elapsed) The earliest hit over a step without acting on it: \"id time x y nx ny\", or \"\".")
@@ -63,23 +475,25 @@ ConsoleMethod(z2dSceneObject, getLastPickNormal, const char*, 2, 2, "() The norm
    return Z2DScript::formatVector(object->getLastPickNormal());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionMaterial, bool, 3, 3, "(material) Takes over a collision material's values.")
+ConsoleMethod(z2dSceneObject, setCollisionMaterial, void, 3, 3, "(material) Takes over a collision material's values.")
 {
+   if (!argv[2][0])
+      return;
    z2dCollisionMaterialDatablock* material = dynamic_cast<z2dCollisionMaterialDatablock*>(Sim::lookupObject(argv[2]));
    if (!z2dBaseDatablock::isUsable(material))
    {
-      Con::printWarning("z2dSceneObject::setCollisionMaterial() - Invalid collision material '%s'.", argv[2]);
-      return false;
+      Con::printWarning("z2dSceneObject::setCollisionMaterial() - Invalid z2dCollisionMaterialDatablock datablock (%s)",
+                        argv[2]);
+      return;
    }
    object->setCollisionMaterial(*material);
-   return true;
 }
 
 void z2dSceneObject::setCollisionMaterial(const z2dCollisionMaterialDatablock& material)
 {
    // Through the fields, so that each value meets the range tests a script's
-   // value would. Automatic mass comes first: with it on, the density gives
-   // mass and inertia, and the material's own mass and inertia are not used.
+   // value would and a refused one leaves only that property as it was. With
+   // automatic mass on, the density set after mass and inertia gives both.
    auto set = [this](const char* field, const char* text) { setFieldText(StringTable_insert(field), nullptr, text); };
    auto setNumber = [&set](const char* field, F32 value)
    {
@@ -87,15 +501,12 @@ void z2dSceneObject::setCollisionMaterial(const z2dCollisionMaterialDatablock& m
       platformSprintf(text, sizeof(text), "%.9g", double(value));
       set(field, text);
    };
-   set("AutoMassInertia", material.mAutoMassInertia ? "1" : "0");
-   setNumber("Density", material.mDensity);
-   if (!material.mAutoMassInertia)
-   {
-      setNumber("Mass", material.mMass);
-      setNumber("Inertia", material.mInertia);
-   }
    setNumber("Friction", material.mFriction);
    setNumber("Restitution", material.mRestitution);
+   set("AutoMassInertia", material.mAutoMassInertia ? "1" : "0");
+   setNumber("Mass", material.mMass);
+   setNumber("Inertia", material.mInertia);
+   setNumber("Density", material.mDensity);
    setNumber("ForceScale", material.mForceScale);
    setNumber("Damping", material.mDamping);
    set("Immovable", material.mImmovable ? "1" : "0");

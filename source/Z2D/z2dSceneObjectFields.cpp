@@ -326,7 +326,22 @@ void z2dSceneObject::declareFields()
           return false;
        },
        &defaultProtectedGetFn, 1, &Z2DNames::dstBlendFactorTable);
-   addField("BlendColor", TypeColorF, Offset(mBlendColor, T));
+   addAccessorField(
+       "BlendColor", TypeColorF, Offset(mBlendColor, T),
+       [](void* object, const char* data)
+       {
+          // Three or four numbers, alpha 1 when left out; any other count is ignored.
+          const U32 words = stringWordCount(data);
+          if (words != 3 && words != 4)
+             return false;
+          ColorF colour(1.0f, 1.0f, 1.0f, 1.0f);
+          F32* channels[] = {&colour.red, &colour.green, &colour.blue, &colour.alpha};
+          for (U32 i = 0; i < words; i++)
+             *channels[i] = platformAtof(stringWordAt(data, S32(i)));
+          self(object)->setBlendColour(colour);
+          return false;
+       },
+       &defaultProtectedGetFn);
    addAccessorField(
        "ConstantForce", TypePoint2F, physicsBase + consoleFieldOffset<z2dPhysics>(&z2dPhysics::mConstantForce),
        [](void* object, const char* data)

@@ -3,12 +3,31 @@
 #include "Z2D/z2dSceneGraph.h"
 #include "Z2D/z2dSceneObject.h"
 #include "console/console.h"
+#include "core/stringTable.h"
+#include "platform/platform.h"
 
 IMPLEMENT_CONOBJECT(z2dSceneObjectGroup);
 
 z2dSceneObjectGroup::z2dSceneObjectGroup()
     : Parent(LinkClassField | LinkSuperclassField), mSceneGraph(nullptr), mParentGroup(nullptr)
 {
+}
+
+void z2dSceneObjectGroup::write(Stream& stream, U32 tabStop, U32 writeFlags)
+{
+   Vector<z2dSceneObject*> objects;
+   collectSceneObjects(objects);
+   StringTableEntry mountId = StringTable_insert("mountID");
+   for (U32 i = 0; i < objects.size(); i++)
+   {
+      const char* current = objects[i]->getFieldText(mountId, nullptr);
+      if (current && current[0])
+         continue;
+      char text[16];
+      platformSprintf(text, sizeof(text), "%d", S32(i + 1));
+      objects[i]->setFieldText(mountId, nullptr, text);
+   }
+   SimSet::write(stream, tabStop, writeFlags);
 }
 
 bool z2dSceneObjectGroup::onAdd()
@@ -22,6 +41,10 @@ bool z2dSceneObjectGroup::onAdd()
 void z2dSceneObjectGroup::onRemove()
 {
    Con::executeMethodArgs(this, 1, "onRemove");
+   // The members outlive the group: none may keep pointing at it.
+   for (U32 i = 0; i < size(); i++)
+      if (getSceneObjectGroup(at(i)) == this)
+         setSceneObjectGroup(at(i), nullptr);
    Parent::onRemove();
 }
 

@@ -3,14 +3,14 @@
 // and each group belongs to at most one group, a group knows the group it sits
 // in and the scene graph it belongs to. Scene graphs hold groups as top-level
 // members; objects inside a group are not top-level members of the graph.
-#include "sim/simSet.h"
+#include "Z2D/z2dSceneObjectSet.h"
 
 class z2dSceneGraph;
 
-class z2dSceneObjectGroup : public SimSet
+class z2dSceneObjectGroup : public z2dSceneObjectSet
 {
  public:
-   typedef SimSet Parent;
+   typedef z2dSceneObjectSet Parent;
 
    z2dSceneObjectGroup();
 
@@ -21,6 +21,10 @@ class z2dSceneObjectGroup : public SimSet
    void addObject(SimObject* object) override;
    /// Only for an object of this group; it does not return to the graph's list.
    void removeObject(SimObject* object) override;
+   /// Gives every scene object inside that has none a "mountID" field (its
+   /// place in the group, from 1), which mount links refer to, then writes
+   /// the group as a set.
+   void write(Stream& stream, U32 tabStop, U32 writeFlags) override;
 
    z2dSceneGraph* getSceneGraph() const { return mSceneGraph; }
    void setSceneGraph(z2dSceneGraph* scene) { mSceneGraph = scene; }

@@ -80,7 +80,7 @@ void z2dSceneObject::removeMountNode(U32 id)
       if (mLinkPoints[i].id == id)
       {
          if (--mLinkPoints[i].references == 0)
-            mLinkPoints.erase_fast(i);
+            mLinkPoints.erase(i);
          return;
       }
    Con::printWarning("z2dSceneObject::removeMountNode() - Couldn't find mount-ID (%d)", S32(id));

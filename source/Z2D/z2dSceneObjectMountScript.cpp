@@ -107,7 +107,7 @@ ConsoleMethod(z2dSceneObject, mountToLinkpoint, S32, 3, 10,
    return result;
 }
 
-ConsoleMethod(z2dSceneObject, dismount, bool, 2, 2, "() Leaves the mount parent.") { return object->dismount(); }
+ConsoleMethod(z2dSceneObject, dismount, void, 2, 2, "() Leaves the mount parent.") { object->dismount(); }
 
 ConsoleMethod(z2dSceneObject, getIsMounted, bool, 2, 2, "() Whether the object has a mount parent.")
 {
@@ -126,16 +126,16 @@ ConsoleMethod(z2dSceneObject, addLinkPoint, S32, 2, 4, "([\"x y\" | x, y]) A lin
    return S32(object->addLinkPoint(point));
 }
 
-ConsoleMethod(z2dSceneObject, setLinkPoint, bool, 4, 5, "(id, \"x y\" | id, x, y) Moves a link point.")
+ConsoleMethod(z2dSceneObject, setLinkPoint, void, 4, 5, "(id, \"x y\" | id, x, y) Moves a link point.")
 {
    z2dVector point;
    S32 next = 3;
    if (!pointArguments(argc, argv, 3, point, next) || next != argc)
    {
       Con::printWarning("z2dSceneObject::setLinkPoint() - Invalid number of parameters!");
-      return false;
+      return;
    }
-   return object->setLinkPoint(U32(platformAtoi(argv[2])), point);
+   object->setLinkPoint(U32(platformAtoi(argv[2])), point);
 }
 
 ConsoleMethod(z2dSceneObject, removeLinkPoint, void, 3, 3, "(id) Drops one reference of a link point.")
@@ -186,4 +186,69 @@ ConsoleMethod(z2dSceneObject, getAllMountedChildren, const char*, 2, 2, "() Ever
 ConsoleMethod(z2dSceneObject, getMountedChildren, const char*, 2, 2, "() The mounted children, in mount order.")
 {
    return childIds(object, nullptr);
+}
+
+//------------------------------------------------------------------------------
+// Settings of a live mount: they act only while the object is mounted and its
+// mount updates run; otherwise setters do nothing and getters give 0.
+
+ConsoleMethod(z2dSceneObject, getMountedParent, S32, 2, 2, "() The mount parent's id, 0 when none.")
+{
+   return object->isMountActive() ? S32(object->getMountParent()->getId()) : 0;
+}
+
+ConsoleMethod(z2dSceneObject, setMountForce, void, 3, 3, "(force) How hard the mount pulls; 0 is rigid.")
+{
+   if (object->isMountActive())
+      object->setMountForce(platformAtof(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountForce, F32, 2, 2, "() How hard the mount pulls.")
+{
+   return object->isMountActive() ? object->getMountForce() : 0.0f;
+}
+
+ConsoleMethod(z2dSceneObject, setMountTrackRotation, void, 3, 3, "(track) Turns with the mount parent.")
+{
+   if (object->isMountActive())
+      object->setMountTrackRotation(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountTrackRotation, bool, 2, 2, "() Whether the object turns with its parent.")
+{
+   return object->isMountActive() && object->getMountTrackRotation();
+}
+
+ConsoleMethod(z2dSceneObject, setMountOwned, void, 3, 3, "(owned) Deleted with the mount parent.")
+{
+   if (object->isMountActive())
+      object->setMountOwned(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountOwned, bool, 2, 2, "() Whether the object goes with its parent.")
+{
+   return object->isMountActive() && object->getMountOwned();
+}
+
+ConsoleMethod(z2dSceneObject, setMountInheritAttributes, void, 3, 3,
+              "(inherit) Takes the parent's visibility and pause.")
+{
+   if (object->isMountActive())
+      object->setMountInheritAttributes(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, getMountInheritAttributes, bool, 2, 2, "() Whether the object takes the parent's state.")
+{
+   return object->isMountActive() && object->getMountInheritAttributes();
+}
+
+ConsoleMethod(z2dSceneObject, setPauseUpdateMount, void, 3, 3, "(pause) Holds the mount's updates.")
+{
+   object->setPauseMountUpdates(platformAtob(argv[2]));
+}
+
+ConsoleMethod(z2dSceneObject, setUpdateMountOffsetFromVelocity, void, 3, 3,
+              "(on) The mount offset follows the object's own velocity.")
+{
+   object->setMountOffsetFromVelocity(platformAtob(argv[2]));
 }

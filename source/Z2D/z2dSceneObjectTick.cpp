@@ -38,8 +38,9 @@ void z2dSceneObject::setArea(const z2dVector& corner1, const z2dVector& corner2)
 {
    const z2dVector low(mathMinF(corner1.x, corner2.x), mathMinF(corner1.y, corner2.y));
    const z2dVector high(mathMaxF(corner1.x, corner2.x), mathMaxF(corner1.y, corner2.y));
-   setSize(high - low);
+   setRotation(0.0f);
    setPosition((low + high) * 0.5f);
+   setSize(high - low);
 }
 
 void z2dSceneObject::setFlip(bool flipX, bool flipY)
@@ -58,6 +59,14 @@ void z2dSceneObject::setFlipY(bool flipY) { setFlip(mFlipX, flipY); }
 
 void z2dSceneObject::setCollisionPolyCustom(U32 count, const z2dVector* points)
 {
+   for (U32 i = 0; i < count; i++)
+      if (points[i].x < -1.0f || points[i].x > 1.0f || points[i].y < -1.0f || points[i].y > 1.0f)
+      {
+         Con::printWarning("z2dSceneObject::setCollisionPolyCustom() - Invalid Polygon Coordinate range; Must be -1 to "
+                           "+1! '(%f,%f)'",
+                           double(points[i].x), double(points[i].y));
+         return;
+      }
    mPhysics.setCollisionPolyCustom(count, points);
 }
 

@@ -11,6 +11,7 @@
 
 using z2dtest::countLines;
 using z2dtest::eval;
+using z2dtest::lines;
 using z2dtest::sawLine;
 using z2dtest::Z2DFixture;
 
@@ -391,17 +392,21 @@ TEST_F(Z2DScenePhysicsTest, CollisionMaterials)
    eval("datablock z2dCollisionMaterialDatablock(Lead) { density = 2; restitution = 0.1; damping = 0.5;"
         " automassinertia = false; mass = 50; };"
         "$o = new z2dSceneObject() { Size = \"2 2\"; Friction = 0.9; };");
-   EXPECT_EQ(eval("return $o.setCollisionMaterial(Ice);"), "1");
+   eval("$o.setCollisionMaterial(Ice);");
    EXPECT_EQ(eval("return $o.Friction;"), "0.05");
-   EXPECT_EQ(eval("return $o.setCollisionMaterial(Lead);"), "1");
+   eval("$o.setCollisionMaterial(Lead);");
    EXPECT_EQ(eval("return $o.Mass SPC $o.Restitution SPC $o.Damping SPC $o.Density;"), "50 0.1 0.5 2");
 
-   // Only a valid material of this class is taken.
-   EXPECT_EQ(eval("return $o.setCollisionMaterial(nothing);"), "0");
-   EXPECT_TRUE(sawLine("z2dSceneObject::setCollisionMaterial() - Invalid collision material 'nothing'."));
+   // Only a valid material of this class is taken; an empty name is no request.
+   lines().clear();
+   eval("$o.setCollisionMaterial(nothing);");
+   EXPECT_TRUE(sawLine("z2dSceneObject::setCollisionMaterial() - Invalid z2dCollisionMaterialDatablock datablock "
+                       "(nothing)"));
    eval("datablock z2dSceneObjectDatablock(NotAMaterial) {};");
-   EXPECT_EQ(eval("return $o.setCollisionMaterial(NotAMaterial);"), "0");
-   EXPECT_EQ(countLines("Invalid collision material"), 2);
+   eval("$o.setCollisionMaterial(NotAMaterial);");
+   eval("$o.setCollisionMaterial(\"\");");
+   EXPECT_EQ(countLines("Invalid z2dCollisionMaterialDatablock"), 2);
+   EXPECT_EQ(eval("return $o.Mass SPC $o.Restitution SPC $o.Damping SPC $o.Density;"), "50 0.1 0.5 2");
 }
 
 TEST_F(Z2DScenePhysicsTest, AWholeSceneStepsTheSameEveryRun)
