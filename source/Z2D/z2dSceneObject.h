@@ -365,10 +365,6 @@ class z2dSceneObject : public z2dSceneObjectParent
    SimObject* getCameraMountWindow() const { return mCameraMountWindow; }
    void setCameraMountWindow(SimObject* window) { mCameraMountWindow = window; }
 
-   /// A registered object of the same class with this object's fields and
-   /// properties, behaviours included; null (with a message) on failure.
-   z2dSceneObject* cloneWithBehaviors();
-
    // Configuration.
    /// Applies a z2dSceneObjectDatablock by name; none (or "NONE") leaves it.
    void setConfigDatablock(const char* name);

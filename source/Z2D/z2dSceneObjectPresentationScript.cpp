@@ -315,25 +315,6 @@ ConsoleMethod(z2dSceneObject, getConfigDatablock, const char*, 2, 2, "() The con
 //------------------------------------------------------------------------------
 // Copies
 
-z2dSceneObject* z2dSceneObject::cloneWithBehaviors()
-{
-   z2dSceneObject* clone = dynamic_cast<z2dSceneObject*>(AbstractClassRep::createByClassName(getClassName()));
-   if (!clone)
-   {
-      Con::printError("z2dSceneObject::cloneWithBehaviors - Unable to create cloned object.");
-      return nullptr;
-   }
-   clone->copyFieldsFrom(this);
-   if (!clone->addToSim())
-   {
-      Con::printWarning("z2dSceneObject::cloneWithBehaviors() - Unable to register cloned object.");
-      delete clone;
-      return nullptr;
-   }
-   copyStateTo(clone);
-   return clone;
-}
-
 ConsoleMethod(z2dSceneObject, copy, bool, 3, 4, "(object [, copyFields]) Becomes a copy of another scene object.")
 {
    z2dSceneObject* from = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
@@ -347,31 +328,8 @@ ConsoleMethod(z2dSceneObject, copy, bool, 3, 4, "(object [, copyFields]) Becomes
 
 ConsoleMethod(z2dSceneObject, clone, S32, 2, 3, "([copyFields]) A new object in the scene, a copy of this one.")
 {
-   z2dSceneGraph* scene = object->getSceneGraph();
-   if (!scene)
-   {
-      Con::printWarning("z2dSceneObject::clone() - Cannot Clone Object (%d); not in a scene!", S32(object->getId()));
-      return 0;
-   }
-   z2dSceneObject* clone = dynamic_cast<z2dSceneObject*>(AbstractClassRep::createByClassName(object->getClassName()));
-   if (!clone)
-   {
-      Con::printWarning("z2dSceneGraph::clone() - Could not create Classname '%s'.", object->getClassName());
-      return 0;
-   }
-   if (!clone->addToSim())
-   {
-      Con::printWarning("z2dSceneGraph::clone() - Could not register object '%s'", object->getClassName());
-      delete clone;
-      return 0;
-   }
-   // The copy joins the scene and takes the state through the object stream.
-   if (!clone->copy(object, flagArgument(argc, argv, 2, false)))
-   {
-      clone->deleteFromSim();
-      return 0;
-   }
-   return S32(clone->getId());
+   z2dSceneObject* clone = object->clone(flagArgument(argc, argv, 2, false));
+   return clone ? S32(clone->getId()) : 0;
 }
 
 ConsoleMethod(z2dSceneObject, cloneWithBehaviors, S32, 2, 3,
@@ -387,47 +345,10 @@ ConsoleMethod(z2dSceneObject, cloneWithBehaviors, S32, 2, 3,
 
 ConsoleMethod(z2dSceneObject, saveCopy, bool, 3, 3, "(fileName) Writes the object alone to a file.")
 {
-   z2dSceneGraph* scene = object->getSceneGraph();
-   if (!scene)
-   {
-      Con::printWarning("z2dSceneObject::saveCopy() - Cannot Save a Copy; not in a scene!");
-      return false;
-   }
-   char path[1024];
-   const char* name = Con::expandFilename(path, sizeof(path), argv[2]) ? path : argv[2];
-   FileStream stream;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(stream, name))
-   {
-      Con::printWarning("z2dSceneObject::saveCopy() - Could not open File '%s' for Copy.", name);
-      return false;
-   }
-   const bool saved = object->saveStream(stream, scene->newSerialiseKey(), 1);
-   stream.close();
-   if (!saved)
-      Con::printWarning("z2dSceneObject::saveCopy() - Error Saving Copy!");
-   return saved;
+   return object->saveCopy(argv[2]);
 }
 
 ConsoleMethod(z2dSceneObject, loadCopy, bool, 3, 3, "(fileName) Reads the object from a file saveCopy wrote.")
 {
-   z2dSceneGraph* scene = object->getSceneGraph();
-   if (!scene)
-   {
-      Con::printWarning("z2dSceneObject::loadCopy() - Cannot Load a copy; not in a scene!");
-      return false;
-   }
-   char path[1024];
-   const char* name = Con::expandFilename(path, sizeof(path), argv[2]) ? path : argv[2];
-   Stream* stream = ResourceManager ? ResourceManager->openStream(name) : nullptr;
-   if (!stream)
-   {
-      Con::printWarning("z2dSceneObject::loadCopy() - Could not Open File '%s' for Copy.", name);
-      return false;
-   }
-   z2dLoadedObjects loaded;
-   const bool read = object->loadStream(*stream, scene, &loaded, true);
-   ResourceManager->closeStream(stream);
-   if (!read)
-      Con::printWarning("z2dSceneObject::loadCopy() - Error Loading Copy!");
-   return read;
+   return object->loadCopy(argv[2]);
 }

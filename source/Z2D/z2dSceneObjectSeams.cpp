@@ -334,7 +334,7 @@ bool z2dSceneObject::saveCopy(const char* fileName)
 //------------------------------------------------------------------------------
 // The attached GUI control and extensions.
 
-void z2dSceneObject::updateAttachedGui() {}
+void z2dSceneObject::updateAttachedGui() { placeAttachedGui(); }
 
 bool z2dSceneObject::extensionQuery(U32, void*, void*) { return false; }
 
