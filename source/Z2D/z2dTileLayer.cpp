@@ -514,8 +514,8 @@ bool z2dTileLayer::pickTile(const z2dVector& worldPoint, U32& column, U32& row) 
    const z2dVector d = worldPoint - origin;
    const F32 lx = d.dot(xUnit);
    const F32 ly = d.dot(yUnit);
-   const S64 ix = S64(lx / mTileSizeX);
-   const S64 iy = S64(ly / mTileSizeY);
+   const S64 ix = Z2DTiles::toIndex(F64(lx) / mTileSizeX);
+   const S64 iy = Z2DTiles::toIndex(F64(ly) / mTileSizeY);
    if (!mWrapX && (sx.base + ix < 0 || sx.base + ix >= S64(mTileCountX)))
       return false;
    if (!mWrapY && (sy.base + iy < 0 || sy.base + iy >= S64(mTileCountY)))

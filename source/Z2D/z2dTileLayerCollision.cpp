@@ -27,8 +27,12 @@ RotatedGrid rotatedGrid(const z2dSceneObject& layer, const Z2DTiles::AxisStart& 
    z2dVector y = layer.getWorldClipCorner(3) - layer.getWorldClipCorner(0);
    const F32 lx = x.length();
    const F32 ly = y.length();
-   grid.columns = U32(std::ceil((lx + sx.offset + 0.5f) / sizeX)) - (sx.offset == 0.0f ? 1 : 0);
-   grid.rows = U32(std::ceil((ly + sy.offset + 0.5f) / sizeY)) - (sy.offset == 0.0f ? 1 : 0);
+   grid.columns = Z2DTiles::stepCount(F64(lx) + sx.offset + 0.5, sizeX);
+   grid.rows = Z2DTiles::stepCount(F64(ly) + sy.offset + 0.5, sizeY);
+   if (sx.offset == 0.0f && grid.columns)
+      grid.columns--;
+   if (sy.offset == 0.0f && grid.rows)
+      grid.rows--;
    grid.xStep = lx > 0.0f ? x * (sizeX / lx) : z2dVector(sizeX, 0.0f);
    grid.yStep = ly > 0.0f ? y * (sizeY / ly) : z2dVector(0.0f, sizeY);
    grid.start = layer.getWorldClipCorner(0) - (grid.xStep * sx.fraction + grid.yStep * sy.fraction);
@@ -123,20 +127,17 @@ Vector<z2dPhysics*>& z2dTileLayer::getCollisionShapes(const RectF& area)
           Z2DTiles::axisStart(clipped.point.x - clip.point.x + mPanPosition.x, mTileSizeX, mTileCountX);
       const Z2DTiles::AxisStart sy =
           Z2DTiles::axisStart(clipped.point.y - clip.point.y + mPanPosition.y, mTileSizeY, mTileCountY);
-      const U32 columns = U32(std::ceil((clipped.extent.x + sx.offset) / mTileSizeX));
-      const U32 rows = U32(std::ceil((clipped.extent.y + sy.offset) / mTileSizeY));
+      U32 c0, c1, r0, r1;
+      Z2DTiles::gridSteps(sx.base, Z2DTiles::stepCount(F64(clipped.extent.x) + sx.offset, mTileSizeX), mTileCountX,
+                          mWrapX, c0, c1);
+      Z2DTiles::gridSteps(sy.base, Z2DTiles::stepCount(F64(clipped.extent.y) + sy.offset, mTileSizeY), mTileCountY,
+                          mWrapY, r0, r1);
       const z2dVector first(clipped.point.x - sx.offset, clipped.point.y - sy.offset);
-      for (U32 r = 0; r < rows; r++)
+      for (U32 r = r0; r < r1; r++)
       {
-         const S64 row = sy.base + r;
-         if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
-            continue;
          const U32 y = Z2DTiles::wrapIndex(S64(sy.wrapped) + r, mTileCountY);
-         for (U32 c = 0; c < columns; c++)
+         for (U32 c = c0; c < c1; c++)
          {
-            const S64 column = sx.base + c;
-            if (!mWrapX && (column < 0 || column >= S64(mTileCountX)))
-               continue;
             cTileCell* cell = gridEntry(Z2DTiles::wrapIndex(S64(sx.wrapped) + c, mTileCountX), y);
             if (!cell || !cell->mCollisionActive)
                continue;
@@ -162,17 +163,14 @@ Vector<z2dPhysics*>& z2dTileLayer::getCollisionShapes(const RectF& area)
    z2dVector areaRotated[4];
    for (U32 k = 0; k < 4; k++)
       areaRotated[k] = areaCorners[k].mulMatrix(rotation);
-   for (U32 r = 0; r < grid.rows; r++)
+   U32 c0, c1, r0, r1;
+   Z2DTiles::gridSteps(sx.base, grid.columns, mTileCountX, mWrapX, c0, c1);
+   Z2DTiles::gridSteps(sy.base, grid.rows, mTileCountY, mWrapY, r0, r1);
+   for (U32 r = r0; r < r1; r++)
    {
-      const S64 row = sy.base + r;
-      if (!mWrapY && (row < 0 || row >= S64(mTileCountY)))
-         continue;
       const U32 y = Z2DTiles::wrapIndex(S64(sy.wrapped) + r, mTileCountY);
-      for (U32 c = 0; c < grid.columns; c++)
+      for (U32 c = c0; c < c1; c++)
       {
-         const S64 column = sx.base + c;
-         if (!mWrapX && (column < 0 || column >= S64(mTileCountX)))
-            continue;
          cTileCell* cell = gridEntry(Z2DTiles::wrapIndex(S64(sx.wrapped) + c, mTileCountX), y);
          if (!cell || !cell->mCollisionActive)
             continue;

@@ -279,24 +279,23 @@ void z2dTileLayer::renderAxisAligned(const RectF& viewPort, const RectF& visible
    const z2dVector pan = mRenderPan;
    const Z2DTiles::AxisStart sx = Z2DTiles::axisStart(visible.point.x - clip.point.x + pan.x, mTileSizeX, mTileCountX);
    const Z2DTiles::AxisStart sy = Z2DTiles::axisStart(visible.point.y - clip.point.y + pan.y, mTileSizeY, mTileCountY);
-   const U32 columns = U32(std::ceil((visible.extent.x + sx.offset) / mTileSizeX));
-   const U32 rows = U32(std::ceil((visible.extent.y + sy.offset) / mTileSizeY));
+   const U32 columns = Z2DTiles::stepCount(F64(visible.extent.x) + sx.offset, mTileSizeX);
+   const U32 rows = Z2DTiles::stepCount(F64(visible.extent.y) + sy.offset, mTileSizeY);
+   U32 c0, c1, r0, r1;
+   Z2DTiles::gridSteps(sx.base, columns, mTileCountX, mWrapX, c0, c1);
+   Z2DTiles::gridSteps(sy.base, rows, mTileCountY, mWrapY, r0, r1);
    const F32 left = visible.point.x - sx.offset;
    const F32 top = visible.point.y - sy.offset;
    const bool cursor = mCursorIconActive && mCursorShown && mTileIcons.get();
 
-   for (U32 r = 0; r < rows; r++)
+   for (U32 r = r0; r < r1; r++)
    {
       const S64 unwrappedRow = sy.base + r;
-      if (!mWrapY && (unwrappedRow < 0 || unwrappedRow >= S64(mTileCountY)))
-         continue;
       const U32 row = Z2DTiles::wrapIndex(S64(sy.wrapped) + r, mTileCountY);
       const F32 y0 = top + F32(r) * mTileSizeY;
-      for (U32 c = 0; c < columns; c++)
+      for (U32 c = c0; c < c1; c++)
       {
          const S64 unwrappedColumn = sx.base + c;
-         if (!mWrapX && (unwrappedColumn < 0 || unwrappedColumn >= S64(mTileCountX)))
-            continue;
          const U32 column = Z2DTiles::wrapIndex(S64(sx.wrapped) + c, mTileCountX);
          const F32 x0 = left + F32(c) * mTileSizeX;
          F32 quad[8];
@@ -373,8 +372,15 @@ void z2dTileLayer::renderRotated(const RectF& viewPort, const RectF& visible)
    const F32 lx = xAxis.length(), ly = yAxis.length();
    if (!(lx > 0.0f) || !(ly > 0.0f))
       return;
-   const U32 columns = U32(std::ceil((lx + sx.offset + 0.5f) / mTileSizeX)) - (sx.offset == 0.0f ? 1 : 0);
-   const U32 rows = U32(std::ceil((ly + sy.offset + 0.5f) / mTileSizeY)) - (sy.offset == 0.0f ? 1 : 0);
+   U32 columns = Z2DTiles::stepCount(F64(lx) + sx.offset + 0.5, mTileSizeX);
+   U32 rows = Z2DTiles::stepCount(F64(ly) + sy.offset + 0.5, mTileSizeY);
+   if (sx.offset == 0.0f && columns)
+      columns--;
+   if (sy.offset == 0.0f && rows)
+      rows--;
+   U32 c0, c1, r0, r1;
+   Z2DTiles::gridSteps(sx.base, columns, mTileCountX, mWrapX, c0, c1);
+   Z2DTiles::gridSteps(sy.base, rows, mTileCountY, mWrapY, r0, r1);
    const z2dVector X = xAxis * (mTileSizeX / lx);
    const z2dVector Y = yAxis * (mTileSizeY / ly);
    const z2dVector first = getWorldClipCorner(0) - (X * sx.fraction + Y * sy.fraction);
@@ -386,17 +392,13 @@ void z2dTileLayer::renderRotated(const RectF& viewPort, const RectF& visible)
       viewRotated[k] = viewRotated[k].mulMatrix(rotation);
    const bool cursor = mCursorIconActive && mCursorShown && mTileIcons.get();
 
-   for (U32 r = 0; r < rows; r++)
+   for (U32 r = r0; r < r1; r++)
    {
       const S64 unwrappedRow = sy.base + r;
-      if (!mWrapY && (unwrappedRow < 0 || unwrappedRow >= S64(mTileCountY)))
-         continue;
       const U32 row = Z2DTiles::wrapIndex(S64(sy.wrapped) + r, mTileCountY);
-      for (U32 c = 0; c < columns; c++)
+      for (U32 c = c0; c < c1; c++)
       {
          const S64 unwrappedColumn = sx.base + c;
-         if (!mWrapX && (unwrappedColumn < 0 || unwrappedColumn >= S64(mTileCountX)))
-            continue;
          const U32 column = Z2DTiles::wrapIndex(S64(sx.wrapped) + c, mTileCountX);
          const z2dVector s = first + X * F32(c) + Y * F32(r);
          const z2dVector corners[4] = {s, s + X, s + X + Y, s + Y};

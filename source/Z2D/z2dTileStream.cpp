@@ -1,6 +1,8 @@
 // Tile map and tile layer stream blocks ("2DTM", "2DTL"), the per-cell
 // record, and the layer-file save and load. Every count read is checked
 // against what is left of the stream before anything is made from it.
+#include <cmath>
+
 #include "Z2D/z2dSceneGraph.h"
 #include "Z2D/z2dStreamChain.h"
 #include "Z2D/z2dTileLayer.h"
@@ -94,9 +96,14 @@ bool loadLayer(z2dTileLayer* layer, Stream& stream, U32 version)
       Con::printWarning("z2dTileLayer::loadStream() - Invalid Tile Count [%u/%u]!", h.countX, h.countY);
       return false;
    }
-   if (cells && (!(h.sizeX > 0.0f) || !(h.sizeY > 0.0f)))
+   if (cells && (!(h.sizeX > 0.0f) || !(h.sizeY > 0.0f) || !std::isfinite(h.sizeX) || !std::isfinite(h.sizeY)))
    {
       Con::printWarning("z2dTileLayer::loadStream() - Invalid Tile Size [%f/%f]!", double(h.sizeX), double(h.sizeY));
+      return false;
+   }
+   if (!std::isfinite(h.panX) || !std::isfinite(h.panY) || !std::isfinite(h.autoX) || !std::isfinite(h.autoY))
+   {
+      Con::printWarning("z2dTileLayer::loadStream() - Invalid Pan Position!");
       return false;
    }
    layer->createLayer(h.countX, h.countY, h.sizeX, h.sizeY);
