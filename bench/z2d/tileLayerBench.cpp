@@ -102,6 +102,7 @@ void TileLayerScroll(benchmark::State& state)
       layer = dynamic_cast<z2dTileLayer*>(
           Sim::lookupObjectById(SimObjectId(map->createTileLayer(Cells, Cells, TileSize, TileSize))));
       layer->setArea(z2dVector(0, 0), z2dVector(F32(Width), F32(Height)));
+      layer->updateSpatialConfig(false);
       layer->setWrap(true, true);
       U32 seed = 1;
       for (U32 y = 0; y < Cells; y++)
