@@ -10,7 +10,7 @@ namespace Z2DTiles
 {
 /// The most tiles visited along one axis in one draw or collision query:
 /// tiles far smaller than the view would otherwise mean endless loops.
-constexpr U32 MaxSteps = 4096;
+constexpr U32 MaxSteps = 1024;
 
 /// A float index as an integer; NaN is 0 and anything beyond ±9e15 stops there.
 inline S64 toIndex(F64 value)

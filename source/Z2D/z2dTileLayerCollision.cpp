@@ -39,6 +39,14 @@ RotatedGrid rotatedGrid(const z2dSceneObject& layer, const Z2DTiles::AxisStart& 
    return grid;
 }
 
+/// The grid steps of a collision query. A cell has one body, which can stand
+/// in one place only: on a wrapping axis a query reaches each cell once, at
+/// its first repeat in the area.
+void collisionSteps(S64 base, U32 wanted, U32 count, bool wrap, U32& first, U32& end)
+{
+   Z2DTiles::gridSteps(base, wrap && wanted > count ? count : wanted, count, wrap, first, end);
+}
+
 /// Whether a rotated tile quad meets an axis-aligned area.
 bool quadMeetsArea(const z2dVector corners[4], const RectF& area, const z2dVector areaRotated[4],
                    const z2dMatrix2x2& rotation)
@@ -128,10 +136,10 @@ Vector<z2dPhysics*>& z2dTileLayer::getCollisionShapes(const RectF& area)
       const Z2DTiles::AxisStart sy =
           Z2DTiles::axisStart(clipped.point.y - clip.point.y + mPanPosition.y, mTileSizeY, mTileCountY);
       U32 c0, c1, r0, r1;
-      Z2DTiles::gridSteps(sx.base, Z2DTiles::stepCount(F64(clipped.extent.x) + sx.offset, mTileSizeX), mTileCountX,
-                          mWrapX, c0, c1);
-      Z2DTiles::gridSteps(sy.base, Z2DTiles::stepCount(F64(clipped.extent.y) + sy.offset, mTileSizeY), mTileCountY,
-                          mWrapY, r0, r1);
+      collisionSteps(sx.base, Z2DTiles::stepCount(F64(clipped.extent.x) + sx.offset, mTileSizeX), mTileCountX, mWrapX,
+                     c0, c1);
+      collisionSteps(sy.base, Z2DTiles::stepCount(F64(clipped.extent.y) + sy.offset, mTileSizeY), mTileCountY, mWrapY,
+                     r0, r1);
       const z2dVector first(clipped.point.x - sx.offset, clipped.point.y - sy.offset);
       for (U32 r = r0; r < r1; r++)
       {
@@ -164,8 +172,8 @@ Vector<z2dPhysics*>& z2dTileLayer::getCollisionShapes(const RectF& area)
    for (U32 k = 0; k < 4; k++)
       areaRotated[k] = areaCorners[k].mulMatrix(rotation);
    U32 c0, c1, r0, r1;
-   Z2DTiles::gridSteps(sx.base, grid.columns, mTileCountX, mWrapX, c0, c1);
-   Z2DTiles::gridSteps(sy.base, grid.rows, mTileCountY, mWrapY, r0, r1);
+   collisionSteps(sx.base, grid.columns, mTileCountX, mWrapX, c0, c1);
+   collisionSteps(sy.base, grid.rows, mTileCountY, mWrapY, r0, r1);
    for (U32 r = r0; r < r1; r++)
    {
       const U32 y = Z2DTiles::wrapIndex(S64(sy.wrapped) + r, mTileCountY);
