@@ -80,7 +80,7 @@ function love.run()
       local sum = 0
       for _, v in ipairs(ms) do sum = sum + v end
       table.sort(ms)
-      io.write(string.format("RESULT frame_ms_median=%.4f mean=%.4f p95=%.4f quads=%d\n", ms[#ms // 2 + 1],
+      io.write(string.format("RESULT frame_ms_median=%.4f mean=%.4f p95=%.4f quads=%d\n", ms[math.floor(#ms / 2) + 1],
         sum / #ms, ms[math.floor(#ms * 95 / 100) + 1], drawn))
       return 0
     end
