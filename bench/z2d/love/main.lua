@@ -23,7 +23,8 @@ local function makeImage()
     return kind == 0 and ramp or 40 / 255, kind == 1 and ramp or 60 / 255, kind >= 2 and ramp or 80 / 255, 1
   end)
   local img = love.graphics.newImage(d)
-  img:setFilter("nearest", "nearest")
+  -- Smooth filtering, as the engine's image maps have by default.
+  img:setFilter("linear", "linear")
   return img
 end
 
