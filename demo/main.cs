@@ -24,6 +24,8 @@ if (isFile("UI/DemoGui.cs"))
    exec("UI/DemoGui.cs");
 if (isFile("UI/DemoScene.cs"))
    exec("UI/DemoScene.cs");
+if (isFile("Data/Tiles/DemoFloor.cs"))
+   exec("Data/Tiles/DemoFloor.cs");
 
 // A scene with a ball rolling right at 50 units a second; the engine ticks it
 // every 16 ms of game time.

@@ -88,6 +88,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    virtual void updateSpatialConfig(bool updateMountNodes);
    virtual void onMouseEvent(const char* callbackName, const GuiInputEvent& event, const z2dVector& worldPoint);
    virtual Vector<z2dPhysics*>& getCollisionPhysicsList();
+   /// The shapes a sender's swept area can meet; objects made of many
+   /// shapes (tile layers) answer with those under the area only.
+   virtual Vector<z2dPhysics*>& getCollisionShapes(const RectF& /*sweptArea*/) { return getCollisionPhysicsList(); }
    virtual bool checkCollisionSend(F32 elapsed, z2dCollisionStatus& status, z2dSceneDebugStats* stats);
    virtual void processCollisionStatus(z2dCollisionStatus* status, z2dSceneDebugStats* stats);
    virtual void processAllCollisionStatus(Vector<z2dCollisionStatus>& list, z2dSceneDebugStats* stats);

@@ -103,8 +103,9 @@ U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& statu
    z2dSceneGraph* scene = getSceneGraph();
    if (!scene)
       return 0;
+   RectF swept;
    const U32 potentials =
-       scene->getContainer().findPotentialCollisions(this, elapsed, &collectPotential, &mPotentialCollisions, nullptr);
+       scene->getContainer().findPotentialCollisions(this, elapsed, &collectPotential, &mPotentialCollisions, &swept);
    if (!potentials)
       return 0;
    status.sourceObject = this;
@@ -115,7 +116,7 @@ U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& statu
       if (receiver->getCollisionSuppress() || !receiver->isCollisionActiveReceive() ||
           (skipPendingDelete && receiver->getSafeDeletePending()))
          continue;
-      Vector<z2dPhysics*>& shapes = receiver->getCollisionPhysicsList();
+      Vector<z2dPhysics*>& shapes = receiver->getCollisionShapes(swept);
       for (U32 shape = 0; shape < shapes.size(); shape++)
       {
          status.destinationObject = receiver;
