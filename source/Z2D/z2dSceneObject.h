@@ -296,6 +296,10 @@ class z2dSceneObject : public z2dSceneObjectParent
    /// Empties the references, handing back the children that still count.
    void takeMountReferences(Vector<z2dSceneObject*>& children);
 
+   /// The path this object follows, or null (one path at a time).
+   SimObject* getAttachedPath() const { return mAttachedPath; }
+   void setAttachedPath(SimObject* path) { mAttachedPath = path; }
+
    // World limit.
    enum
    {
