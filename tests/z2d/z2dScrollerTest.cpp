@@ -4,18 +4,13 @@
 // alone, and its stream block.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "Z2D/z2dImageMapDatablock.h"
 #include "Z2D/z2dScroller.h"
 #include "Z2D/z2dStream.h"
 #include "core/memStream.h"
-#include "core/resManager.h"
-#include "dgl/gTexManager.h"
-#include "z2dRenderFixture.h"
+#include "z2dPictureFixture.h"
 
 using z2dtest::eval;
 using z2dtest::sawLine;
@@ -24,53 +19,21 @@ namespace
 {
 const ColorI Red(255, 0, 0), Blue(0, 0, 255);
 
-class Z2DScrollerTest : public z2dtest::Z2DRenderFixture
+class Z2DScrollerTest : public z2dtest::Z2DPictureFixture
 {
  protected:
-   z2dSceneGraph* scene = nullptr;
-
    void SetUp() override
    {
-      Z2DRenderFixture::SetUp();
+      Z2DPictureFixture::SetUp();
       if (IsSkipped())
          return;
-      TextureManager::create();
-      TextureManager::setDisplayActive(true);
-      std::filesystem::create_directories("z2dpictures");
-      const std::string target = "z2dpictures/scroll.png";
-      const std::string unique = target + "." + std::to_string(::getpid());
-      std::filesystem::copy_file(std::string(PLX_TEST_DATA_DIR) + "/z2d/scroll.png", unique,
-                                 std::filesystem::copy_options::overwrite_existing);
-      std::filesystem::rename(unique, target);
-      ResManager::create();
-      ResourceManager->addPath("z2dpictures");
-      scene = makeScene("World");
       eval("new z2dImageMapDatablock(Strip) { imageName = \"z2dpictures/scroll.png\"; imageMode = FULL;"
            " filterMode = NONE; filterPad = false; };"
            "new z2dImageMapDatablock(Cells) { imageName = \"z2dpictures/scroll.png\"; imageMode = CELL;"
            " cellWidth = 32; cellHeight = 32; filterPad = false; };");
    }
 
-   void TearDown() override
-   {
-      if (!IsSkipped())
-      {
-         Sim::shutDown();
-         Sim::startUp();
-         TextureManager::destroy();
-         TextureManager::setDisplayActive(false);
-         ResManager::destroy();
-      }
-      Z2DRenderFixture::TearDown();
-   }
-
    z2dScroller* scroller(const char* name = "S") { return dynamic_cast<z2dScroller*>(Sim::lookupObject(name)); }
-
-   void render()
-   {
-      clear();
-      scene->renderView(RectF(0, 0, F32(Width), F32(Height)), Z2D::AllMask, Z2D::AllMask, scene->getDebugStats());
-   }
 };
 
 struct SetterCase
