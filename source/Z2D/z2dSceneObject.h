@@ -175,8 +175,6 @@ class z2dSceneObject : public z2dSceneObjectParent
    bool getFlipY() const { return mFlipY; }
    U32 getDebugMask() const { return mDebugMask; }
    void setDebugMask(U32 mask) { mDebugMask = mask; }
-   /// The path object the object follows, or null.
-   SimObject* getAttachedPath() const { return mAttachedPath; }
 
    // Collision flags and masks.
    void setCollisionActive(bool send, bool receive);
@@ -307,6 +305,10 @@ class z2dSceneObject : public z2dSceneObjectParent
    const Vector<z2dMountReference>& getMountReferences() const { return mMountReferences; }
    /// Empties the references, handing back the children that still count.
    void takeMountReferences(Vector<z2dSceneObject*>& children);
+
+   /// The path this object follows, or null (one path at a time).
+   SimObject* getAttachedPath() const { return mAttachedPath; }
+   void setAttachedPath(SimObject* path) { mAttachedPath = path; }
 
    // World limit.
    enum
