@@ -689,12 +689,16 @@ void GuiPopUpMenuCtrl::closePopUp()
    if (!self.isNull() && mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
 
-   if (background && Canvas)
+   // While the canvas itself goes away, it may have taken the list's
+   // controls out already: those are its to delete.
+   auto live = [](const SimObjectPtr<GuiControl>& made)
+   { return made && made->isProperlyAdded() && !made->isRemoved(); };
+   if (live(background) && Canvas)
       Canvas->popDialogControl(background.get());
-   if (background && scroll)
+   if (live(background) && live(scroll))
       background->removeObject(scroll);
    for (SimObjectPtr<GuiControl>* made : {&list, &scroll, &background})
-      if (*made)
+      if (live(*made))
          (*made)->deleteFromSim();
 
    if (!self.isNull())

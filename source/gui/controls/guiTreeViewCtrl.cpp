@@ -1708,6 +1708,12 @@ void GuiTreeViewCtrl::dropSelection(Item* target, S32 position)
          return;
 
    SimSet* newSet = nearestSet(newParent);
+   // An object in a set is not dropped where no set would take it: it
+   // would leave its group for none.
+   if (!newSet)
+      for (Item* item : moving)
+         if (item->object() && nearestSet(item->mParent))
+            return;
    for (Item* item : moving)
    {
       Item* oldParent = item->mParent;
