@@ -482,3 +482,61 @@ TEST_F(Trees, TheScriptInterfaceIsComplete)
    EXPECT_EQ(eval("return Tree.getFirstRootItem() SPC Tree.getChild(1) SPC Tree.getParent(2);"), "1 2 1");
 }
 } // namespace
+
+namespace
+{
+/// The glyphs a tree draws, read back from a real window: the fixture's
+/// glyph n is the colour rgb(0, 10 n, 200).
+class TreeGlyphs : public WindowCanvasFixture
+{
+ protected:
+   void SetUp() override
+   {
+      WindowCanvasFixture::SetUp();
+      if (!started)
+         return;
+      ResourceManager->addPath(plxtest::dataPath("gui/tree").c_str());
+      Con::setVariable("$treeGlyphs", plxtest::dataPath("gui/tree/treeGlyphs.png").c_str());
+      eval(R"(
+         new GuiControlProfile(TreeProfile) { fontType = "DejaVu Sans"; fontSize = 14; bitmap = $treeGlyphs; };
+         new GuiControl(Screen) { position = "0 0"; extent = "800 600";
+            new GuiScrollCtrl(Scroll) { position = "0 0"; extent = "400 400";
+               new GuiTreeViewCtrl(Tree) { profile = TreeProfile; };
+            };
+         };
+         Canvas.setContent(Screen);
+         $root = Tree.insertItem(0, "root");
+         $first = Tree.insertItem($root, "first");
+         $last = Tree.insertItem($root, "last");
+         Tree.insertItem($first, "inner");
+         Tree.expandItem($root);
+         Tree.expandItem($first);
+         Tree.buildVisibleTree(false);
+      )");
+   }
+   /// The glyph drawn at a row and level, from the probe's green channel.
+   int glyphAt(S32 row, S32 level)
+   {
+      GuiControl* tree = control("Tree");
+      const Point2I at = tree->localToGlobalCoord(Point2I(level * 16 + 8, row * 20 + 10));
+      const ColorI c = pixelAt(at.x, at.y);
+      if (c.red > 2 || c.blue < 198)
+         return -1;
+      return (c.green + 5) / 10;
+   }
+};
+
+TEST_F(TreeGlyphs, EachRowDrawsTheGlyphOfItsPlace)
+{
+   // root (expanded, alone), first (expanded, a sibling follows), inner (last leaf), last (last leaf)
+   EXPECT_EQ(glyphAt(0, 0), 3);
+   EXPECT_EQ(glyphAt(1, 1), 6);
+   EXPECT_EQ(glyphAt(2, 2), 1);
+   EXPECT_EQ(glyphAt(2, 1), 11) << "the continuation line of a level whose item has a following sibling";
+   EXPECT_EQ(glyphAt(3, 1), 1);
+   eval("Tree.insertItem(0, \"second root\");");
+   EXPECT_EQ(glyphAt(0, 0), 4) << "a first root with a following root";
+   eval("Tree.expandItem($first, false); Tree.buildVisibleTree(false);");
+   EXPECT_EQ(glyphAt(1, 1), 10) << "collapsed, a sibling follows";
+}
+} // namespace
