@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "containers/containerTestSupport.h"
+#include "dgl/gFont.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/controls/guiPopUpCtrl.h"
 #include "guiControlsSupport.h"
@@ -282,5 +284,53 @@ TEST_F(PopUps, ExCategoriesCannotBeChosen)
    click(pear.x, pear.y);
    EXPECT_FALSE(ex->isOpen());
    EXPECT_EQ(log(), "hot 2;ex 2;");
+}
+} // namespace
+
+namespace
+{
+/// The face and the open list drawn on a real window: white text on black,
+/// so that the bright pixels are the text alone.
+class PopUpLook : public containertest::RenderFixture
+{
+ protected:
+   void SetUp() override
+   {
+      RenderFixture::SetUp();
+      if (IsSkipped())
+         return;
+      eval(R"(
+         new GuiControlProfile(DarkProfile) { fontType = "DejaVu Sans"; fontSize = 14; opaque = true;
+            fillColor = "0 0 0"; fillColorNA = "0 0 0"; fillColorHL = "0 0 0"; borderColorNA = "0 0 0";
+            borderColor = "0 0 0"; fontColor = "0 0 0"; fontColorNA = "255 255 255"; fontColorSEL = "255 255 255";
+            textOffset = "0 0"; };
+         new GuiControl(Screen) { profile = DarkProfile; position = "0 0"; extent = "800 600";
+            new GuiPopUpMenuCtrl(Pop) { profile = DarkProfile; position = "100 100"; extent = "200 24"; };
+         };
+         Canvas.setContent(Screen);
+         Pop.add("Left\tRight", 1);
+         Pop.setSelected(1, false);
+      )");
+   }
+};
+
+TEST_F(PopUpLook, ATabbedTextShowsItsSecondPartAtTheRightOfTheFaceAndTheList)
+{
+   GuiPopUpMenuCtrl* pop = dynamic_cast<GuiPopUpMenuCtrl*>(control("Pop"));
+   ASSERT_NE(pop, nullptr);
+   const RectI face = brightPixelBounds();
+   ASSERT_GT(face.extent.x, 0);
+   EXPECT_LE(face.point.x, 102) << "the first part starts at the left";
+   // The second part ends 12 pixels inside the right edge (the drop arrow's room).
+   EXPECT_NEAR(face.point.x + face.extent.x, 100 + 200 - 12, 2);
+
+   // In the open list the second part ends at the cell's right edge.
+   eval("Pop.forceOnAction();");
+   ASSERT_TRUE(pop->isOpen());
+   const RectI list = brightPixelBounds();
+   const RectI cell(pop->mTl->localToGlobalCoord(Point2I(0, 0)), pop->mTl->getCellSize());
+   EXPECT_LE(list.point.x, cell.point.x + 2);
+   EXPECT_NEAR(list.point.x + list.extent.x, cell.point.x + cell.extent.x, 2);
+   eval("Pop.forceClose();");
 }
 } // namespace
