@@ -760,6 +760,18 @@ void GuiPopUpMenuCtrl::onRender(Point2I offset, const RectI&)
    const S32 l = r.point.x, t = r.point.y, w = r.extent.x, h = r.extent.y;
    const S32 look = mInAction ? 3 : mMouseOver ? 2 : 1;
 
+   // A drag auto-scroll of the open list steps with the face's redraws.
+   if (mScrollDir != NONE && mInAction && mSc && mTl)
+   {
+      mScrollCount += mIncValue;
+      while (mScrollCount > 1.0f)
+      {
+         mSc->scrollByRegion(mScrollDir == UP ? GuiScrollCtrl::UpArrow : GuiScrollCtrl::DownArrow);
+         mScrollCount -= 1.0f;
+      }
+      mTl->onMouseMove(mEventSave);
+   }
+
    if (bitmapBorder)
       drawThreePieceBitmap(r, look, profile);
    else

@@ -3,6 +3,7 @@
 #include "gui/controls/guiTextListCtrl.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -186,29 +187,52 @@ void GuiTextListCtrl::setScriptValue(const char* value)
 //------------------------------------------------------------------------------
 // Sorting
 
+namespace
+{
+/// Orders the rows by a key read once per row (not once per comparison), so
+/// that long lists sort without a stall.
+template <typename Key, typename Compare>
+void sortByKey(std::vector<GuiTextListCtrl::Entry>& list, Key keyOf, Compare less)
+{
+   using KeyType = decltype(keyOf(list.front()));
+   std::vector<std::pair<KeyType, U32>> keys;
+   keys.reserve(list.size());
+   for (size_t i = 0; i < list.size(); i++)
+      keys.emplace_back(keyOf(list[i]), U32(i));
+   std::sort(keys.begin(), keys.end(), [&less](const auto& a, const auto& b) { return less(a.first, b.first); });
+   std::vector<GuiTextListCtrl::Entry> sorted;
+   sorted.reserve(list.size());
+   for (const auto& key : keys)
+      sorted.push_back(std::move(list[key.second]));
+   list.swap(sorted);
+}
+} // namespace
+
 void GuiTextListCtrl::sort(U32 column, bool ascending)
 {
    if (mList.size() < 2)
       return;
-   std::sort(mList.begin(), mList.end(),
-             [column, ascending](const Entry& a, const Entry& b)
-             {
-                const S32 order = platformStricmp(sortKey(a.text, column), sortKey(b.text, column));
-                return ascending ? order < 0 : order > 0;
-             });
+   // Keys are lowered once, so that comparing them is a plain byte compare
+   // with the same order as comparing without regard to case.
+   sortByKey(
+       mList,
+       [column](const Entry& entry)
+       {
+          std::string key = sortKey(entry.text, column);
+          for (char& c : key)
+             c = char(std::tolower((unsigned char)c));
+          return key;
+       },
+       [ascending](const std::string& a, const std::string& b) { return ascending ? a < b : b < a; });
 }
 
 void GuiTextListCtrl::sortNumerical(U32 column, bool ascending)
 {
    if (mList.size() < 2)
       return;
-   std::sort(mList.begin(), mList.end(),
-             [column, ascending](const Entry& a, const Entry& b)
-             {
-                const F32 difference =
-                    F32(std::atof(sortKey(a.text, column))) - F32(std::atof(sortKey(b.text, column)));
-                return ascending ? difference < 0.0f : difference > 0.0f;
-             });
+   sortByKey(
+       mList, [column](const Entry& entry) { return F32(std::atof(sortKey(entry.text, column))); },
+       [ascending](F32 a, F32 b) { return ascending ? a - b < 0.0f : a - b > 0.0f; });
 }
 
 //------------------------------------------------------------------------------
