@@ -22,58 +22,18 @@
 // same figure as Visible/17, within the noise.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
+#include "benchEngine.h"
 #include "console/console.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
-#include "dgl/gTexManager.h"
 #include "gui/containers/guiScrollCtrl.h"
 #include "gui/guiCanvas.h"
-#include "platform/frameAllocator.h"
-#include "platform/platformGL.h"
-#include "platform/platformInput.h"
-#include "platform/platformVideo.h"
-#include "platformWin32/winWindow.h"
 #include "sim/simBase.h"
 
 namespace
 {
 constexpr int kFrames = 200;
 constexpr int kRowHeight = 24;
-
-/// The engine and one canvas for the whole run: a process has one canvas.
-bool startEngineOnce()
-{
-   static int started = -1;
-   if (started >= 0)
-      return started == 1;
-   started = 0;
-   if (!winapi::haveDisplay())
-      return false;
-   StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   TextureManager::create();
-   ResManager::create();
-   Input::init();
-   Sim::startUp();
-   Platform::registerWindowClasses();
-   Platform::readDesktopInfo();
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setVariable("$pref::Video::fullScreen", "0");
-   Con::setVariable("$pref::Video::windowedRes", "800 600 32");
-   TextureManager::setDisplayActive(true);
-   if (!GuiCanvas::createCanvas("Scroll benchmark"))
-      return false;
-   Con::evaluate("new GuiControlProfile(GuiDefaultProfile) { fontType = \"DejaVu Sans\"; fontSize = 14;"
-                 " fontColor = \"0 0 0\"; fillColor = \"210 210 200\"; borderColor = \"0 0 0\"; modal = true; };"
-                 "new GuiControlProfile(BenchBack) { opaque = true; fillColor = \"40 56 88\"; };"
-                 "new GuiControlProfile(GuiButtonProfile) { opaque = true; border = 5; justify = \"center\"; };");
-   started = 1;
-   return true;
-}
 
 std::string buttons(int count)
 {
@@ -85,28 +45,9 @@ std::string buttons(int count)
    return gui;
 }
 
-/// Renders kFrames frames per iteration; `step` runs before each frame.
-template <typename Step> void renderFrames(benchmark::State& state, Step step)
-{
-   Canvas->renderFrame(false, true); // fonts and textures load outside the timing
-   double seconds = 0.0;
-   for (auto _ : state)
-   {
-      const auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < kFrames; i++)
-      {
-         step(i);
-         Canvas->renderFrame(false, true);
-      }
-      glFinish();
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-   }
-   state.counters["ms_per_frame"] = seconds * 1000.0 / (double(kFrames) * double(state.iterations()));
-}
-
 void Scroll(benchmark::State& state, bool direct)
 {
-   if (!startEngineOnce())
+   if (!startBenchEngineOnce())
    {
       state.SkipWithError("no display: run under xvfb-run");
       return;
@@ -123,14 +64,14 @@ void Scroll(benchmark::State& state, bool direct)
                      .c_str());
    GuiScrollCtrl* scroll = dynamic_cast<GuiScrollCtrl*>(Sim::lookupObject("BenchScroll"));
    const int range = count * kRowHeight - 382;
-   renderFrames(state, [&](int frame) { scroll->scrollTo(0, (frame * kRowHeight) % range); });
+   renderFrames(state, kFrames, [&](int frame) { scroll->scrollTo(0, (frame * kRowHeight) % range); });
    state.counters["children"] = count;
    Con::evaluate("BenchScreen.delete();");
 }
 
 void Visible(benchmark::State& state)
 {
-   if (!startEngineOnce())
+   if (!startBenchEngineOnce())
    {
       state.SkipWithError("no display: run under xvfb-run");
       return;
@@ -139,7 +80,7 @@ void Visible(benchmark::State& state)
                   " Extent = \"380 398\"; " +
                   buttons(int(state.range(0))) + " }; }; Canvas.setContent(BenchScreen);")
                      .c_str());
-   renderFrames(state, [](int) {});
+   renderFrames(state, kFrames, [](int) {});
    Con::evaluate("BenchScreen.delete();");
 }
 } // namespace
