@@ -136,8 +136,9 @@ bool z2dSceneGraph::onAdd()
       {
          tileMap->setModStaticFields(true);
          tileMap->setModDynamicFields(true);
-         addToScene(tileMap, true);
+         // Held before it joins: a script's "onAddToScene" may delete it.
          mGlobalTileMap = tileMap;
+         addToScene(tileMap, true);
       }
       else
          delete tileMap;
