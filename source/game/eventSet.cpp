@@ -1,5 +1,7 @@
 #include "game/eventSet.h"
 
+#include "game/gameFields.h"
+
 #include <string>
 #include <vector>
 
@@ -254,13 +256,12 @@ ConsoleFunction(echoSubscriptions, void, 1, 3, "([listMembers]) Prints every eve
       for (U32 j = 0; j < set->size(); j++)
       {
          SimObject* member = set->at(j);
-         const char* ownerText = member->getFieldText(StringTable_insert("owner"), nullptr);
-         SimObject* owner = ownerText && ownerText[0] ? Sim::lookupObject(ownerText) : nullptr;
+         const char* ownerText = GameFields::text(member, "owner");
+         SimObject* owner = ownerText[0] ? Sim::lookupObject(ownerText) : nullptr;
          if (owner)
          {
-            const char* templateText = member->getFieldText(StringTable_insert("template"), nullptr);
-            Con::printMessage("behaviorInstance: %s %i %s %s", templateText ? templateText : "", S32(owner->getId()),
-                              owner->getName() ? owner->getName() : "", owner->getClassName());
+            Con::printMessage("behaviorInstance: %s %i %s %s", GameFields::text(member, "template"),
+                              S32(owner->getId()), owner->getName() ? owner->getName() : "", owner->getClassName());
          }
          else
             Con::printMessage("%i %s %s", S32(member->getId()), member->getName() ? member->getName() : "",

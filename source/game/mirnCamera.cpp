@@ -11,6 +11,7 @@
 #include "console/consoleTypes.h"
 #include "core/iTickable.h"
 #include "game/eventSet.h"
+#include "game/gameFields.h"
 #include "game/gameMath.h"
 #include "game/grabberHook.h"
 #include "game/mirnPlayer.h"
@@ -224,8 +225,7 @@ void MirnCamera::onUpdateFrame10()
 void MirnCamera::onUpdateFreeRotation()
 {
    SimObject* frameStats = Sim::lookupObject("frameStats");
-   const char* durationText = frameStats ? frameStats->getFieldText(StringTable_insert("duration"), nullptr) : "";
-   const F32 dt = platformAtof(durationText ? durationText : "");
+   const F32 dt = platformAtof(GameFields::text(frameStats, "duration"));
    mFreeRotationTime += dt;
    const F32 ramp = getMin(mFreeRotationTime / 0.2f, 1.0f);
    setCameraRotation(mCurrentRotation + dt * 150.0f * F32(mRotationDirection) * ramp);

@@ -11,6 +11,7 @@
 #include "core/iTickable.h"
 #include "core/stringTable.h"
 #include "game/eventSet.h"
+#include "game/gameFields.h"
 #include "game/gameMath.h"
 #include "game/mirnCamera.h"
 #include "game/scriptGlobals.h"
@@ -44,16 +45,10 @@ bool hasBehavior(SimObject* object, const char* templateName)
    return sceneObject && sceneObject->findBehavior(StringTable_insert(templateName));
 }
 
-const char* fieldOf(SimObject* object, const char* name)
-{
-   const char* text = object ? object->getFieldText(StringTable_insert(name), nullptr) : nullptr;
-   return text ? text : "";
-}
-
 /// An object's own velocity adaption factor; negative (none) without one.
 F32 adaptionFactor(SimObject* object)
 {
-   const char* text = fieldOf(object, "BaseVelocityAdaptionFactor");
+   const char* text = GameFields::text(object, "BaseVelocityAdaptionFactor");
    return text[0] ? platformAtof(text) : -1.0f;
 }
 
@@ -274,7 +269,7 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
       speed = raw > 0.0f ? raw * (0.5f - 0.5f * (normal.dot(mImpactVelocityVector) / raw)) : 0.0f;
 
    SimObject* level = gScriptGlobals ? gScriptGlobals->getCurrentLevelObject() : nullptr;
-   const bool immortal = level && platformAtob(fieldOf(level, "playerImmortal"));
+   const bool immortal = level && platformAtob(GameFields::text(level, "playerImmortal"));
 
    const z2dObjectWatch self(this);
    const z2dObjectWatch otherAlive(other);
@@ -284,7 +279,7 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
       if (onGround || !moving)
       {
          F32 limit = mLethalSpeed;
-         const char* otherLethal = fieldOf(other, "lethalSpeed");
+         const char* otherLethal = GameFields::text(other, "lethalSpeed");
          if (otherLethal[0] && !immortal)
             limit = platformAtof(otherLethal);
          if (moving)
@@ -328,7 +323,7 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
    if (!self.alive() || !otherAlive.alive())
       return;
 
-   const char* responseName = fieldOf(other, "defaultCollisionResponseMode");
+   const char* responseName = GameFields::text(other, "defaultCollisionResponseMode");
    mPhysics.setCollisionResponse(responseName[0] ? Z2DNames::collisionResponseFromName(responseName)
                                                  : mDefaultResponseMode);
 
@@ -390,7 +385,7 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
    mLastNormalAngle = a;
    mLastCollisionObject = other;
 
-   if (platformAtob(fieldOf(other, "forwardPlayerCollisionCallback")))
+   if (platformAtob(GameFields::text(other, "forwardPlayerCollisionCallback")))
    {
       std::string contacts;
       char buffer[128];
@@ -434,7 +429,7 @@ void MirnPlayer::updateMovement()
    if (!mIsFalling)
    {
       F32 t = mTimeToFall;
-      const char* groundTime = fieldOf(ground, "timeToFall");
+      const char* groundTime = GameFields::text(ground, "timeToFall");
       if (groundTime[0])
          t = platformAtof(groundTime);
       mIsFalling = now - mGroundCollisionTime > t;
@@ -549,7 +544,7 @@ void MirnPlayer::enableSpeedHint(bool enable)
    SimObject* hint = mSpeedHintRotate;
    if (!hint)
       return;
-   if (z2dSceneObject* owner = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(fieldOf(hint, "owner"))))
+   if (z2dSceneObject* owner = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(GameFields::text(hint, "owner"))))
       owner->setVisible(enable);
    if (camera() && camera()->getFreeRotation())
    {
@@ -571,7 +566,7 @@ void MirnPlayer::updateSpeedHintScale()
    SimObject* hint = mSpeedHintRotate;
    if (!hint || mLethalSpeed == 0.0f)
       return;
-   z2dSceneObject* owner = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(fieldOf(hint, "owner")));
+   z2dSceneObject* owner = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(GameFields::text(hint, "owner")));
    const F32 r = getMin(mLinearVel.length() / mLethalSpeed, 1.3f);
    if (r < 0.2f)
    {

@@ -9,6 +9,7 @@
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"
 #include "game/eventSet.h"
+#include "game/gameFields.h"
 #include "game/gameMath.h"
 #include "game/mirnCamera.h"
 #include "game/mirnPlayer.h"
@@ -201,8 +202,7 @@ bool MirnPlayer::jumpReady()
    if (!mJump)
       return false;
    SimObject* ground = mGroundCollisionObject;
-   const char* delayed = ground ? ground->getFieldText(StringTable_insert("jumpDelayed"), nullptr) : nullptr;
-   return !(delayed && platformAtob(delayed));
+   return !platformAtob(GameFields::text(ground, "jumpDelayed"));
 }
 
 void MirnPlayer::startJump(S32 state)

@@ -9,6 +9,7 @@
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"
 #include "game/eventSet.h"
+#include "game/gameFields.h"
 #include "game/smoother.h"
 #include "platform/platform.h"
 #include "sim/behaviorInstance.h"
@@ -26,11 +27,6 @@ bool hasBehavior(z2dSceneObject* object, const char* name)
    return object->findBehavior(StringTable_insert(name)) != nullptr;
 }
 
-const char* memberField(SimObject* object, const char* name)
-{
-   const char* text = object->getFieldText(StringTable_insert(name), nullptr);
-   return text ? text : "";
-}
 } // namespace
 
 template <class Fn> void SelfDiscovery::forEachMember(Fn fn)
@@ -44,7 +40,7 @@ template <class Fn> void SelfDiscovery::forEachMember(Fn fn)
          fn(object);
 }
 
-const char* SelfDiscovery::field(const char* name) { return memberField(this, name); }
+const char* SelfDiscovery::field(const char* name) { return GameFields::text(this, name); }
 
 void SelfDiscovery::setActive(bool active)
 {
@@ -74,7 +70,7 @@ void SelfDiscovery::setBlendValue(F32 value)
        {
           if (hasBehavior(member, "BeTexture"))
              return;
-          const std::string original = memberField(member, "sdcOriginalBlending");
+          const std::string original = GameFields::text(member, "sdcOriginalBlending");
           const F32 r = platformAtof(stringWordAt(original.c_str(), 0));
           const F32 g = platformAtof(stringWordAt(original.c_str(), 1));
           const F32 b = platformAtof(stringWordAt(original.c_str(), 2));
@@ -95,8 +91,8 @@ void SelfDiscovery::setScaleValue(F32 value)
        [&](z2dSceneObject* member)
        {
           // A member without a stored size or place keeps its own.
-          const std::string size = memberField(member, "sdcOriginalSize");
-          const std::string position = memberField(member, "sdcOriginalPosition");
+          const std::string size = GameFields::text(member, "sdcOriginalSize");
+          const std::string position = GameFields::text(member, "sdcOriginalPosition");
           if (!size.empty())
              member->setSize(vector2FromWords(size.c_str(), 0) * value);
           if (!position.empty())

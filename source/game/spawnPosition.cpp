@@ -9,6 +9,7 @@
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
 #include "game/eventSet.h"
+#include "game/gameFields.h"
 #include "game/gameMath.h"
 #include "game/mirnCamera.h"
 #include "game/mirnPlayer.h"
@@ -29,12 +30,6 @@ constexpr U32 SpawnAreaGroup = 21;
 /// Seconds before the next try when the spawner is full, and when the point had no spawn area.
 constexpr F32 FullRetry = 0.3f;
 constexpr F32 NoAreaRetry = 0.1f;
-
-const char* fieldOf(SimObject* object, const char* name)
-{
-   const char* text = object ? object->getFieldText(StringTable_insert(name), nullptr) : nullptr;
-   return text ? text : "";
-}
 
 void collectObject(z2dSceneObject* object, void* list)
 {
@@ -118,8 +113,8 @@ void SpawnPosition::spawnStone()
       GameEvents::subscribeObjectToEvent(this, "onRotationFinish");
 
    SimObject* spawner = mSpawner;
-   const S32 maxAlive = platformAtoi(fieldOf(spawner, "maxAliveObjects"));
-   const S32 alive = platformAtoi(fieldOf(spawner, "objectsAlive"));
+   const S32 maxAlive = platformAtoi(GameFields::text(spawner, "maxAliveObjects"));
+   const S32 alive = platformAtoi(GameFields::text(spawner, "objectsAlive"));
    if (spawner && maxAlive >= 0 && alive >= maxAlive)
    {
       scheduleNext(FullRetry);

@@ -9,6 +9,7 @@
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
+#include "game/gameFields.h"
 #include "game/scriptGlobals.h"
 #include "gui/guiTextCtrl.h"
 #include "gui/guiTypes.h"
@@ -26,12 +27,6 @@ namespace
 constexpr F32 GoodMargin = -3.0f;
 const ColorI GoodColour(10, 150, 10, 255);
 const ColorI BadColour(190, 10, 10, 255);
-
-const char* fieldOf(SimObject* object, const char* name)
-{
-   const char* text = object ? object->getFieldText(StringTable_insert(name), nullptr) : nullptr;
-   return text ? text : "";
-}
 
 void setLabel(const char* name, const std::string& text)
 {
@@ -140,7 +135,10 @@ SimObject* TimedGameMode::spawnPointOf(SimObject* entry)
    return object ? object->findBehavior(StringTable_insert("BeSpawnPoint")) : nullptr;
 }
 
-S32 TimedGameMode::spawnPointNumber(SimObject* spawnPoint) { return platformAtoi(fieldOf(spawnPoint, "number")); }
+S32 TimedGameMode::spawnPointNumber(SimObject* spawnPoint)
+{
+   return platformAtoi(GameFields::text(spawnPoint, "number"));
+}
 
 void TimedGameMode::showTime(SimObject* spawnPoint, const char* text, bool good)
 {
@@ -180,9 +178,9 @@ void RallyMode::onUpdateTick20()
       if (!spawnPoint)
          continue;
       F32 t = now;
-      if (platformAtob(fieldOf(spawnPoint, "activated")))
+      if (platformAtob(GameFields::text(spawnPoint, "activated")))
       {
-         t = platformAtof(fieldOf(spawnPoint, "timeEntered"));
+         t = platformAtof(GameFields::text(spawnPoint, "timeEntered"));
          // An activated spawn point is shown once.
          entry = nullptr;
       }
@@ -241,7 +239,7 @@ void SpeedRunMode::onUpdateTick20()
       for (SimObjectRef& entry : mSpawnPoints)
       {
          SimObject* spawnPoint = spawnPointOf(entry);
-         if (!spawnPoint || platformAtob(fieldOf(spawnPoint, "activated")))
+         if (!spawnPoint || platformAtob(GameFields::text(spawnPoint, "activated")))
             continue;
          const S32 index = spawnPointNumber(spawnPoint) - 1;
          // Outside the table there is no old time: shown like a missing one.
