@@ -62,22 +62,24 @@ z2dStreamBlockTable<MirnPlayer>& MirnPlayer::getStreamTable()
 }
 
 MirnPlayer::MirnPlayer()
-    : mMaxSlope(10.0f), mIsFalling(true), mGroundCollisionAngle(0.0f), mMove(0), mBaseVelocityAdaptionFactor(1.0f),
-      mMoveSpeed(0.0f), mGroundAccel(0.0f), mGroundBreak(0.0f), mBaseVelocity(0.0f, 0.0f),
-      mHasNewGroundCollisionObject(false), mLastCollisionTime(0.0f), mUpAngle(0.0f), mSlideSlope(0.0f),
-      mSlideAnimSlope(0.0f), mIsSliding(false), mBeforeSlideFlip(false), mIsAnimSlideSlope(false), mIsDead(false),
-      mLethalSpeed(0.0f), mLastDeathEvent(StringTable_insert("")), mStartSlideCollisionTime(0.0f),
-      mLastSlideCollisionAngle(0.0f), mSlideCollisionTime(0.0f), mSlideCollisionAngle(0.0f), mStuckSlideCounter(0),
-      mLastJumpTime(0.0f), mGroundCollisionTime(0.0f), mLastContactPointVelocity(0.0f, 0.0f),
-      mGroundImpactVelocityVector(0.0f, 0.0f), mImpactVelocityVector(0.0f, 0.0f), mHasJustLanded(false),
-      mLastCollisionPoint(0.0f, 0.0f), mLastImpactValue(0.0f), mLastNormalAngle(0.0f), mTimeToFall(0.0f),
-      mAirAccel(0.0f), mLandingSlideFactor(0.0f), mFirstMove(false), mSoftLandSpeed(0.0f), mStartFuchtelSpeed(0.0f),
-      mStartLethalFuchtelSpeed(0.0f), mJump(false), mLocalFootPoint(0.0f, 0.0f), mIsInCameraSnapper(0),
-      mLinearVel(0.0f, 0.0f), mState(-1), mPendingStateEvent(0), mStateMachineStarted(false),
+    : mMaxSlope(10.0f), mIsFalling(true), mGroundCollisionAngle(0.0f), mMove(0), mMoveSpeed(0.0f), mGroundAccel(0.0f),
+      mGroundBreak(0.0f), mBaseVelocity(0.0f, 0.0f), mHasNewGroundCollisionObject(false), mLastCollisionTime(0.0f),
+      mUpAngle(0.0f), mSlideSlope(0.0f), mSlideAnimSlope(0.0f), mIsSliding(false), mBeforeSlideFlip(false),
+      mIsAnimSlideSlope(false), mIsDead(false), mLethalSpeed(0.0f), mLastDeathEvent(StringTable_insert("")),
+      mStartSlideCollisionTime(0.0f), mLastSlideCollisionAngle(0.0f), mSlideCollisionTime(0.0f),
+      mSlideCollisionAngle(0.0f), mStuckSlideCounter(0), mLastJumpTime(0.0f), mGroundCollisionTime(0.0f),
+      mLastContactPointVelocity(0.0f, 0.0f), mGroundImpactVelocityVector(0.0f, 0.0f), mImpactVelocityVector(0.0f, 0.0f),
+      mHasJustLanded(false), mLastCollisionPoint(0.0f, 0.0f), mLastImpactValue(0.0f), mLastNormalAngle(0.0f),
+      mTimeToFall(0.0f), mAirAccel(0.0f), mLandingSlideFactor(0.0f), mFirstMove(false), mSoftLandSpeed(0.0f),
+      mStartFuchtelSpeed(0.0f), mStartLethalFuchtelSpeed(0.0f), mJump(false), mLocalFootPoint(0.0f, 0.0f),
+      mIsInCameraSnapper(0), mLinearVel(0.0f, 0.0f), mState(-1), mPendingStateEvent(0), mStateMachineStarted(false),
       mDefaultResponseMode(Z2DNames::ResponseCustom), mSquashCounter(0), mGroundLocalContact(0.0f, 0.0f),
       mTrampolineContact(false), mLastWriteKey(0)
 {
    mPhysics.setCollisionResponse(Z2DNames::ResponseCustom);
+   // The player's own adaption factor is the scene object's field of the same
+   // name (field names ignore case): 1 unless the scripts change it.
+   Parent::mBaseVelocityAdaptionFactor = 1.0f;
 }
 
 MirnPlayer::~MirnPlayer() { cancelPendingState(); }
@@ -89,7 +91,6 @@ void MirnPlayer::declareFields()
    addField("isFalling", TypeBool, Offset(mIsFalling, MirnPlayer));
    addField("groundCollisionAngle", TypeF32, Offset(mGroundCollisionAngle, MirnPlayer));
    addField("move", TypeS32, Offset(mMove, MirnPlayer));
-   addField("baseVelocityAdaptionFactor", TypeF32, Offset(mBaseVelocityAdaptionFactor, MirnPlayer));
    addField("moveSpeed", TypeF32, Offset(mMoveSpeed, MirnPlayer));
    addField("groundAccel", TypeF32, Offset(mGroundAccel, MirnPlayer));
    addField("groundBreak", TypeF32, Offset(mGroundBreak, MirnPlayer));

@@ -105,7 +105,6 @@ class MirnPlayer : public z2dAnimatedSprite
    bool mIsFalling;
    F32 mGroundCollisionAngle;
    S32 mMove;
-   F32 mBaseVelocityAdaptionFactor;
    F32 mMoveSpeed;
    F32 mGroundAccel;
    F32 mGroundBreak;
