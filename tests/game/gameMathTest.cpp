@@ -2,6 +2,8 @@
 // names, with the awkward inputs: wrap-around, exact half turns, empty lists.
 #include "gameTestEnvironment.h"
 
+#include "game/gameMath.h"
+
 using namespace gametest;
 
 namespace
@@ -75,6 +77,22 @@ TEST_F(GameMath, RandomDrawsStayInTheirRange)
       const std::string word = eval("return getRandomWord(\"a b\tc\");");
       EXPECT_TRUE(word == "a" || word == "b" || word == "c") << word;
    }
+}
+
+TEST_F(GameMath, WholeNumberDrawsCoverTheirRange)
+{
+   bool seen[3] = {};
+   for (int i = 0; i < 200; i++)
+   {
+      const S32 n = ::GameMath::randomInt(-1, 1);
+      ASSERT_GE(n, -1);
+      ASSERT_LE(n, 1);
+      seen[n + 1] = true;
+   }
+   EXPECT_TRUE(seen[0] && seen[1] && seen[2]);
+   EXPECT_EQ(::GameMath::randomInt(7, 7), 7);
+   // A range one below empty has no span to divide by: its low end.
+   EXPECT_EQ(::GameMath::randomInt(5, 4), 5);
 }
 
 TEST_F(GameMath, DistanceFactorFollowsItsCurve)

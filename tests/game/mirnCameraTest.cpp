@@ -196,6 +196,9 @@ TEST_F(CameraTest, ZoomAndTheGrabberThatDoesNothing)
    EXPECT_FLOAT_EQ(camera->getCurrentRotation(), 30.0f);
    EXPECT_EQ(eval("return isGrabberActive();"), "0");
 
+   // A smoother deleted first is not deleted again with the camera.
+   eval("Cam.zoomSmoother.delete();");
+   EXPECT_EQ(camera->getZoomSmoother(), nullptr);
    // Deleting the camera clears the hub's reference and deletes its smoothers.
    eval("$s = Cam.smoother; Cam.delete(); $gone = !isObject($s);");
    EXPECT_EQ(eval("return $gone;"), "1");
