@@ -22,10 +22,9 @@ echo("Settings: " @ DemoSettings.playerName @ ", level " @ DemoSettings.startLev
 // File names resolve whatever their letter case.
 if (isFile("UI/DemoGui.cs"))
    exec("UI/DemoGui.cs");
-if (isFile("UI/DemoScene.cs"))
-   exec("UI/DemoScene.cs");
-if (isFile("Data/Tiles/DemoFloor.cs"))
-   exec("Data/Tiles/DemoFloor.cs");
+// The playable level (it needs the window for its view and keys).
+if (isObject(Canvas) && isFile("Game/Level.cs"))
+   exec("Game/Level.cs");
 
 // A scene with a ball rolling right at 50 units a second; the engine ticks it
 // every 16 ms of game time.
@@ -33,8 +32,9 @@ new z2dSceneGraph(DemoScene);
 new z2dSceneObject(DemoBall) { scenegraph = DemoScene; Size = "8 8"; LinearVelocity = "50 0"; };
 
 $Demo::frames = 0;
-// With the sample screen up, run long enough for its screenshot.
-$Demo::lastFrame = isObject(Canvas) ? 64 : 5;
+// Without a window there is nothing to play: a few frames, then quit. The
+// level runs until it is closed (or for its "-frames" count).
+$Demo::lastFrame = 5;
 
 function Demo::step()
 {
@@ -49,9 +49,11 @@ function Demo::step()
 function onExit()
 {
    echo("Sample game: the ball rolled to " @ DemoBall.Position @ " in " @ DemoScene.getSceneTime() @ " s of scene time.");
-   for (%i = 0; isObject($demo::block[%i]); %i++)
-      echo("Sample game: block " @ %i @ " came to " @ $demo::block[%i].Position);
+   if (isObject(Player))
+      echo("Sample game: the player ended at " @ Player.Position @ " in state " @ Player.getState() @ " after "
+         @ $Level::ticks @ " game ticks.");
    echo("Sample game: goodbye after " @ $Demo::frames @ " frames.");
 }
 
-schedule(32, 0, "Demo::step");
+if (!isObject(Player))
+   schedule(32, 0, "Demo::step");

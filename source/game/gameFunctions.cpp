@@ -14,6 +14,7 @@
 #include "dgl/gBitmap.h"
 #include "game/demoGame.h"
 #include "game/gameHooks.h"
+#include "game/scriptGlobals.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"
 #include "platform/platformFile.h"
@@ -129,6 +130,8 @@ ConsoleFunction(setTimeScale, void, 2, 2, "(float scale) A scale above 0 speeds 
       DemoGame::smTimeScale = scale;
       // Every pitch the audio layer gives AL follows the game's time scale.
       alxSetTimeScale(scale);
+      if (gScriptGlobals)
+         gScriptGlobals->setTimeScale(scale);
    }
 }
 

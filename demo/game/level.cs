@@ -1,0 +1,408 @@
+// The sample level: a walled room the player runs and jumps in. The world
+// turns in quarter turns (Q and E): the camera turns the view, and gravity and
+// the player's "down" follow the camera's vertical axis. A crate is a movable
+// physics object to land on; the spikes kill, and the player comes back at
+// the spawn point. A speed-run mode shows the time.
+//
+// Keys (action map LevelMap): Left/Right or A/D run, Space or Up jumps,
+// Q and E turn the world a quarter turn, Escape quits.
+//
+// Options: "-frames N" quits after N game ticks, "-record" and "-play" keep
+// the run in the journal "level.jrn" or replay it, "-trace" prints the
+// player's position and state at every game tick, "-autoturn" turns the world
+// once after two seconds and prints where the marker should show.
+
+$Level::gravity = 300;
+$Level::jumpSpeed = 170;
+$Level::spawn = "-60 40";
+$Level::maxTicks = 0;
+$Level::trace = false;
+$Level::autoTurn = false;
+
+for (%i = 1; %i < $Game::argc; %i++)
+{
+   %arg = $Game::argv[%i];
+   if (%arg $= "-frames")
+      $Level::maxTicks = $Game::argv[%i++];
+   else if (%arg $= "-record")
+      saveJournal("level.jrn");
+   else if (%arg $= "-play")
+      playJournal("level.jrn");
+   else if (%arg $= "-trace")
+      $Level::trace = true;
+   else if (%arg $= "-autoturn")
+      $Level::autoTurn = true;
+}
+
+//------------------------------------------------------------------------------
+// Pictures and animations
+
+function Level::imageMap(%name, %file)
+{
+   return new z2dImageMapDatablock(%name) { imageName = "./" @ %file; imageMode = FULL; filterMode = NONE; };
+}
+
+Level::imageMap(LevelWallMap, "wall");
+Level::imageMap(LevelCrateMap, "crate");
+Level::imageMap(LevelSpikesMap, "spikes");
+Level::imageMap(LevelMarkerMap, "marker");
+
+new z2dImageMapDatablock(LevelPlayerMap)
+{
+   imageName = "ui/spinner";
+   imageMode = CELL;
+   cellWidth = 16;
+   cellHeight = 16;
+   filterMode = NONE;
+};
+
+// One animation per player state; the looping ones cycle, the others end.
+function Level::animation(%name, %frames, %time, %cycle)
+{
+   new z2dAnimationDatablock(%name)
+   {
+      imageMap = LevelPlayerMap;
+      animationFrames = %frames;
+      animationTime = %time;
+      animationCycle = %cycle;
+   };
+}
+Level::animation(playerIdleAnimation, "0", 1, true);
+Level::animation(playerStandRunAnimation, "0 1", 0.1, false);
+Level::animation(playerRunAnimation, "0 1 2 3", 0.3, true);
+Level::animation(playerRunStandAnimation, "3 0", 0.1, false);
+Level::animation(playerStandJumpAnimation, "1 2", 0.1, false);
+Level::animation(playerJumpStandAnimation, "2 0", 0.1, false);
+Level::animation(playerSoftJumpStandAnimation, "0", 0.05, false);
+Level::animation(playerJumpRunAnimation, "2 1", 0.1, false);
+Level::animation(playerSoftJumpRunAnimation, "1", 0.05, false);
+Level::animation(playerJumpAnimation, "2", 1, true);
+Level::animation(playerJumpFallAnimation, "2 3", 0.1, false);
+Level::animation(playerFallAnimation, "3", 1, true);
+Level::animation(playerHighFallAnimation, "3", 1, true);
+Level::animation(playerFallNewFallAnimation, "3 2", 0.1, false);
+Level::animation(playerFuchtelFallAnimation, "2 3", 0.2, true);
+Level::animation(playerLethalFallAnimation, "0 1 2 3", 0.2, true);
+Level::animation(playerSlideAnimation, "1", 1, true);
+Level::animation(playerIdleHairAnimation, "0 1 0 1", 0.8, false);
+Level::animation(baloonPlayerLinkImageAnimation, "0 3 0 3", 0.8, false);
+
+//------------------------------------------------------------------------------
+// The world
+
+new ScriptGlobals(Globals);
+new SimSet(gameGarbageCollector);
+new z2dSceneGraph(LevelWorld);
+LevelWorld.setConstantForce("0" SPC $Level::gravity, true);
+Globals.scenegraph = LevelWorld;
+
+function Level::block(%name, %map, %position, %size)
+{
+   return new z2dStaticSprite(%name)
+   {
+      scenegraph = LevelWorld;
+      imageMap = %map;
+      Position = %position;
+      Size = %size;
+      Immovable = true;
+      CollisionActiveReceive = true;
+      CollisionDetectionMode = POLYGON;
+   };
+}
+
+// The room: floor, ceiling and two walls, so that every quarter turn has a
+// floor. The floor is a tile layer of twenty solid 10-unit tiles.
+%floor = LevelWorld.getGlobalTileMap().createTileLayer("20 1 10 10");
+%floor.setName("LevelFloor");
+%floor.Position = "0 70";
+%floor.Size = "200 10";
+%floor.CollisionActiveReceive = true;
+for (%x = 0; %x < 20; %x++)
+{
+   %floor.setStaticTile(%x, 0, LevelWallMap, 0);
+   %floor.setTileCollisionActive(%x, 0, true);
+}
+Level::block(LevelCeiling, LevelWallMap, "0 -70", "200 10");
+Level::block(LevelLeftWall, LevelWallMap, "-95 0", "10 150");
+Level::block(LevelRightWall, LevelWallMap, "95 0", "10 150");
+Level::block(LevelLedge, LevelWallMap, "40 35", "40 6");
+
+// Touching the spikes kills at any speed.
+Level::block(LevelSpikes, LevelSpikesMap, "80 62", "20 6");
+LevelSpikes.lethalSpeed = 0;
+
+// A crate to land on: it moves and falls like any body.
+new z2dStaticSprite(LevelCrate)
+{
+   scenegraph = LevelWorld;
+   imageMap = LevelCrateMap;
+   Position = "-20 50";
+   Size = "16 16";
+   CollisionActiveSend = true;
+   CollisionActiveReceive = true;
+   CollisionDetectionMode = POLYGON;
+   CollisionResponseMode = RIGID;
+   Restitution = 0;
+   Friction = 0.8;
+   Mass = 5;
+};
+
+// The marker the camera test looks for after a turn.
+new z2dStaticSprite(LevelMarker)
+{
+   scenegraph = LevelWorld;
+   imageMap = LevelMarkerMap;
+   Position = "-60 -40";
+   Size = "12 12";
+   Immovable = true;
+};
+
+// A place for a particle effect at the spawn point (none yet).
+
+//------------------------------------------------------------------------------
+// Player
+
+new MirnPlayer(Player)
+{
+   scenegraph = LevelWorld;
+   Position = $Level::spawn;
+   Size = "10 14";
+   CollisionActiveSend = true;
+   CollisionActiveReceive = true;
+   CollisionCallback = true;
+   CollisionDetectionMode = POLYGON;
+   upAngle = 90;
+   maxSlope = 30;
+   slideSlope = 50;
+   slideAnimSlope = 45;
+   moveSpeed = 70;
+   groundAccel = 500;
+   groundBreak = 600;
+   airAccel = 250;
+   timeToFall = 0.1;
+   lethalSpeed = 420;
+   softLandSpeed = 120;
+   startFuchtelSpeed = 260;
+   startLethalFuchtelSpeed = 380;
+   landingSlideFactor = 0.5;
+};
+Globals.setPlayer(Player);
+
+function MirnPlayer::doTheJump(%this)
+{
+   %this.jump = false;
+   %this.lastJumpTime = $Level::tickTime;
+   %this.isFalling = true;
+   %this.setVerticalVelocity(-$Level::jumpSpeed);
+}
+
+function MirnPlayer::dieFragged(%this)
+{
+   Level::die(%this, "fragged");
+}
+
+function MirnPlayer::dieSquashed(%this)
+{
+   Level::die(%this, "squashed");
+}
+
+function Level::die(%player, %how)
+{
+   if (%player.isDead)
+      return;
+   %player.isDead = true;
+   echo("player died (" @ %how @ ")");
+   %player.LinearVelocity = "0 0";
+   %player.Visible = false;
+   $Level::respawnTick = $Level::ticks + 30;
+}
+
+function Level::respawn()
+{
+   Player.Position = $Level::spawn;
+   Player.LinearVelocity = "0 0";
+   Player.isDead = false;
+   Player.isFalling = true;
+   Player.Visible = true;
+   Player.setState(12);
+   echo("player respawned at " @ Player.Position);
+}
+
+//------------------------------------------------------------------------------
+// Camera
+
+new z2dSceneObject(LevelViewWindow) { scenegraph = LevelWorld; Size = "200 150"; };
+new MirnCamera(Cam)
+{
+   scenegraph = LevelWorld;
+   viewWindow = LevelViewWindow;
+   viewWindowSize = "200 150";
+   timeToRotate = 0.5;
+};
+Cam.smoother = new Smoother();
+Cam.zoomSmoother = new Smoother();
+Globals.setCamera(Cam);
+
+function firstKeyPressed()
+{
+}
+
+// A turn changes which way is down: gravity follows the camera's vertical axis.
+function Cam::onRotationFinish(%this)
+{
+   LevelWorld.setConstantForce(z2dVectorScale(%this.verticalVector, $Level::gravity), true);
+   echo("world turned to " @ mFloor(%this.getCurrentRotation() + 0.5));
+   if ($Level::autoTurn)
+      $Level::shotTick = $Level::ticks + 15;
+}
+subscribeToEvent(Cam, onRotationFinish);
+
+function Level::turn(%direction)
+{
+   if (Cam.getIsRotating() || Player.isDead)
+      return;
+   Cam.rotateToAngle(Cam.getCurrentRotation() + 90 * %direction, false);
+}
+
+//------------------------------------------------------------------------------
+// Statistics and the mode that shows the time
+
+new Statistics(Stats);
+Globals.setStatistics(Stats);
+new SpeedRunMode(Mode) { noOldSpawnPointTimes = true; };
+
+if (isObject(Canvas))
+{
+   if (isObject(DemoDialog))
+      Canvas.popDialog(DemoDialog);
+   new GuiControlProfile(LevelTimeProfile)
+   {
+      fontType = "DejaVu Sans";
+      fontSize = 18;
+      fontColor = "255 255 255";
+      modal = false;
+   };
+   new z2dSceneWindow(LevelView)
+   {
+      Position = "0 0";
+      Extent = "800 600";
+      HorizSizing = "width";
+      VertSizing = "height";
+   };
+   DemoScreen.add(LevelView);
+   LevelView.setSceneGraph(LevelWorld);
+   LevelView.setCurrentCameraPosition("0 0 200 150");
+   new GuiTextCtrl(lbl_current_time)
+   {
+      Profile = LevelTimeProfile;
+      Position = "10 8";
+      Extent = "200 24";
+   };
+   DemoScreen.add(lbl_current_time);
+   Cam.sceneWindow = LevelView;
+}
+
+//------------------------------------------------------------------------------
+// Keyboard
+
+// The action map calls global functions by name.
+new ActionMap(LevelMap);
+function levelLeft(%down) { $Level::left = %down; Level::updateMove(); }
+function levelRight(%down) { $Level::right = %down; Level::updateMove(); }
+function Level::updateMove() { Player.move = ($Level::right ? 1 : 0) - ($Level::left ? 1 : 0); }
+function levelJump(%down) { if (%down) Player.jump = true; }
+function levelTurnLeft(%down) { if (%down) Level::turn(-1); }
+function levelTurnRight(%down) { if (%down) Level::turn(1); }
+function levelQuit(%down) { if (%down) quit(); }
+LevelMap.bind(keyboard, "left", "levelLeft");
+LevelMap.bind(keyboard, "a", "levelLeft");
+LevelMap.bind(keyboard, "right", "levelRight");
+LevelMap.bind(keyboard, "d", "levelRight");
+LevelMap.bind(keyboard, "space", "levelJump");
+LevelMap.bind(keyboard, "up", "levelJump");
+LevelMap.bind(keyboard, "q", "levelTurnLeft");
+LevelMap.bind(keyboard, "e", "levelTurnRight");
+LevelMap.bind(keyboard, "escape", "levelQuit");
+LevelMap.push();
+
+//------------------------------------------------------------------------------
+// The clock: every scene tick (16 ms) is a frame; every second one a game tick.
+
+new ScriptObject(LevelStateWatch) { class = Level; };
+function Level::onPlayerStateChange(%this) { echo("state " @ Player.getState()); }
+function Level::onPlayerLanded(%this) { echo("landed at " @ Player.Position); }
+subscribeToEvents(LevelStateWatch, "onPlayerStateChange onPlayerLanded");
+
+$Level::ticks = 0;
+$Level::frames = 0;
+
+function LevelWorld::onUpdateSceneTick(%this)
+{
+   %now = %this.getSceneTime();
+   $Level::frames++;
+   setLastFrameTime(%now);
+   triggerEvent(onUpdateFrame);
+   triggerEvent(onUpdateFrame10);
+   triggerEvent(onUpdateFrame20);
+   triggerEvent(onUpdateFrame30);
+   if ($Level::frames % 2)
+      return;
+
+   $Level::ticks++;
+   $Level::tickTime = %now;
+   setLastTickTime(%now);
+   triggerEvent(onUpdateTick10);
+   if (Player.isDead)
+   {
+      if ($Level::ticks >= $Level::respawnTick)
+         Level::respawn();
+   }
+   else
+   {
+      Player.updateMovement();
+      Player.updateStateMachine();
+   }
+   Mode.onUpdateTick20();
+   if ($Level::trace)
+      echo("tick " @ $Level::ticks @ " " @ Player.Position @ " " @ Player.getState());
+   if ($Level::autoTurn && $Level::ticks == 60)
+      Level::turn(1);
+   if ($Level::shotTick && $Level::ticks == $Level::shotTick)
+      Level::placeMarker();
+   if ($Level::markerShotTick && $Level::ticks == $Level::markerShotTick)
+      Level::markerShot();
+   if ($Level::maxTicks > 0 && $Level::ticks >= $Level::maxTicks)
+      quit();
+}
+
+// After a turn the camera stops following and the marker is put 20 units
+// along the camera's horizontal axis and 10 along its vertical one from the
+// view's centre: on screen that is right of and below the centre. A few ticks
+// later (once drawn) a picture is taken.
+function Level::placeMarker()
+{
+   $Level::shotTick = 0;
+   if (!isObject(LevelView))
+      return;
+   LevelView.dismount();
+   %centre = LevelView.getCurrentCameraPosition();
+   %offset = z2dVectorAdd(z2dVectorScale(Cam.horizontalVector, 20), z2dVectorScale(Cam.verticalVector, 10));
+   LevelMarker.Position = z2dVectorAdd(%centre, %offset);
+   $Level::markerShotTick = $Level::ticks + 3;
+}
+
+function Level::markerShot()
+{
+   $Level::markerShotTick = 0;
+   echo("marker placed at " @ LevelMarker.Position @ ", camera turned " @ LevelView.getCameraRotation());
+   screenShot("screenshots/turned.png", "PNG");
+   echo("turned screenshot written");
+   LevelView.mount(Player, "0 0", 0, true);
+}
+
+setScriptTickDuration(0.032);
+Player.initStateMachine();
+Stats.levelStarted = true;
+Stats.startedWithOffest = LevelWorld.getSceneTime();
+LevelView.mount(Player, "0 0", 0, true);
+echo("level ready");

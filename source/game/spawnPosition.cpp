@@ -1,0 +1,205 @@
+#include "game/spawnPosition.h"
+
+#include <string>
+
+#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/z2dStringWords.h"
+#include "console/console.h"
+#include "console/consoleRegistration.h"
+#include "console/consoleTypes.h"
+#include "core/stringTable.h"
+#include "game/eventSet.h"
+#include "game/gameFields.h"
+#include "game/gameMath.h"
+#include "game/mirnCamera.h"
+#include "game/mirnPlayer.h"
+#include "game/scriptGlobals.h"
+#include "platform/platform.h"
+#include "sim/behaviorInstance.h"
+#include "sim/behaviorTemplate.h"
+#include "sim/scriptObject.h"
+#include "sim/simBase.h"
+
+IMPLEMENT_CONOBJECT(SpawnPosition);
+IMPLEMENT_CONOBJECT(Flame);
+
+namespace
+{
+/// The graph group whose objects mark where stones may appear.
+constexpr U32 SpawnAreaGroup = 21;
+/// Seconds before the next try when the spawner is full, and when the point had no spawn area.
+constexpr F32 FullRetry = 0.3f;
+constexpr F32 NoAreaRetry = 0.1f;
+
+void collectObject(z2dSceneObject* object, void* list)
+{
+   static_cast<std::vector<z2dSceneObject*>*>(list)->push_back(object);
+}
+} // namespace
+
+SpawnPosition::SpawnPosition()
+    : mSpawnInterval(0.0f), mSpawnIntervalVariance(0.0f), mRockMasses(StringTable_insert("")),
+      mStoneListText(StringTable_insert(""))
+{
+}
+
+SpawnPosition::~SpawnPosition() = default;
+
+void SpawnPosition::declareFields()
+{
+   Parent::declareFields();
+   addField("spawnInterval", TypeF32, Offset(mSpawnInterval, SpawnPosition));
+   addField("spawnIntervalVariance", TypeF32, Offset(mSpawnIntervalVariance, SpawnPosition));
+   addField("rockMasses", TypeString, Offset(mRockMasses, SpawnPosition));
+   // Held: a spawner or schedule deleted first leaves nothing dangling.
+   addField("spawner", TypeRealSimObjectPtr, Offset(mSpawner, SpawnPosition));
+   addField("spawnSchedule", TypeRealSimObjectPtr, Offset(mSpawnSchedule, SpawnPosition));
+   addSingleAccessorField("stoneList", TypeString, Offset(mStoneListText, SpawnPosition), &setStoneList,
+                          &defaultProtectedGetFn);
+}
+
+bool SpawnPosition::setStoneList(void* object, const char* data)
+{
+   SpawnPosition* spawn = static_cast<SpawnPosition*>(object);
+   spawn->mStones.clear();
+   const std::string copy = data ? data : "";
+   const U32 count = stringWordCount(copy.c_str());
+   for (U32 i = 0; i < count; i++)
+   {
+      spawn->mStones.emplace_back();
+      spawn->mStones.back() = Sim::lookupObject(stringWordAt(copy.c_str(), S32(i)));
+   }
+   return true;
+}
+
+z2dSceneObject* SpawnPosition::cloneWithBehaviors(z2dSceneObject* prototype)
+{
+   z2dSceneObject* clone = dynamic_cast<z2dSceneObject*>(AbstractClassRep::create(prototype->getClassName()));
+   if (!clone)
+      return nullptr;
+   clone->copyFieldsFrom(prototype);
+   if (!clone->addToSim())
+   {
+      delete clone;
+      return nullptr;
+   }
+   if (z2dSceneGraph* scene = prototype->getSceneGraph())
+      scene->addToScene(clone, true);
+   for (S32 i = 0; i < prototype->getBehaviorCount(); i++)
+   {
+      BehaviorInstance* original = prototype->getBehaviorByIndex(i);
+      BehaviorTemplate* from = original ? original->getTemplate() : nullptr;
+      BehaviorInstance* copy = from ? from->createInstance() : nullptr;
+      if (!copy)
+         continue;
+      copy->copyDynamicFieldsFrom(original);
+      clone->addBehavior(copy);
+   }
+   return clone;
+}
+
+void SpawnPosition::scheduleNext(F32 seconds)
+{
+   const std::string delay = Con::formatToReturnBuffer("%d", S32(seconds * 1000.0f));
+   const std::string id = getIdText();
+   const char* result = Con::executeFunctionArgs(4, "safeSchedule", delay.c_str(), id.c_str(), "spawnStone");
+   mSpawnSchedule = dynamic_cast<ScriptObject*>(Sim::lookupObject(result ? result : ""));
+}
+
+void SpawnPosition::spawnStone()
+{
+   MirnCamera* camera = gScriptGlobals ? gScriptGlobals->getCamera() : nullptr;
+   if (camera && camera->getIsRotating())
+      GameEvents::subscribeObjectToEvent(this, "onRotationFinish");
+
+   SimObject* spawner = mSpawner;
+   const S32 maxAlive = platformAtoi(GameFields::text(spawner, "maxAliveObjects"));
+   const S32 alive = platformAtoi(GameFields::text(spawner, "objectsAlive"));
+   if (spawner && maxAlive >= 0 && alive >= maxAlive)
+   {
+      scheduleNext(FullRetry);
+      return;
+   }
+
+   const F32 h = getSize().x * 0.5f;
+   const z2dVector centre = getPosition();
+   z2dVector p(GameMath::randomFloat(centre.x - h, centre.x + h), GameMath::randomFloat(centre.y - h, centre.y + h));
+   if (MirnPlayer* player = gScriptGlobals ? gScriptGlobals->getPlayer() : nullptr)
+   {
+      const F32 lead = std::fabs(p.verticalComponent() - player->getPosition().verticalComponent()) / 100.0f;
+      p.addHorizontal(player->getLinearVelocity().horizontalComponent() * lead);
+   }
+
+   std::vector<z2dSceneObject*> areas;
+   if (z2dSceneGraph* scene = getSceneGraph())
+      scene->getContainer().findObjectsAtPoint(p, 0xFFFFFFFFu, 1u << SpawnAreaGroup, true, collectObject, &areas,
+                                               nullptr, false);
+   F32 delay = NoAreaRetry;
+   if (!areas.empty())
+   {
+      if (camera)
+         Con::executeMethodArgs(camera, 3, "shake", Con::formatIntArg(GameMath::randomInt(4, 12)), "0.5");
+      z2dSceneObject* prototype = nullptr;
+      if (!mStones.empty())
+         prototype = dynamic_cast<z2dSceneObject*>(mStones[U32(GameMath::randomInt(0, S32(mStones.size()) - 1))].get());
+      if (z2dSceneObject* stone = prototype ? cloneWithBehaviors(prototype) : nullptr)
+      {
+         stone->setEnabled(true);
+         stone->setFieldText(StringTable_insert("spawner"), nullptr, spawner ? spawner->getIdText() : "0");
+         stone->setPosition(p);
+         stone->getPhysics().setImmovable(false);
+         stone->getPhysics().setDamping(0.3f);
+         stone->getPhysics().setAngularVelocity(F32(GameMath::randomInt(-200, 200)));
+         if (BehaviorInstance* moving = stone->findBehavior(StringTable_insert("BeMoving")))
+            Con::executeMethodArgs(moving, 1, "init");
+         if (BehaviorTemplate* breaking = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject("BeBreakIntoPieces")))
+            if (BehaviorInstance* pieces = breaking->createInstance())
+            {
+               stone->addBehavior(pieces);
+               pieces->setFieldText(StringTable_insert("pieceCount"), nullptr,
+                                    Con::formatIntArg(GameMath::randomInt(2, 5)));
+               pieces->setFieldText(StringTable_insert("pieceSource"), nullptr, prototype->getIdText());
+            }
+         for (z2dSceneObject* mounted : prototype->getMountedChildren())
+         {
+            if (!mounted->findBehavior(StringTable_insert("BeMask")))
+               continue;
+            if (z2dSceneObject* mask = cloneWithBehaviors(mounted))
+            {
+               mask->setEnabled(true);
+               if (BehaviorInstance* maskBehavior = mask->findBehavior(StringTable_insert("BeMask")))
+                  Con::executeMethodArgs(maskBehavior, 1, "cloneTexture");
+               mask->mountByOffset(stone, z2dVector(0.0f, 0.0f), 0.0f, true, true, true, true);
+               mask->updateSpatialConfig(true);
+            }
+            break;
+         }
+         if (spawner)
+            spawner->setFieldText(StringTable_insert("objectsAlive"), nullptr, Con::formatIntArg(alive + 1));
+      }
+      delay = Platform::randomFraction() * 2.0f * mSpawnIntervalVariance + (mSpawnInterval - mSpawnIntervalVariance);
+   }
+   scheduleNext(delay);
+}
+
+ConsoleMethod(SpawnPosition, spawnStone, void, 2, 2, "() One spawn step.") { object->spawnStone(); }
+
+ConsoleMethod(SpawnPosition, onRotationFinish, void, 2, 2, "() The spawn step the turn held back.")
+{
+   GameEvents::unsubscribeObjectFromEvent(object, "onRotationFinish");
+   object->spawnStone();
+}
+
+//------------------------------------------------------------------------------
+// Flame
+
+Flame::Flame() : mIsFixed(false) {}
+
+Flame::~Flame() { mPivot = nullptr; }
+
+void Flame::declareFields()
+{
+   Parent::declareFields();
+   addField("isFixed", TypeBool, Offset(mIsFixed, Flame));
+   addField("pivot", TypeRealSimObjectPtr, Offset(mPivot, Flame));
+}

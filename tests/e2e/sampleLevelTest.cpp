@@ -1,0 +1,161 @@
+// The sample game's level in a real window under its own X server: xdotool
+// runs and jumps the player, the world turns a quarter turn, and the picture
+// after the turn shows the marker where the camera math puts it. A journal of
+// a run replays to the same player position and state at every game tick.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2eSupport.h"
+#include "harness/testEnvironment.h"
+
+namespace
+{
+const char* const WindowTitle = "PLXGame sample";
+
+class SampleLevel : public testing::Test
+{
+ protected:
+   void SetUp() override
+   {
+      if (!e2e::haveXdotool())
+         GTEST_SKIP() << "xdotool is not installed";
+      if (!display.ok())
+         GTEST_SKIP() << "Xvfb cannot start";
+      folder = plxtest::makeScratchDir("e2e-sampleLevel");
+      ASSERT_EQ(
+          plxtest::runProgram({"/bin/cp", "-r", std::string(PLX_TEST_DATA_DIR) + "/../../demo/.", folder}).exitCode, 0);
+   }
+
+   std::vector<std::string> environment() const { return {"XDG_DATA_HOME=" + folder + "/home", "PLX_HEADLESS=1"}; }
+
+   /// Starts the sample with these options and waits until its level is up.
+   void startGame(e2e::GameRun& run, const std::vector<std::string>& options)
+   {
+      std::vector<std::string> args{"-project", folder, "main.cs"};
+      args.insert(args.end(), options.begin(), options.end());
+      ASSERT_TRUE(run.start(args, folder, environment()));
+      ASSERT_TRUE(run.waitForOutput("level ready", 60)) << run.output();
+      window = e2e::findWindow(WindowTitle);
+      ASSERT_NE(window, 0u) << run.output();
+      ASSERT_TRUE(e2e::windowGeometry(window, geometry));
+      ASSERT_TRUE(
+          e2e::xdotool({"mousemove", "--sync", std::to_string(geometry.x + 200), std::to_string(geometry.y + 150)}));
+      // The window takes the keyboard once it is viewable: ask until it has it.
+      bool focused = false;
+      for (int attempt = 0; attempt < 50 && !focused; attempt++)
+      {
+         std::string current;
+         e2e::xdotool({"windowfocus", std::to_string(window)});
+         focused = e2e::xdotool({"getwindowfocus"}, &current) && std::stoul("0" + current) == window;
+         if (!focused)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      std::string current;
+      e2e::xdotool({"getwindowfocus"}, &current);
+      ASSERT_TRUE(focused) << "focus " << current << " window " << window;
+   }
+
+   /// Holds a key for a while.
+   static void hold(const char* key, int milliseconds)
+   {
+      e2e::xdotool({"keydown", key});
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+      e2e::xdotool({"keyup", key});
+   }
+
+   /// Walks right, jumps, walks left.
+   static void play()
+   {
+      hold("d", 500);
+      e2e::xdotool({"key", "space"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      hold("a", 300);
+   }
+
+   std::string findFile(const std::string& name) const
+   {
+      std::string found = plxtest::runProgram({"/usr/bin/find", folder, "-name", name, "-size", "+0"}).output;
+      while (!found.empty() && (found.back() == '\n' || found.back() == '\r'))
+         found.pop_back();
+      return found.substr(0, found.find('\n'));
+   }
+
+   e2e::PrivateDisplay display{"1024x768x24"};
+   std::string folder;
+   unsigned long window = 0;
+   e2e::WindowGeometry geometry;
+};
+
+TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
+{
+   e2e::GameRun game;
+   startGame(game, {"-autoturn", "-frames", "150"});
+   if (IsSkipped())
+      return;
+   ASSERT_TRUE(game.waitForOutput("landed at ")) << game.output();
+   play();
+   ASSERT_TRUE(game.waitForOutput("turned screenshot written", 60)) << game.output();
+   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   const std::string output = game.output();
+
+   // The state machine went through running and jumping, each change printed.
+   const std::vector<std::string> states = e2e::linesStartingWith(output, "state ");
+   auto saw = [&](const std::string& state)
+   {
+      for (const std::string& line : states)
+         if (line == "state " + state)
+            return true;
+      return false;
+   };
+   EXPECT_TRUE(saw("STANDRUN")) << output;
+   EXPECT_TRUE(saw("RUN")) << output;
+   EXPECT_TRUE(saw("STANDJUMP") || saw("RUNJUMP")) << output;
+   EXPECT_NE(output.find("landed at "), std::string::npos) << output;
+   EXPECT_NE(output.find("world turned to 90"), std::string::npos) << output;
+
+   // The marker sits 20 units along the camera's horizontal axis and 10 along
+   // its vertical one from the view's centre. The view shows 200 x 150 units
+   // in 800 x 600 pixels: whatever the turn, the axes are the screen's right
+   // and down, so the marker's centre is 80 pixels right of and 40 below the
+   // window's centre.
+   EXPECT_NE(output.find("camera turned 90"), std::string::npos) << output;
+   const std::string shot = findFile("turned.png");
+   ASSERT_FALSE(shot.empty()) << output;
+   EXPECT_EQ(e2e::sizeOf(shot), "800 600");
+   const std::vector<std::string> pixels = e2e::pixelsOf(shot, {{480, 340}, {460, 325}, {540, 340}, {480, 380}});
+   ASSERT_EQ(pixels.size(), 4u);
+   EXPECT_EQ(pixels[0], "255 0 0");
+   EXPECT_EQ(pixels[1], "255 0 0");
+   EXPECT_NE(pixels[2], "255 0 0");
+   EXPECT_NE(pixels[3], "255 0 0");
+}
+
+TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
+{
+   e2e::GameRun game;
+   startGame(game, {"-record", "-trace", "-frames", "120"});
+   if (IsSkipped())
+      return;
+   ASSERT_TRUE(game.waitForOutput("landed at ")) << game.output();
+   play();
+   ASSERT_EQ(game.waitForExit(60), 0) << game.output();
+   const std::vector<std::string> recorded = e2e::linesStartingWith(game.output(), "tick ");
+   ASSERT_EQ(recorded.size(), 120u) << game.output();
+   ASSERT_FALSE(findFile("level.jrn").empty()) << game.output();
+   // The run moved: the player ran at some tick.
+   bool ran = false;
+   for (const std::string& line : recorded)
+      ran |= line.size() > 4 && line.compare(line.size() - 4, 4, " RUN") == 0;
+   EXPECT_TRUE(ran) << game.output();
+
+   e2e::GameRun replay;
+   ASSERT_TRUE(
+       replay.start({"-project", folder, "main.cs", "-play", "-trace", "-frames", "120"}, folder, environment()));
+   ASSERT_EQ(replay.waitForExit(90), 0) << replay.output();
+   EXPECT_EQ(e2e::linesStartingWith(replay.output(), "tick "), recorded) << replay.output();
+}
+} // namespace

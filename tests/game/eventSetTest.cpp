@@ -1,0 +1,85 @@
+// Named events: subscribers called in order, with and without arguments, and
+// the set changing while it is being walked.
+#include "gameTestEnvironment.h"
+
+using namespace gametest;
+
+namespace
+{
+class EventSets : public GameFixture
+{
+ protected:
+   void SetUp() override
+   {
+      GameFixture::SetUp();
+      eval("$log = \"\";"
+           "function Listener::onPing(%this, %a, %b) { $log = $log @ %this.tag @ \"(\" @ %a @ %b @ \")\"; }"
+           "new ScriptObject(A) { class = Listener; tag = \"a\"; };"
+           "new ScriptObject(B) { class = Listener; tag = \"b\"; };"
+           "new ScriptObject(C) { class = Listener; tag = \"c\"; };");
+   }
+   std::string log() { return eval("return $log;"); }
+};
+
+TEST_F(EventSets, SubscribersAreCalledOnceInOrderWithTheArguments)
+{
+   eval("subscribeToEvent(B, onPing); subscribeToEvent(A, onPing); subscribeToEvent(B, onPing);");
+   eval("triggerEvent(onPing);");
+   EXPECT_EQ(log(), "b()a()");
+   eval("$log = \"\"; triggerEvent(onPing, 1, 2);");
+   EXPECT_EQ(log(), "b(12)a(12)");
+   EXPECT_EQ(eval("return allEventSets.getCount();"), "1");
+   EXPECT_EQ(eval("return onPing.getClassName();"), "EventSet");
+   // Nobody listens: nothing happens, nothing is printed.
+   const size_t before = countLines("");
+   eval("triggerEvent(onNobody);");
+   EXPECT_EQ(size_t(countLines("")), before);
+}
+
+TEST_F(EventSets, ChangesDuringATriggerNeitherSkipNorRepeat)
+{
+   // A leaves while it is called: B after it is still called, once.
+   eval("function Leaver::onPing(%this) { $log = $log @ %this.tag; unSubscribeFromEvent(%this, onPing); }"
+        "new ScriptObject(L) { class = Leaver; tag = \"a\"; };"
+        "subscribeToEvent(L, onPing); subscribeToEvent(B, onPing); subscribeToEvent(C, onPing);"
+        "triggerEvent(onPing);");
+   EXPECT_EQ(log(), "ab()c()");
+   eval("$log = \"\"; triggerEvent(onPing);");
+   EXPECT_EQ(log(), "b()c()");
+
+   // B subscribes a newcomer: it is called in the same walk, last.
+   eval("function Inviter::onPing(%this) { $log = $log @ %this.tag; subscribeToEvent(D, onPing); }"
+        "new ScriptObject(D) { class = Listener; tag = \"d\"; };"
+        "new ScriptObject(E) { class = Inviter; tag = \"e\"; };"
+        "subscribeToEvent(E, onPing); $log = \"\"; triggerEvent(onPing);");
+   EXPECT_EQ(log(), "b()c()ed()");
+
+   // A deleted member leaves every set on its own.
+   eval("C.delete(); $log = \"\"; triggerEvent(onPing);");
+   EXPECT_EQ(log(), "b()ed()");
+}
+
+TEST_F(EventSets, ListsEmptyingAndMisuse)
+{
+   eval("subscribeToEvents(A, \"onPing onPong\tonPang\");");
+   EXPECT_EQ(eval("return onPing.isMember(A) && onPong.isMember(A) && onPang.isMember(A);"), "1");
+   eval("unSubscribeFromEvents(A, \"onPong onPang\");");
+   EXPECT_EQ(eval("return onPong.getCount() + onPang.getCount() + onPing.getCount();"), "1");
+
+   eval("echoSubscriptions(true);");
+   EXPECT_EQ(countLines("#### EventSet onPing has 1 children: ####"), 1);
+   EXPECT_EQ(countLines(" A ScriptObject"), 1);
+
+   eval("emptySubscriber(); triggerEvent(onPing);");
+   EXPECT_EQ(log(), "");
+   EXPECT_EQ(eval("return isObject(onPing) && onPing.getCount() == 0;"), "1");
+
+   eval("subscribeToEvent(Ghost, onPing); unSubscribeFromEvents(Ghost, onPing);");
+   EXPECT_EQ(countLines("called subscribeToEvent on nonexistant object Ghost"), 1);
+   EXPECT_EQ(countLines("called unSubscribeFromEvents on nonexistant object Ghost"), 1);
+
+   // The level's collector takes the sets made while it exists.
+   eval("new SimSet(gameGarbageCollector); subscribeToEvent(A, onLater);");
+   EXPECT_EQ(eval("return gameGarbageCollector.isMember(onLater);"), "1");
+}
+} // namespace
