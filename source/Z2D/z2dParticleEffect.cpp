@@ -419,7 +419,8 @@ bool z2dParticleEffect::runAhead(F32 totalTime, F32 timeStep, bool limited, U32 
                                  F32& peakTime)
 {
    restartEmitters();
-   const U32 steps = U32(mathFloor(totalTime / timeStep));
+   const F32 stepCount = mathFloor(totalTime / timeStep);
+   const U32 steps = stepCount < 4294967040.0f ? U32(stepCount) : 4294967040u;
    const F32 remainder = totalTime - F32(steps) * timeStep;
    z2dSceneDebugStats stats;
    peakCount = 0;

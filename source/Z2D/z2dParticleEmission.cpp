@@ -15,6 +15,7 @@
 namespace
 {
 constexpr F32 Epsilon = 0.0001f;
+constexpr U32 MaxEmissionPerUpdate = 100000;
 
 bool isZero(F32 value) { return std::fabs(value) < Epsilon; }
 
@@ -66,7 +67,9 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
              (mQuantityBase.getGraphValue(age) + gSceneRandom.randF(-halfVariation, halfVariation)) *
              (quantityScale * effect->mQuantityScale.getGraphValue(age)));
          const F32 due = mTimeSinceLastEmission * rate;
-         U32 count = due > 0.0f ? U32(std::floor(due)) : 0;
+         // Graph bounds come from files too: a loaded range can make the rate
+         // huge, and one update must not try to emit without bound.
+         U32 count = due > 0.0f ? (due < F32(MaxEmissionPerUpdate) ? U32(std::floor(due)) : MaxEmissionPerUpdate) : 0;
          if (mFirstEmission)
          {
             mFirstEmission = false;
