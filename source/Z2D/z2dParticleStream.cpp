@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "platform/platform.h"
 
 //------------------------------------------------------------------------------
@@ -98,13 +99,15 @@ void expandName(char buffer[1024], const char* fileName)
 /// open-failure message (given the path), when it cannot be opened.
 template <class Save> bool writeFile(const char* fileName, const char* openFailure, bool& opened, Save save)
 {
-   char path[1024];
-   expandName(path, fileName);
+   // Script writes land below the preferences folder and read back by the same name.
+   char expanded[1024];
+   expandName(expanded, fileName);
+   StringTableEntry path = ScriptFilePaths::writePath(fileName);
    FileStream stream;
-   opened = ResourceManager && ResourceManager->openFileForWrite(stream, path);
+   opened = path && ResourceManager && ResourceManager->openFileForWrite(stream, path);
    if (!opened)
    {
-      Con::printWarning(openFailure, path);
+      Con::printWarning(openFailure, expanded);
       return false;
    }
    const bool saved = save(stream);
@@ -118,8 +121,10 @@ template <class Save> bool writeFile(const char* fileName, const char* openFailu
 template <class Load>
 bool readFile(const char* fileName, const char* openFailure, bool& opened, char path[1024], Load load)
 {
+   // A file written earlier under this name reads back from the preferences folder.
    expandName(path, fileName);
-   Stream* stream = ResourceManager ? ResourceManager->openStream(path) : nullptr;
+   StringTableEntry readPath = ScriptFilePaths::readPath(fileName);
+   Stream* stream = readPath && ResourceManager ? ResourceManager->openStream(readPath) : nullptr;
    opened = stream != nullptr;
    if (!opened)
    {
