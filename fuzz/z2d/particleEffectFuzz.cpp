@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    U32 peak = 0;
    F32 peakTime = 0.0f;
    effect->findParticlePeak(0.2f, 0.1f, 500, peak, peakTime);
-   std::vector<uint8_t> out(1 << 20);
+   std::vector<uint8_t> out(1 << 18);
    MemStream outStream(U32(out.size()), out.data(), false, true);
    z2dParticleEffect::getStreamTable().saveBlock(effect, outStream, Z2DStream::newWriteKey(), 0);
 

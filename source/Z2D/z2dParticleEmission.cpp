@@ -15,7 +15,7 @@
 namespace
 {
 constexpr F32 Epsilon = 0.0001f;
-constexpr U32 MaxEmissionPerUpdate = 100000;
+constexpr U32 MaxEmissionPerUpdate = 10000;
 
 bool isZero(F32 value) { return std::fabs(value) < Epsilon; }
 

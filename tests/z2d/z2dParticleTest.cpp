@@ -698,8 +698,15 @@ TEST_F(Z2DParticleFileTest, SavedEffectReloadsStoppedWithItsSettings)
    EXPECT_FALSE(copy->loadEffect((prefs + "/effects/none.eff").c_str()));
    EXPECT_TRUE(sawLine("z2dParticleEffect::loadEffect() - Could not Open File"));
    EXPECT_EQ(copy->getEmitterCount(), 2u);
+   // Failed loads close their files: no descriptor is left open.
+   auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+   const auto before = openFiles();
    EXPECT_FALSE(copy->loadEffect((prefs + "/effects/one.emt").c_str())) << "an emitter file is no effect file";
    EXPECT_TRUE(sawLine("z2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!"));
+   plxtest::writeFile(prefs + "/effects/cut.emt", plxtest::readFile(prefs + "/effects/one.emt").substr(0, 700));
+   EXPECT_FALSE(target->loadEmitter((prefs + "/effects/cut.emt").c_str()));
+   EXPECT_TRUE(sawLine("z2dParticleEmitter::loadEmitter() - Error Loading Emitter!"));
+   EXPECT_EQ(openFiles(), before);
 }
 
 TEST_F(Z2DParticleFileTest, ScriptInterfaceAndMisuse)
