@@ -80,7 +80,6 @@ void ParticleWindow(benchmark::State& state)
                  "Canvas.setContent(BenchView); BenchView.setSceneGraph(BenchScene);"
                  "BenchView.setCurrentCameraArea(0, 0, 1280, 720);"
                  "new z2dParticleEffect(BenchEffect) { scenegraph = BenchScene; };"
-                 "BenchEffect.setPosition(640, 360); BenchEffect.setSize(1, 1);"
                  "$em = BenchEffect.addEmitter(); $em.setImageMap(BenchDot);"
                  "$em.selectGraph(quantity_base); $em.addDataKey(0, 1000);"
                  "$em.selectGraph(particlelife_base); $em.addDataKey(0, 20);"
@@ -98,6 +97,8 @@ void ParticleWindow(benchmark::State& state)
    }
    if (effect->getSceneGraph() != scene)
       scene->addToScene(effect, false);
+   effect->setSize(z2dVector(1, 1));
+   effect->setPosition(z2dVector(640, 360));
    effect->playEffect(true);
    F32 time = 0.0f;
    for (int i = 0; i < 210; i++)

@@ -12,6 +12,7 @@
 #include "Z2D/z2dGraphField.h"
 #include "Z2D/z2dParticleEffect.h"
 #include "Z2D/z2dParticleEmitter.h"
+#include "core/fileStream.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "harness/testEnvironment.h"
@@ -703,7 +704,12 @@ TEST_F(Z2DParticleFileTest, SavedEffectReloadsStoppedWithItsSettings)
    const auto before = openFiles();
    EXPECT_FALSE(copy->loadEffect((prefs + "/effects/one.emt").c_str())) << "an emitter file is no effect file";
    EXPECT_TRUE(sawLine("z2dParticleEffect::loadEffect() - Error Loading Effect/Emitter(s)!"));
-   plxtest::writeFile(prefs + "/effects/cut.emt", plxtest::readFile(prefs + "/effects/one.emt").substr(0, 700));
+   const std::string whole = plxtest::readFile(prefs + "/effects/one.emt");
+   ASSERT_GT(whole.size(), 700u);
+   FileStream cut;
+   ASSERT_TRUE(ResourceManager->openFileForWrite(cut, (prefs + "/effects/cut.emt").c_str()));
+   cut.write(700, whole.data());
+   cut.close();
    EXPECT_FALSE(target->loadEmitter((prefs + "/effects/cut.emt").c_str()));
    EXPECT_TRUE(sawLine("z2dParticleEmitter::loadEmitter() - Error Loading Emitter!"));
    EXPECT_EQ(openFiles(), before);
