@@ -157,7 +157,9 @@ new z2dStaticSprite(LevelMarker)
    Immovable = true;
 };
 
-// A place for a particle effect at the spawn point (none yet).
+// Sparks rising from the spikes: a particle effect.
+exec("Data/effects/sparks.cs");
+createDemoSparks(LevelWorld, "80 58");
 
 //------------------------------------------------------------------------------
 // Player

@@ -1,0 +1,72 @@
+// Effect and emitter files come from game folders: any bytes must load as an
+// effect or fail cleanly with the effect still usable. Whatever loads is
+// played for a few ticks, drawn into nothing, and written back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "Z2D/z2dParticleEffect.h"
+#include "Z2D/z2dSceneGraph.h"
+#include "console/console.h"
+#include "core/memStream.h"
+#include "core/stringTable.h"
+#include "platform/frameAllocator.h"
+#include "sim/simBase.h"
+
+namespace
+{
+z2dSceneGraph* gScene = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+   if (!_StringTable)
+      StringTable::create();
+   if (FrameAllocator::getSize() == 0)
+      FrameAllocator::init(3 * 1024 * 1024);
+   Con::init();
+   Sim::startUp();
+   gScene = new z2dSceneGraph;
+   gScene->addToSim();
+   if (!std::getenv("PLX_FUZZ_VERBOSE"))
+      std::freopen("/dev/null", "w", stdout);
+   return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+   if (size < 1)
+      return 0;
+   // The first byte picks the block: the effect's own or one emitter's.
+   const bool emitterOnly = data[0] & 1;
+   std::vector<uint8_t> copy(data + 1, data + size);
+   MemStream stream(U32(copy.size()), copy.empty() ? nullptr : copy.data(), true, false);
+
+   const S32 before = Sim::getObjectCount();
+   z2dParticleEffect* effect = new z2dParticleEffect;
+   effect->setSize(z2dVector(10, 10));
+   effect->addToSim();
+   gScene->addToScene(effect, false);
+   if (emitterOnly)
+      effect->addEmitter(nullptr)->loadStream(stream);
+   else
+      z2dParticleEffect::getStreamTable().loadBlock(effect, stream, gScene, nullptr, false);
+
+   // Loaded or not, the effect must play, draw nothing harmful and save.
+   if (effect->playEffect(true))
+      for (int i = 0; i < 4; i++)
+         effect->integrateObject(0.0f, 0.05f, nullptr);
+   U32 peak = 0;
+   F32 peakTime = 0.0f;
+   effect->findParticlePeak(0.2f, 0.1f, 500, peak, peakTime);
+   std::vector<uint8_t> out(1 << 18);
+   MemStream outStream(U32(out.size()), out.data(), false, true);
+   z2dParticleEffect::getStreamTable().saveBlock(effect, outStream, Z2DStream::newWriteKey(), 0);
+
+   effect->deleteFromSim();
+   if (Sim::getObjectCount() != before)
+      __builtin_trap();
+   return 0;
+}
