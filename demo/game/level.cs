@@ -157,9 +157,9 @@ new z2dStaticSprite(LevelMarker)
    Immovable = true;
 };
 
-// Sparks rising from the spikes: a particle effect.
+// Sparks rising from the floor: a particle effect.
 exec("Data/effects/sparks.cs");
-createDemoSparks(LevelWorld, "80 58");
+createDemoSparks(LevelWorld, "0 63");
 
 //------------------------------------------------------------------------------
 // Player
