@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "sim/simBase.h"
 
 IMPLEMENT_CONOBJECT(z2dTileMap);
@@ -363,10 +364,11 @@ bool z2dTileMap::saveTileMap(const char* fileName)
       Con::printWarning("z2dTileMap::saveTileMap() - Cannot Save without SceneGraph!");
       return false;
    }
-   char path[1024];
-   expandName(path, fileName);
+   // Written where every script write goes.
+   StringTableEntry written = ScriptFilePaths::writePath(fileName ? fileName : "");
+   const char* path = written ? written : (fileName ? fileName : "");
    FileStream stream;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(stream, path))
+   if (!ResourceManager || !written || !ResourceManager->openFileForWrite(stream, path))
    {
       Con::printWarning("z2dTileMap::saveTileMap() - Could not open File '%s' for TileMap Save.", path);
       return false;
@@ -389,8 +391,8 @@ bool z2dTileMap::loadTileMap(const char* fileName)
       Con::printWarning("z2dTileMap::loadTileMap() - Cannot Load without SceneGraph!");
       return false;
    }
-   char path[1024];
-   expandName(path, fileName);
+   StringTableEntry found = ScriptFilePaths::readPath(fileName ? fileName : "");
+   const char* path = found ? found : (fileName ? fileName : "");
    deleteAllLayers();
    Stream* stream = ResourceManager ? ResourceManager->openStream(path) : nullptr;
    if (!stream)

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
+#include "core/scriptFilePaths.h"
 #include "core/stringTable.h"
 #include "sim/simBase.h"
 
@@ -320,11 +321,11 @@ bool z2dTileLayer::saveTileLayer(const char* fileName)
       Con::printWarning("z2dTileLayer::saveTileLayer() - Cannot Save without SceneGraph!");
       return false;
    }
-   char path[1024];
-   if (!Con::expandFilename(path, sizeof(path), fileName ? fileName : ""))
-      platformSprintf(path, sizeof(path), "%s", fileName ? fileName : "");
+   // Written where every script write goes.
+   StringTableEntry written = ScriptFilePaths::writePath(fileName ? fileName : "");
+   const char* path = written ? written : (fileName ? fileName : "");
    FileStream stream;
-   if (!ResourceManager || !ResourceManager->openFileForWrite(stream, path))
+   if (!ResourceManager || !written || !ResourceManager->openFileForWrite(stream, path))
    {
       Con::printWarning("z2dTileMap::saveTileLayer() - Could not open File '%s' for Tile-Layer Save.", path);
       return false;
@@ -348,9 +349,8 @@ bool z2dTileLayer::loadTileLayer(const char* fileName)
       Con::printError("Cannot load tile layer! Layer not in a valid tile map.");
       return false;
    }
-   char path[1024];
-   if (!Con::expandFilename(path, sizeof(path), fileName ? fileName : ""))
-      platformSprintf(path, sizeof(path), "%s", fileName ? fileName : "");
+   StringTableEntry found = ScriptFilePaths::readPath(fileName ? fileName : "");
+   const char* path = found ? found : (fileName ? fileName : "");
    freeGrid();
    Stream* stream = ResourceManager ? ResourceManager->openStream(path) : nullptr;
    if (!stream)

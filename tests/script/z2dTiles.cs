@@ -65,6 +65,17 @@ function landed()
 {
    %y = getWord($block.Position, 1);
    check(mAbs(%y - 95) < 0.6, "the block rests on the floor: " @ %y);
+
+   // Layer and map files go where script writes go, and read back from there.
+   check($floor.saveTileLayer("tiles/floor.lyr"), "the layer is saved");
+   %copy = $map.createTileLayer("1 1 1 1");
+   check(%copy.loadTileLayer("tiles/floor.lyr"), "the layer file loads");
+   check(%copy.getTileCountX() == 10 && %copy.getTileType(3, 0) $= "active z2dTestTile",
+      "the loaded layer: " @ %copy.getTileCountX() SPC %copy.getTileType(3, 0));
+   check(!$floor.saveTileLayer("../outside.lyr"), "a name leaving the preferences folder is refused");
+   check($map.saveTileMap("tiles/world.map"), "the map is saved");
+   check($map.loadTileMap("tiles/world.map") && $map.getTileLayerCount() == 2,
+      "the map file loads its layers: " @ $map.getTileLayerCount());
    $map.deleteAllLayers();
    check($map.getTileLayerCount() == 0 && !isObject($floor), "the layers are gone");
    World.delete();
