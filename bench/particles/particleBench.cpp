@@ -8,6 +8,8 @@
 // interleaves them.
 #include <benchmark/benchmark.h>
 
+#include "../render/benchWindow.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -48,29 +50,8 @@ void writeDot(const char* path)
 
 void ParticleWindow(benchmark::State& state)
 {
-   if (!winapi::haveDisplay())
-   {
-      state.SkipWithError("no display: run under xvfb-run");
+   if (!openBenchWindow(state, "Particle benchmark"))
       return;
-   }
-   StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   TextureManager::create();
-   ResManager::create();
-   Input::init();
-   Sim::startUp();
-   Platform::registerWindowClasses();
-   Platform::readDesktopInfo();
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setVariable("$pref::Video::fullScreen", "0");
-   Con::setVariable("$pref::Video::windowedRes", "1280 720 32");
-   TextureManager::setDisplayActive(true);
-   if (!GuiCanvas::createCanvas("Particle benchmark"))
-   {
-      state.SkipWithError("the display did not open");
-      return;
-   }
    writeDot("benchwork/dot8.png");
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchDot) { imageName = \"benchwork/dot8.png\"; imageMode = FULL; };"

@@ -10,6 +10,8 @@
 // (each sprite is one immediate-mode quad: the sprite path does not batch).
 #include <benchmark/benchmark.h>
 
+#include "benchWindow.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -69,29 +71,8 @@ void writeSprite(const char* path)
 
 void SpriteWindow(benchmark::State& state)
 {
-   if (!winapi::haveDisplay())
-   {
-      state.SkipWithError("no display: run under xvfb-run");
+   if (!openBenchWindow(state, "Sprite benchmark"))
       return;
-   }
-   StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   TextureManager::create();
-   ResManager::create();
-   Input::init();
-   Sim::startUp();
-   Platform::registerWindowClasses();
-   Platform::readDesktopInfo();
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setVariable("$pref::Video::fullScreen", "0");
-   Con::setVariable("$pref::Video::windowedRes", "1280 720 32");
-   TextureManager::setDisplayActive(true);
-   if (!GuiCanvas::createCanvas("Sprite benchmark"))
-   {
-      state.SkipWithError("the display did not open");
-      return;
-   }
    writeSprite("benchwork/sprite32.png");
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchSprite) { imageName = \"benchwork/sprite32.png\"; imageMode = FULL; };"

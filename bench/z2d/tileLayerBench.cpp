@@ -10,6 +10,8 @@
 // Counters: median, mean and p95 frame milliseconds; quads drawn per frame.
 #include <benchmark/benchmark.h>
 
+#include "../render/benchWindow.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -61,29 +63,8 @@ void writeTiles(const char* path)
 
 void TileLayerScroll(benchmark::State& state)
 {
-   if (!winapi::haveDisplay())
-   {
-      state.SkipWithError("no display: run under xvfb-run");
+   if (!openBenchWindow(state, "Tile benchmark"))
       return;
-   }
-   StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   TextureManager::create();
-   ResManager::create();
-   Input::init();
-   Sim::startUp();
-   Platform::registerWindowClasses();
-   Platform::readDesktopInfo();
-   Con::setVariable("$pref::Video::displayDevice", "OpenGL");
-   Con::setVariable("$pref::Video::fullScreen", "0");
-   Con::setVariable("$pref::Video::windowedRes", "1280 720 32");
-   TextureManager::setDisplayActive(true);
-   if (!GuiCanvas::createCanvas("Tile benchmark"))
-   {
-      state.SkipWithError("the display did not open");
-      return;
-   }
    writeTiles("benchwork/tiles32.png");
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchTiles) { imageName = \"benchwork/tiles32.png\"; imageMode = CELL; "
