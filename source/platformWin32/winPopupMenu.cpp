@@ -267,6 +267,9 @@ class GuiPopupMenuPresenter : public GuiNativeMenu
 
    void onMenuClosed() override
    {
+      // The choice's script may have shown another pop-up: that one is open now.
+      if (isMenuOpen())
+         return;
       winState.modal = false;
       if (mHoldsProfile && mProfile)
          mProfile->decRefCount();
