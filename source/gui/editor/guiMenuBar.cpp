@@ -441,7 +441,11 @@ void GuiMenuBar::acceleratorKeyPress(U32 index)
          {
             SimObjectPtr<GuiMenuBar> self(this);
             onMenuSelected(menu);
-            if (!self.isNull() && item->visible && item->enabled)
+            // The callback may have removed the menu or the item.
+            if (self.isNull() || std::find(mMenus.begin(), mMenus.end(), menu) == mMenus.end() ||
+                std::find(menu->items.begin(), menu->items.end(), item) == menu->items.end())
+               return;
+            if (item->visible && item->enabled)
                onMenuItemChosen(menu, item);
             return;
          }

@@ -6,6 +6,7 @@
 #include "core/stringTable.h"
 #include "dgl/dgl.h"
 #include "dgl/gFont.h"
+#include "gui/guiDefaultControlRender.h"
 
 IMPLEMENT_CONOBJECT(GuiSeparatorCtrl);
 
@@ -58,6 +59,8 @@ void GuiSeparatorCtrl::onRender(Point2I offset, const RectI& updateRect)
    // The control's own face, without its children: those come last.
    if (mProfile && mProfile->opaque)
       dgl::fillRect(RectI(offset, getExtent()), mProfile->fillColor);
+   if (mProfile && mProfile->border != 0)
+      drawProfileBorder(RectI(offset, getExtent()), mProfile);
    if (!mInvisible)
    {
       GFont* font = mProfile ? mProfile->getFont() : nullptr;
