@@ -3,7 +3,6 @@
 
 #include "platformWin32/winapi/messageBox.h"
 
-#include <SDL2/SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -21,6 +20,8 @@ namespace
 {
 std::map<HWND, HMENU> gMenuBars;
 U32 gMenuBarDraws = 0;
+MenuBarPainter gPainter = nullptr;
+PopupPresenter gPresenter = nullptr;
 
 HMENU newMenu(bool popup)
 {
@@ -147,12 +148,17 @@ bool SetMenu(HWND window, HMENU menu)
 bool DrawMenuBar(HWND window)
 {
    ++gMenuBarDraws;
+   if (gPainter)
+      gPainter(window, GetMenu(window));
    return GetMenu(window) != nullptr;
 }
 
+void setMenuBarPainter(MenuBarPainter painter) { gPainter = painter; }
+void setPopupPresenter(PopupPresenter presenter) { gPresenter = presenter; }
+
 U32 menuBarDrawCount() { return gMenuBarDraws; }
 
-UINT TrackPopupMenu(HMENU menu, S32, S32, HWND)
+UINT TrackPopupMenu(HMENU menu, S32 x, S32 y, HWND owner)
 {
    if (!menu)
       return 0;
@@ -172,17 +178,8 @@ UINT TrackPopupMenu(HMENU menu, S32, S32, HWND)
       return 0;
    }
 
-   std::vector<std::pair<std::string, UINT>> choices;
-   collectChoices(menu, "", choices);
-   std::vector<SDL_MessageBoxButtonData> buttons;
-   for (const auto& choice : choices)
-      buttons.push_back({0, S32(choice.second), choice.first.c_str()});
-   buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"});
-   SDL_MessageBoxData box{
-       SDL_MESSAGEBOX_INFORMATION, nullptr, "Menu", "Choose an item:", S32(buttons.size()), buttons.data(), nullptr};
-   int pressed = 0;
-   if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
-      return 0;
-   return UINT(pressed);
+   if (gPresenter)
+      gPresenter(menu, x, y, owner);
+   return 0;
 }
 } // namespace winapi

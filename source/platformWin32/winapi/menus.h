@@ -1,8 +1,10 @@
 #pragma once
 // Stand-in for native menus: menus are lists of items kept by the layer;
-// a window's menu bar is one such menu. Tracking a pop-up menu takes the
-// chosen item from the dialog answer queue when no user can answer, and
-// otherwise offers the enabled items as the buttons of a message box.
+// a window's menu bar is one such menu. Menus are shown by whoever draws
+// them (the GUI canvas registers itself here): redrawing a menu bar goes to
+// the bar painter, and tracking a pop-up menu takes the chosen item from the
+// dialog answer queue when no user can answer, else hands the menu to the
+// pop-up presenter, which reports the choice itself later.
 #include <string>
 
 #include "platform/types.h"
@@ -54,7 +56,15 @@ bool DrawMenuBar(HWND window);
 /// How many times the menu bar was redrawn (for tests).
 U32 menuBarDrawCount();
 
-/// Shows a pop-up menu at a point of the screen and returns the id of the
-/// chosen item, 0 when the menu was cancelled.
+/// Shows a pop-up menu at a point of the screen. From the answer queue the
+/// id of the chosen item comes back at once (0 when cancelled); a menu shown
+/// to a user returns 0 and its presenter reports the choice when it is made.
 UINT TrackPopupMenu(HMENU menu, S32 x, S32 y, HWND owner);
+
+/// Draws a window's menu bar (null when the window has none).
+typedef void (*MenuBarPainter)(HWND window, HMENU bar);
+/// Shows a pop-up menu to a user at a point of the screen; false when it cannot.
+typedef bool (*PopupPresenter)(HMENU menu, S32 x, S32 y, HWND owner);
+void setMenuBarPainter(MenuBarPainter painter);
+void setPopupPresenter(PopupPresenter presenter);
 } // namespace winapi

@@ -97,10 +97,11 @@ TEST_F(Form, TheHeaderDragsOnlyAMovableFormAndPressesBelowReachTheContent)
    EXPECT_EQ(boundsOf("Form"), "440 200 200 150") << "a press below the header does not move the form";
 }
 
-TEST_F(Form, AMenuNeedsTheMenuBarClass)
+TEST_F(Form, AMenuGetsAMenuBar)
 {
    eval("new GuiControl(Screen) { new GuiFormCtrl(Form) { HasMenu = true; }; }; Canvas.setContent(Screen);");
-   EXPECT_EQ(eval("return Form.getMenuID();"), "0");
-   EXPECT_TRUE(sawLine("GuiFormCtrl::onAdd - no GuiMenuBar class"));
+   EXPECT_EQ(eval("return Form.getMenuID().getClassName();"), "GuiMenuBar");
+   EXPECT_EQ(eval("return Form.getMenuID().getGroup() == Form.getId();"), "1");
+   EXPECT_FALSE(sawLine("GuiFormCtrl::onAdd - no GuiMenuBar class"));
 }
 } // namespace
