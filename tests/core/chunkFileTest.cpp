@@ -43,6 +43,8 @@ class ChunkFileTest : public ::testing::Test
       auto* chunk = new TextChunk;
       chunk->mText = StringTable_insert(value);
       EXPECT_TRUE(chunk->addToSim());
+      // Chunks no tree takes stay in the root group, which frees them at shut-down.
+      Sim::getRootGroup()->addObject(chunk);
       return chunk;
    }
 
@@ -90,6 +92,7 @@ TEST_F(ChunkFileTest, TreesRoundTrip)
 {
    auto* root = new SimChunk;
    ASSERT_TRUE(root->addToSim());
+   Sim::getRootGroup()->addObject(root);
    TextChunk* first = text("first");
    TextChunk* second = text(std::string(300, 'x').c_str());
    root->addObject(first);
@@ -157,8 +160,10 @@ TEST_F(ChunkFileTest, NonChunkChildrenBecomePlaceholders)
 {
    auto* root = new SimChunk;
    ASSERT_TRUE(root->addToSim());
+   Sim::getRootGroup()->addObject(root);
    auto* plain = new SimGroup;
    ASSERT_TRUE(plain->addToSim());
+   Sim::getRootGroup()->addObject(plain);
    root->addObject(plain);
    root->addObject(text("after"));
    std::string bytes = save(root, "mixed.chunk");

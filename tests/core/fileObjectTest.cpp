@@ -35,6 +35,8 @@ class FileObjectTest : public ::testing::Test
       ResManager::create();
       mFile = new FileObject;
       ASSERT_TRUE(mFile->addToSim());
+      // In the root group, so that shutting the simulation down frees it.
+      Sim::getRootGroup()->addObject(mFile);
       restest::lines().clear();
    }
    void TearDown() override
@@ -170,6 +172,7 @@ class StreamObjectTest : public FileObjectTest
    {
       auto* object = new FileStreamObject;
       EXPECT_TRUE(object->addToSim());
+      Sim::getRootGroup()->addObject(object);
       return object;
    }
 };
@@ -194,6 +197,7 @@ TEST_F(StreamObjectTest, PlainStreamObjectsComeOnlyFromEngineCode)
    EXPECT_EQ(call(wrapped, "readLine"), "");
    EXPECT_EQ(call(wrapped, "readLongString", "10"), "");
    call(wrapped, "writeString", "nowhere");
+   wrapped->deleteFromSim();
 }
 
 TEST_F(StreamObjectTest, OpenModesAndStrings)

@@ -87,7 +87,9 @@ TEST_F(SimFixture, ReorderingMembers)
    EXPECT_EQ(membersOf(set), (std::vector<SimObject*>{a, b, c}));
    method(set, "bringToFront", "SetB");
    EXPECT_EQ(membersOf(set), (std::vector<SimObject*>{b, a, c}));
-   EXPECT_FALSE(set->reOrder(made(), a));
+   SimObject* outsider = made();
+   EXPECT_FALSE(set->reOrder(outsider, a));
+   outsider->deleteFromSim();
    EXPECT_FALSE(set->reOrder(a, Sim::getRootGroup()));
    EXPECT_TRUE(set->reOrder(a, a));
    set->pushObject(b);
