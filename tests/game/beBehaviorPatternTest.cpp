@@ -69,7 +69,9 @@ class BehaviorPatternTest : public GameFixture
    }
    BeProbeInstance* make()
    {
-      return dynamic_cast<BeProbeInstance*>(Sim::lookupObject(eval("return BeProbe.createInstance();").c_str()));
+      // Held by the root group until a test attaches it, so none is left over.
+      return dynamic_cast<BeProbeInstance*>(
+          Sim::lookupObject(eval("$probe = BeProbe.createInstance(); RootGroup.add($probe); return $probe;").c_str()));
    }
 };
 

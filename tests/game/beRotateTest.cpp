@@ -194,7 +194,7 @@ TEST_F(RotateTest, ResizeAndOwnedObjects)
    world->processSafeDeletes(true);
    EXPECT_EQ(eval("return isObject(Pivot);"), "0");
    // Without a pivot the operations do nothing.
-   eval("$q = BeRotate.createInstance(); $q.setPivotVelocity(5); $q.resizeOwner(\"1 1\");");
+   eval("$q = BeRotate.createInstance(); RootGroup.add($q); $q.setPivotVelocity(5); $q.resizeOwner(\"1 1\");");
    EXPECT_EQ(eval("return $q.getPivotRotation();"), "0");
 }
 } // namespace

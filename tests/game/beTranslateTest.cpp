@@ -60,7 +60,7 @@ TEST_F(TranslateTest, VelocityReachesTheSmoothedPointWithinOneTick)
    EXPECT_NEAR(lift->getPhysics().getLinearVelocity().y, 62.5f, 1e-3f);
 
    // A rotator's pivot moves, measured from the owner.
-   eval("$r = BeRotate.createInstance(); $r.pivot = Pivot; $t.rotateBehavior = $r;"
+   eval("$r = BeRotate.createInstance(); RootGroup.add($r); $r.pivot = Pivot; $t.rotateBehavior = $r;"
         "$t.isRotator = true; Lift.setLinearVelocity(\"0 0\"); Lift.setPosition(\"1 0\");");
    tick(0.5f, "onUpdateTick32ms");
    EXPECT_NEAR(pivot->getPhysics().getLinearVelocity().x, 0.0f, 1e-3f);

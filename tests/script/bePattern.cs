@@ -8,6 +8,13 @@ function check(%ok, %what)
       quitWithErrorMessage("bePattern: " @ %what);
 }
 
+// Instances that no owner takes are held by the root group, so none is left over.
+function made(%instance)
+{
+   RootGroup.add(%instance);
+   return %instance;
+}
+
 function hasMethods(%object, %names)
 {
    for (%i = 0; %i < getWordCount(%names); %i++)
@@ -28,36 +35,36 @@ for (%i = 0; %i < getWordCount(%behaviors); %i++)
    check(%template.getClassName() $= (%name @ "Template"), "template class " @ %name);
    check(BehaviorSet.isMember(%template), %name @ " joins BehaviorSet");
    check(%template.isMethod(createInstance), %name @ " makes instances");
-   %instance = %template.createInstance();
+   %instance = made(%template.createInstance());
    check(%instance.getClassName() $= (%name @ "Instance"), "instance class " @ %name);
    check(%instance.getTemplateName() $= %name, "template of " @ %name);
    // The class alone makes an instance of no template.
-   check(isObject(eval("return new " @ %name @ "Instance();")), "bare instance " @ %name);
+   check(isObject(made(eval("return new " @ %name @ "Instance();"))), "bare instance " @ %name);
 }
 
-hasMethods(BeRotate.createInstance(), "onUpdateTick15 onUpdateTick32ms setPivotVelocityToAngle setPivotVelocity"
+hasMethods(made(BeRotate.createInstance()), "onUpdateTick15 onUpdateTick32ms setPivotVelocityToAngle setPivotVelocity"
    SPC "getPivotRotation setPivotRotation resizeOwner pause resume onRotationStart onRotationFinish switchOn switchOff");
-hasMethods(BeCounterRotate.createInstance(), "onRotationStart onRotationUpdate onRotationFinish");
-hasMethods(BeKeepOrientation.createInstance(), "onUpdateTick10 onRotationUpdate onRotationFinish finishRotation");
-hasMethods(BeLookAtRotate.createInstance(), "onUpdateTick30 onUpdateFrame collectObjectsInBehavior");
-hasMethods(BeTranslate.createInstance(), "onUpdateTick32ms onUpdateTick15 pause resume onRotationStart"
+hasMethods(made(BeCounterRotate.createInstance()), "onRotationStart onRotationUpdate onRotationFinish");
+hasMethods(made(BeKeepOrientation.createInstance()), "onUpdateTick10 onRotationUpdate onRotationFinish finishRotation");
+hasMethods(made(BeLookAtRotate.createInstance()), "onUpdateTick30 onUpdateFrame collectObjectsInBehavior");
+hasMethods(made(BeTranslate.createInstance()), "onUpdateTick32ms onUpdateTick15 pause resume onRotationStart"
    SPC "onRotationFinish updateVelocity");
-hasMethods(BeVanishingGridPart.createInstance(), "onLevelLoadFinished onUpdateTick32ms");
-hasMethods(BeZoomFader.createInstance(), "onUpdateFrame10");
-hasMethods(BeZoomScaling.createInstance(), "onUpdateFrame10 getZoomFactor");
+hasMethods(made(BeVanishingGridPart.createInstance()), "onLevelLoadFinished onUpdateTick32ms");
+hasMethods(made(BeZoomFader.createInstance()), "onUpdateFrame10");
+hasMethods(made(BeZoomScaling.createInstance()), "onUpdateFrame10 getZoomFactor");
 
 // Field defaults, and behaviour fields of the template reaching the instance.
-%r = BeRotate.createInstance();
+%r = made(BeRotate.createInstance());
 check(%r.angle == 10 && %r.time == 2 && %r.loop && !%r.loop4ever && %r.mode $= "SMOOTH" && %r.sincParams $= "3 1 1",
    "rotate defaults");
-%t = BeTranslate.createInstance();
+%t = made(BeTranslate.createInstance());
 check(z2dVectorCompare(%t.distanceVector, "5 0") && %t.loop && !%t.isRotator, "translate defaults");
-%z = BeZoomScaling.createInstance();
+%z = made(BeZoomScaling.createInstance());
 check(%z.targetZoomFactor == 0.5 && %z.outerZoomFactor == 1 && %z.nearRadius == 0.5 && %z.farRadius == 1,
    "zoom scaling defaults");
 BeRotate.addBehaviorField(angle, "", float, 90);
 BeRotate.addBehaviorField(sound, "", string, "creak");
-%r = BeRotate.createInstance();
+%r = made(BeRotate.createInstance());
 check(%r.angle == 90 && %r.sound $= "creak", "template fields reach the instance");
 
 // A method called on the template itself is refused, not run on it.
