@@ -331,7 +331,11 @@ void z2dSceneObject::onScriptCollision(z2dCollisionStatus* status, bool received
       BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(mBehaviors.at(i));
       if (!instance || !(received ? instance->wantsCollisionReceiveCallback() : instance->wantsCollisionCallback()))
          continue;
-      if (received ? instance->handleCollisionReceive(status) : instance->handleCollision(status))
+      // A native handler may remove the owner (a block that breaks).
+      const bool handled = received ? instance->handleCollisionReceive(status) : instance->handleCollision(status);
+      if (!self.alive())
+         return;
+      if (handled)
          continue;
       if (!args)
          args.emplace(*status, received);

@@ -55,6 +55,8 @@ class MirnCamera : public z2dSceneObject
    const z2dVector& getVerticalVector() const { return mVerticalVector; }
    F32 getCurrentRotation() const { return mCurrentRotation; }
    F32 getLastRotation() const { return mLastRotation; }
+   F32 getLastDeltaRotation() const { return mLastDeltaRotation; }
+   F32 getTotalRotation() const { return mTotalRotation; }
    F32 getRotationAtLastSnap() const { return mRotationAtLastSnap; }
    F32 getCurrentCameraZoom() const { return mCurrentCameraZoom; }
    bool getIsRotating() const { return mIsRotating; }

@@ -75,6 +75,7 @@ class MirnPlayer : public z2dAnimatedSprite
    F32 getVerticalSpeed();
 
    bool getIsFalling() const { return mIsFalling; }
+   bool getIsDead() const { return mIsDead; }
    bool getIsSliding() const { return mIsSliding; }
    S32 getMove() const { return mMove; }
    F32 getLastImpactValue() const { return mLastImpactValue; }
