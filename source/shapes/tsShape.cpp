@@ -284,7 +284,7 @@ bool TSShape::checkSkip(S32 meshNum, S32& curObject, S32& curDecal, S32 skipDL) 
          if (subShapeFirstObject[skipSS] > curObject)
             return true;
          if (lastSubShape || curObject < subShapeFirstObject[skipSS + 1])
-            return meshNum - object.startMeshIndex < details[skipDL].objectDetailNum;
+            return S64(meshNum) - object.startMeshIndex < details[skipDL].objectDetailNum;
          return false;
       }
       curObject++;
@@ -298,7 +298,7 @@ bool TSShape::checkSkip(S32 meshNum, S32& curObject, S32& curDecal, S32 skipDL) 
          if (subShapeFirstDecal[skipSS] > curDecal)
             return true;
          if (lastSubShape || curDecal < subShapeFirstDecal[skipSS + 1])
-            return meshNum - decal.startMeshIndex < details[skipDL].objectDetailNum;
+            return S64(meshNum) - decal.startMeshIndex < details[skipDL].objectDetailNum;
          return false;
       }
       curDecal++;

@@ -113,5 +113,9 @@ class ShapeAssemblyBuffers
    const char* mFailure = nullptr;
 };
 
+/// a + b as stored words add: wrapping, so that damaged values cannot
+/// overflow; the checks after reading refuse what they point at.
+inline S32 wrapAdd(S32 a, S64 b) { return S32(U32(U64(S64(a) + b))); }
+
 /// The one instance; shapes are read one at a time on the main thread.
 extern ShapeAssemblyBuffers gShapeAlloc;

@@ -48,7 +48,7 @@ void TSShapeOldRead::convertSkins(TSShape& shape, S32 numMeshes, S32 numSkins, c
       {
          TSMesh* found = nullptr;
          const S32 first = std::max(firstSkin[d], 0);
-         for (S32 k = first; k < first + skinCount[d] && k < numSkins; k++)
+         for (S32 k = first; S64(k) < S64(first) + skinCount[d] && k < numSkins; k++)
             if (!taken[k] && slots[numMeshes + k])
             {
                found = slots[numMeshes + k];
@@ -82,7 +82,7 @@ void TSShapeOldRead::convertSkins(TSShape& shape, S32 numMeshes, S32 numSkins, c
    shape.meshes.set(slots, U32(numMeshes + slotCount));
    shape.objects.set(objects, U32(objectCount));
    if (shape.subShapeNumObjects.size() == 1)
-      shape.subShapeNumObjects[0] += added;
+      shape.subShapeNumObjects[0] = wrapAdd(shape.subShapeNumObjects[0], added);
 
    ShapeObjectState* states = shape.objectStates.address();
    const S32 stateCount = S32(shape.objectStates.size());
@@ -94,7 +94,7 @@ void TSShapeOldRead::convertSkins(TSShape& shape, S32 numMeshes, S32 numSkins, c
          states[i] = ShapeObjectState{1.0f, 0, 0};
    }
    for (ShapeSequence& seq : shape.sequences)
-      seq.baseObjectState += added;
+      seq.baseObjectState = wrapAdd(seq.baseObjectState, added);
 }
 
 bool TSShapeOldRead::fail(const char* why)
@@ -389,7 +389,7 @@ bool TSShapeOldRead::read()
       const S32* firsts = mBuf32.data() + firstsAt + kind * numSubShapes;
       std::vector<S32> counts(numSubShapes);
       for (S32 s = S32(numSubShapes) - 1; s >= 0; s--)
-         counts[s] = (U32(s) + 1 < numSubShapes ? firsts[s + 1] : S32(totals[kind])) - firsts[s];
+         counts[s] = wrapAdd(U32(s) + 1 < numSubShapes ? firsts[s + 1] : S32(totals[kind]), -S64(firsts[s]));
       mBuf32.insert(mBuf32.end(), counts.begin(), counts.end());
    }
    writeGuard();
@@ -563,7 +563,8 @@ bool TSShapeOldRead::read()
       for (S32 d = S32(numDetails) - 1; d >= 0; d--)
       {
          mBuf32[skinArraysAt + d] = first[d];
-         mBuf32[skinArraysAt + numDetails + d] = (U32(d) + 1 < numDetails ? first[d + 1] : S32(numSkins)) - first[d];
+         mBuf32[skinArraysAt + numDetails + d] =
+             wrapAdd(U32(d) + 1 < numDetails ? first[d + 1] : S32(numSkins), -S64(first[d]));
       }
    }
    writeGuard();

@@ -72,7 +72,7 @@ bool ShapeSequence::read(Stream& s, bool readNameIndex)
       S32 a = 0, b = 0;
       s32(a);
       s32(b);
-      numKeyframes = b - a;
+      numKeyframes = wrapAdd(b, -S64(a));
       TSShapeOldRead::addFirstKeyframe(a);
    }
    f32(duration);
@@ -302,7 +302,8 @@ bool TSShape::assembleShape()
       return false;
    nodes.set(alloc.copyToShape32(numNodes * 5, true), numNodes);
    alloc.checkGuard();
-   if (!words(numObjects, 6) || !words(numSkins, 1))
+   // An old-style skin's record takes well over 16 words.
+   if (!words(numObjects, 6) || !words(numSkins, 16))
       return false;
    objects.set(alloc.copyToShape32(numObjects * 6, true), numObjects);
    alloc.allocShape32(numSkins * 6);
@@ -428,7 +429,9 @@ bool TSShape::assembleShape()
       return false;
    if (v < 16 && meshIndexListSize < numMeshes)
       return alloc.fail("the mesh index list is shorter than the mesh count"), false;
-   const U64 slotCount = U64(numMeshes) + U64(numSkins) * U64(numDetails);
+   // Old-style skins are first read into one slot each, then spread over a
+   // slot per skin and detail: room for both.
+   const U64 slotCount = U64(numMeshes) + U64(numSkins) * U64(std::max(numDetails, 1));
    if (slotCount > 0x7FFFFFF)
       return alloc.fail("too many mesh slots"), false;
    alloc.alignTo(8);
@@ -465,7 +468,9 @@ bool TSShape::assembleShape()
       return false;
    alloc.checkGuard();
 
-   // 39: names
+   // 39: names, one byte at least each
+   if (!alloc.fits8(numNames))
+      return alloc.fail("a name runs past the end of the 8-bit data"), false;
    names.setSize(numNames);
    for (S32 i = 0; i < numNames; i++)
    {
@@ -543,8 +548,8 @@ bool TSShape::fixupOldGroundFrames(S32 numNodes)
          groundRotations.push_back(nodeRotations[U32(at)]);
       }
       seq.firstGroundFrame = S32(oldSize);
-      seq.baseTranslation -= numNodes;
-      seq.baseRotation -= numNodes;
+      seq.baseTranslation = wrapAdd(seq.baseTranslation, -S64(numNodes));
+      seq.baseRotation = wrapAdd(seq.baseRotation, -S64(numNodes));
       seq.baseScale = 0;
    }
    return true;

@@ -396,7 +396,7 @@ TEST_F(TSShapeReadTest, DamagedFilesAreRefusedWhole)
        {0, 0x7FFFFFFF, "a count runs past the end of the 32-bit data"},
        {0, U32(-1), "a count is negative"},
        {15, 100000, "a count runs past the end of the 32-bit data"},
-       {16, 0x10000, "a name runs past the end of the 8-bit data"},
+       {16, 0x10000, "a count runs past the end of the 8-bit data"},
        {32, 9, "a node names a parent or name the shape lacks"},
        {33, 0, "the node tree has a cycle"},
        {39, 3, "an object names a node, name or meshes the shape lacks"},
