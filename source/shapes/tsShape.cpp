@@ -249,10 +249,11 @@ void TSShape::setUp()
 
    computeAlphas();
 
-   for (S32 k = mSmallestVisibleDL - 1; k >= 0; k--)
+   // Only details below both the smallest visible one and the skip count
+   // change: the walk starts there, whatever a file stores as its smallest.
+   const S64 start = std::min<S64>({S64(mSmallestVisibleDL), S64(smNumSkipLoadDetails), S64(details.size()) - 1});
+   for (S32 k = S32(start) - 1; k >= 0; k--)
    {
-      if (k >= smNumSkipLoadDetails || U32(k + 1) >= details.size())
-         continue;
       ShapeDetail& detail = details[k];
       const ShapeDetail& next = details[k + 1];
       if (detail.subShapeNum != next.subShapeNum || detail.objectDetailNum != next.objectDetailNum)

@@ -632,8 +632,6 @@ bool TSShape::validate(const std::vector<U8>& kinds)
                return bad("a decal frame starts at a primitive the decal lacks");
       }
    }
-   for (const ShapeTrigger& trigger : triggers)
-      (void)trigger;
    for (const ShapeSequence& seq : sequences)
    {
       const S64 k = seq.numKeyframes;
