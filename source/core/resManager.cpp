@@ -1,4 +1,5 @@
 #include "core/resManager.h"
+#include "core/resConstructing.h"
 
 #include <algorithm>
 #include <string>
@@ -80,6 +81,13 @@ void ResourceObject::destruct()
    mInstance = nullptr;
 }
 
+namespace
+{
+char gConstructing[1024] = "";
+} // namespace
+
+const char* resourceBeingConstructed() { return gConstructing; }
+
 ResourceInstance* ResourceObject::construct(bool computeCRC)
 {
    Stream* stream = ResourceManager->openStream(this);
@@ -99,7 +107,9 @@ ResourceInstance* ResourceObject::construct(bool computeCRC)
       ResourceManager->closeStream(stream);
       return nullptr;
    }
+   platformSprintf(gConstructing, sizeof(gConstructing), "%s/%s", path ? path : "", name ? name : "");
    ResourceInstance* instance = createFunction(*stream);
+   gConstructing[0] = 0;
    if (instance)
       instance->mSourceResource = this;
    ResourceManager->closeStream(stream);

@@ -28,6 +28,7 @@
 #include "platform/timeManager.h"
 #include "platformWin32/winConsole.h"
 #include "platformWin32/winWindow.h"
+#include "shapes/tsShape.h"
 #include "sim/actionMap.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
@@ -157,15 +158,17 @@ bool DemoGame::startEngineServices()
    TextureManager::setDisplayActive(true);
 
    ResManager::create();
-   // Images, then font caches; 3D shapes have no reader in this program.
+   // Images, font caches and 3D shapes.
    registerBitmapResources(ResourceManager);
    GFont::registerResourceType();
+   registerShapeResources(ResourceManager);
 
    Con::init();
    // Archives found by the resource manager mount through the zip reader.
    Zip::ZipArchive::startUp();
    Con::addVariable("Pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("Pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
+   TSShape::bindPreferences();
 
    Processor::init();
    Math::init(0);
