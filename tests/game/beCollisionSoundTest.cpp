@@ -80,6 +80,7 @@ TEST_F(CollisionSoundTest, GainGrowsWithSpeedAndFallsWithDistance)
    auto* other = dynamic_cast<BePlayCollisionSoundInstance*>(Sim::lookupObject(eval("return $t;").c_str()));
    ASSERT_NE(other, nullptr);
    EXPECT_FLOAT_EQ(other->getSpeedRange(), 100.0f);
+   other->deleteFromSim();
 }
 
 TEST_F(CollisionSoundTest, HoldOffPlayerAndOrder)
@@ -128,6 +129,7 @@ TEST_F(CollisionSoundTest, ProfilesAreTheNamesThatExistAndOnlyGrow)
    eval("$e.audioProfile = Clang;");
    EXPECT_EQ(other->getProfileCount(), 3u);
    EXPECT_EQ(eval("return $e.audioProfile;"), "Clang");
+   eval("$e.delete();");
 
    // Without profiles, or with a deleted one, a hit plays nothing and nothing breaks.
    eval("$n = BePlayCollisionSound.createInstance(); Floor.addBehavior($n); $n.wantsCollisionCallback = true;"

@@ -158,6 +158,7 @@ TEST_F(MaskTest, LevelLoadSubscribesAndSwitchesLayersByTheLayerRecord)
    auto* fresh = dynamic_cast<BeMaskInstance*>(Sim::lookupObject(eval("return BeMask.createInstance();").c_str()));
    ASSERT_NE(fresh, nullptr);
    EXPECT_EQ(eval("return " + std::string(fresh->getIdText()) + ".layer;"), "main");
+   fresh->deleteFromSim();
    // Without a hub object (or after its table is cleared) there is no record.
    eval("$x = BeMask.createInstance(); $x.layer = main; $x.dontCollide = false;");
    eval("Globals.delete(); $calls = \"\"; Mask.addBehavior($x); $x.onLevelLoadFinished10();");

@@ -26,4 +26,7 @@ check(%reactive.shaker $= %shaker.getId(), "the shaker is held");
 check(!isObject(%shaker), "the shaker goes with the instance");
 check(BeBreakIntoPieces.isMethod("createInstance") && BeFragOnCollision.isMethod("createInstance")
    && BeReactiveBreaking.isMethod("createInstance"), "createInstance");
+// Instances on no owner are the script's to delete.
+%pieces.delete();
+%frag.delete();
 quit();

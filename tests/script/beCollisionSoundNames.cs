@@ -14,4 +14,5 @@ check(%sound.audioProfile $= "" && %sound.minSoundSpeed == 40 && %sound.volume =
 new ScriptObject(Knock);
 %sound.audioProfile = "Knock Missing";
 check(%sound.audioProfile $= "Knock Missing", "the profile text is kept");
+%sound.delete();
 quit();

@@ -29,4 +29,7 @@ check(%controller.visibleFlames.getCount() == 0, "a flame removed");
 %flameable.addFlamesToController();
 %flameable.removeFlamesFromController();
 %controller.onUpdateTick20();
+// Instances on no owner are the script's to delete.
+%flameable.delete();
+%controller.delete();
 quit();

@@ -29,5 +29,8 @@ check(%owner.isEnabled(), "switched on, the extra argument ignored");
 %mask.applyProtoObject();
 %mask.collectObjectsInBehavior();
 %mask.onLevelLoadFinished10();
-check(BeMask.createInstance() > 0, "the template still makes instances");
+// An instance on no owner is the script's to delete.
+%spare = BeMask.createInstance();
+check(%spare > 0, "the template still makes instances");
+%spare.delete();
 quit();

@@ -35,4 +35,5 @@ check(%object.whichSide == -1 && %object.useLinkPoint == 0 && %object.pulsator $
 %pulsator.smoother = %smoother;
 %pulsator.delete();
 check(!isObject(%smoother), "the smoother goes with the pulsator");
+%object.delete();
 quit();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "Z2D/z2dCollisionStatus.h"
 #include "Z2D/z2dNameTables.h"
@@ -145,7 +146,10 @@ void BeBreakIntoPiecesInstance::breakAt(const z2dVector& contact)
       setText(piece, "BaseVelocityAdaptionFactor", "0");
       addBehaviorFromTemplate(piece, "BeFragOnCollision");
 
-      for (z2dSceneObject* mounted : getPieceSource()->getMountedChildren())
+      // A copy of the list: cloning and mounting may change the source's mounts.
+      const std::vector<z2dSceneObject*> mountedOnSource(getPieceSource()->getMountedChildren().begin(),
+                                                         getPieceSource()->getMountedChildren().end());
+      for (z2dSceneObject* mounted : mountedOnSource)
       {
          if (!GameBehavior::hasBehavior(mounted, "BeMask"))
             continue;
