@@ -3,11 +3,14 @@
 // knobs, marquees, keys; and the script side: justify, nudge, clipboard files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
 #include "../guiControlsSupport.h"
+#include "gui/editor/guiControlListPopup.h"
 #include "gui/editor/guiEditCtrl.h"
+#include "gui/editor/guiRulerCtrl.h"
 #include "harness/testEnvironment.h"
 #include "platform/event.h"
 #include "platform/keyCodes.h"
@@ -287,5 +290,37 @@ TEST(EditorGeometry, KnobsAndGridDots)
    const std::pair<S32, S32> dots[] = {{2, 8}, {4, 8}, {6, 6}, {3, 6}, {1, 4}, {10, 10}};
    for (const auto& [grid, spacing] : dots)
       EXPECT_EQ(GuiEditCtrl::gridDotSpacing(grid), spacing) << grid;
+}
+TEST(EditorRuler, TicksByContentCoordinate)
+{
+   // Content 30 (ruler x 5 with the content at -25): a short tick; 40 longer; 100 longest.
+   const std::pair<S32, S32> ticks[] = {{30, 6},  {40, 4},   {100, 1}, {0, 1},  {-30, 6},
+                                        {-40, 4}, {-100, 1}, {5, -1},  {-5, -1}};
+   for (const auto& [content, start] : ticks)
+      EXPECT_EQ(GuiEditorRuler::tickStart(content), start) << content;
+}
+
+TEST_F(Editor, ClassListHoldsControlClassesSorted)
+{
+   auto* list = new GuiControlListPopUp;
+   ASSERT_TRUE(list->addToSim());
+   std::vector<std::string> names;
+   for (const auto& entry : list->mEntries)
+   {
+      names.push_back(entry.buf);
+      EXPECT_EQ(entry.id, 0);
+   }
+   auto has = [&names](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+   EXPECT_TRUE(has("GuiControl"));
+   EXPECT_TRUE(has("GuiEditCtrl"));
+   EXPECT_TRUE(has("GuiButtonCtrl"));
+   EXPECT_FALSE(has("GuiCanvas"));
+   EXPECT_FALSE(has("GuiEffectCanvas"));
+   EXPECT_FALSE(has("GuiInputCtrl"));
+   EXPECT_FALSE(has("SimObject"));
+   EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                              [](const std::string& a, const std::string& b)
+                              { return platformStricmp(a.c_str(), b.c_str()) < 0; }));
+   list->deleteFromSim();
 }
 } // namespace
