@@ -17,16 +17,23 @@ namespace
 class BeSpawnTest : public GameFixture
 {
  protected:
+   void TearDown() override
+   {
+      // The event sets go before the objects subscribed to them.
+      eval("if (isObject(allEventSets)) { while (allEventSets.getCount()) allEventSets.getObject(0).delete();"
+           "allEventSets.delete(); }");
+      GameFixture::TearDown();
+   }
    void SetUp() override
    {
       GameFixture::SetUp();
-      eval("$log = \"\"; function log(%t) { $log = $log @ %t @ \" \"; }"
+      eval("$log = \"\"; function noteCall(%t) { $log = $log @ %t @ \" \"; }"
            "new BeSpawnPointTemplate(BeSpawnPoint); new BeSpawnStonesTemplate(BeSpawnStones);"
            "new ScriptGlobals(Globals) { cameraMountForce = 7; };"
            "new z2dSceneGraph(World);"
            "new MirnCamera(Cam) { scenegraph = World; MountForce = 2; }; Globals.setCamera(Cam);"
            "new MirnPlayer(Player) { scenegraph = World; Position = \"0 0\"; }; Globals.setPlayer(Player);"
-           "function MirnPlayer::reanimate(%this) { log(\"reanimate\"); }"
+           "function MirnPlayer::reanimate(%this) { noteCall(\"reanimate\"); }"
            "new z2dSceneObject(Checkpoint) { scenegraph = World; Position = \"0 0\"; };"
            "$spawn = BeSpawnPoint.createInstance(); Checkpoint.addBehavior($spawn);");
    }
@@ -51,8 +58,8 @@ TEST_F(BeSpawnTest, PullInStepsAndArrival)
        // Exactly 0.5 away counts as arrived: released, camera force restored, reanimated.
        {1.5f, "0 0.5", 5.0f, "reanimate "},
    };
-   eval("$spawn.timeMounted = 1.0; Player.mount(Checkpoint, \"0 0\", 3, false); subscribeToEvent($spawn, "
-        "onUpdateTick10);");
+   eval("$spawn.timeMounted = 1.0; Player.mount(Checkpoint, \"0 0\", 3, false);"
+        "subscribeToEvent($spawn, onUpdateTick10);");
    for (const Step& s : steps)
    {
       eval(std::string("Player.Position = \"") + s.playerAt + "\";");

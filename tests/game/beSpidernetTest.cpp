@@ -16,13 +16,20 @@ namespace
 class BeSpidernetTest : public GameFixture
 {
  protected:
+   void TearDown() override
+   {
+      // The event sets go before the objects subscribed to them.
+      eval("if (isObject(allEventSets)) { while (allEventSets.getCount()) allEventSets.getObject(0).delete();"
+           "allEventSets.delete(); }");
+      GameFixture::TearDown();
+   }
    void SetUp() override
    {
       GameFixture::SetUp();
-      eval("$log = \"\"; function log(%t) { $log = $log @ %t @ \" \"; }"
+      eval("$log = \"\"; function noteCall(%t) { $log = $log @ %t @ \" \"; }"
            "new BeSpidernetTemplate(BeSpidernet); new BeWeighterTemplate(BeWeighter);"
-           "function BeSpidernet::goToAngle(%this, %a) { log(%this.owner.getName() @ \"=\" @ %a); }"
-           "function BeSpidernet::ripIt(%this) { log(\"rip \" @ %this.owner.getName()); }"
+           "function BeSpidernet::goToAngle(%this, %a) { noteCall(%this.owner.getName() @ \"=\" @ %a); }"
+           "function BeSpidernet::ripIt(%this) { noteCall(\"rip \" @ %this.owner.getName()); }"
            "function isPlayer(%id) { return %id == Player.getId(); }"
            "new ScriptGlobals(Globals);"
            "new z2dSceneGraph(World);"

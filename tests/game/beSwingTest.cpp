@@ -18,15 +18,22 @@ namespace
 class BeSwingTest : public GameFixture
 {
  protected:
+   void TearDown() override
+   {
+      // The event sets go before the objects subscribed to them.
+      eval("if (isObject(allEventSets)) { while (allEventSets.getCount()) allEventSets.getObject(0).delete();"
+           "allEventSets.delete(); }");
+      GameFixture::TearDown();
+   }
    void SetUp() override
    {
       GameFixture::SetUp();
       // Rotations are stand-ins that log the angle each pivot is driven to.
-      eval("$log = \"\"; function log(%t) { $log = $log @ %t @ \" \"; }"
+      eval("$log = \"\"; function noteCall(%t) { $log = $log @ %t @ \" \"; }"
            "new BeSwingTemplate(BeSwing);"
            "new BehaviorTemplate(BeRotate);"
-           "function BeRotate::setPivotVelocityToAngle(%this, %a) { log(%this.owner.getName() @ \"=\" @ %a); }"
-           "function playDistanceHandleEventSound(%id, %a, %b, %c) { log(\"sound\"); }"
+           "function BeRotate::setPivotVelocityToAngle(%this, %a) { noteCall(%this.owner.getName() @ \"=\" @ %a); }"
+           "function playDistanceHandleEventSound(%id, %a, %b, %c) { noteCall(\"sound\"); }"
            "new ScriptGlobals(Globals);"
            "new z2dSceneGraph(World);"
            "new MirnCamera(Cam) { scenegraph = World; }; Globals.setCamera(Cam);"
@@ -141,7 +148,8 @@ TEST_F(BeSwingTest, RideDampingAndSlackCycle)
    EXPECT_NE(folded.find("R6="), std::string::npos) << folded;
 
    // Taut again: two ticks still bend (by 0), the third straightens and follows the angle.
-   eval("Bowl.Position = \"0 0\"; Bowl.Restitution = 0.9; function BeSwing::resetLiana(%this) { log(\"reset\"); }");
+   eval(
+       "Bowl.Position = \"0 0\"; Bowl.Restitution = 0.9; function BeSwing::resetLiana(%this) { noteCall(\"reset\"); }");
    EXPECT_EQ(tick(6.1f).find("LeftLiana="), std::string::npos);
    EXPECT_EQ(tick(6.2f).find("LeftLiana="), std::string::npos);
    const std::string straight = tick(6.3f);

@@ -17,22 +17,29 @@ namespace
 class BeSwitchTest : public GameFixture
 {
  protected:
+   void TearDown() override
+   {
+      // The event sets go before the objects subscribed to them.
+      eval("if (isObject(allEventSets)) { while (allEventSets.getCount()) allEventSets.getObject(0).delete();"
+           "allEventSets.delete(); }");
+      GameFixture::TearDown();
+   }
    void SetUp() override
    {
       GameFixture::SetUp();
       eval("$log = \"\";"
-           "function log(%t) { $log = $log @ %t @ \" \"; }"
+           "function noteCall(%t) { $log = $log @ %t @ \" \"; }"
            "new BeSwitchTemplate(BeSwitch);"
            "new BehaviorTemplate(A); new BehaviorTemplate(B); new BehaviorTemplate(C);"
-           "function A::switchOn(%this) { log(%this.owner.getName() @ \".A.on\"); }"
-           "function A::switchOff(%this) { log(%this.owner.getName() @ \".A.off\"); }"
-           "function A::play(%this) { log(%this.owner.getName() @ \".A.play\"); }"
-           "function B::switchOn(%this) { log(%this.owner.getName() @ \".B.on\"); }"
-           "function B::switchOff(%this) { log(%this.owner.getName() @ \".B.off\"); }"
-           "function C::switchOn(%this) { log(%this.owner.getName() @ \".C.on\"); }"
-           "function C::switchOff(%this) { log(%this.owner.getName() @ \".C.off\"); }"
-           "function z2dSceneObject::ownerSwitchOn(%this) { log(%this.getName() @ \".on\"); }"
-           "function z2dSceneObject::ownerSwitchOff(%this) { log(%this.getName() @ \".off\"); }"
+           "function A::switchOn(%this) { noteCall(%this.owner.getName() @ \".A.on\"); }"
+           "function A::switchOff(%this) { noteCall(%this.owner.getName() @ \".A.off\"); }"
+           "function A::play(%this) { noteCall(%this.owner.getName() @ \".A.play\"); }"
+           "function B::switchOn(%this) { noteCall(%this.owner.getName() @ \".B.on\"); }"
+           "function B::switchOff(%this) { noteCall(%this.owner.getName() @ \".B.off\"); }"
+           "function C::switchOn(%this) { noteCall(%this.owner.getName() @ \".C.on\"); }"
+           "function C::switchOff(%this) { noteCall(%this.owner.getName() @ \".C.off\"); }"
+           "function z2dSceneObject::ownerSwitchOn(%this) { noteCall(%this.getName() @ \".on\"); }"
+           "function z2dSceneObject::ownerSwitchOff(%this) { noteCall(%this.getName() @ \".off\"); }"
            "new z2dSceneGraph(World);"
            "new z2dSceneObject(Lever) { scenegraph = World; Position = \"-500 0\"; };"
            "new z2dSceneObject(Area) { scenegraph = World; Size = \"100 100\"; };"
@@ -155,13 +162,14 @@ TEST_F(BeSwitchTest, ParallaxProbesSearchTheirOwnLayers)
         "$LAYER_SPEEDFACTORbackground_2 = 0.5;"
         "Globals.updateLayerData();"
         "function z2dSceneObject::initLayerPosition(%this, %layer)"
-        "{ log(%layer); if (%layer $= \"background_2\") %this.Position = \"200 0\"; }"
+        "{ noteCall(%layer); if (%layer $= \"background_2\") %this.Position = \"200 0\"; }"
         "function z2dSceneObject::addDependentBehavior(%this, %name) { return new ScriptObject(); }"
         "thing(Back, \"200 0\", \"A\", 20); thing(BackAtArea, \"0 0\", \"A\", 20);"
         "thing(Front, \"10 0\", \"A\", 0); thing(MainFar, \"200 0\", \"A\", 0);");
    BeSwitchInstance* sw = makeSwitch("$s.onContainer = Area;");
    EXPECT_EQ(eval("return $log;"), "background_3 background_2 background_1 foreground_1 foreground_2 foreground_3 ");
    EXPECT_EQ(members(sw->getTargetSet(0)), "Back Front ");
+   eval("deleteVariables(\"$LAYER*\");");
 }
 
 TEST_F(BeSwitchTest, DeletingTargetsSetsOrOwnerFirstIsSafe)

@@ -16,25 +16,32 @@ namespace
 class BeTrampolineTest : public GameFixture
 {
  protected:
+   void TearDown() override
+   {
+      // The event sets go before the objects subscribed to them.
+      eval("if (isObject(allEventSets)) { while (allEventSets.getCount()) allEventSets.getObject(0).delete();"
+           "allEventSets.delete(); }");
+      GameFixture::TearDown();
+   }
    void SetUp() override
    {
       GameFixture::SetUp();
       // The branches' rotations are stand-ins that log the run they are given.
-      eval("$log = \"\"; function log(%t) { $log = $log @ %t @ \" \"; }"
-           "function safeSchedule(%ms, %id, %method, %arg) { log(\"schedule:\" @ %ms @ \":\" @ %method); }"
-           "function playEventSound(%name, %p) { log(%name); }"
+      eval("$log = \"\"; function noteCall(%t) { $log = $log @ %t @ \" \"; }"
+           "function safeSchedule(%ms, %id, %method, %arg) { noteCall(\"schedule:\" @ %ms @ \":\" @ %method); }"
+           "function playEventSound(%name, %p) { noteCall(%name); }"
            "new BeTrampolineBranchTemplate(BeTrampolineBranch);"
            "new BehaviorTemplate(BeRotate);"
            "function BeRotate::initSmoother(%this) {}"
            "function BeRotate::play(%this)"
-           "{ log(%this.owner.getName() @ \":\" @ %this.mode @ \":\" @ %this.angle @ \":\" @ %this.time); }"
+           "{ noteCall(%this.owner.getName() @ \":\" @ %this.mode @ \":\" @ %this.angle @ \":\" @ %this.time); }"
            "new ScriptGlobals(Globals);"
            "new z2dSceneGraph(World);"
            "new MirnCamera(Cam) { scenegraph = World; }; Globals.setCamera(Cam);"
            "new MirnPlayer(Player) { scenegraph = World; lethalSpeed = 250; timeToFall = 0.1; };"
            "Globals.setPlayer(Player);"
-           "function MirnPlayer::dieFragged(%this) { log(\"fragged\"); }"
-           "function MirnPlayer::onDelayedJump(%this) { log(\"jump\"); }"
+           "function MirnPlayer::dieFragged(%this) { noteCall(\"fragged\"); }"
+           "function MirnPlayer::onDelayedJump(%this) { noteCall(\"jump\"); }"
            "new z2dSceneObject(Root) { scenegraph = World; };"
            "Root.addLinkPoint(\"0 0\");"
            "$pivot = BeTrampolineBranch.createInstance(); Root.addBehavior($pivot);"
