@@ -117,6 +117,9 @@ SimSet* getAllEventSets()
       delete set;
       return nullptr;
    }
+   // In the root group, as a set made by script is, so that ending the
+   // object manager removes it (and clears the reference to it).
+   Sim::getRootGroup()->addObject(set);
    gAllEventSets = set;
    collectGarbage(set);
    return set;
@@ -137,6 +140,7 @@ void subscribeObjectToEvent(SimObject* object, const char* eventName)
          delete set;
          return;
       }
+      Sim::getRootGroup()->addObject(set);
       if (SimSet* all = getAllEventSets())
          all->addObject(set);
       collectGarbage(set);

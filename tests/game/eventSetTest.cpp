@@ -82,4 +82,16 @@ TEST_F(EventSets, ListsEmptyingAndMisuse)
    eval("new SimSet(gameGarbageCollector); subscribeToEvent(A, onLater);");
    EXPECT_EQ(eval("return gameGarbageCollector.isMember(onLater);"), "1");
 }
+TEST_F(EventSets, SetsEndWithTheObjectManager)
+{
+   eval("subscribeToEvent(A, onPing);");
+   // A fresh object manager starts with no sets, and the list of all sets
+   // is made again in it.
+   Sim::shutDown();
+   Sim::startUp();
+   EXPECT_EQ(eval("return isObject(onPing) || isObject(allEventSets);"), "0");
+   eval("new ScriptObject(Fresh); subscribeToEvent(Fresh, onPong);");
+   EXPECT_EQ(eval("return allEventSets.getCount() SPC allEventSets.isMember(onPong);"), "1 1");
+}
+
 } // namespace
