@@ -9,7 +9,6 @@
 
 $Playground::layer = 5;
 $Playground::showcase = false;
-$Playground::breaking = false;
 for (%i = 1; %i < $Game::argc; %i++)
    if ($Game::argv[%i] $= "-showcase")
       $Playground::showcase = true;
@@ -18,8 +17,7 @@ exec("./behaviors/common.cs");
 exec("./behaviors/rotate.cs");
 exec("./behaviors/switch.cs");
 exec("./behaviors/trampoline.cs");
-if ($Playground::breaking)
-   exec("./behaviors/breaking.cs");
+exec("./behaviors/breaking.cs");
 
 Level::imageMap(LevelLampMap, "lamp");
 Level::imageMap(LevelBranchMap, "branch");
@@ -116,8 +114,7 @@ new z2dStaticSprite(LevelBlock)
    CollisionCallback = true;
    CollisionDetectionMode = POLYGON;
 };
-if ($Playground::breaking)
-   LevelBlock.addBehavior(BeReactiveBreaking.createInstance());
+LevelBlock.addBehavior(BeReactiveBreaking.createInstance());
 new z2dStaticSprite(LevelStone)
 {
    scenegraph = LevelWorld;

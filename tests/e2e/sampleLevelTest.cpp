@@ -4,7 +4,7 @@
 // a run replays to the same player position and state at every game tick.
 // The level's behaviours work by themselves in the showcase run: the lever
 // lights the lamp and tilts the platform, the player bends the trampoline and
-// is thrown; the picture shows them.
+// is thrown, a stone breaks the block; the picture shows them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -163,7 +163,7 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
    EXPECT_EQ(e2e::linesStartingWith(replay.output(), "tick "), recorded) << replay.output();
 }
 
-TEST_F(SampleLevel, BehavioursSwitchTiltAndBend)
+TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
 {
    e2e::GameRun game;
    startGame(game, {"-showcase", "-frames", "100"});
@@ -172,16 +172,17 @@ TEST_F(SampleLevel, BehavioursSwitchTiltAndBend)
    ASSERT_TRUE(game.waitForOutput("behaviours screenshot written", 60)) << game.output();
    EXPECT_EQ(game.waitForExit(60), 0) << game.output();
    const std::string output = game.output();
-   for (const char* line : {"switch on", "lamp on", "sound JungleTrampBend", "sound JungleTrampSnapBack"})
+   for (const char* line :
+        {"switch on", "lamp on", "sound JungleTrampBend", "sound JungleTrampSnapBack", "block broke"})
       EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 
    // The whole room in view, 4 pixels a unit: the lamp, the platform's right
-   // end and the long branch's tip where each should show.
+   // end, the long branch's tip and the block where each should show.
    const std::string shot = findFile("behaviours.png");
    ASSERT_FALSE(shot.empty()) << output;
    const std::vector<std::string> pixels =
-       e2e::pixelsOf(shot, {{700, 100}, {600, 205}, {600, 180}, {620, 325}, {650, 300}});
-   ASSERT_EQ(pixels.size(), 5u);
+       e2e::pixelsOf(shot, {{700, 100}, {600, 205}, {600, 180}, {620, 325}, {650, 300}, {400, 260}});
+   ASSERT_EQ(pixels.size(), 6u);
    int r = 0, g = 0, b = 0;
    ASSERT_EQ(std::sscanf(pixels[0].c_str(), "%d %d %d", &r, &g, &b), 3);
    EXPECT_TRUE(g > 200 && r < 60 && b < 60) << "lamp " << pixels[0];
@@ -192,5 +193,7 @@ TEST_F(SampleLevel, BehavioursSwitchTiltAndBend)
    // The long branch is bent down from the horizontal.
    EXPECT_EQ(pixels[3], branch);
    EXPECT_EQ(pixels[4], background);
+   // The block is gone.
+   EXPECT_EQ(pixels[5], background);
 }
 } // namespace
