@@ -18,13 +18,6 @@ namespace
 class BeSwingTest : public GameFixture
 {
  protected:
-   void TearDown() override
-   {
-      // The event sets go before the objects subscribed to them.
-      eval("if (isObject(allEventSets)) { while (allEventSets.getCount()) allEventSets.getObject(0).delete();"
-           "allEventSets.delete(); }");
-      GameFixture::TearDown();
-   }
    void SetUp() override
    {
       GameFixture::SetUp();
