@@ -165,6 +165,43 @@ TEST_F(BeSwitchTest, ParallaxProbesSearchTheirOwnLayers)
    eval("deleteVariables(\"$LAYER*\");");
 }
 
+TEST_F(BeSwitchTest, OwnAreaTogglesAndWidensItsTrigger)
+{
+   // A parallax layer moving at half the camera's speed widens a 10 x 20 trigger
+   // by 200 x 0.5 / (20 - 10) + 1 = 11; a layer moving with the camera has no
+   // finite widening and leaves it.
+   struct Case
+   {
+      const char* speedFactor;
+      const char* triggerSize;
+   } cases[] = {{"0.5", "110.000 220.000"}, {"1", "10.000 20.000"}, {"0", "10.000 20.000"}};
+   for (const Case& c : cases)
+   {
+      eval(std::string("deleteVariables(\"$LAYER*\");"
+                       "$LAYERbackground_3 = 21; $LAYERbackground_2 = 20; $LAYERbackground_1 = 19;"
+                       "$LAYERforeground_1 = 3; $LAYERforeground_2 = 2; $LAYERforeground_3 = 1;"
+                       "$LAYER_SPEEDFACTORbackground_2 = ") +
+           c.speedFactor +
+           ";"
+           "if (!isObject(Globals)) new ScriptGlobals(Globals); Globals.updateLayerData();"
+           "if (!isObject(Cam)) new MirnCamera(Cam) { scenegraph = World; viewWindowSize = \"200 150\"; };"
+           "Globals.setCamera(Cam);"
+           "function z2dSceneObject::addDependentBehavior(%this, %name) { return \"\"; }"
+           "function z2dSceneObject::initLayerPosition(%this, %layer) {}"
+           "if (!isObject(Leaf)) thing(Leaf, \"-500 0\", \"A\", 20);"
+           "if (isObject(Trig)) Trig.delete(); new z2dSceneObject(Trig) { scenegraph = World; Size = \"10 20\"; "
+           "CollisionDetectionMode = POLYGON; };"
+           "new BehaviorTemplate(BeActivate); Lever.Size = \"20 20\";"
+           "if (!Lever.getBehavior(BeActivate)) Lever.addBehavior(BeActivate.createInstance());"
+           "Lever.getBehavior(BeActivate).trigger = Trig;");
+      BeSwitchInstance* sw = makeSwitch("$s.toggleInnerObjects = true;");
+      EXPECT_EQ(members(sw->getTargetSet(2)), "Leaf ") << c.speedFactor;
+      EXPECT_EQ(eval("return Trig.delaySwitchOff SPC Trig.Size;"), std::string("1 ") + c.triggerSize) << c.speedFactor;
+      eval("Lever.removeBehavior($s);");
+   }
+   eval("deleteVariables(\"$LAYER*\");");
+}
+
 TEST_F(BeSwitchTest, DeletingTargetsSetsOrOwnerFirstIsSafe)
 {
    eval("thing(On, \"0 0\", \"A\"); thing(Gone, \"0 0\", \"A\");");
