@@ -117,6 +117,10 @@ TEST_F(BeSpidernetTest, TurningCameraAndRepeatedJoins)
    eval("spidernetcontroller.delete(); $fresh = net(Fresh, 1, true);");
    land("Stone2", "Fresh", "BeSpidernet");
    EXPECT_EQ(eval("return Load.getCount();"), "1");
+   // Ring 2 has no divisor (2 xor 2): its part stays still.
+   eval("$middle = net(Middle, 2, true);");
+   EXPECT_FLOAT_EQ(
+       dynamic_cast<BeSpidernetInstance*>(Sim::lookupObject(eval("return $middle;").c_str()))->partAngle(20.0f), 0.0f);
    // Deleting the group first leaves the weighter without one.
    eval("Load.delete();");
    EXPECT_EQ(eval("return Stone1.getBehavior(BeWeighter).currentGroup;"), "");

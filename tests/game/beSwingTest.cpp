@@ -150,5 +150,9 @@ TEST_F(BeSwingTest, RideDampingAndSlackCycle)
    EXPECT_NE(straight.find("LeftLiana=0 RightLiana=0"), std::string::npos) << straight;
    EXPECT_FLOAT_EQ(bowl()->getPhysics().getRestitution(), 0.25f);
    EXPECT_EQ(swing("$platform")->getSlack(), 0);
+
+   // A liana deleted first: its rotation is no longer turned, the other still is.
+   eval("LeftLiana.delete();");
+   EXPECT_EQ(tick(7.0f), "RightLiana=0 ");
 }
 } // namespace
