@@ -10,7 +10,8 @@
 // Options: "-frames N" quits after N game ticks, "-record" and "-play" keep
 // the run in the journal "level.jrn" or replay it, "-trace" prints the
 // player's position and state at every game tick, "-autoturn" turns the world
-// once after two seconds and prints where the marker should show.
+// once after two seconds and prints where the marker should show;
+// "-showcase" works the level's behaviours by itself (playground.cs).
 
 $Level::gravity = 300;
 $Level::jumpSpeed = 170;
@@ -354,6 +355,7 @@ function LevelWorld::onUpdateSceneTick(%this)
    $Level::tickTime = %now;
    setLastTickTime(%now);
    triggerEvent(onUpdateTick10);
+   Playground::tick($Level::ticks);
    if (Player.isDead)
    {
       if ($Level::ticks >= $Level::respawnTick)
@@ -401,6 +403,9 @@ function Level::markerShot()
    echo("turned screenshot written");
    LevelView.mount(Player, "0 0", 0, true);
 }
+
+// The moving parts made of behaviours (rotating platform, lever, trampoline, breaking block).
+exec("./playground.cs");
 
 setScriptTickDuration(0.032);
 Player.initStateMachine();

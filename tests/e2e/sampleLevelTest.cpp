@@ -2,9 +2,13 @@
 // runs and jumps the player, the world turns a quarter turn, and the picture
 // after the turn shows the marker where the camera math puts it. A journal of
 // a run replays to the same player position and state at every game tick.
+// The level's behaviours work by themselves in the showcase run: the lever
+// lights the lamp and tilts the platform, the player bends the trampoline and
+// is thrown, a stone breaks the block; the picture shows them.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,5 +161,39 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
        replay.start({"-project", folder, "main.cs", "-play", "-trace", "-frames", "120"}, folder, environment()));
    ASSERT_EQ(replay.waitForExit(90), 0) << replay.output();
    EXPECT_EQ(e2e::linesStartingWith(replay.output(), "tick "), recorded) << replay.output();
+}
+
+TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
+{
+   e2e::GameRun game;
+   startGame(game, {"-showcase", "-frames", "100"});
+   if (IsSkipped())
+      return;
+   ASSERT_TRUE(game.waitForOutput("behaviours screenshot written", 60)) << game.output();
+   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   const std::string output = game.output();
+   for (const char* line :
+        {"switch on", "lamp on", "sound JungleTrampBend", "sound JungleTrampSnapBack", "block broke"})
+      EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+
+   // The whole room in view, 4 pixels a unit: the lamp, the platform's right
+   // end, the long branch's tip and the block where each should show.
+   const std::string shot = findFile("behaviours.png");
+   ASSERT_FALSE(shot.empty()) << output;
+   const std::vector<std::string> pixels =
+       e2e::pixelsOf(shot, {{700, 100}, {600, 205}, {600, 180}, {620, 325}, {650, 300}, {400, 260}});
+   ASSERT_EQ(pixels.size(), 6u);
+   int r = 0, g = 0, b = 0;
+   ASSERT_EQ(std::sscanf(pixels[0].c_str(), "%d %d %d", &r, &g, &b), 3);
+   EXPECT_TRUE(g > 200 && r < 60 && b < 60) << "lamp " << pixels[0];
+   const std::string platform = "138 143 152", branch = "107 74 42", background = "40 56 88";
+   // The platform is tilted: its right end is lower than where it rests.
+   EXPECT_EQ(pixels[1], platform);
+   EXPECT_EQ(pixels[2], background);
+   // The long branch is bent down from the horizontal.
+   EXPECT_EQ(pixels[3], branch);
+   EXPECT_EQ(pixels[4], background);
+   // The block is gone.
+   EXPECT_EQ(pixels[5], background);
 }
 } // namespace
