@@ -229,3 +229,19 @@ TEST_F(GhostTest, HostileGhostStreamsAreRefused)
    EXPECT_EQ(Sim::getObjectCount(), objects);
    EXPECT_EQ(client->getGhostsActive(), 0);
 }
+
+TEST_F(GhostTest, ManyGhostAlwaysObjectsCrossTheStartPhase)
+{
+   server->resetGhosting();
+   exchange(2);
+   for (int i = 0; i < 300; i++)
+   {
+      SimpleNetObject* object = new SimpleNetObject;
+      ASSERT_TRUE(object->addToSim());
+      Sim::getRootGroup()->addObject(object);
+   }
+   server->activateGhosting();
+   exchange(60);
+   EXPECT_EQ(client->getGhostsActive(), 300);
+   EXPECT_TRUE(server->isGhosting());
+}
