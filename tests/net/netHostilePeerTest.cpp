@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -34,12 +35,14 @@ TEST(NetHostilePeer, GameSurvivesHostileDatagrams)
    const int port = 45000 + int(getpid() % 4000);
    const std::string dir = plxtest::makeScratchDir("hostilePeer");
    plxtest::ProgramResult result;
+   std::atomic<bool> ended{false};
    std::thread game(
        [&]
        {
           result = plxtest::runProgram(
               {plxtest::gamePath(), "-project", plxtest::dataPath("net"), "hostilePeer.cs", std::to_string(port)}, dir,
               {"PLX_HEADLESS=1", "XDG_DATA_HOME=" + dir});
+          ended = true;
        });
 
    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -56,11 +59,13 @@ TEST(NetHostilePeer, GameSurvivesHostileDatagrams)
        {0},
        {22},
        {255}};
-   for (int round = 0; round < 40; round++)
+   // The game runs for 3 s after it opens its port, however long its start takes:
+   // keep sending until it has ended.
+   for (int round = 0; !ended && round < 2400; round++)
    {
       for (const std::vector<unsigned char>& bytes : fixed)
          sendTo(socket, port, bytes);
-      for (int i = 0; i < 50; i++)
+      for (int i = 0; i < 20; i++)
       {
          std::vector<unsigned char> bytes(1 + random() % 600);
          for (unsigned char& b : bytes)
