@@ -342,6 +342,8 @@ bool BitStream::sendPacketStream(const NetworkAddress* address)
 
 void BitStream::setPacketSender(PacketSender sender) { gPacketSender = sender; }
 
+BitStream::PacketSender BitStream::getPacketSender() { return gPacketSender; }
+
 //------------------------------------------------------------------------------
 // Growing streams
 

@@ -51,6 +51,8 @@ class BitStream : public Stream
    S32 getReadLimit() const { return mMaxReadBitNum; }
    S32 getWriteLimit() const { return mMaxWriteBitNum; }
    bool isValid() const { return !mError; }
+   /// More bits written than the size limit holds; the hard limit may still take the last item.
+   bool isFull() const { return mBitNum > (mBufSize << 3); }
    bool getError() const { return mError; }
    void setError() { mError = true; }
    /// Whole bytes between the position and the read limit.
@@ -88,6 +90,7 @@ class BitStream : public Stream
    /// Sends the packet buffer's used bytes to the address; false without a socket layer or on error.
    static bool sendPacketStream(const NetworkAddress* address);
    static void setPacketSender(PacketSender sender);
+   static PacketSender getPacketSender();
 
  protected:
    U8* mDataPtr = nullptr;

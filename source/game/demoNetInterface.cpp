@@ -1,0 +1,51 @@
+#include "game/demoNetInterface.h"
+
+#include "core/bitStream.h"
+#include "game/gameHooks.h"
+#include "platform/platformNet.h"
+
+namespace
+{
+S32 sendDatagram(const NetworkAddress* address, const U8* data, U32 size)
+{
+   return S32(Net::sendTo(address, data, S32(size)));
+}
+
+/// Built during static initialisation, before any start-up code runs.
+DemoNetInterface gDemoNetInterface;
+} // namespace
+
+DemoNetInterface::DemoNetInterface()
+{
+   BitStream::setPacketSender(sendDatagram);
+   GameHooks::Net& hooks = GameHooks::net();
+   hooks.processPacket = [](const DatagramEvent& event)
+   {
+      if (GNet)
+         GNet->processPacket(event);
+   };
+   hooks.sendServerPackets = []
+   {
+      if (GNet)
+         GNet->sendServerPackets();
+   };
+   hooks.sendClientPackets = []
+   {
+      if (GNet)
+         GNet->sendClientPackets();
+   };
+   hooks.checkConnectionTimeouts = []
+   {
+      if (GNet)
+         GNet->runTimeoutPass();
+   };
+   hooks.openPort = Net::openPort;
+}
+
+DemoNetInterface::~DemoNetInterface()
+{
+   GameHooks::Net& hooks = GameHooks::net();
+   hooks = GameHooks::Net{};
+}
+
+void DemoNetInterface::onInfoPacket(const NetworkAddress*, U8, BitStream*) {}
