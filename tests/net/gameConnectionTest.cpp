@@ -276,6 +276,19 @@ TEST_F(FileDownloadTest, FilesArriveInChunksIntoTheDownloadArea)
    EXPECT_NE(saved.find("/downloads/netDownload/file130.bin"), std::string::npos) << saved;
    std::ifstream in(saved, std::ios::binary);
    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(130, 'x'));
+   // What a server says never sizes the client's buffer beyond its limit, and
+   // a chunk past the announced size ends the connection.
+   state.missingFiles = {"netDownload/next.bin"};
+   NetConnection::clearLastError();
+   FileDownload::onFileSize(client, 0x7FFFFFFF);
+   EXPECT_STREQ(NetConnection::getLastError(), "Invalid file chunk from server.");
+   NetConnection::clearLastError();
+   FileDownload::onFileSize(client, 10);
+   const U8 bytes[20] = {};
+   FileDownload::receiveChunk(client, bytes, 20);
+   EXPECT_STREQ(NetConnection::getLastError(), "Invalid file chunk from server.");
+   NetConnection::clearLastError();
+
    EXPECT_TRUE(FileDownload::downloadPath("../x.cs").empty());
    EXPECT_TRUE(FileDownload::downloadPath("/etc/passwd").empty());
 }
