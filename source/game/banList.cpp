@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "console/scanner.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/scriptFilePaths.h"
@@ -83,9 +84,12 @@ bool BanList::exportToFile(const char* name)
       return false;
    for (const BanInfo& ban : mList)
    {
-      char line[256];
+      // The file runs as script: an address with quotes must stay one text.
+      char address[sizeof(ban.transportAddress) * 4];
+      expandEscapeSequences(address, sizeof(address), ban.transportAddress);
+      char line[640];
       const int length = std::snprintf(line, sizeof(line), "BanList::addAbsolute(%d, \"%s\", %d);\r\n", ban.uniqueId,
-                                       ban.transportAddress, ban.bannedUntil);
+                                       address, ban.bannedUntil);
       stream.write(U32(length), line);
    }
    stream.close();

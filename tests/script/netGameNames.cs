@@ -36,13 +36,18 @@ check(getTaggedString(%tag) $= "", "removed");
 // Ban list: written as script and read back.
 BanList::add(1001, "IP:10.0.0.5:28000", -1);
 BanList::addAbsolute(1002, "IP:10.0.0.6:28000", 0);
+// An address is only text, even when it looks like script.
+BanList::add(1003, "local\"); $Test::injected = 1; (\"", -1);
 check(BanList::isBanned(1001, ""), "banned");
 BanList::export("bans.cs");
 BanList::removeBan(1001);
 BanList::removeBan(1002);
-check(!BanList::isBanned(1001, ""), "ban lifted");
+BanList::removeBan(1003);
+check(!BanList::isBanned(1001, "") && !BanList::isBanned(1003, ""), "bans lifted");
 exec("bans.cs");
 check(BanList::isBanned(1001, "") && BanList::isBanned(1002, ""), "bans read back");
+check(BanList::isBanned(1003, "") && $Test::injected $= "", "an address cannot run script");
+BanList::removeBan(1003);
 BanList::removeBan(1001);
 BanList::removeBan(1002);
 

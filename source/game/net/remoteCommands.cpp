@@ -151,7 +151,7 @@ void RemoteCommandEvent::unpack(NetConnection* connection, BitStream* stream)
 
 void RemoteCommandEvent::process(NetConnection* connection)
 {
-   if (mArgc < 1)
+   if (mArgc < 1 || !gNetStringTable)
       return;
    ConnectionStringTable* table = connection->getStringTable();
    char expanded[ExpandedSize];
