@@ -229,3 +229,41 @@ TEST_F(GhostTest, HostileGhostStreamsAreRefused)
    EXPECT_EQ(Sim::getObjectCount(), objects);
    EXPECT_EQ(client->getGhostsActive(), 0);
 }
+
+TEST_F(GhostTest, ManyGhostAlwaysObjectsCrossTheStartPhase)
+{
+   server->resetGhosting();
+   exchange(2);
+   for (int i = 0; i < 300; i++)
+   {
+      SimpleNetObject* object = new SimpleNetObject;
+      ASSERT_TRUE(object->addToSim());
+      Sim::getRootGroup()->addObject(object);
+   }
+   server->activateGhosting();
+   exchange(60);
+   EXPECT_EQ(client->getGhostsActive(), 300);
+   EXPECT_TRUE(server->isGhosting());
+}
+
+TEST_F(GhostTest, GhostIndexesCostTheBitsOfTheHighestInUse)
+{
+   // The width field follows the ghosting flag: width minus 3, in 4 bits.
+   auto widthOfNextPacket = [this]
+   {
+      U8 buffer[1500];
+      BitStream stream(buffer, sizeof(buffer));
+      NetConnection::PacketNotify* notify = server->allocNotify();
+      server->writeGhosts(&stream, notify);
+      server->ghostsDropped(notify);
+      delete notify;
+      stream.setCurPos(1);
+      return stream.readInt(4) + 3;
+   };
+   for (int i = 0; i < 6; i++)
+      makeCounter();
+   EXPECT_EQ(widthOfNextPacket(), 3);
+   for (int i = 0; i < 295; i++)
+      makeCounter();
+   EXPECT_EQ(widthOfNextPacket(), 9);
+}
