@@ -14,7 +14,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation
   xvfb xauth x11-utils xdotool xclip
   zip unzip imagemagick vorbis-tools sox ffmpeg
-  libxml2-utils python3 shared-mime-info
+  libxml2-utils python3 shared-mime-info curl
   clang
 )
 

@@ -16,6 +16,7 @@
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "game/gameHooks.h"
+#include "game/net/tcpObject.h"
 #include "math/mMathInit.h"
 #include "platform/frameAllocator.h"
 #include "platform/platform.h"
@@ -30,6 +31,7 @@
 #include "platformWin32/winWindow.h"
 #include "shapes/tsShape.h"
 #include "sim/actionMap.h"
+#include "sim/netStringTable.h"
 #include "sim/simBase.h"
 #include "sim/simEvents.h"
 
@@ -169,6 +171,7 @@ bool DemoGame::startEngineServices()
    Con::addVariable("Pref::backgroundSleepTime", TypeS32, &TimeManager::backgroundSleepTime);
    Con::addVariable("Pref::timeManagerProcessInterval", TypeS32, &TimeManager::processInterval);
    TSShape::bindPreferences();
+   NetStringTable::create();
 
    Processor::init();
    Math::init(0);
@@ -189,6 +192,7 @@ void DemoGame::stopEngineServices()
    Platform::tearDown();
    TelnetDebugger::destroy();
    TelnetConsole::destroy();
+   NetStringTable::destroy();
    WinConsole::destroy();
    Zip::ZipArchive::shutDown();
    Con::shutdown();
@@ -368,6 +372,14 @@ void DemoGame::processDatagramEvent(const DatagramEvent* event)
    if (GameHooks::net().processPacket)
       GameHooks::net().processPacket(*event);
 }
+
+// Script TCP sockets own every stream socket the shell hears about.
+void DemoGame::processConnectedReceiveEvent(const ConnectedReceiveEvent* event)
+{
+   TCPObject::processConnectedReceiveEvent(event);
+}
+void DemoGame::processSocketAcceptEvent(const SocketAcceptEvent* event) { TCPObject::processSocketAcceptEvent(event); }
+void DemoGame::processSocketStateEvent(const SocketStateEvent* event) { TCPObject::processSocketStateEvent(event); }
 
 void DemoGame::releaseGraphics() { TextureManager::dropGLTextures(); }
 void DemoGame::restoreGraphics() { TextureManager::resurrect(); }

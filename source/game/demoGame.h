@@ -34,6 +34,9 @@ class DemoGame : public GameInterface
    void processQuitEvent() override;
    void processTimeEvent(const TimeEvent* event) override { advanceFrame(event); }
    void processConsoleEvent(const ConsoleLineEvent* event) override;
+   void processConnectedReceiveEvent(const ConnectedReceiveEvent* event) override;
+   void processSocketAcceptEvent(const SocketAcceptEvent* event) override;
+   void processSocketStateEvent(const SocketStateEvent* event) override;
 
    static bool startEngineServices();
    static void stopEngineServices();

@@ -2,6 +2,7 @@
 
 #include "core/bitStream.h"
 #include "game/gameHooks.h"
+#include "game/net/serverQuery.h"
 #include "platform/platformNet.h"
 
 namespace
@@ -48,4 +49,7 @@ DemoNetInterface::~DemoNetInterface()
    hooks = GameHooks::Net{};
 }
 
-void DemoNetInterface::onInfoPacket(const NetworkAddress*, U8, BitStream*) {}
+void DemoNetInterface::onInfoPacket(const NetworkAddress* address, U8 packetType, BitStream* stream)
+{
+   ServerQuery::handleInfoPacket(address, packetType, stream);
+}

@@ -3,6 +3,7 @@
 // holds the client's ghosts, pacing and rate negotiation, the event and ghost
 // streams of each data packet, keep-alive pings and time-outs, simulated lag
 // and loss, and the direct hand-over of an in-process pair.
+#include <memory>
 #include <vector>
 
 #include "platform/event.h"
@@ -12,6 +13,8 @@
 
 class NetObject;
 class NetConnection;
+class ConnectionStringTable;
+struct FileDownloadState;
 struct GhostRef;
 
 /// A connection's ghost record of one object (server end).
@@ -271,6 +274,22 @@ class NetConnection : public SimGroup, public ConnectionProtocol
    static bool smFilesWereDownloaded;
    /// Ghost records read so far (script: Stats::netGhostUpdates).
    static S32 smNetGhostUpdates;
+
+   //------------------------------------------------------------------------
+   // Tagged-string translation and file download (connectionStringTable.cpp,
+   // fileDownload.cpp): state kept apart so that it is freed with the connection.
+   void setTranslatesStrings(bool translate);
+   bool translatesStrings() const { return mStringTable != nullptr; }
+   ConnectionStringTable* getStringTable() const { return mStringTable.get(); }
+   FileDownloadState* getDownloadState() const { return mDownload.get(); }
+   FileDownloadState& downloadState();
+   struct ExtensionDeleter
+   {
+      void operator()(ConnectionStringTable* table) const;
+      void operator()(FileDownloadState* state) const;
+   };
+   std::unique_ptr<ConnectionStringTable, ExtensionDeleter> mStringTable;
+   std::unique_ptr<FileDownloadState, ExtensionDeleter> mDownload;
 
    DECLARE_CONOBJECT(NetConnection);
    static void onClassInit();

@@ -1,0 +1,64 @@
+// Server browsing between processes on loopback. Arguments after the script's
+// name: the role, the game port, the master's port, the LAN query port.
+$Scripts::ignoreDSOs = true;
+setScriptHashing(false);
+for (%i = 0; %i < $Game::argc; %i++)
+   if (strstr($Game::argv[%i], "queryPeer") >= 0)
+      $Test::at = %i + 1;
+$Test::role = $Game::argv[$Test::at];
+$Test::port = $Game::argv[$Test::at + 1];
+$Test::masterPort = $Game::argv[$Test::at + 2];
+$Test::lanPort = $Game::argv[$Test::at + 3];
+
+function report(%what) { echo("@" @ %what); }
+schedule(40000, 0, quit);
+$Pref::Master0 = "2:IP:127.0.0.1:" @ $Test::masterPort;
+$pref::Net::RegionMask = 2;
+
+// Server
+function onServerInfoQuery() { return "In the lobby"; }
+
+// Client
+function onServerQueryStatus(%status, %message, %fraction)
+{
+   if (%status !$= "done")
+      return;
+   report("done " @ %message);
+   for (%i = 0; %i < getServerCount(); %i++)
+      if (setServerInfo(%i))
+         report("server " @ $ServerInfo::Name @ "|" @ $ServerInfo::GameType @ "|" @ $ServerInfo::MissionType @ "|" @
+                $ServerInfo::MissionName @ "|" @ $ServerInfo::PlayerCount @ "/" @ $ServerInfo::MaxPlayers @ "|" @
+                $ServerInfo::State @ "|" @ $ServerInfo::Info @ "|" @ $ServerInfo::Password @ "|" @ $ServerInfo::Version);
+   if (setServerInfo(getServerCount()))
+      report("set past the end");
+   $Test::step++;
+   schedule(100, 0, "step" @ $Test::step);
+}
+
+// Flags, game type, mission type, min and max players, max bots, region, max ping, min CPU, filter flags.
+function step0() { queryMasterServer(0, "race", "Any", 0, 16, 4, 2, 0, 0, 0x80); }
+function step1() { queryMasterServer(0, "Deathmatch", "Any", 0, 16, 4, 2, 0, 0, 0); }
+function step2() { queryMasterServer(0, "Any", "Any", 0, 16, 4, 2, 0, 0, 2); }
+function step3() { queryLanServers($Test::lanPort, 0, "Deathmatch", "Nothing", 0, 16, 4, 2, 0, 0, 2); }
+function step4() { quit(); }
+
+switch$ ($Test::role)
+{
+case "server":
+   $Pref::Server::Name = "A Test Server With A Long Name";
+   $Pref::Server::Password = "pw";
+   $Pref::Server::MaxPlayers = 8;
+   $Pref::Server::Info = "Welcome";
+   $Server::GameType = "Race";
+   $Server::MissionType = "Sprint";
+   $Server::MissionName = "levels/first.mis";
+   $Server::PlayerCount = 3;
+   $Server::GuidList = "11\t22";
+   setNetPort($Test::port);
+   allowConnections(true);
+   startHeartbeat();
+   report("serving");
+case "client":
+   setNetPort($Test::port);
+   step0();
+}

@@ -1,0 +1,141 @@
+"""Server browsing on loopback: a PLXGame server announces itself to a Python
+stand-in master server, a PLXGame client asks the master for the list and
+queries the server with filters, then finds it again by LAN broadcast. The
+master also checks the server's own answers and that it is no amplifier."""
+import random
+import socket
+import struct
+import sys
+import threading
+import time
+
+from netSupport import Game, free_port, main
+
+
+class Master:
+    """Answers list requests with the servers that sent heartbeats."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.settimeout(0.2)
+        self.port = self.sock.getsockname()[1]
+        self.servers = []
+        self.list_requests = []
+        self.stop = False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.stop:
+            try:
+                data, peer = self.sock.recvfrom(2048)
+            except socket.timeout:
+                continue
+            kind, flags, key = struct.unpack_from("<BBI", data)
+            if kind == 22 and peer not in self.servers:
+                self.servers.append(peer)
+            elif kind == 6:
+                self.list_requests.append(data)
+                body = b"".join(socket.inet_aton(h) + struct.pack("<H", p) for h, p in self.servers)
+                self.sock.sendto(struct.pack("<BBIBBH", 8, flags, key, 0, 1, len(self.servers)) + body, peer)
+
+    def close(self):
+        self.stop = True
+        self.thread.join(2)
+        self.sock.close()
+
+
+def ask(sock, address, packet, wait=0.5):
+    sock.sendto(packet, address)
+    replies = []
+    deadline = time.time() + wait
+    while time.time() < deadline:
+        sock.settimeout(max(0.01, deadline - time.time()))
+        try:
+            replies.append(sock.recvfrom(4096)[0])
+        except socket.timeout:
+            break
+    return replies
+
+
+def short_string(data, at):
+    n = data[at]
+    return data[at + 1:at + 1 + n].decode(), at + 1 + n
+
+
+def test_master_query_filters_and_lan():
+    master = Master()
+    server_port = free_port(socket.SOCK_DGRAM)
+    server = Game("queryPeer.cs", "server", server_port, master.port, 0)
+    try:
+        deadline = time.time() + 30
+        while not master.servers:
+            assert time.time() < deadline and server.proc.poll() is None, server.wait(1)[1]
+            time.sleep(0.05)
+        assert master.servers[0][1] == server_port
+
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        probe.bind(("127.0.0.1", 0))
+        target = ("127.0.0.1", server_port)
+        # Three players, two guids listed: the third is zero.
+        reply = ask(probe, target, struct.pack("<BBI", 10, 0, 77))
+        assert len(reply) == 1
+        data = reply[0]
+        assert struct.unpack_from("<BBI", data) == (12, 0, 77)
+        game_type, at = short_string(data, 6)
+        mission_type, at = short_string(data, at)
+        assert (game_type, mission_type) == ("Race", "Sprint")
+        max_players, region, build, status, bots, cpu, players = struct.unpack_from("<BIIBBIB", data, at)
+        at += struct.calcsize("<BIIBBIB")
+        assert (max_players, build, status & 2, players) == (8, 1430, 2, 3)
+        assert list(struct.unpack_from("<3I", data, at)) == [11, 22, 0]
+        assert len(data) == at + 12
+
+        # Garbage and truncated datagrams change nothing.
+        rng = random.Random(7)
+        for _ in range(200):
+            junk = bytes([rng.choice([14, 16, 18, 20, 10, 8, 4, 12])]) + rng.randbytes(rng.randrange(0, 40))
+            probe.sendto(junk, target)
+        time.sleep(1.1)
+        # A flood of pings gets a bounded number of answers per second.
+        answers = 0
+        for n in range(40):
+            probe.sendto(struct.pack("<BBI", 14, 0, 1000 + n), target)
+        deadline = time.time() + 0.8
+        while time.time() < deadline:
+            probe.settimeout(0.1)
+            try:
+                data = probe.recvfrom(4096)[0]
+                if data[0] == 16:
+                    answers += 1
+            except socket.timeout:
+                pass
+        assert 1 <= answers <= 8, answers
+        # The query flag that asks servers to stay silent is honoured.
+        time.sleep(1.1)
+        assert ask(probe, target, struct.pack("<BBI", 14, 1, 5)) == []
+        probe.close()
+
+        client = Game("queryPeer.cs", "client", free_port(socket.SOCK_DGRAM), master.port, server_port)
+        reports = client.reports(60)
+    finally:
+        server.kill()
+        master.close()
+    out = client.output + "\n----- server -----\n" + server.wait(5)[1]
+    listed = "server A Test Server With A Lon|Race|Sprint|levels/first|3/8|In the lobby|Welcome|1|1430"
+    assert reports == [
+        "done One server found.", listed,
+        "done No servers found.",
+        "done No servers found.",
+        "done One server found.", listed,
+    ], out
+    assert "Server IP:127.0.0.1:%d filtered out by rules set. (Deathmatch:Race)" % server_port in out, out
+    assert "Server IP:127.0.0.1:%d filtered out by no-password flag." % server_port in out, out
+    # The list request carried the filter: game type, version for flag 0x80.
+    first = master.list_requests[0]
+    assert first[6] == 255 and first[7:12] == b"\x04race", first
+
+
+if __name__ == "__main__":
+    sys.exit(main([test_master_query_filters_and_lan]))
