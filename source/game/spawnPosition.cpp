@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "MIRN/behaviors/beBreaking.h"
 #include "Z2D/z2dSceneGraph.h"
 #include "Z2D/z2dStringWords.h"
 #include "console/console.h"
@@ -156,9 +157,11 @@ void SpawnPosition::spawnStone()
             if (BehaviorInstance* pieces = breaking->createInstance())
             {
                stone->addBehavior(pieces);
-               pieces->setFieldText(StringTable_insert("pieceCount"), nullptr,
+               pieces->setFieldText(StringTable_insert("numberOfPieces"), nullptr,
                                     Con::formatIntArg(GameMath::randomInt(2, 5)));
-               pieces->setFieldText(StringTable_insert("pieceSource"), nullptr, prototype->getIdText());
+               // The piece source is no field: it is handed over natively.
+               if (auto* breaker = dynamic_cast<BeBreakIntoPiecesInstance*>(pieces))
+                  breaker->setPieceSource(prototype);
             }
          for (z2dSceneObject* mounted : prototype->getMountedChildren())
          {

@@ -196,5 +196,9 @@ TEST_F(RotateTest, ResizeAndOwnedObjects)
    // Without a pivot the operations do nothing.
    eval("$q = BeRotate.createInstance(); RootGroup.add($q); $q.setPivotVelocity(5); $q.resizeOwner(\"1 1\");");
    EXPECT_EQ(eval("return $q.getPivotRotation();"), "0");
+   // An owner that is its own pivot survives losing the behaviour.
+   eval("$q.pivot = Platform; Platform.addBehavior($q); Platform.removeBehavior($q);");
+   world->processSafeDeletes(true);
+   EXPECT_EQ(eval("return isObject(Platform);"), "1");
 }
 } // namespace

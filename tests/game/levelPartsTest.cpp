@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Z2D/z2dSceneObject.h"
+#include "MIRN/behaviors/beBreaking.h"
 #include "game/spawnPosition.h"
 
 using namespace gametest;
@@ -144,6 +145,28 @@ TEST_F(SpawnTest, StonesComeEveryThreeToFiveSeconds)
    const int made = std::stoi(eval("return Spawner.objectsAlive;"));
    EXPECT_GT(made, 0);
    EXPECT_EQ(eval("return Rock.Position;"), "500.000 500.000");
+}
+
+TEST_F(SpawnTest, SpawnedStonesBreakIntoPiecesOfTheirPrototype)
+{
+   eval("new BeBreakIntoPiecesTemplate(BeBreakIntoPieces);");
+   auto* spawn = dynamic_cast<SpawnPosition*>(Sim::lookupObject("Spawn"));
+   ASSERT_NE(spawn, nullptr);
+   for (int i = 0; i < 20 && std::stoi(eval("return Spawner.objectsAlive;")) == 0; i++)
+      eval("Spawn.spawnStone();");
+   ASSERT_GT(std::stoi(eval("return Spawner.objectsAlive;")), 0);
+   // The newest scene object with the breaking behaviour is a spawned stone.
+   BeBreakIntoPiecesInstance* breaker = nullptr;
+   for (SimObject* object : *Sim::getRootGroup())
+      if (auto* stone = dynamic_cast<z2dSceneObject*>(object))
+         if (auto* found = dynamic_cast<BeBreakIntoPiecesInstance*>(
+                 stone->findBehavior(StringTable_insert("BeBreakIntoPieces"))))
+            breaker = found;
+   ASSERT_NE(breaker, nullptr);
+   EXPECT_EQ(breaker->getPieceSource(), Sim::lookupObject("Rock"));
+   const int pieces = std::stoi(breaker->getFieldText(StringTable_insert("numberOfPieces"), nullptr));
+   EXPECT_GE(pieces, 2);
+   EXPECT_LE(pieces, 5);
 }
 
 TEST_F(SpawnTest, FullSpawnersAndBareGroundRetry)

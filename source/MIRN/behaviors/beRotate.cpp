@@ -52,7 +52,10 @@ void BeRotateInstance::declareFields()
 void BeRotateInstance::onRemove()
 {
    deleteOwned(mSmoother);
-   if (z2dSceneObject* pivot = getPivot())
+   // The pivot is this behaviour's own object, unless the owner turns itself:
+   // the owner outlives its behaviours and is never deleted by one of them.
+   z2dSceneObject* pivot = getPivot();
+   if (pivot && pivot != getOwner())
       pivot->safeDelete();
    Parent::onRemove();
 }
