@@ -476,7 +476,8 @@ TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
            return b;
         }()},
    };
-   ASSERT_NE(load(good), nullptr);
+   std::unique_ptr<GFont> sound(load(good));
+   ASSERT_NE(sound, nullptr);
    for (Case& c : cases)
    {
       consoleLines().clear();
