@@ -284,9 +284,10 @@ TEST_F(DispatcherTest, AForwardingLoopIsCut)
    Con::evaluate("new MessageForwarder(Ping) { toQueue = \"Right\"; };"
                  "new MessageForwarder(Pong) { toQueue = \"Left\"; };"
                  "function Ping::onMessageReceived(%this) { $pings++; return true; }"
-                 "registerMessageListener(Left, Ping); registerMessageListener(Right, Pong);"
-                 "$pings = 0; dispatchMessage(Left, loop);");
+                 // Queue names keep their case: quoted, as the forwarders' fields are.
+                 "registerMessageListener(\"Left\", Ping); registerMessageListener(\"Right\", Pong);"
+                 "$pings = 0; dispatchMessage(\"Left\", loop);");
    EXPECT_STREQ(Con::getVariable("$pings"), "2");
    EXPECT_TRUE(sawLine("through a loop of forwarders"));
-   Con::evaluate("Ping.delete(); Pong.delete(); unregisterMessageQueue(Left); unregisterMessageQueue(Right);");
+   Con::evaluate("Ping.delete(); Pong.delete(); unregisterMessageQueue(\"Left\"); unregisterMessageQueue(\"Right\");");
 }
