@@ -145,6 +145,7 @@ class GuiControl : public SimGroup
    virtual bool onMouseDownEditor(const GuiInputEvent& event, Point2I offset);
    virtual bool onRightMouseDownEditor(const GuiInputEvent& event, Point2I offset);
    virtual bool onMouseUpEditor(const GuiInputEvent& event, Point2I offset);
+   virtual bool onMouseDraggedEditor(const GuiInputEvent& event, Point2I offset);
    virtual bool onRightMouseUpEditor(const GuiInputEvent& event, Point2I offset);
    virtual GuiControl* findFirstTabable();
    virtual GuiControl* findLastTabable(bool firstCall = true);

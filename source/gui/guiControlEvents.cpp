@@ -66,6 +66,7 @@ void GuiControl::onMiddleMouseDragged(const GuiInputEvent&) {}
 bool GuiControl::onMouseDownEditor(const GuiInputEvent&, Point2I) { return false; }
 bool GuiControl::onRightMouseDownEditor(const GuiInputEvent&, Point2I) { return false; }
 bool GuiControl::onMouseUpEditor(const GuiInputEvent&, Point2I) { return false; }
+bool GuiControl::onMouseDraggedEditor(const GuiInputEvent&, Point2I) { return false; }
 bool GuiControl::onRightMouseUpEditor(const GuiInputEvent&, Point2I) { return false; }
 
 void GuiControl::mouseLock()

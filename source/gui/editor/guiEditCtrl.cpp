@@ -645,6 +645,10 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
    const Point2I p = globalToLocalCoord(event.mousePoint);
    mLastEventPoint = p;
    GuiControl* addSet = mCurrentAddSet;
+   // A control under the mouse may take the drag itself while it is edited.
+   if (GuiControl* hit = mContentControl->findHitControl(p, addSet->getLayer()))
+      if (hit->onMouseDraggedEditor(event, localToGlobalCoord(Point2I(0, 0))))
+         return;
 
    if (mMouseDownMode == Size && !mSelectedControls.empty())
    {

@@ -110,6 +110,32 @@ TEST_F(Editor, FirstClickSelectsAndASecondPressDragsWithSnapping)
    EXPECT_EQ(editor->getMouseMode(), GuiEditCtrl::Pick);
 }
 
+/// A control that takes the editor's drags itself.
+class DragTaker : public GuiControl
+{
+ public:
+   bool onMouseDraggedEditor(const GuiInputEvent&, Point2I) override
+   {
+      ++drags;
+      return true;
+   }
+   S32 drags = 0;
+};
+
+TEST_F(Editor, AControlThatTakesTheDragIsNotMoved)
+{
+   auto* taker = new DragTaker;
+   taker->setPosition(Point2I(200, 20));
+   taker->setExtent(Point2I(40, 30));
+   ASSERT_TRUE(taker->addToSimNamed("Taker"));
+   control("Root")->addObject(taker);
+   drag(210, 30, 215, 30);
+   // Pressed again and dragged within itself: it takes every step.
+   drag(210, 30, 230, 30);
+   EXPECT_GT(taker->drags, 0);
+   EXPECT_EQ(pos("Taker"), "200 20");
+}
+
 TEST_F(Editor, ShiftClicksAddRemoveAndReplaceAcrossContainers)
 {
    clickWith(20, 30, 0);
