@@ -33,7 +33,9 @@ SimObject* lookupObject(const char* text) { return text && text[0] ? Sim::lookup
 BehaviorInstance* findBehavior(SimObject* object, const char* templateName)
 {
    z2dSceneObject* owner = dynamic_cast<z2dSceneObject*>(object);
-   return owner && templateName ? owner->findBehavior(StringTable_insert(templateName)) : nullptr;
+   // A name never interned is no template's name: look it up, do not add it.
+   StringTableEntry name = owner && templateName && _StringTable ? _StringTable->lookup(templateName) : nullptr;
+   return name ? owner->findBehavior(name) : nullptr;
 }
 
 bool hasBehavior(SimObject* object, const char* templateName) { return findBehavior(object, templateName) != nullptr; }
