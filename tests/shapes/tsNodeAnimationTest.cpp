@@ -33,6 +33,15 @@ TEST_F(TSNodeAnimationTest, WithoutThreadsNodesAndObjectsTakeTheirDefaults)
    EXPECT_EQ(lamp.visible, 0.75f);
    EXPECT_EQ(lamp.frame, 1);
    EXPECT_EQ(lamp.matFrame, 2);
+
+   // A file with fewer default states than objects: the lamp shows fully on
+   // its first frames instead of reading past the states.
+   shape->objectStates.set(shape->objectStates.address(), 1);
+   instance->markDirty(TSShapeInstance::AllDirtyMask);
+   instance->animateCurrentDetail();
+   EXPECT_EQ(lamp.visible, 1.0f);
+   EXPECT_EQ(lamp.frame, 0);
+   EXPECT_EQ(lamp.matFrame, 0);
 }
 
 TEST_F(TSNodeAnimationTest, KeysOfOneThreadAndTheParentChain)

@@ -72,6 +72,12 @@ TEST_F(TSSequenceThreadTest, KeyFramesAroundThePosition)
    instance->setThreadSequence(thread, 99, 0.5f);
    EXPECT_EQ(thread->getSequenceIndex(), Raise);
    EXPECT_EQ(thread->getPosition(), 0.5f);
+
+   // A one-key sequence never names a second key past its only one.
+   shape->sequences[Raise].numKeyframes = 1;
+   instance->setThreadSequence(thread, Raise, 0.5f);
+   EXPECT_EQ(thread->keyNum1, 0);
+   EXPECT_EQ(thread->keyNum2, 0);
 }
 
 TEST_F(TSSequenceThreadTest, AdvancingWrapsAndFiresTheTriggersPassed)
@@ -133,6 +139,12 @@ TEST_F(TSSequenceThreadTest, TimeScaleAndDurationMoveThePosition)
    instance->clearDirty(TSShapeInstance::AllDirtyMask);
    thread->advancePosition(0.000001f);
    EXPECT_EQ(instance->mDirtyFlags[0], 0u);
+
+   // A sequence without length does not move (no division by its zero length).
+   shape->sequences[Swing].duration = 0.0f;
+   const F32 before = thread->getPosition();
+   thread->advanceByTime(1.0f);
+   EXPECT_EQ(thread->getPosition(), before);
 }
 
 TEST_F(TSSequenceThreadTest, CrossFadeTiming)
