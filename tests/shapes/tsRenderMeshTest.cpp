@@ -232,6 +232,57 @@ TEST_F(TSRenderMeshTest, MergeVerticesBlendAndComeBack)
    EXPECT_EQ(quad.norms, norms);
 }
 
+TEST_F(TSRenderMeshTest, SortedMeshesWalkTheirClustersFromTheCameraSide)
+{
+   // Two translucent squares at y = 0 and y = 1; the split at y = 0.5 draws
+   // the second only for a camera beyond it.
+   Resource<TSShape> shape = loadShape("sorted.dts");
+   ASSERT_FALSE(shape.isNull());
+   TSMaterialList materials;
+   materials.push_back("glass", 0x3 | TSMaterialList::Translucent);
+   materials.getMaterial(0) = solid("tsGlass", {255, 255, 255, 128});
+   struct Case
+   {
+      const char* what;
+      bool fromPlusY;
+      S32 expected;
+   } cases[] = {{"camera on -y: the first square only", false, 128}, {"camera on +y: both", true, 191}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      clearTo({0, 0, 0, 255});
+      MatrixF camera(true);
+      if (c.fromPlusY)
+         camera.set(Point3F(0, 0, F32(M_PI)));
+      lookFrom(camera);
+      TSMeshRender::setupMaterials();
+      glDisable(GL_CULL_FACE);
+      shape->meshes[0]->render(0, 0, &materials);
+      EXPECT_FALSE(depthWrites()) << "a translucent material ends with depth writes off";
+      TSMeshRender::resetMaterials();
+      const S32 v = c.expected;
+      EXPECT_TRUE(near(atScene(c.fromPlusY ? -0.5f : 0.5f, 0.5f), {v, v, v, 255}));
+   }
+}
+
+TEST_F(TSRenderMeshTest, SkinnedMeshesFollowTheNodesOfTheDrawnInstance)
+{
+   Resource<TSShape> shape = loadShape("skinned.dts");
+   ASSERT_FALSE(shape.isNull());
+   auto* skin = dynamic_cast<TSSkinMesh*>(shape->meshes[0]);
+   ASSERT_NE(skin, nullptr);
+   MatrixF nodes[2] = {MatrixF(true), MatrixF(true)};
+   nodes[1].setPosition(Point3F(0, 3, 1));
+   gShapeRenderState.nodeTransforms = nodes;
+   gShapeRenderState.nodeTransformCount = 2;
+   lookAt(true);
+   TSMeshRender::setupMaterials();
+   skin->render(0, 0, nullptr);
+   TSMeshRender::resetMaterials();
+   EXPECT_NEAR(skin->verts[1].y, 1.5f, 1e-6f);
+   EXPECT_NEAR(skin->verts[3].y, 3.0f, 1e-6f);
+}
+
 TEST_F(TSRenderMeshTest, DetailMapMethodsAgree)
 {
    if (!TSMeshRender::useMultitexture() || !TSMeshRender::useTextureEnvCombine() || gGLState.maxTextureUnits < 3)

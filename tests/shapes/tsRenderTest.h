@@ -77,26 +77,33 @@ class ShapeDrawTest : public GLTestWindow
       GLTestWindow::TearDown();
    }
 
-   /// Projection and modelview of a camera on the given axis (its forward
-   /// direction, one of -z or +y) that sees -r..r of the scene in the view.
-   static void lookAt(bool fromAbove, F32 r = 2.0f)
+   /// Projection and modelview of a camera turned as given (its y axis is
+   /// forward, its z axis up) that stands back from the origin and sees -r..r
+   /// of the scene in the view.
+   static void lookFrom(MatrixF camera, F32 r = 2.0f)
    {
       glViewport(0, 0, View, View);
       glMatrixMode(GL_PROJECTION);
       glLoadIdentity();
       dgl::setFrustumPlanes(-r, r, -r, r, 1.0, 20.0 * r, true);
       glMatrixMode(GL_MODELVIEW);
+      Point3F forward;
+      camera.getColumn(1, &forward);
+      camera.setPosition(forward * (-10.0f * r));
+      camera.inverse();
+      dgl::loadTransform(camera);
+   }
+   /// Looking down from above (screen right is x, up is y), or from -y
+   /// (screen right is x, up is z).
+   static void lookAt(bool fromAbove, F32 r = 2.0f)
+   {
       MatrixF camera(true);
       if (fromAbove)
       {
          camera.setColumn(1, Point3F(0, 0, -1));
          camera.setColumn(2, Point3F(0, 1, 0));
-         camera.setPosition(Point3F(0, 0, 10 * r));
       }
-      else
-         camera.setPosition(Point3F(0, -10 * r, 0));
-      camera.inverse();
-      dgl::loadTransform(camera);
+      lookFrom(camera, r);
    }
 
    static void clearTo(const RGBA& c)
