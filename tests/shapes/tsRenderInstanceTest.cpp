@@ -189,6 +189,26 @@ TEST_F(TSRenderInstanceTest, ObjectsDrawAtTheirNodesFadedByTheirVisibility)
    }
 }
 
+TEST_F(TSRenderInstanceTest, AnimatedMaterialSlotsShowTheirCurrentFrame)
+{
+   Resource<TSShape> shape = loadShape("animated.dts");
+   ASSERT_FALSE(shape.isNull());
+   testing::internal::CaptureStdout(); // the frames have no image files
+   TSShapeInstance instance(shape, true);
+   ASSERT_EQ(instance.mIflMaterialInstances.size(), 1u);
+   const U32 slot = U32(instance.mIflMaterialInstances[0].iflMaterial->materialSlot);
+   for (const S32 frame : {1, 2, 0})
+   {
+      SCOPED_TRACE(frame);
+      instance.mIflMaterialInstances[0].frame = frame;
+      lookFrom(fromBelow());
+      instance.renderDetail(0, 1.0f);
+      EXPECT_STREQ(instance.getMaterialList()->getMaterialName(slot),
+                   (std::string("frame") + std::to_string(frame)).c_str());
+   }
+   testing::internal::GetCapturedStdout();
+}
+
 TEST_F(TSRenderInstanceTest, SnapshotsKeepTheShapeAndItsCoverage)
 {
    Resource<TSShape> shape = loadShape("detailed.dts");
