@@ -147,7 +147,11 @@ TEST_F(TSRenderInstanceTest, EachTexturingMethodTheDriverOffersDrawsTheDetailMap
          continue; // the driver itself lacks what the case needs
       clearTo({0, 0, 0, 255});
       lookFrom(fromBelow());
+      while (glGetError() != GL_NO_ERROR)
+      {
+      }
       instance.renderDetail(c.detail, c.intraDetail);
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
       EXPECT_EQ(gShapeRenderState.detailMapMethod, c.method);
       EXPECT_TRUE(near(atScene(0.0f, 0.0f), {c.value, c.value, c.value, 255}, 4));
       EXPECT_FALSE(glIsEnabled(GL_BLEND));
