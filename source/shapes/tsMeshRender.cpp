@@ -250,7 +250,7 @@ struct BillboardScope
 
 void lockArrays(S32 count, bool& locked)
 {
-   locked = useLockArrays() && count > 0;
+   locked = rs().lockArrays && count > 0;
    if (locked)
       glLockArraysEXT(0, count);
 }
@@ -342,6 +342,7 @@ void TSMeshRender::setupMaterials()
    s.instanceFade = s.fadeValue;
    s.objectFading = false;
    s.materialChanges = 0;
+   s.lockArrays = useLockArrays();
 
    const S32 d = s.detailMapUnit;
    if (s.detailMapMethod == DetailMapSinglePass)
@@ -691,6 +692,7 @@ void TSMeshRender::setupDetailMapPass()
 {
    ShapeRenderState& s = rs();
    s.textureScale = 1.0f;
+   s.lockArrays = useLockArrays();
    glEnable(GL_TEXTURE_2D);
    glEnable(GL_BLEND);
    glEnable(GL_CULL_FACE);

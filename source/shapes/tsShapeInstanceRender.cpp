@@ -215,6 +215,8 @@ void TSShapeInstance::setRenderStatics(S32 detail, F32 intraDetail)
    s.intraDetail = intraDetail;
    s.fading = mAlphaAlways;
    s.fadeValue = mAlphaAlways ? mAlphaAlwaysValue : 1.0f;
+   if (s.detailDrawn)
+      s.detailDrawn(detail, intraDetail, s.fadeValue);
 
    const size_t merge = size_t(std::max(mShape->mMergeBufferSize, 0));
    if (s.mergeVerts.size() < merge)
