@@ -296,18 +296,22 @@ TEST_F(TSRenderMeshTest, DetailMapMethodsAgree)
    materials.getMaterial(0) = solid("tsDetailBase", {255, 255, 255, 255});
    materials.getMaterial(1) = solid("tsDetailMap", {64, 64, 64, 255});
 
+   // An instance fade of one half halves what is drawn over black, whatever the method.
    struct Case
    {
       S32 method;
       F32 fade;
+      F32 instanceFade;
       S32 expected;
    } cases[] = {
-       {DetailMapSinglePass, 1.0f, 128}, {DetailMapFaded, 1.0f, 128},   {DetailMapFaded, 0.0f, 255},
-       {DetailMapTwoPass, 1.0f, 128},    {DetailMapTwoPass, 0.0f, 255}, {NoDetailMap, 1.0f, 255},
+       {DetailMapSinglePass, 1.0f, 1.0f, 128}, {DetailMapFaded, 1.0f, 1.0f, 128},   {DetailMapFaded, 0.0f, 1.0f, 255},
+       {DetailMapTwoPass, 1.0f, 1.0f, 128},    {DetailMapTwoPass, 0.0f, 1.0f, 255}, {NoDetailMap, 1.0f, 1.0f, 255},
+       {DetailMapSinglePass, 1.0f, 0.5f, 64},  {DetailMapFaded, 1.0f, 0.5f, 64},    {DetailMapTwoPass, 1.0f, 0.5f, 64},
    };
    for (const Case& c : cases)
    {
-      SCOPED_TRACE(testing::Message() << "method " << c.method << " fade " << c.fade);
+      SCOPED_TRACE(testing::Message() << "method " << c.method << " fade " << c.fade << " instance fade "
+                                      << c.instanceFade);
       QuadMesh quad(0, 0);
       clearTo({0, 0, 0, 255});
       lookAt(true);
@@ -315,6 +319,8 @@ TEST_F(TSRenderMeshTest, DetailMapMethodsAgree)
       s = ShapeRenderState();
       s.detailMapMethod = c.method;
       s.detailMapFade = c.fade;
+      s.fading = c.instanceFade < 0.99f;
+      s.fadeValue = c.instanceFade;
       s.baseTextureUnit = c.method == DetailMapFaded ? 1 : 0;
       s.detailMapUnit = c.method == DetailMapFaded ? 0 : 1;
       TSMeshRender::setupMaterials();
