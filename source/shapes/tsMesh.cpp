@@ -109,8 +109,6 @@ void TSMesh::setCurrentSlot(S32 slot) { gCurrentSlot = slot; }
 
 void TSMesh::freeSharedTables() { std::vector<SharedSlot>().swap(gShared); }
 
-void TSMesh::render(S32, S32, TSMaterialList*) {}
-
 void TSMesh::computeBounds(const Point3F* points, U32 count, const MatrixF& transform, Box3F& bounds, Point3F* center,
                            F32* radius)
 {
@@ -449,11 +447,6 @@ TSMesh* TSMesh::assembleMesh(U32 type, bool skip, DecalMesh** decalOut)
 //------------------------------------------------------------------------------
 // Skinned meshes
 
-void TSSkinMesh::render(S32 frame, S32 matFrame, TSMaterialList* materials)
-{
-   TSMesh::render(frame, matFrame, materials);
-}
-
 void TSSkinMesh::computeBounds(const MatrixF& transform, Box3F& box, S32, Point3F* center, F32* radius)
 {
    TSMesh::computeBounds(initialVerts.address(), initialVerts.size(), transform, box, center, radius);
@@ -556,11 +549,6 @@ void TSSkinMesh::assemble(bool skip)
 
 //------------------------------------------------------------------------------
 // Sorted meshes
-
-void TSSortedMesh::render(S32 frame, S32 matFrame, TSMaterialList* materials)
-{
-   TSMesh::render(frame, matFrame, materials);
-}
 
 S32 TSSortedMesh::nextCluster(S32 c, const Point3F& camera) const
 {

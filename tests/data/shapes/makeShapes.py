@@ -13,6 +13,13 @@ sorted.dts     a translucent sorted mesh of two clusters
 keys.dts       three nodes and a two-key sequence turning all three
 keys_v15.dts   the same in version 15, whose key data lie key frame by key frame
 anim.ifl       the IFL file of animated.dts and threads.dts
+detailed.dts   the cube in white with a mid-grey detail map and a billboard
+               detail of four images around and the two poles
+Textures, made with ImageMagick:
+    convert -size 8x8 xc:red xc:lime +append \( -size 8x8 xc:blue xc:white +append \) \
+        -append +repage -define png:color-type=2 quadrants.png
+    convert -size 8x8 xc:white -define png:color-type=2 plainWhite.png
+    convert -size 8x8 'xc:rgb(128,128,128)' -define png:color-type=2 midGrey.png
 
 The instance fixtures (instance_shapes() below):
 threads.dts    a three-node chain with two objects and sequences for thread
@@ -177,12 +184,26 @@ def keys_shape(version):
     return shape
 
 
+def detailed_shape():
+    shape = cube_shape()
+    shape['names'] += ['billboard']
+    # four equator steps, no polar steps, polar angle pi/4, images of detail 0,
+    # 16 pixels square, with the poles
+    packed = 4 | (32 << 13) | (0 << 19) | (16 << 23) | (1 << 31)
+    packed -= 1 << 32
+    shape['details'] = shape['details'] + [(4, -1, packed, 2.0)]
+    shape['materials'] = [{'name': 'plainWhite', 'flags': 0x3, 'detail': 1},
+                          {'name': 'midGrey', 'flags': 0x3 | 0x20000000}]
+    return shape
+
+
 def save(name, data):
     with open(os.path.join(HERE, name), 'wb') as f:
         f.write(data)
 
 
 def main():
+    save('detailed.dts', sw.write_shape(detailed_shape(), 24))
     save('cube.dts', sw.write_shape(cube_shape(), 24, exporter=5))
     save('cube_v21.dts', sw.write_shape(cube_shape(), 21, exporter=5))
     save('cube_v18.dts', sw.write_old_shape(cube_shape(), 18, exporter=5))
