@@ -204,10 +204,18 @@ const char* lastComponent(const char* path)
    return slash ? slash + 1 : path;
 }
 
+/// The resource entry a script may run from. A file fetched from a server is
+/// never run by its name: a game that wants its code reads it and runs it itself.
+ResourceObject* scriptEntry(const char* path)
+{
+   ResourceObject* object = ResourceManager->find(path);
+   return object && !(object->flags & ResourceObject::Downloaded) ? object : nullptr;
+}
+
 bool knownFile(const char* path)
 {
    if (ResourceManager)
-      return ResourceManager->find(path) != nullptr;
+      return scriptEntry(path) != nullptr;
    return Platform::pathIsFile(path);
 }
 
@@ -217,7 +225,7 @@ bool readWholeFile(const char* path, std::vector<U8>& out)
    out.clear();
    if (ResourceManager)
    {
-      Stream* stream = ResourceManager->openStream(path);
+      Stream* stream = ResourceManager->openStream(scriptEntry(path));
       if (!stream)
          return false;
       U32 size = stream->getStreamSize();

@@ -517,6 +517,16 @@ Stream* ResManager::openStream(ResourceObject* object)
    }
    if ((object->flags & ResourceObject::InArchive) && object->mZipArchive)
       return object->mZipArchive->openMemberStream(object->mCentralDir);
+   if ((object->flags & ResourceObject::Downloaded) && object->storedPath)
+   {
+      auto* stream = new FileStream;
+      if (stream->open(object->storedPath, FileStream::Read))
+      {
+         object->fileSize = stream->getStreamSize();
+         return stream;
+      }
+      delete stream;
+   }
    return nullptr;
 }
 
@@ -587,6 +597,30 @@ bool ResManager::openFileForWrite(FileStream& stream, const char* path, U32 acce
    object->fileOffset = 0;
    object->fileSize = 0;
    object->compressedFileSize = 0;
+   return true;
+}
+
+bool ResManager::addDownloadedFile(const char* name, const char* storedFile)
+{
+   StringTableEntry folder, file;
+   if (!name || !storedFile || !ResPath::isContainedName(name) || !splitPath(name, folder, file, true))
+      return false;
+   ResourceObject* object = mDictionary.find(folder, file);
+   if (object && !(object->flags & ResourceObject::Downloaded))
+      return false;
+   if (!object)
+   {
+      object = new ResourceObject;
+      linkResourceList(object);
+      mDictionary.insert(object, folder, file);
+   }
+   else if (object->lockCount == 0)
+      destroyInstance(object); // fetched again: the old bytes are gone
+   mDictionary.pushBehind(object, ResourceObject::InArchive | ResourceObject::OnDisk);
+   object->flags = ResourceObject::Downloaded;
+   object->storedPath = _StringTable->insert(storedFile, true);
+   S32 size = Platform::fileSize(storedFile);
+   object->fileSize = object->compressedFileSize = size < 0 ? 0 : U32(size);
    return true;
 }
 

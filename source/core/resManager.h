@@ -63,7 +63,10 @@ class ResourceObject
    {
       InArchive = BIT(0),
       OnDisk = BIT(1),
-      Added = BIT(2)
+      Added = BIT(2),
+      /// Fetched from a server: known by the name the server gave, its bytes
+      /// kept in the file named by storedPath.
+      Downloaded = BIT(3)
    };
 
    ResourceObject* prev = nullptr; ///< purge list
@@ -77,6 +80,7 @@ class ResourceObject
    StringTableEntry name = nullptr;
    StringTableEntry zipPath = nullptr;
    StringTableEntry zipName = nullptr;
+   StringTableEntry storedPath = nullptr; ///< the file behind a Downloaded entry
    U32 fileOffset = 0;
    U32 fileSize = 0;
    U32 compressedFileSize = 0;
@@ -145,6 +149,11 @@ class ResManager
    void closeStream(Stream* stream);
 
    bool openFileForWrite(FileStream& stream, const char* path, U32 accessMode = 1);
+   /// Makes a file written into the download area known under the name a
+   /// server gave for it, so that finding, opening and loading that name read
+   /// the stored file. The game's own files and archive members of the name
+   /// always come first; a name the game holds is refused (false).
+   bool addDownloadedFile(const char* name, const char* storedFile);
    /// Files may be written only below the preferences folder, and only with an
    /// extension in their last path component.
    bool isValidWriteFileName(const char* path);

@@ -173,8 +173,8 @@ void notificationProc(U32 message, std::uintptr_t wParam, std::intptr_t lParam)
          postState(lookup->socket, SocketStateEvent::DNSResolved);
       else
       {
+         // As after a failed connect notice, the socket's owner closes it.
          Con::printMessage("Connect error: %d", WSAGetLastError());
-         closesocket(lookup->socket);
          postState(lookup->socket, SocketStateEvent::ConnectFailed);
       }
    }

@@ -12,9 +12,10 @@
 #include "platform/platformVideo.h"
 #include "platform/timeManager.h"
 #include "platformWin32/winInput.h"
-#include "platformWin32/winapi/cursor.h"
 #include "platformWin32/winRedBook.h"
+#include "platformWin32/winapi/cursor.h"
 #include "platformWin32/winapi/messageBox.h"
+#include "platformWin32/winapi/messages.h"
 
 using namespace winapi;
 
@@ -78,6 +79,9 @@ S32 runGame(S32 argc, const char** argv)
 
 void startUp()
 {
+   // Before input start-up, whose joystick layer would otherwise take the
+   // termination signal for an event queue nobody reads without a window.
+   installQuitSignals();
    Con::setVariable("$platform", "windows");
    Input::init();
    Input::resetKeyState();

@@ -49,15 +49,9 @@ bool isContainedName(const std::string& name)
 bool neverUpload() { return Con::getBoolVariable("$NetConnection::neverUploadFiles"); }
 bool neverDownload() { return Con::getBoolVariable("$NetConnection::neverDownloadFiles"); }
 
-bool knownLocally(const std::string& name)
-{
-   if (!ResourceManager)
-      return false;
-   if (ResourceManager->find(name.c_str()))
-      return true;
-   const std::string stored = FileDownload::downloadPath(name.c_str());
-   return !stored.empty() && (ResourceManager->find(stored.c_str()) || Platform::pathIsFile(stored.c_str()));
-}
+// A copy left in the download area by an earlier session is not trusted to be
+// what this server sends: only what the resource manager knows counts.
+bool knownLocally(const std::string& name) { return ResourceManager && ResourceManager->find(name.c_str()); }
 } // namespace
 
 FileDownloadState::~FileDownloadState()
@@ -171,9 +165,12 @@ void FileDownload::receiveChunk(NetConnection* connection, const U8* data, U32 l
       connection->setConnectionError("Couldn't open file downloaded by server.");
       return;
    }
-   state.missingFiles.erase(state.missingFiles.begin());
    stream.write(state.bufferSize, state.buffer.data());
    stream.close();
+   // Known from now on by the name the server gave, read from the download area.
+   if (!ResourceManager->addDownloadedFile(name.c_str(), path.c_str()))
+      Con::printError("The downloaded file %s cannot stand in for a file of the game.", name.c_str());
+   state.missingFiles.erase(state.missingFiles.begin());
    state.filesDownloaded++;
    state.buffer.clear();
    state.bufferSize = state.bufferOffset = 0;
@@ -193,9 +190,10 @@ bool FileDownload::sendFile(NetConnection* connection, const char* name)
    FileDownloadState& state = connection->downloadState();
    Stream* stream = nullptr;
    // Only what the game itself holds: its folders and archives, never a path
-   // that climbs out of them, nor the player's preferences folder.
+   // that climbs out of them, the player's preferences folder, nor a file it
+   // was sent itself.
    if (isContainedName(name) && ResourceManager)
-      if (ResourceObject* object = ResourceManager->find(name))
+      if (ResourceObject* object = ResourceManager->find(name); object && !(object->flags & ResourceObject::Downloaded))
       {
          const char* prefs = getPrefsPath();
          const char* full = ResourceManager->buildPath(object);

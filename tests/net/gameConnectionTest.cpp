@@ -276,6 +276,11 @@ TEST_F(FileDownloadTest, FilesArriveInChunksIntoTheDownloadArea)
    EXPECT_NE(saved.find("/downloads/netDownload/file130.bin"), std::string::npos) << saved;
    std::ifstream in(saved, std::ios::binary);
    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(130, 'x'));
+   // What a server was sent itself it never passes on: it is not the game's.
+   ASSERT_TRUE(ResourceManager->addDownloadedFile("netDownload/relayed.bin", saved.c_str()));
+   client->postNetEvent(new FileDownloadRequestEvent({"netDownload/relayed.bin"}));
+   pump(1000);
+   EXPECT_EQ(nettest::countLines("No such file 'netDownload/relayed.bin'."), 1);
    // What a server says never sizes the client's buffer beyond its limit, and
    // a chunk past the announced size ends the connection.
    state.missingFiles = {"netDownload/next.bin"};

@@ -1,6 +1,15 @@
 #include "netTestEnvironment.h"
 
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "harness/consoleEnvironment.h"
 #include "platform/platformNet.h"
@@ -15,6 +24,13 @@ namespace
 [[maybe_unused]] const bool gConsoleInstalled = plxtest::installConsoleEnvironment();
 
 Wire* gWire = nullptr;
+
+/// Hands datagrams from the socket layer straight to the net interface.
+class DatagramGame : public GameInterface
+{
+ public:
+   void processDatagramEvent(const DatagramEvent* event) override { GNet->processPacket(*event); }
+};
 
 S32 wireSend(const NetworkAddress* to, const U8* data, U32 size)
 {
@@ -56,6 +72,15 @@ void TestConnection::onConnectionEstablished(bool isInitiator)
       if (Sim::findObjectAsGroup("ClientGroup", clients))
          clients->addObject(this);
    }
+}
+
+void deleteAllConnections()
+{
+   // Connections made outside any group would outlive the object manager.
+   while (NetConnection* connection = NetConnection::getConnectionList())
+      connection->deleteFromSim();
+   while (!GNet->getPendingConnections().empty())
+      GNet->getPendingConnections().front()->deleteFromSim();
 }
 
 NetworkAddress makeAddress(U8 last, U16 port)
@@ -118,11 +143,7 @@ void NetFixture::SetUp()
 
 void NetFixture::TearDown()
 {
-   // Connections made outside any group would outlive the object manager.
-   while (NetConnection* connection = NetConnection::getConnectionList())
-      connection->deleteFromSim();
-   while (!GNet->getPendingConnections().empty())
-      GNet->getPendingConnections().front()->deleteFromSim();
+   deleteAllConnections();
    Sim::shutDown();
    delete wire;
    wire = nullptr;
@@ -166,5 +187,87 @@ TestConnection* NetFixture::connectLocalPair()
       return nullptr;
    const char* result = client->connectLocal();
    return result[0] ? nullptr : client;
+}
+void UdpFixture::SetUp()
+{
+   lines().clear();
+   TestConnection::notices().clear();
+   Sim::startUp();
+   mSavedGame = Game;
+   mGame = new DatagramGame;
+   mSavedSender = BitStream::getPacketSender();
+   BitStream::setPacketSender([](const NetworkAddress* to, const U8* data, U32 size)
+                              { return S32(Net::sendTo(to, data, S32(size))); });
+   ASSERT_TRUE(Net::startUp());
+}
+
+void UdpFixture::TearDown()
+{
+   deleteAllConnections();
+   Sim::shutDown();
+   Net::shutdown();
+   BitStream::setPacketSender(mSavedSender);
+   delete mGame;
+   Game = mSavedGame;
+}
+
+void UdpFixture::pass()
+{
+   std::this_thread::sleep_for(std::chrono::milliseconds(10));
+   Platform::advanceVirtualTime(10);
+   Sim::advanceTimeBy(10);
+   Net::process();
+   Game->processEvents();
+   GNet->sendServerPackets();
+   GNet->sendClientPackets();
+   GNet->runTimeoutPass();
+}
+
+pid_t UdpFixture::spawnPeer(const char* filter, const char* variable, const std::string& value, const char* folder)
+{
+   const pid_t child = fork();
+   if (child != 0)
+      return child;
+   setenv(variable, value.c_str(), 1);
+   if (folder && chdir(folder) != 0)
+      _exit(126);
+   const std::string argument = std::string("--gtest_filter=") + filter;
+   execl("/proc/self/exe", "netTests", argument.c_str(), static_cast<char*>(nullptr));
+   _exit(127);
+}
+
+bool UdpFixture::waitForPeer(pid_t child)
+{
+   int status = 0;
+   pid_t done = 0;
+   for (int i = 0; i < 2000 && done == 0; i++)
+   {
+      done = waitpid(child, &status, WNOHANG);
+      if (done == 0)
+         pass();
+   }
+   if (done == 0)
+   {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+   }
+   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int freeUdpPort()
+{
+   const int s = socket(AF_INET, SOCK_DGRAM, 0);
+   sockaddr_in address{};
+   address.sin_family = AF_INET;
+   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+   socklen_t length = sizeof(address);
+   int port = 0;
+   if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+       getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      port = ntohs(address.sin_port);
+   if (s >= 0)
+      close(s);
+   return port;
 }
 } // namespace nettest

@@ -5,6 +5,8 @@
 // whole handshake runs through the real net interface.
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "console/console.h"
 #include "core/bitStream.h"
+#include "platform/gameInterface.h"
 #include "platform/platformTimer.h"
 #include "sim/netConnection.h"
 #include "sim/netInterface.h"
@@ -95,4 +98,34 @@ class NetFixture : public ::testing::Test
 };
 
 NetworkAddress makeAddress(U8 last, U16 port);
+/// Deletes every connection, established or pending.
+void deleteAllConnections();
+
+/// Two processes on loopback over real UDP sockets: a test runs one end and
+/// starts a copy of its own executable, running one other test, as the peer.
+/// The main loop is run by hand, one pass at a time.
+class UdpFixture : public ::testing::Test
+{
+ protected:
+   void SetUp() override;
+   void TearDown() override;
+
+   /// One pass of a main loop: 10 ms of time, sockets, sending, time-outs.
+   void pass();
+   /// Runs the tests the filter names in a copy of this executable, with the
+   /// variable set to the value in its environment, inside the folder when one
+   /// is given. The child's id, or -1.
+   pid_t spawnPeer(const char* filter, const char* variable, const std::string& value, const char* folder = nullptr);
+   /// Keeps passing until the child ends (killed after about 20 s): whether it
+   /// exited with status 0.
+   bool waitForPeer(pid_t child);
+
+ private:
+   GameInterface* mSavedGame = nullptr;
+   GameInterface* mGame = nullptr;
+   BitStream::PacketSender mSavedSender = nullptr;
+};
+
+/// A UDP port on loopback that nothing is bound to just now.
+int freeUdpPort();
 } // namespace nettest

@@ -3,18 +3,11 @@
 // message the server keeps changing, and says goodbye with a message event.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "netTestEnvironment.h"
-#include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "sim/netTest.h"
 
@@ -22,59 +15,9 @@ using namespace nettest;
 
 namespace
 {
-/// Hands datagrams from the socket layer straight to the net interface.
-class DatagramGame : public GameInterface
+class TwoProcess : public UdpFixture
 {
- public:
-   void processDatagramEvent(const DatagramEvent* event) override { GNet->processPacket(*event); }
 };
-
-class TwoProcess : public ::testing::Test
-{
- protected:
-   void SetUp() override
-   {
-      lines().clear();
-      TestConnection::notices().clear();
-      Sim::startUp();
-      mSavedGame = Game;
-      mGame = new DatagramGame;
-      mSavedSender = BitStream::getPacketSender();
-      BitStream::setPacketSender([](const NetworkAddress* to, const U8* data, U32 size)
-                                 { return S32(Net::sendTo(to, data, S32(size))); });
-      ASSERT_TRUE(Net::startUp());
-   }
-   void TearDown() override
-   {
-      while (NetConnection* connection = NetConnection::getConnectionList())
-         connection->deleteFromSim();
-      while (!GNet->getPendingConnections().empty())
-         GNet->getPendingConnections().front()->deleteFromSim();
-      Sim::shutDown();
-      Net::shutdown();
-      BitStream::setPacketSender(mSavedSender);
-      delete mGame;
-      Game = mSavedGame;
-   }
-   /// One pass of a main loop: 10 ms of time, sockets, sending, time-outs.
-   void pass()
-   {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      Platform::advanceVirtualTime(10);
-      Sim::advanceTimeBy(10);
-      Net::process();
-      Game->processEvents();
-      GNet->sendServerPackets();
-      GNet->sendClientPackets();
-      GNet->runTimeoutPass();
-   }
-
-   GameInterface* mSavedGame = nullptr;
-   DatagramGame* mGame = nullptr;
-   BitStream::PacketSender mSavedSender = nullptr;
-};
-
-int serverPort() { return 41000 + int(getpid() % 5000); }
 } // namespace
 
 // The server's side, run only in the child process.
@@ -110,18 +53,12 @@ TEST_F(TwoProcess, ServerRole)
 
 TEST_F(TwoProcess, ClientFollowsAServerProcess)
 {
-   const int port = serverPort();
-   const pid_t child = fork();
+   const int port = freeUdpPort();
+   ASSERT_NE(port, 0);
+   const pid_t child = spawnPeer("TwoProcess.ServerRole", "PLX_NET_SERVER_PORT", std::to_string(port));
    ASSERT_GE(child, 0);
-   if (child == 0)
-   {
-      const std::string portText = std::to_string(port);
-      setenv("PLX_NET_SERVER_PORT", portText.c_str(), 1);
-      execl("/proc/self/exe", "netTests", "--gtest_filter=TwoProcess.ServerRole", static_cast<char*>(nullptr));
-      _exit(127);
-   }
 
-   ASSERT_TRUE(Net::openPort(port + 1));
+   ASSERT_TRUE(Net::openPort(freeUdpPort()));
    TestConnection* client = new TestConnection;
    ASSERT_TRUE(client->addToSim());
    Sim::getRootGroup()->addObject(client);
@@ -148,19 +85,5 @@ TEST_F(TwoProcess, ClientFollowsAServerProcess)
    for (int i = 0; i < 100; i++)
       pass();
 
-   int status = 0;
-   pid_t done = 0;
-   for (int i = 0; i < 2000 && done == 0; i++)
-   {
-      done = waitpid(child, &status, WNOHANG);
-      if (done == 0)
-         pass();
-   }
-   if (done == 0)
-   {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the server process did not end";
-   }
-   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+   EXPECT_TRUE(waitForPeer(child)) << "the server process did not end well";
 }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -93,6 +94,14 @@ class NetTest : public ::testing::Test
          std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       return done();
+   }
+   /// Whether a state event of that socket and state was posted.
+   bool sawState(S32 tag, U32 state) const
+   {
+      for (const auto& s : mGame->of<SocketStateEvent>(SocketStateEventType))
+         if (s.tag == U32(tag) && s.state == state)
+            return true;
+      return false;
    }
    EventRecorder* mGame = nullptr;
    GameInterface* mSaved = nullptr;
@@ -196,14 +205,7 @@ TEST_F(NetTest, StreamNoticesBecomeEvents)
    // The peer's last words arrive before its disconnect notice.
    Net::sendToStream(server, reinterpret_cast<const U8*>("bye"), 3);
    Net::releaseSocket(server);
-   ASSERT_TRUE(pollUntil(
-       [&]
-       {
-          for (const auto& s : mGame->of<SocketStateEvent>(SocketStateEventType))
-             if (s.tag == U32(client) && s.state == SocketStateEvent::Disconnected)
-                return true;
-          return false;
-       }));
+   ASSERT_TRUE(pollUntil([&] { return sawState(client, SocketStateEvent::Disconnected); }));
    auto chunks = mGame->of<ConnectedReceiveEvent>(ConnectedReceiveEventType);
    EXPECT_EQ(std::string(reinterpret_cast<char*>(chunks.back().data), chunks.back().dataSize()), "bye");
 
@@ -220,14 +222,7 @@ TEST_F(NetTest, ConnectByNameResolvesOffThreadAndCancels)
    const S32 listener = Net::openListenPort(port);
    const S32 byName = Net::openConnectTo(("localhost:" + std::to_string(port)).c_str());
    ASSERT_NE(byName, -1);
-   ASSERT_TRUE(pollUntil(
-       [&]
-       {
-          for (const auto& s : mGame->of<SocketStateEvent>(SocketStateEventType))
-             if (s.tag == U32(byName) && s.state == SocketStateEvent::Connected)
-                return true;
-          return false;
-       }));
+   ASSERT_TRUE(pollUntil([&] { return sawState(byName, SocketStateEvent::Connected); }));
    EXPECT_EQ(mGame->of<SocketStateEvent>(SocketStateEventType)[0].state, U32(SocketStateEvent::DNSResolved));
 
    // A lookup cancelled while pending never reports.
@@ -242,5 +237,18 @@ TEST_F(NetTest, ConnectByNameResolvesOffThreadAndCancels)
    EXPECT_EQ(Net::openConnectTo("ipx:broadcast"), -1);
    Net::closeConnectTo(byName);
    Net::releaseSocket(listener);
+}
+
+TEST_F(NetTest, AConnectFailingAfterALookupLeavesTheSocketToItsOwner)
+{
+   // A number the address parser refuses but the resolver reads: 224.0.0.1,
+   // to which a connect fails at once.
+   const S32 tag = Net::openConnectTo("3758096385:80");
+   ASSERT_NE(tag, -1);
+   ASSERT_TRUE(pollUntil([&] { return sawState(tag, SocketStateEvent::ConnectFailed); }));
+   // Still open: the owner's close, on the failure notice, is the only one.
+   EXPECT_NE(fcntl(tag, F_GETFD), -1);
+   Net::closeConnectTo(tag);
+   EXPECT_EQ(fcntl(tag, F_GETFD), -1);
 }
 } // namespace

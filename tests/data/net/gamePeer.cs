@@ -48,12 +48,36 @@ function serverCmdMoved(%client, %seen)
    %client.delete("Kicked and banned.");
 }
 
-// The ghosted object's text changes while clients watch.
-function moveMarker(%step)
+// Scene objects move with their own velocities; every tick the server puts
+// each one's position, with the tick's number, into the text of a ghosted
+// object and tells its clients the tick's number by command.
+function startMovers()
 {
-   Marker.setMessage("position " @ %step);
-   if (%step < 60)
-      schedule(100, 0, moveMarker, %step + 1);
+   new z2dSceneGraph(World);
+   for (%i = 0; %i < 3; %i++)
+   {
+      %mover = new z2dSceneObject() { scenegraph = World; };
+      %mover.setPosition(0 SPC %i * 10);
+      %mover.setLinearVelocity(5 * (%i + 1) SPC 0);
+      $Test::mover[%i] = %mover;
+      $Test::marker[%i] = new SimpleNetObject();
+   }
+   moveTick(0);
+}
+
+function moveTick(%tick)
+{
+   %watched = ClientGroup.getCount() > 0;
+   for (%i = 0; %i < 3; %i++)
+   {
+      %x = $Test::mover[%i].getPositionX();
+      $Test::marker[%i].setMessage("mover " @ %i @ " tick " @ %tick @ " x " @ %x);
+      if (%watched)
+         report("pos " @ %i @ " " @ %tick @ " " @ %x);
+   }
+   for (%c = 0; %c < ClientGroup.getCount(); %c++)
+      commandToClient(ClientGroup.getObject(%c), 'Tick', %tick);
+   schedule(32, 0, moveTick, %tick + 1);
 }
 
 //------------------------------------------------------------------------------
@@ -88,7 +112,11 @@ function clientCmdPong(%number, %text, %word, %none)
    watchMarker(0);
 }
 
-// The ghost prints every position it gets; after a while the client reports back.
+// The server's tick, as its commands tell it; every ghost update the client
+// prints after this line must be at least as new.
+function clientCmdTick(%tick) { report("at " @ %tick); }
+
+// The ghosts print every position they get; after a while the client reports back.
 function watchMarker(%tries) { schedule(1500, 0, commandToServer, 'Moved', "seen"); }
 
 function join(%password)
@@ -105,8 +133,7 @@ case "server":
    $Pref::Server::Password = "open sesame";
    setNetPort($Test::serverPort);
    allowConnections(true);
-   new SimpleNetObject(Marker);
-   moveMarker(0);
+   startMovers();
    report("serving");
 case "client":
    setNetPort($Test::ownPort);
