@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../bitmap/declaredSize.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
@@ -63,6 +64,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+   // Frames past the harness cap take most of a second each to decode and
+   // convert (see declaredSize.h); pictures the player refuses still go in.
+   if (fuzzLimits::theoraTooLarge(data, size, TheoraTexture::MaxPictureSize))
+      return 0;
    std::vector<uint8_t> copy(data, data + size);
    {
       TheoraTexture video;

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../bitmap/declaredSize.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "platform/frameAllocator.h"
@@ -29,6 +31,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+   // Sheets are PNG images; large ones only slow the run (see declaredSize.h).
+   const uint64_t sheetPixels = fuzzLimits::pngPixels(data, size);
+   if (sheetPixels > fuzzLimits::MaxDecodedPixels && sheetPixels <= GBitmap::MaxPixels)
+      return 0;
    std::vector<uint8_t> copy(data, data + size);
    MemStream stream(U32(copy.size()), copy.empty() ? nullptr : copy.data(), true, false);
    GFont* font = new GFont;
