@@ -32,6 +32,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    gScene->addToSim();
    if (!std::getenv("PLX_FUZZ_VERBOSE"))
       std::freopen("/dev/null", "w", stdout);
+   // The first effect in a scene makes objects that live on for later ones;
+   // make them here, so that each input's object count is compared fairly.
+   z2dParticleEffect* first = new z2dParticleEffect;
+   first->addToSim();
+   gScene->addToScene(first, false);
+   first->deleteFromSim();
    return 0;
 }
 
