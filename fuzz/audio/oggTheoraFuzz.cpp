@@ -53,6 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    StringTable::create();
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    ResManager::create();
    // Textures are made but never reach GL: the display is not active.
    TextureManager::create();

@@ -4,13 +4,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "console/console.h"
 #include "core/memStream.h"
+#include "core/stringTable.h"
 #include "declaredSize.h"
 #include "dgl/gBitmap.h"
 #include "platform/frameAllocator.h"
 
 inline void initBitmapFuzzing()
 {
+   if (!_StringTable)
+      StringTable::create();
+   Con::init();
+   // Readers report bad files on the console, whose in-memory log nothing
+   // reads or empties here: each input's messages would stay for the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    // The PNG code takes its memory from the frame allocator, as in the program.
    if (FrameAllocator::getSize() == 0)
       FrameAllocator::init(3 * 1024 * 1024);
