@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../bitmap/declaredSize.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/resManager.h"
@@ -52,6 +53,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
    StringTable::create();
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    ResManager::create();
    // Textures are made but never reach GL: the display is not active.
    TextureManager::create();
@@ -63,6 +67,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+   // Frames past the harness cap take most of a second each to decode and
+   // convert (see declaredSize.h); pictures the player refuses still go in.
+   if (fuzzLimits::theoraTooLarge(data, size, TheoraTexture::MaxPictureSize))
+      return 0;
    std::vector<uint8_t> copy(data, data + size);
    {
       TheoraTexture video;

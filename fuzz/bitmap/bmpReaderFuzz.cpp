@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   fuzzBitmapReader(data, size, &GBitmap::decodeBmp);
+   fuzzBitmapReader(data, size, &GBitmap::decodeBmp, fuzzLimits::bmpPixels);
    return 0;
 }

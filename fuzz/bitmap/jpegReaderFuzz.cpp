@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   fuzzBitmapReader(data, size, &GBitmap::decodeJpeg);
+   fuzzBitmapReader(data, size, &GBitmap::decodeJpeg, fuzzLimits::jpegPixels);
    return 0;
 }

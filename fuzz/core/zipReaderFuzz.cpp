@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (!_StringTable)
       StringTable::create();
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    Zip::ZipArchive::startUp();
    if (!std::getenv("PLX_FUZZ_VERBOSE"))
       std::freopen("/dev/null", "w", stdout);

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "../bitmap/declaredSize.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"
+#include "dgl/gBitmap.h"
 #include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "platform/frameAllocator.h"
@@ -18,6 +20,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (!_StringTable)
       StringTable::create();
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    if (FrameAllocator::getSize() == 0)
       FrameAllocator::init(3 * 1024 * 1024);
    // Sheets are kept as bitmaps; with the display inactive nothing reaches GL.
@@ -29,6 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+   // Sheets are PNG images; large ones only slow the run (see declaredSize.h).
+   const uint64_t sheetPixels = fuzzLimits::pngPixels(data, size);
+   if (sheetPixels > fuzzLimits::MaxDecodedPixels && sheetPixels <= GBitmap::MaxPixels)
+      return 0;
    std::vector<uint8_t> copy(data, data + size);
    MemStream stream(U32(copy.size()), copy.empty() ? nullptr : copy.data(), true, false);
    GFont* font = new GFont;

@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (FrameAllocator::getSize() == 0)
       FrameAllocator::init(3 * 1024 * 1024);
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    TextureManager::create();
    ResManager::create();
    // Fonts named by tags are cached on disk: keep them out of the way.

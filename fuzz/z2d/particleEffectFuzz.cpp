@@ -27,11 +27,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (FrameAllocator::getSize() == 0)
       FrameAllocator::init(3 * 1024 * 1024);
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    Sim::startUp();
    gScene = new z2dSceneGraph;
    gScene->addToSim();
    if (!std::getenv("PLX_FUZZ_VERBOSE"))
       std::freopen("/dev/null", "w", stdout);
+   // The first effect in a scene makes objects that live on for later ones;
+   // make them here, so that each input's object count is compared fairly.
+   z2dParticleEffect* first = new z2dParticleEffect;
+   first->addToSim();
+   gScene->addToScene(first, false);
+   first->deleteFromSim();
    return 0;
 }
 

@@ -27,6 +27,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    if (FrameAllocator::getSize() == 0)
       FrameAllocator::init(3 * 1024 * 1024);
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    Sim::startUp();
    if (!std::getenv("PLX_FUZZ_VERBOSE"))
       std::freopen("/dev/null", "w", stdout);

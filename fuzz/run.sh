@@ -1,0 +1,54 @@
+#!/bin/bash
+# Runs one fuzz target under the sanitizers with leak detection on, seeded
+# from fuzz/seeds/<target>/ (see fuzz/seeds/make.sh) and the matching real-tool
+# fixtures of tests/data. The corpus grows in $PLX_FUZZ_CORPUS/<target>
+# (default /tmp/fuzzcorpus), the log and any crash go to $PLX_FUZZ_LOGS
+# (default /tmp/fuzzlogs). Further arguments go to libFuzzer, for example
+#   fuzz/run.sh build-fuzz pngReaderFuzz -runs=10000000
+set -euo pipefail
+if [ $# -lt 2 ]; then
+   echo "usage: $0 <fuzz build folder> <target> [libFuzzer options...]" >&2
+   exit 2
+fi
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "$1" && pwd)"
+target="$2"
+shift 2
+corpus="${PLX_FUZZ_CORPUS:-/tmp/fuzzcorpus}/$target"
+logs="${PLX_FUZZ_LOGS:-/tmp/fuzzlogs}"
+mkdir -p "$corpus" "$logs/$target"
+
+fixtures() {
+   local data="$root/tests/data"
+   case "$target" in
+   jpegReaderFuzz) find "$data" -name '*.jpg' ;;
+   gifReaderFuzz) find "$data" -name '*.gif' ;;
+   pngReaderFuzz) find "$data" -name '*.png' ;;
+   bmpReaderFuzz) find "$data" -name '*.bmp' ;;
+   wavReaderFuzz) find "$data/audio" -name '*.wav' ;;
+   oggVorbisFuzz) find "$data/audio" -name '*.ogg' ;;
+   oggTheoraFuzz) find "$data/audio" -name '*.ogv' -o -name 'theora_only.ogg' ;;
+   zipReaderFuzz) find "$data" -name '*.zip' ;;
+   chunkFileFuzz) find "$data" -name '*.chunk' ;;
+   scriptCompileFuzz) find "$data/script" "$root/tests/script" -name '*.cs' ;;
+   sceneFileFuzz) find "$data/z2d" -maxdepth 1 -name 'scene*.bin' ;;
+   esac
+}
+
+# Seed an empty corpus; a corpus that has grown is kept for the next run.
+if [ -z "$(ls -A "$corpus")" ]; then
+   [ -d "$root/fuzz/seeds/$target" ] && cp "$root/fuzz/seeds/$target"/* "$corpus"/
+   fixtures | while read -r file; do
+      [ "$(stat -c %s "$file")" -le 65536 ] && cp "$file" "$corpus/fixture_$(basename "$file")"
+   done
+fi
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+lsan="suppressions=$root/scripts/lsan.supp"
+export LSAN_OPTIONS="$lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+log="$logs/$target/$(date -u +%Y%m%dT%H%M%S).log"
+echo "log: $log" >&2
+exec nice -n "${PLX_FUZZ_NICE:-15}" "$build/fuzz/$target" -print_final_stats=1 -close_fd_mask=1 -timeout=30 \
+   -artifact_prefix="$logs/$target/" "$@" "$corpus" >"$log" 2>&1
