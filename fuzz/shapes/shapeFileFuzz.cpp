@@ -8,29 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/console.h"
 #include "core/memStream.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
-#include "platform/frameAllocator.h"
+#include "shapeFuzzSetup.h"
 #include "shapes/tsShape.h"
-
-namespace
-{
-void setUp()
-{
-   StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   if (!std::getenv("PLX_FUZZ_VERBOSE"))
-      std::freopen("/dev/null", "w", stdout);
-   ResManager::create();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool ready = (setUp(), true);
+   static const bool ready = (shapeFuzzSetup(), true);
    (void)ready;
    if (size < 1)
       return 0;
