@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/memStream.h"
 #include "shapeFuzzSetup.h"
 #include "shapes/tsShape.h"
@@ -26,8 +28,17 @@ void setUp()
    std::string folder = std::getenv("PLX_FUZZ_SHAPES") ? std::getenv("PLX_FUZZ_SHAPES") : "";
    if (folder.empty())
    {
-      folder = __FILE__;
-      folder = folder.substr(0, folder.rfind('/')) + "/../../tests/data/shapes";
+      // __FILE__ is relative to the build folder, the parent of the target's folder.
+      std::string source = __FILE__;
+      if (source[0] != '/')
+      {
+         char exe[4096] = {};
+         const ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+         std::string at = length > 0 ? std::string(exe, std::size_t(length)) : ".";
+         at = at.substr(0, at.rfind('/'));
+         source = at.substr(0, at.rfind('/')) + "/" + source;
+      }
+      folder = source.substr(0, source.rfind('/')) + "/../../tests/data/shapes";
    }
    for (const char* name : {"keys.dts", "twins.dts", "base40.dts", "animated.dts"})
    {
