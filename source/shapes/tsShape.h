@@ -215,6 +215,10 @@ class TSShape : public ResourceInstance
    Vector<S32> mPreviousMerge;
    S32 mMergeBufferSize = 0;
 
+   /// Set once a shape constructor has imported all its sequence files into
+   /// this shape, so that later constructors of the same shape import nothing.
+   bool mSequencesConstructed = false;
+
    /// The version of the file being read; every assembly step consults it.
    static S32 smReadVersion;
    /// Details finer than this many are not loaded ($pref::TS::skipLoadDLs).
@@ -230,6 +234,17 @@ class TSShape : public ResourceInstance
    bool readFromStream(Stream& stream);
    /// The name of the file the error messages of the next read name.
    static void setReadName(const char* name);
+   static const char* getReadName();
+
+   /// Appends the nodes' key data, sequences and triggers of a sequence file
+   /// (".dsq"), its nodes matched to this shape's by name. False, with a
+   /// console error, when the file does not fit the shape or is damaged.
+   bool importSequences(Stream& stream);
+   /// Reads a stored name (a U32 length and its bytes, at most 255) and gives
+   /// the index of the equal name (any case); with addName a name not there
+   /// yet is appended. -1 for an empty name, a name not found, or a name that
+   /// cannot be read (too long or cut short: the stream's status says so).
+   S32 readNameIndex(Stream& stream, bool addName);
 
    /// Derives the trees, scale kind, alphas, polygon counts, merge offsets
    /// and translucency after a read or a sequence import.
@@ -266,6 +281,9 @@ class TSShape : public ResourceInstance
    bool assembleShape();
    bool fixupOldGroundFrames(S32 numNodes);
    bool validate(const std::vector<U8>& slotKinds);
+   /// Why a sequence's sets, key data, ground frames or triggers do not fit
+   /// the shape's tables and arrays, or null when they do.
+   const char* checkSequence(const ShapeSequence& seq) const;
    void initObjects();
    void computeAlphas();
    void computePolyCounts();
@@ -276,6 +294,8 @@ class TSShape : public ResourceInstance
    std::vector<U8> mMeshKinds;
 };
 
+/// Bytes between the stream's position and its end, or U32_MAX when it cannot tell.
+U32 shapeStreamBytesLeft(Stream& stream);
 /// The resource manager's create function for ".dts" files.
 ResourceInstance* constructTSShape(Stream& stream);
 /// Registers ".dts" with the resource manager.

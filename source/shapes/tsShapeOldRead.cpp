@@ -14,6 +14,8 @@ std::vector<S32> gFirstKeyframes;
 } // namespace
 
 void TSShapeOldRead::addFirstKeyframe(S32 first) { gFirstKeyframes.push_back(first); }
+void TSShapeOldRead::clearFirstKeyframes() { gFirstKeyframes.clear(); }
+const std::vector<S32>& TSShapeOldRead::getFirstKeyframes() { return gFirstKeyframes; }
 
 void TSShapeOldRead::convertSkins(TSShape& shape, S32 numMeshes, S32 numSkins, const std::vector<S32>& firstSkin,
                                   const std::vector<S32>& skinCount, std::vector<U8>& kinds)
@@ -275,41 +277,49 @@ bool TSShapeOldRead::readOldMesh(U32 kind)
 
 bool TSShapeOldRead::convertKeyframes(U32 sequenceIndex, S32 firstKeyframe)
 {
-   ShapeSequence& seq = mShape.sequences[sequenceIndex];
+   if (firstKeyframe < 0 || U64(firstKeyframe) * 3 + 3 > mKeyframeBase.size())
+      return fail("a sequence's first key frame is not in the key frame table");
+   const KeyArrays arrays = {reinterpret_cast<U8*>(mBuf16.data() + mTransformsAt16), mTransformCount,
+                             reinterpret_cast<U8*>(mBuf32.data() + mTransformsAt32), mTransformCount,
+                             reinterpret_cast<U8*>(mBuf32.data() + mObjectStatesAt), mObjectStateCount,
+                             reinterpret_cast<U8*>(mBuf32.data() + mDecalStatesAt),  mDecalStateCount};
+   const char* failure =
+       convertSequenceKeys(mShape.sequences[sequenceIndex], &mKeyframeBase[std::size_t(firstKeyframe) * 3], arrays);
+   return failure ? fail(failure) : true;
+}
+
+const char* TSShapeOldRead::convertSequenceKeys(ShapeSequence& seq, const S32* e, const KeyArrays& arrays)
+{
    BitSet192 objectSet = seq.visMatters;
    objectSet.unionWith(seq.frameMatters);
    objectSet.unionWith(seq.matFrameMatters);
    const U32 r = seq.rotationMatters.count(), o = objectSet.count(), c = seq.decalMatters.count();
    const S64 k = seq.numKeyframes;
-   if (k < 0 || firstKeyframe < 0 || U64(firstKeyframe) * 3 + 3 > mKeyframeBase.size())
-      return fail("a sequence's first key frame is not in the key frame table");
-   const S32* e = &mKeyframeBase[std::size_t(firstKeyframe) * 3];
+   if (k < 0)
+      return "a sequence has a negative key frame count";
    seq.baseRotation = seq.baseTranslation = (r && k) ? e[0] : 0;
    seq.baseObjectState = o ? e[1] : 0;
    seq.baseDecalState = c ? e[2] : 0;
 
    // Key frame by key frame into member by member, over the sequence's range.
-   auto transpose = [&](U8* data, std::size_t available, S64 base, U32 members, std::size_t entry)
+   auto transpose = [&](U8* data, U64 available, S64 base, U32 members, std::size_t entry)
    {
       const U64 count = U64(k) * members;
       if (!count)
          return true;
       if (base < 0 || U64(base) + count > available)
-         return fail("a sequence's key data run past the stored transforms or states");
+         return false;
       std::vector<U8> copy(data + base * entry, data + (base + count) * entry);
       for (U64 frame = 0; frame < U64(k); frame++)
          for (U32 m = 0; m < members; m++)
             std::memcpy(data + (base + m * k + frame) * entry, copy.data() + (frame * members + m) * entry, entry);
       return true;
    };
-   U8* rotations = reinterpret_cast<U8*>(mBuf16.data() + mTransformsAt16);
-   U8* translations = reinterpret_cast<U8*>(mBuf32.data() + mTransformsAt32);
-   U8* states = reinterpret_cast<U8*>(mBuf32.data() + mObjectStatesAt);
-   U8* decalStates = reinterpret_cast<U8*>(mBuf32.data() + mDecalStatesAt);
-   return transpose(rotations, mTransformCount, seq.baseRotation, r, 8) &&
-          transpose(translations, mTransformCount, seq.baseTranslation, r, 12) &&
-          transpose(states, mObjectStateCount, seq.baseObjectState, o, 12) &&
-          transpose(decalStates, mDecalStateCount, seq.baseDecalState, c, 4);
+   const bool ok = transpose(arrays.rotations, arrays.rotationCount, seq.baseRotation, r, 8) &&
+                   transpose(arrays.translations, arrays.translationCount, seq.baseTranslation, r, 12) &&
+                   transpose(arrays.objectStates, arrays.objectStateCount, seq.baseObjectState, o, 12) &&
+                   transpose(arrays.decalStates, arrays.decalStateCount, seq.baseDecalState, c, 4);
+   return ok ? nullptr : "a sequence's key data run past the stored transforms or states";
 }
 
 bool TSShapeOldRead::read()

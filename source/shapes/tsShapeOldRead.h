@@ -9,6 +9,7 @@
 
 class Stream;
 class TSShape;
+struct ShapeSequence;
 
 class TSShapeOldRead
 {
@@ -27,6 +28,25 @@ class TSShapeOldRead
 
    /// The sequence reader's first key frames (files before version 17).
    static void addFirstKeyframe(S32 first);
+   static void clearFirstKeyframes();
+   static const std::vector<S32>& getFirstKeyframes();
+
+   /// Where a sequence's key data lie: each array's start and entry count.
+   struct KeyArrays
+   {
+      U8* rotations;
+      U64 rotationCount;
+      U8* translations;
+      U64 translationCount;
+      U8* objectStates;
+      U64 objectStateCount;
+      U8* decalStates;
+      U64 decalStateCount;
+   };
+   /// Sets the sequence's bases from its key frame base entry (three words)
+   /// and turns its key data from key frame order into member order. Null,
+   /// or why the data cannot be converted.
+   static const char* convertSequenceKeys(ShapeSequence& seq, const S32* entry, const KeyArrays& arrays);
 
    /// Turns old-style skins into objects of their own (files before version 23).
    static void convertSkins(TSShape& shape, S32 numMeshes, S32 numSkins, const std::vector<S32>& firstSkin,

@@ -35,18 +35,18 @@ std::string gReadName;
 const char* readName() { return gReadName.empty() ? "shape stream" : gReadName.c_str(); }
 
 bool readU32(Stream& stream, U32& v) { return stream.read(&v); }
+} // namespace
 
-/// Bytes left in the stream, or U32_MAX when it cannot tell.
-U32 bytesLeft(Stream& stream)
+U32 shapeStreamBytesLeft(Stream& stream)
 {
    if (!stream.hasCapability(Stream::StreamPosition))
       return 0xFFFFFFFFu;
    const U32 size = stream.getStreamSize(), at = stream.getPosition();
    return size > at ? size - at : 0;
 }
-} // namespace
 
 void TSShape::setReadName(const char* name) { gReadName = name ? name : ""; }
+const char* TSShape::getReadName() { return readName(); }
 
 bool ShapeSequence::read(Stream& s, bool readNameIndex)
 {
@@ -187,7 +187,7 @@ bool TSShape::readFromStream(Stream& stream)
          Con::printError("Error: bad shape file.");
          return false;
       }
-      if (start16 > start8 || start8 > size32 || U64(size32) * 4 > bytesLeft(stream))
+      if (start16 > start8 || start8 > size32 || U64(size32) * 4 > shapeStreamBytesLeft(stream))
       {
          Con::printError("Error: bad shape file. (%s: the buffer sizes do not fit the file)", readName());
          return false;
@@ -201,7 +201,7 @@ bool TSShape::readFromStream(Stream& stream)
 
       U32 numSequences = 0;
       // A stored sequence takes well over 64 bytes.
-      if (!readU32(stream, numSequences) || U64(numSequences) * 64 > bytesLeft(stream))
+      if (!readU32(stream, numSequences) || U64(numSequences) * 64 > shapeStreamBytesLeft(stream))
       {
          Con::printError("Error: bad shape file. (%s: bad sequence count)", readName());
          return false;
@@ -633,43 +633,50 @@ bool TSShape::validate(const std::vector<U8>& kinds)
       }
    }
    for (const ShapeSequence& seq : sequences)
-   {
-      const S64 k = seq.numKeyframes;
-      if (k < 0 || !inIndex(seq.nameIndex, nameCount))
-         return bad("a sequence has a negative key frame count or a missing name");
-      const S64 rot = seq.rotationMatters.count(), trans = seq.translationMatters.count();
-      const S64 scale = seq.scaleMatters.count();
-      BitSet192 objectSets = seq.visMatters;
-      objectSets.unionWith(seq.frameMatters);
-      objectSets.unionWith(seq.matFrameMatters);
-      const S64 obj = objectSets.count(), dec = seq.decalMatters.count();
-      if (seq.rotationMatters.end() > nodeCount || seq.translationMatters.end() > nodeCount ||
-          seq.scaleMatters.end() > nodeCount || objectSets.end() > objectCount || seq.decalMatters.end() > decalCount ||
-          seq.iflMatters.end() > S64(iflMaterials.size()))
-         return bad("a sequence animates nodes, objects, decals or IFL materials the shape lacks");
-      if ((rot && !inRange(seq.baseRotation, rot * k, nodeRotations.size())) ||
-          (trans && !inRange(seq.baseTranslation, trans * k, nodeTranslations.size())) ||
-          (obj && !inRange(seq.baseObjectState, obj * k, objectStates.size())) ||
-          (dec && !inRange(seq.baseDecalState, dec * k, decalStates.size())))
-         return bad("a sequence's key data run past the shape's arrays");
-      if (scale)
-      {
-         S64 scaleSize = 0;
-         if (seq.flags & ShapeSequence::ArbitraryScale)
-            scaleSize = std::min(nodeArbitraryScaleRots.size(), nodeArbitraryScaleFactors.size());
-         else if (seq.flags & ShapeSequence::AlignedScale)
-            scaleSize = nodeAlignedScales.size();
-         else if (seq.flags & ShapeSequence::UniformScale)
-            scaleSize = nodeUniformScales.size();
-         if (!inRange(seq.baseScale, scale * k, scaleSize))
-            return bad("a sequence's scale keys run past the shape's arrays");
-      }
-      if (!inRange(seq.firstGroundFrame, seq.numGroundFrames,
-                   std::min(groundTranslations.size(), groundRotations.size())) ||
-          !inRange(seq.firstTrigger, seq.numTriggers, triggers.size()))
-         return bad("a sequence's ground frames or triggers run past the shape's arrays");
-   }
+      if (const char* why = checkSequence(seq))
+         return bad(why);
    return true;
+}
+
+const char* TSShape::checkSequence(const ShapeSequence& seq) const
+{
+   const S64 nodeCount = nodes.size(), objectCount = objects.size(), decalCount = decals.size();
+   const S64 nameCount = names.size();
+   const S64 k = seq.numKeyframes;
+   if (k < 0 || !inIndex(seq.nameIndex, nameCount))
+      return "a sequence has a negative key frame count or a missing name";
+   const S64 rot = seq.rotationMatters.count(), trans = seq.translationMatters.count();
+   const S64 scale = seq.scaleMatters.count();
+   BitSet192 objectSets = seq.visMatters;
+   objectSets.unionWith(seq.frameMatters);
+   objectSets.unionWith(seq.matFrameMatters);
+   const S64 obj = objectSets.count(), dec = seq.decalMatters.count();
+   if (seq.rotationMatters.end() > nodeCount || seq.translationMatters.end() > nodeCount ||
+       seq.scaleMatters.end() > nodeCount || objectSets.end() > objectCount || seq.decalMatters.end() > decalCount ||
+       seq.iflMatters.end() > S64(iflMaterials.size()))
+      return "a sequence animates nodes, objects, decals or IFL materials the shape lacks";
+   if ((rot && !inRange(seq.baseRotation, rot * k, nodeRotations.size())) ||
+       (trans && !inRange(seq.baseTranslation, trans * k, nodeTranslations.size())) ||
+       (obj && !inRange(seq.baseObjectState, obj * k, objectStates.size())) ||
+       (dec && !inRange(seq.baseDecalState, dec * k, decalStates.size())))
+      return "a sequence's key data run past the shape's arrays";
+   if (scale)
+   {
+      S64 scaleSize = 0;
+      if (seq.flags & ShapeSequence::ArbitraryScale)
+         scaleSize = std::min(nodeArbitraryScaleRots.size(), nodeArbitraryScaleFactors.size());
+      else if (seq.flags & ShapeSequence::AlignedScale)
+         scaleSize = nodeAlignedScales.size();
+      else if (seq.flags & ShapeSequence::UniformScale)
+         scaleSize = nodeUniformScales.size();
+      if (!inRange(seq.baseScale, scale * k, scaleSize))
+         return "a sequence's scale keys run past the shape's arrays";
+   }
+   if (!inRange(seq.firstGroundFrame, seq.numGroundFrames,
+                std::min(groundTranslations.size(), groundRotations.size())) ||
+       !inRange(seq.firstTrigger, seq.numTriggers, triggers.size()))
+      return "a sequence's ground frames or triggers run past the shape's arrays";
+   return nullptr;
 }
 
 ResourceInstance* constructTSShape(Stream& stream)

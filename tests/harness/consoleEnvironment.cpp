@@ -34,8 +34,9 @@ class ConsoleEnvironment : public ::testing::Environment
 
 bool installConsoleEnvironment()
 {
-   ::testing::AddGlobalTestEnvironment(new ConsoleEnvironment);
-   return true;
+   // Several test files of one executable may ask: one recorder records each line once.
+   static const bool installed = (::testing::AddGlobalTestEnvironment(new ConsoleEnvironment), true);
+   return installed;
 }
 
 std::vector<std::string>& consoleLines()

@@ -6,7 +6,7 @@
 
 namespace plxtest
 {
-/// Installs the environment; call once, from a static initialiser of the
+/// Installs the environment (once, however many test files ask), from a static initialiser of the
 /// test executable. Lines are recorded from then on.
 bool installConsoleEnvironment();
 

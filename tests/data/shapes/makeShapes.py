@@ -30,6 +30,15 @@ threads.dts    a three-node chain with two objects and sequences for thread
 collision.dts  collision detail levels "Collision-1" and "Collision-3" with
                well and badly named objects, and a visible mesh whose
                material has a detail map
+Sequence files and the shapes they are imported into (make_sequence_files):
+walk.dsq       nodes b and C (any case) turned and moved over two key frames,
+               two ground frames and a trigger; walk_v21.dsq and walk_v16.dsq
+               are the same animation in the older layouts (its twins), and
+               walk_reversed.dsq the same with the nodes listed C first
+dup.dsq        names node b twice: twins.dts has two nodes b, keys.dts one
+missing.dsq    names a node no shape has
+future.dsq     walk.dsq with the version word 25
+base40.dts     nodes a, b and c with 40 node rotations already
 """
 import math
 import os
@@ -291,5 +300,73 @@ def instance_shapes():
     save('collision.dts', sw.write_shape(collision_shape(), 24))
 
 
+def walk_file(version, reverse=False):
+    # the keys of node n (0: b, 1: C) at key frame f
+    key = lambda n, f: quat_z(math.radians(15 * (n + 1) * (f + 1)))
+    move = lambda n, f: (0.5 * n, 0.0, float(f))
+    if reverse:
+        # the same animation with the nodes listed C first
+        key0, move0 = key, move
+        key = lambda n, f: key0(1 - n, f)
+        move = lambda n, f: move0(1 - n, f)
+    ground = [(quat_z(math.radians(5)), (1.0, 0.0, 0.0)), (quat_z(math.radians(10)), (2.0, 0.0, 0.0))]
+    seq = {'nameText': 'walk', 'flags': 0x10, 'keyframes': 2, 'duration': 1.5, 'priority': 2,
+           'rotation': [0, 1], 'translation': [0, 1], 'numGround': 2, 'firstTrigger': 0, 'numTriggers': 1}
+    f = {'nodes': ['C', 'b'] if reverse else ['b', 'C'], 'sequences': [seq], 'triggers': [(3 | 0x80000000, 0.5)]}
+    if version >= 22:
+        f['rotations'] = [key(n, k) for n in range(2) for k in range(2)]
+        f['translations'] = [move(n, k) for n in range(2) for k in range(2)]
+        f['ground'] = ground
+    elif version >= 17:
+        # key frames numbered after the two nodes' default transforms, the
+        # ground frames kept with them
+        f['keys'] = [(key(n, k), move(n, k)) for n in range(2) for k in range(2)] + ground
+        seq['baseRotation'] = 2
+        seq['firstGround'] = 2 + 4
+    else:
+        # stored key frame by key frame, found through the key frame table
+        f['keys'] = [(key(n, k), move(n, k)) for k in range(2) for n in range(2)] + ground
+        f['keyframeTable'] = [(2, 0, 0), (4, 0, 0)]
+        seq['firstKeyframe'] = 0
+        seq['firstGround'] = 2 + 4
+    return f
+
+
+def one_key_file(nodes, name):
+    seq = {'nameText': name, 'keyframes': 1, 'duration': 1.0, 'rotation': [0, 1]}
+    return {'nodes': nodes, 'rotations': [quat_z(0.5), quat_z(1.0)], 'sequences': [seq]}
+
+
+def base40_shape():
+    shape = keys_shape(24)
+    shape['names'][3] = 'idle'
+    shape['nodeRotations'] = [quat_z(math.radians(i)) for i in range(40)]
+    shape['nodeTranslations'] = [(0.0, 0.0, float(i)) for i in range(40)]
+    shape['sequences'] = [{'name': 3, 'keyframes': 20, 'duration': 1.0, 'rotation': [0, 1], 'translation': [0, 1]}]
+    return shape
+
+
+def twins_shape():
+    shape = keys_shape(24)
+    shape['names'] = ['root', 'b']
+    shape['nodes'] = [(0, -1), (1, 0), (1, 0)]
+    shape['nodeRotations'] = shape['nodeTranslations'] = []
+    shape['sequences'] = []
+    return shape
+
+
+def make_sequence_files():
+    save('walk.dsq', sw.write_sequence_file(walk_file(24), 24))
+    save('walk_v21.dsq', sw.write_sequence_file(walk_file(21), 21))
+    save('walk_v16.dsq', sw.write_sequence_file(walk_file(16), 16))
+    save('walk_reversed.dsq', sw.write_sequence_file(walk_file(24, reverse=True), 24))
+    save('dup.dsq', sw.write_sequence_file(one_key_file(['b', 'b'], 'twist'), 24))
+    save('missing.dsq', sw.write_sequence_file(one_key_file(['a', 'ghost'], 'look'), 24))
+    save('future.dsq', sw.write_sequence_file(walk_file(24), 25))
+    save('base40.dts', sw.write_shape(base40_shape(), 24))
+    save('twins.dts', sw.write_shape(twins_shape(), 24))
+
+
 if __name__ == '__main__':
     main()
+    make_sequence_files()

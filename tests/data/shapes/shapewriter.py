@@ -451,3 +451,46 @@ def write_old_shape(shape, version, exporter=0):
     if skins:
         out += p('I', 0) + b''.join(p('i', f) for f in shape['skinDetails'][0])
     return out
+
+
+def write_sequence_file(seqfile, version):
+    """A sequence file (".dsq"): the nodes by name, the key data, the named
+    sequences (stored form without a name index) and the triggers. The dict:
+    nodes (names), objectCount, keyframeTable (before 17: (transform, object
+    state, decal state) per key frame), keys ((rotation, translation) pairs
+    before 22), rotations, translations, uniformScales, alignedScales,
+    arbitraryScales ((rotation, factors) pairs), ground ((rotation,
+    translation) pairs), sequences (each with 'nameText'), triggers."""
+    p = lambda fmt, *v: struct.pack('<' + fmt, *v)
+    name = lambda text: p('I', len(text.encode())) + text.encode()
+    out = p('I', version)
+    out += p('I', len(seqfile['nodes'])) + b''.join(name(n) for n in seqfile['nodes'])
+    out += p('II', 0, seqfile.get('objectCount', 0))
+    if version < 17:
+        table = seqfile.get('keyframeTable', [])
+        out += p('I', len(table)) + b''.join(p('3i', *e) for e in table)
+    if version < 22:
+        keys = seqfile.get('keys', [])
+        out += p('I', len(keys)) + b''.join(p('4h', *quat(q)) + p('3f', *t) for q, t in keys)
+    else:
+        rots, trans = seqfile.get('rotations', []), seqfile.get('translations', [])
+        out += p('I', len(rots)) + b''.join(p('4h', *quat(q)) for q in rots)
+        out += p('I', len(trans)) + b''.join(p('3f', *t) for t in trans)
+        uniform = seqfile.get('uniformScales', [])
+        out += p('I', len(uniform)) + b''.join(p('f', s) for s in uniform)
+        aligned = seqfile.get('alignedScales', [])
+        out += p('I', len(aligned)) + b''.join(p('3f', *s) for s in aligned)
+        arbitrary = seqfile.get('arbitraryScales', [])
+        out += p('I', len(arbitrary)) + b''.join(p('4h', *quat(q)) for q, f in arbitrary)
+        out += b''.join(p('3f', *f) for q, f in arbitrary)
+        ground = seqfile.get('ground', [])
+        out += p('I', len(ground)) + b''.join(p('3f', *t) for q, t in ground)
+        out += b''.join(p('4h', *quat(q)) for q, t in ground)
+    seqs = seqfile.get('sequences', [])
+    out += p('II', 0, len(seqs))
+    for seq in seqs:
+        out += name(seq['nameText']) + write_sequence(seq, version, with_name=False)
+    if version >= 9:
+        triggers = seqfile.get('triggers', [])
+        out += p('I', len(triggers)) + b''.join(p('If', *t) for t in triggers)
+    return out
