@@ -643,18 +643,25 @@ void z2dShape3D::renderObject(const RectF& viewPort, const RectF& viewIntersecti
       PROFILE_SCOPE(Z2D_z2dShape3D_renderObject);
       z2dQuadBatch::flushPending();
       MaskShader::getInstance()->unbindProgram();
+      // The shape's drawing sets textures, blending, tests and arrays of its
+      // own; the scene's state cache must find GL as it left it.
+      glPushAttrib(GL_ALL_ATTRIB_BITS);
+      glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
       const RectI previousViewport = dgl::currentViewport();
       applyWindowViewport(previousViewport);
 
       // Every depth in the rectangle becomes that of the plane z = 0, so the
-      // shape is hidden only by itself.
+      // shape is hidden only by itself. The scene's alpha test would drop
+      // the quad's fragments and leave older depths behind.
       glMatrixMode(GL_PROJECTION);
       glPushMatrix();
       glLoadIdentity();
       glMatrixMode(GL_MODELVIEW);
       glPushMatrix();
       glLoadIdentity();
+      glDisable(GL_ALPHA_TEST);
       glEnable(GL_DEPTH_TEST);
+      glDepthMask(GL_TRUE);
       glDepthFunc(GL_ALWAYS);
       glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
       glBegin(GL_QUADS);
@@ -684,24 +691,18 @@ void z2dShape3D::renderObject(const RectF& viewPort, const RectF& viewIntersecti
                    -(shape->center.z + mOffset.z / size.y));
 
       glDepthFunc(GL_LEQUAL);
-      // The shape's drawing sets textures, blending and arrays of its own;
-      // the scene's state cache must find GL as it left it.
-      glPushAttrib(GL_ALL_ATTRIB_BITS);
-      glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
       mShapeInstance->selectDetailLevel(mDetailLevel, mIntraDetailLevel);
       mShapeInstance->setFadeAlpha(getBlendColour().alpha);
       mShapeInstance->renderCurrent();
-      glPopClientAttrib();
-      glPopAttrib();
 
-      glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
       glMatrixMode(GL_PROJECTION);
       glPopMatrix();
       glMatrixMode(GL_MODELVIEW);
       glPopMatrix();
-      glDisable(GL_DEPTH_TEST);
+      // Depth test, scissor and texture environment return to the scene's.
+      glPopClientAttrib();
+      glPopAttrib();
       dgl::applyViewport(previousViewport);
-      glDisable(GL_SCISSOR_TEST);
    }
    Parent::renderObject(viewPort, viewIntersection);
 }
