@@ -1,7 +1,7 @@
 // The 3D shape object drawn through a scene window on a real GL context, with
 // pixel probes: the shape fills the object's rectangle and nothing outside
 // it, its 3D rotation shows, the window's edge cuts it off, the "D3D" display
-// device draws no 3D, and sprites drawn after it keep their look.
+// device draws no 3D.
 #include <gtest/gtest.h>
 
 #include <string>
