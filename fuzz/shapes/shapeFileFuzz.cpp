@@ -4,34 +4,15 @@
 // that reads is set up again, its IFL files looked for and its skinned meshes
 // rebuilt. Seeds: tests/data/shapes/*.dts with a leading 0 byte.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "console/console.h"
 #include "core/memStream.h"
-#include "core/resManager.h"
-#include "core/stringTable.h"
-#include "platform/frameAllocator.h"
+#include "shapeFuzzSetup.h"
 #include "shapes/tsShape.h"
-
-namespace
-{
-void setUp()
-{
-   StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   if (!std::getenv("PLX_FUZZ_VERBOSE"))
-      std::freopen("/dev/null", "w", stdout);
-   ResManager::create();
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-   static const bool ready = (setUp(), true);
-   (void)ready;
+   shapeFuzzSetup();
    if (size < 1)
       return 0;
    TSShape::smNumSkipLoadDetails = data[0] & 3;

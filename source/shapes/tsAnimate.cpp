@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "shapes/tsShapeInstance.h"
 
@@ -440,7 +441,10 @@ void TSShapeInstance::animateObjectValues(S32 subShape, ObjectValue value)
    {
       if (!isFree(decided, i))
          continue;
-      const ShapeObjectState& state = mShape->objectStates[i];
+      // A file may store fewer default states than objects: those objects
+      // show fully, on their first frames.
+      const ShapeObjectState state =
+          U32(i) < mShape->objectStates.size() ? mShape->objectStates[i] : ShapeObjectState{1.0f, 0, 0};
       MeshObjectInstance& object = mMeshObjects[i];
       if (value == ObjectValue::Visibility)
          object.visible = state.vis;
@@ -510,7 +514,7 @@ void TSShapeInstance::animateIflFrames()
          const F32* offTimes = &mShape->iflFrameOffTimes[firstTime];
          const F32 last = offTimes[frames - 1];
          if (last > 0.0f && time > last)
-            time -= last * F32(S64(time / last));
+            time -= last * std::trunc(time / last);
          S32 frame = frames - 1;
          for (S32 k = 0; k < frames - 1; k++)
             if (time <= offTimes[k])

@@ -42,7 +42,7 @@ struct NodeAnimationScratch
    void growScales(U32 scaleKind, U32 count);
 };
 
-class TSShapeInstance
+class TSShapeInstance final
 {
  public:
    /// Work the next animation of a sub-shape must do.
@@ -165,7 +165,7 @@ class TSShapeInstance
    /// An instance of a shape the caller keeps alive (no resource lock).
    TSShapeInstance(TSShape* shape, bool loadMaterials);
    /// Removes every thread (last first), deletes an owned material list and
-   /// releases the resource. Not virtual: instances are not derived from.
+   /// releases the resource. Not virtual: nothing derives from an instance.
    ~TSShapeInstance();
    TSShapeInstance(const TSShapeInstance&) = delete;
    TSShapeInstance& operator=(const TSShapeInstance&) = delete;

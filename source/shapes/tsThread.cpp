@@ -314,7 +314,14 @@ void TSSequenceThread::pickKeyframes(F32 position)
       keyPos = keyPos > 1.0f ? 1.0f : 0.0f;
 }
 
-void TSSequenceThread::advanceByTime(F32 seconds) { advancePosition(timeScale * seconds / duration()); }
+void TSSequenceThread::advanceByTime(F32 seconds)
+{
+   // A sequence (or cross-fade) without length has nowhere to move; dividing
+   // by its zero length would leave the position not a number for good.
+   const F32 length = duration();
+   if (length > 0.0f)
+      advancePosition(timeScale * seconds / length);
+}
 
 void TSSequenceThread::advancePosition(F32 delta)
 {

@@ -12,7 +12,7 @@ skinned.dts    a two-bone skinned mesh of four vertices
 sorted.dts     a translucent sorted mesh of two clusters
 keys.dts       three nodes and a two-key sequence turning all three
 keys_v15.dts   the same in version 15, whose key data lie key frame by key frame
-anim.ifl       the IFL file of animated.dts
+anim.ifl       the IFL file of animated.dts and threads.dts
 detailed.dts   the cube in white with a mid-grey detail map and a billboard
                detail of four images around and the two poles
 Textures, made with ImageMagick:
@@ -20,6 +20,16 @@ Textures, made with ImageMagick:
         -append +repage -define png:color-type=2 cubeTex.png
     convert -size 8x8 xc:white -define png:color-type=2 plainWhite.png
     convert -size 8x8 'xc:rgb(128,128,128)' -define png:color-type=2 midGrey.png
+
+The instance fixtures (instance_shapes() below):
+threads.dts    a three-node chain with two objects and sequences for thread
+               tests: "swing" (cyclic, priority 5), "raise" (two nodes,
+               priority 1), "nod" (blend), "grow" (uniform scale), "stretch"
+               (aligned scale), "blink" (visibility, frames, IFL) and "ring"
+               (cyclic, ten keys, five triggers)
+collision.dts  collision detail levels "Collision-1" and "Collision-3" with
+               well and badly named objects, and a visible mesh whose
+               material has a detail map
 """
 import math
 import os
@@ -205,6 +215,80 @@ def main():
     save('sorted.dts', sw.write_shape(sorted_shape(), 24))
     with open(os.path.join(HERE, 'anim.ifl'), 'w') as f:
         f.write('frame0.png\t2\n  frame1.png 0\n   \nframe2\n')
+    instance_shapes()
+
+
+def quat_x(angle):
+    return (math.sin(angle / 2), 0.0, 0.0, math.cos(angle / 2))
+
+
+def threads_shape():
+    d = math.radians
+    names = ['root', 'arm', 'tip', 'flag', 'lamp', 'detail64', 'swing', 'raise', 'nod', 'grow', 'stretch',
+             'blink', 'ring', 'anim.ifl']
+    rots = ([quat_z(d(a)) for a in (0, 90, 180, 270)] +             # swing: arm          0-3
+            [quat_x(d(a)) for a in (0, 30, 60)] +                   # raise: arm          4-6
+            [quat_z(d(a)) for a in (10, 20, 30)] +                  # raise: tip          7-9
+            [quat_x(d(a)) for a in (0, 90)] +                       # nod: tip            10-11
+            [quat_z(d(36 * i)) for i in range(10)])                 # ring: root          12-21
+    moves = [(1.0, 0.0, 2.0), (1.0, 1.0, 2.0), (1.0, 2.0, 2.0),     # raise: tip          0-2
+             (0.0, 0.0, 0.0), (0.0, 0.0, 2.0)]                      # nod: tip            3-4
+    seqs = [
+        {'name': 6, 'flags': 0x10, 'keyframes': 4, 'duration': 2.0, 'priority': 5, 'rotation': [1],
+         'baseRotation': 0},
+        {'name': 7, 'keyframes': 3, 'duration': 1.5, 'priority': 1, 'rotation': [1, 2], 'translation': [2],
+         'baseRotation': 4, 'baseTranslation': 0},
+        {'name': 8, 'flags': 0x8, 'keyframes': 2, 'duration': 1.0, 'rotation': [2], 'translation': [2],
+         'baseRotation': 10, 'baseTranslation': 3},
+        {'name': 9, 'flags': 0x1, 'keyframes': 2, 'duration': 1.0, 'scale': [1], 'baseScale': 0},
+        {'name': 10, 'flags': 0x2, 'keyframes': 2, 'duration': 1.0, 'scale': [2], 'baseScale': 0},
+        {'name': 11, 'keyframes': 2, 'duration': 1.0, 'vis': [0, 1], 'frame': [1], 'matFrame': [1], 'ifl': [0],
+         'baseObjectState': 2},
+        {'name': 12, 'flags': 0x30, 'keyframes': 10, 'duration': 1.0, 'rotation': [0], 'baseRotation': 12,
+         'firstTrigger': 0, 'numTriggers': 5},
+    ]
+    return {
+        'names': names,
+        'nodes': [(0, -1), (1, 0), (2, 1)],
+        'objects': [(3, 0, 0, 1), (4, 0, 0, 2)],
+        'subshapes': [(0, 0, 0, 3, 2, 0)],
+        'defaults': [((0, 0, 0, 1), (0, 0, 0)), ((0, 0, 0, 1), (0, 0, 1)), ((0, 0, 0, 1), (1, 0, 0))],
+        'objectStates': [(1.0, 0, 0), (0.75, 1, 2),                 # defaults of flag and lamp
+                         (1.0, 0, 0), (0.0, 0, 0),                  # blink: flag, key frames 0 and 1
+                         (1.0, 0, 1), (0.5, 2, 3)],                 # blink: lamp
+        'details': [(5, 0, 0, 64.0)],
+        'meshes': [],
+        'nodeRotations': rots,
+        'nodeTranslations': moves,
+        'uniformScales': [1.0, 3.0],
+        'alignedScales': [(1.0, 1.0, 1.0), (2.0, 3.0, 4.0)],
+        # state bits 1, 2 (backwards the opposite), 1 cleared, 4, 8
+        'triggers': [(0x1 | 0x80000000, 0.05), (0x2 | 0x80000000 | 0x40000000, 0.5), (0x1, 0.7),
+                     (0x4 | 0x80000000, 0.9), (0x8 | 0x80000000, 0.95)],
+        'sequences': seqs,
+        'ifl': [(13, 0)],
+        'materials': [{'name': 'anim.ifl', 'flags': 0x8000000}],
+    }
+
+
+def collision_shape():
+    shape = cube_shape()
+    shape['names'] = ['root', 'body', 'ColBox', 'losRay', 'wrongName', 'xyzzy', 'detail32', 'Collision-1',
+                      'Collision-3']
+    # body: its cube mesh; the collision objects: null meshes (only names and counts matter)
+    shape['objects'] = [(1, 1, 0, 0), (2, 2, 1, 0), (3, 2, 3, 0), (4, 2, 5, 0), (5, 1, 7, 0)]
+    shape['subshapes'] = [(0, 0, 0, 1, 1, 0), (1, 1, 0, 0, 4, 0)]
+    shape['objectStates'] = [(1.0, 0, 0)] * 5
+    shape['details'] = [(6, 0, 0, 32.0), (7, 1, 0, -1.0), (8, 1, 1, -1.0)]
+    shape['meshes'] = shape['meshes'][:1] + [{'kind': 4}] * 7
+    shape['materials'] = [{'name': 'cubeTex', 'flags': 0x3, 'detail': 1},
+                          {'name': 'cubeDetail', 'flags': 0x3 | 0x20000000}]
+    return shape
+
+
+def instance_shapes():
+    save('threads.dts', sw.write_shape(threads_shape(), 24))
+    save('collision.dts', sw.write_shape(collision_shape(), 24))
 
 
 if __name__ == '__main__':
