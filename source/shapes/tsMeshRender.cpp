@@ -250,7 +250,7 @@ struct BillboardScope
 
 void lockArrays(S32 count, bool& locked)
 {
-   locked = useLockArrays() && count > 0;
+   locked = rs().lockArrays && count > 0;
    if (locked)
       glLockArraysEXT(0, count);
 }
@@ -342,6 +342,7 @@ void TSMeshRender::setupMaterials()
    s.instanceFade = s.fadeValue;
    s.objectFading = false;
    s.materialChanges = 0;
+   s.lockArrays = useLockArrays();
 
    const S32 d = s.detailMapUnit;
    if (s.detailMapMethod == DetailMapSinglePass)
@@ -369,7 +370,11 @@ void TSMeshRender::setupMaterials()
       glEnable(GL_TEXTURE_2D);
       modulateDoubled(GL_TEXTURE);
 
+      // A unit whose texturing is off passes its input through untouched, so
+      // this one carries a texture (the base texture, unused by its combiner)
+      // or the fade and the lighting would never arrive.
       selectUnit(d + 2);
+      glEnable(GL_TEXTURE_2D);
       modulateByPrimary();
    }
    if (detailMapOnUnit())
@@ -420,6 +425,7 @@ void TSMeshRender::resetMaterials()
          glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 1.0f);
          selectUnit(d + 2);
          glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+         glDisable(GL_TEXTURE_2D);
          selectUnit(d);
       }
       glTexEnvf(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 1.0f);
@@ -477,7 +483,14 @@ void TSMeshRender::setMaterial(U32 word, TSMaterialList* materials)
    s.materialWord = word;
 
    const bool known = materials && index < materials->getMaterialCount();
-   glBindTexture(GL_TEXTURE_2D, known ? materials->getMaterial(index).glTextureName() : 0);
+   const U32 texture = known ? materials->getMaterial(index).glTextureName() : 0;
+   glBindTexture(GL_TEXTURE_2D, texture);
+   if (s.detailMapMethod == DetailMapFaded)
+   {
+      selectUnit(s.baseTextureUnit + 1);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      selectUnit(s.baseTextureUnit);
+   }
 
    if (changed)
    {
@@ -502,16 +515,10 @@ void TSMeshRender::setMaterial(U32 word, TSMaterialList* materials)
       }
       if (changed & TSMaterialList::SelfIlluminating)
       {
+         // With the faded detail map the lighting unit keeps multiplying by
+         // the primary colour: unlit, that is the plain colour with the fade,
+         // while plain modulation there would multiply by its texture again.
          const bool selfLit = (flags & TSMaterialList::SelfIlluminating) != 0;
-         if (s.detailMapMethod == DetailMapFaded)
-         {
-            selectUnit(s.baseTextureUnit + 1);
-            if (selfLit)
-               glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-            else
-               modulateByPrimary();
-            selectUnit(s.baseTextureUnit);
-         }
          if (!selfLit && s.lightingWasOn)
             glEnable(GL_LIGHTING);
          else
@@ -691,6 +698,7 @@ void TSMeshRender::setupDetailMapPass()
 {
    ShapeRenderState& s = rs();
    s.textureScale = 1.0f;
+   s.lockArrays = useLockArrays();
    glEnable(GL_TEXTURE_2D);
    glEnable(GL_BLEND);
    glEnable(GL_CULL_FACE);

@@ -50,6 +50,9 @@ struct ShapeRenderState
    F32 detailMapFade = 1.0f;
    S32 environmentMapMethod = NoEnvironmentMap;
    S32 fogMethod = NoFog;
+   /// Told of every detail level an instance starts to draw, with the fade it
+   /// draws at (tools and tests watching cross-fades); none by default.
+   void (*detailDrawn)(S32 detail, F32 intraDetail, F32 fade) = nullptr;
    /// A scale applied to billboard meshes after they face the viewer.
    bool hasBillboardScale = false;
    Point3F billboardScale = Point3F(1, 1, 1);
@@ -65,6 +68,8 @@ struct ShapeRenderState
    F32 spareFactor = 1.0f;
    F32 instanceFade = 1.0f;
    F32 alpha = 1.0f;
+   /// Whether meshes lock their arrays (decided once per detail level).
+   bool lockArrays = false;
    /// Material changes since the last material set-up (diagnostics and tests).
    U32 materialChanges = 0;
 

@@ -215,6 +215,8 @@ void TSShapeInstance::setRenderStatics(S32 detail, F32 intraDetail)
    s.intraDetail = intraDetail;
    s.fading = mAlphaAlways;
    s.fadeValue = mAlphaAlways ? mAlphaAlwaysValue : 1.0f;
+   if (s.detailDrawn)
+      s.detailDrawn(detail, intraDetail, s.fadeValue);
 
    const size_t merge = size_t(std::max(mShape->mMergeBufferSize, 0));
    if (s.mergeVerts.size() < merge)
@@ -265,7 +267,8 @@ GBitmap* TSShapeInstance::snapshot(U32 width, U32 height, bool mip, MatrixF& cam
 
    GLfloat clearColour[4];
    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-   glViewport(window.width / 2 - sw / 2, window.height / 2 - sh / 2, sw, sh);
+   const S32 left = window.width / 2 - sw / 2, bottom = window.height / 2 - sh / 2;
+   dgl::applyViewport(RectI(left, window.height - bottom - sh, sw, sh));
    const F32 r = mShape->radius;
    glMatrixMode(GL_PROJECTION);
    glLoadIdentity();
@@ -291,8 +294,7 @@ GBitmap* TSShapeInstance::snapshot(U32 width, U32 height, bool mip, MatrixF& cam
       renderDetail(mCurrentDetailLevel, mCurrentIntraDetailLevel);
       GBitmap* bmp = new GBitmap(U32(sw), U32(sh), false, GBitmap::RGB);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
-      glReadPixels(window.width / 2 - sw / 2, window.height / 2 - sh / 2, sw, sh, GL_RGB, GL_UNSIGNED_BYTE,
-                   bmp->getBits());
+      glReadPixels(left, bottom, sw, sh, GL_RGB, GL_UNSIGNED_BYTE, bmp->getBits());
       return bmp;
    };
    GBitmap* overBlack = take(0.0f);

@@ -13,23 +13,15 @@ using namespace tstest;
 
 namespace
 {
-/// Records the detail levels drawn and the fade each was drawn with.
-class RecordingInstance : public TSShapeInstance
+/// The detail levels drawn and the fade each was drawn with.
+struct Drawn
 {
- public:
-   using TSShapeInstance::TSShapeInstance;
-   struct Call
-   {
-      S32 detail;
-      F32 intraDetail;
-      F32 fade;
-   };
-   std::vector<Call> calls;
-   void renderDetail(S32 detail, F32 intraDetail) override
-   {
-      calls.push_back({detail, intraDetail, mAlphaAlways ? mAlphaAlwaysValue : 1.0f});
-   }
+   S32 detail;
+   F32 intraDetail;
+   F32 fade;
 };
+std::vector<Drawn> gDrawn;
+void recordDrawn(S32 detail, F32 intraDetail, F32 fade) { gDrawn.push_back({detail, intraDetail, fade}); }
 
 /// A camera below the origin looking up: screen right is x, up is -y.
 MatrixF fromBelow()
@@ -57,7 +49,7 @@ TEST_F(TSRenderInstanceTest, CrossFadesDrawTheNextLevelUnderTheCurrent)
    Resource<TSShape> shape = loadShape("cube.dts");
    ASSERT_FALSE(shape.isNull());
    ASSERT_EQ(shape->details.size(), 2u);
-   using Calls = std::vector<RecordingInstance::Call>;
+   using Calls = std::vector<Drawn>;
    struct Case
    {
       const char* what;
@@ -78,6 +70,14 @@ TEST_F(TSRenderInstanceTest, CrossFadesDrawTheNextLevelUnderTheCurrent)
         {{1, 0.0f, 1.0f / 6.0f}, {0, 0.2f, 0.5f}}},
        {"fading the current level out", 0, 0.05f, 0.15f, 0.1f, 8.0f, 1.0f, {{1, 0.0f, 1.0f}, {0, 0.05f, 0.5f}}},
        {"fading out under an instance fade", 0, 0.05f, 0.15f, 0.1f, 8.0f, 0.5f, {{1, 0.0f, 0.5f}, {0, 0.05f, 0.25f}}},
+       {"the end of a fade range of length 0: the current level is gone",
+        0,
+        0.0f,
+        0.0f,
+        0.0f,
+        8.0f,
+        1.0f,
+        {{1, 0.0f, 1.0f}, {0, 0.0f, 0.0f}}},
        {"a next level of size 0 is not drawn", 0, 0.05f, 0.15f, 0.1f, 0.0f, 0.5f, {{0, 0.05f, 0.25f}}},
        {"the last level has no next level", 1, 0.05f, 0.15f, 0.1f, 8.0f, 1.0f, {{1, 0.05f, 0.5f}}},
        {"detail -1 draws nothing", -1, 1.0f, 0.0f, 0.0f, 8.0f, 1.0f, {}},
@@ -85,20 +85,24 @@ TEST_F(TSRenderInstanceTest, CrossFadesDrawTheNextLevelUnderTheCurrent)
    for (const Case& c : cases)
    {
       SCOPED_TRACE(c.what);
-      RecordingInstance instance(shape, false);
+      TSShapeInstance instance(shape, false);
+      gDrawn.clear();
+      gShapeRenderState.detailDrawn = recordDrawn;
       const S32 d = std::max(c.detail, 0);
       shape->alphaIn[d] = c.alphaIn;
       shape->alphaOut[d] = c.alphaOut;
       shape->details[1].size = c.nextSize;
       instance.selectDetailLevel(c.detail, c.intraDetail);
       instance.setFadeAlpha(c.fade);
+      lookAt(true);
       instance.renderCurrent();
-      ASSERT_EQ(instance.calls.size(), c.expected.size());
+      gShapeRenderState.detailDrawn = nullptr;
+      ASSERT_EQ(gDrawn.size(), c.expected.size());
       for (size_t k = 0; k < c.expected.size(); k++)
       {
-         EXPECT_EQ(instance.calls[k].detail, c.expected[k].detail) << k;
-         EXPECT_FLOAT_EQ(instance.calls[k].intraDetail, c.expected[k].intraDetail) << k;
-         EXPECT_NEAR(instance.calls[k].fade, c.expected[k].fade, 1e-5f) << k;
+         EXPECT_EQ(gDrawn[k].detail, c.expected[k].detail) << k;
+         EXPECT_FLOAT_EQ(gDrawn[k].intraDetail, c.expected[k].intraDetail) << k;
+         EXPECT_NEAR(gDrawn[k].fade, c.expected[k].fade, 1e-5f) << k;
       }
       EXPECT_NEAR(instance.mAlphaAlwaysValue, c.fade, 1e-6f) << "the fade comes back";
       EXPECT_EQ(GLMetrics::bucket, 0);
@@ -147,7 +151,11 @@ TEST_F(TSRenderInstanceTest, EachTexturingMethodTheDriverOffersDrawsTheDetailMap
          continue; // the driver itself lacks what the case needs
       clearTo({0, 0, 0, 255});
       lookFrom(fromBelow());
+      while (glGetError() != GL_NO_ERROR)
+      {
+      }
       instance.renderDetail(c.detail, c.intraDetail);
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
       EXPECT_EQ(gShapeRenderState.detailMapMethod, c.method);
       EXPECT_TRUE(near(atScene(0.0f, 0.0f), {c.value, c.value, c.value, 255}, 4));
       EXPECT_FALSE(glIsEnabled(GL_BLEND));
@@ -187,6 +195,26 @@ TEST_F(TSRenderInstanceTest, ObjectsDrawAtTheirNodesFadedByTheirVisibility)
       EXPECT_TRUE(near(atScene(-0.5f, 0.0f), {0, 0, 0, 255})) << "moved with its node";
       EXPECT_FALSE(gShapeRenderState.objectFading);
    }
+}
+
+TEST_F(TSRenderInstanceTest, AnimatedMaterialSlotsShowTheirCurrentFrame)
+{
+   Resource<TSShape> shape = loadShape("animated.dts");
+   ASSERT_FALSE(shape.isNull());
+   testing::internal::CaptureStdout(); // the frames have no image files
+   TSShapeInstance instance(shape, true);
+   ASSERT_EQ(instance.mIflMaterialInstances.size(), 1u);
+   const U32 slot = U32(instance.mIflMaterialInstances[0].iflMaterial->materialSlot);
+   for (const S32 frame : {1, 2, 0})
+   {
+      SCOPED_TRACE(frame);
+      instance.mIflMaterialInstances[0].frame = frame;
+      lookFrom(fromBelow());
+      instance.renderDetail(0, 1.0f);
+      EXPECT_STREQ(instance.getMaterialList()->getMaterialName(slot),
+                   (std::string("frame") + std::to_string(frame)).c_str());
+   }
+   testing::internal::GetCapturedStdout();
 }
 
 TEST_F(TSRenderInstanceTest, SnapshotsKeepTheShapeAndItsCoverage)

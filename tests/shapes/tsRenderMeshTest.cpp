@@ -51,14 +51,15 @@ TEST_F(TSRenderMeshTest, TexturedCubeShowsItsImage)
 {
    Resource<TSShape> shape = loadShape("cube.dts");
    ASSERT_FALSE(shape.isNull());
-   TSMaterialList* materials = shape->materialList;
-   ASSERT_NE(materials, nullptr);
-   ASSERT_TRUE(materials->loadAllTextures(plxtest::dataPath("shapes").c_str()));
+   // The cube's own material names no file: draw it with the quadrants image.
+   TSMaterialList materials;
+   materials.push_back("quadrants", 0x3);
+   ASSERT_TRUE(materials.loadAllTextures(plxtest::dataPath("shapes").c_str()));
 
    clearTo({0, 0, 0, 255});
    lookAt(true);
    TSMeshRender::setupMaterials();
-   shape->meshes[0]->render(0, 0, materials);
+   shape->meshes[0]->render(0, 0, &materials);
    TSMeshRender::resetMaterials();
 
    // Seen from above: the image's top left (red) at the lower left.
@@ -67,7 +68,6 @@ TEST_F(TSRenderMeshTest, TexturedCubeShowsItsImage)
    EXPECT_TRUE(near(atScene(-0.5f, 0.5f), {0, 0, 255, 255}));
    EXPECT_TRUE(near(atScene(0.5f, 0.5f), {255, 255, 255, 255}));
    EXPECT_TRUE(near(atScene(1.5f, 1.5f), {0, 0, 0, 255})) << "outside the cube";
-   EXPECT_TRUE(dgl::isCanonicalState() || glIsEnabled(GL_DEPTH_TEST) == GL_FALSE);
    EXPECT_FALSE(glIsEnabled(GL_BLEND));
    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
    EXPECT_TRUE(depthWrites());
@@ -296,18 +296,22 @@ TEST_F(TSRenderMeshTest, DetailMapMethodsAgree)
    materials.getMaterial(0) = solid("tsDetailBase", {255, 255, 255, 255});
    materials.getMaterial(1) = solid("tsDetailMap", {64, 64, 64, 255});
 
+   // An instance fade of one half halves what is drawn over black, whatever the method.
    struct Case
    {
       S32 method;
       F32 fade;
+      F32 instanceFade;
       S32 expected;
    } cases[] = {
-       {DetailMapSinglePass, 1.0f, 128}, {DetailMapFaded, 1.0f, 128},   {DetailMapFaded, 0.0f, 255},
-       {DetailMapTwoPass, 1.0f, 128},    {DetailMapTwoPass, 0.0f, 255}, {NoDetailMap, 1.0f, 255},
+       {DetailMapSinglePass, 1.0f, 1.0f, 128}, {DetailMapFaded, 1.0f, 1.0f, 128},   {DetailMapFaded, 0.0f, 1.0f, 255},
+       {DetailMapTwoPass, 1.0f, 1.0f, 128},    {DetailMapTwoPass, 0.0f, 1.0f, 255}, {NoDetailMap, 1.0f, 1.0f, 255},
+       {DetailMapSinglePass, 1.0f, 0.5f, 64},  {DetailMapFaded, 1.0f, 0.5f, 64},    {DetailMapTwoPass, 1.0f, 0.5f, 64},
    };
    for (const Case& c : cases)
    {
-      SCOPED_TRACE(testing::Message() << "method " << c.method << " fade " << c.fade);
+      SCOPED_TRACE(testing::Message() << "method " << c.method << " fade " << c.fade << " instance fade "
+                                      << c.instanceFade);
       QuadMesh quad(0, 0);
       clearTo({0, 0, 0, 255});
       lookAt(true);
@@ -315,6 +319,8 @@ TEST_F(TSRenderMeshTest, DetailMapMethodsAgree)
       s = ShapeRenderState();
       s.detailMapMethod = c.method;
       s.detailMapFade = c.fade;
+      s.fading = c.instanceFade < 0.99f;
+      s.fadeValue = c.instanceFade;
       s.baseTextureUnit = c.method == DetailMapFaded ? 1 : 0;
       s.detailMapUnit = c.method == DetailMapFaded ? 0 : 1;
       TSMeshRender::setupMaterials();

@@ -17,7 +17,7 @@ detailed.dts   the cube in white with a mid-grey detail map and a billboard
                detail of four images around and the two poles
 Textures, made with ImageMagick:
     convert -size 8x8 xc:red xc:lime +append \( -size 8x8 xc:blue xc:white +append \) \
-        -append +repage -define png:color-type=2 cubeTex.png
+        -append +repage -define png:color-type=2 quadrants.png
     convert -size 8x8 xc:white -define png:color-type=2 plainWhite.png
     convert -size 8x8 'xc:rgb(128,128,128)' -define png:color-type=2 midGrey.png
 
