@@ -18,6 +18,7 @@ exec("./behaviors/rotate.cs");
 exec("./behaviors/switch.cs");
 exec("./behaviors/trampoline.cs");
 exec("./behaviors/breaking.cs");
+exec("./shape3d.cs");
 
 Level::imageMap(LevelLampMap, "lamp");
 Level::imageMap(LevelBranchMap, "branch");
@@ -149,6 +150,7 @@ function Playground::tick(%tick)
    }
    triggerEvent(onUpdateTick15);
    triggerEvent(onUpdateTick32ms);
+   Shape3D::tick(%tick);
 
    // Stepping onto the plate flips the lever once per visit.
    %on = !Player.isDead && mAbs(getWord(Player.Position, 0) - getWord(LevelLever.Position, 0)) < 6

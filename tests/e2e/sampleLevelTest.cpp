@@ -4,7 +4,8 @@
 // a run replays to the same player position and state at every game tick.
 // The level's behaviours work by themselves in the showcase run: the lever
 // lights the lamp and tilts the platform, the player bends the trampoline and
-// is thrown, a stone breaks the block; the picture shows them.
+// is thrown, a stone breaks the block; the picture shows them. A textured
+// cube turns and plays its animation in the room; a close-up shows it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -195,5 +196,42 @@ TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
    EXPECT_EQ(pixels[4], background);
    // The block is gone.
    EXPECT_EQ(pixels[5], background);
+}
+
+TEST_F(SampleLevel, TheCubeTurnsAndAnimatesInsideTheRoom)
+{
+   e2e::GameRun game;
+   startGame(game, {"-showcase", "-frames", "56"});
+   if (IsSkipped())
+      return;
+   ASSERT_TRUE(game.waitForOutput("shape3d screenshot written", 60)) << game.output();
+   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   const std::string output = game.output();
+   // The sequence's trigger reached script about once a turn (two seconds).
+   EXPECT_NE(output.find("cube trigger 1"), std::string::npos) << output;
+
+   // The view shows the cube's 24-unit object at 16 pixels a unit, centred.
+   // However it is turned, the cube covers 100 pixels around the centre:
+   // there every probe shows one of its texture's two colours, and both show.
+   // Outside the object's rectangle is the room's background.
+   const std::string shot = findFile("shape3d.png");
+   ASSERT_FALSE(shot.empty()) << output;
+   const std::vector<std::pair<int, int>> inside = {{400, 300}, {330, 300}, {470, 300}, {400, 230}, {400, 370},
+                                                    {350, 250}, {450, 350}, {450, 250}, {350, 350}};
+   const std::vector<std::string> cube = e2e::pixelsOf(shot, inside);
+   ASSERT_EQ(cube.size(), inside.size());
+   int orange = 0, blue = 0;
+   for (const std::string& pixel : cube)
+   {
+      orange += pixel == "240 128 32";
+      blue += pixel == "32 64 192";
+   }
+   EXPECT_EQ(orange + blue, int(inside.size())) << testing::PrintToString(cube);
+   EXPECT_GT(orange, 0) << testing::PrintToString(cube);
+   EXPECT_GT(blue, 0) << testing::PrintToString(cube);
+   const std::vector<std::string> outside = e2e::pixelsOf(shot, {{400, 80}, {180, 300}, {620, 300}, {400, 520}});
+   ASSERT_EQ(outside.size(), 4u);
+   for (const std::string& pixel : outside)
+      EXPECT_EQ(pixel, "40 56 88");
 }
 } // namespace
