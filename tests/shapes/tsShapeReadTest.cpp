@@ -366,8 +366,9 @@ TEST_F(TSShapeReadTest, ShapesLoadThroughTheResourceManager)
    registerShapeResources(ResourceManager);
    ResourceManager->addPath(plxtest::dataPath("shapes").c_str());
    const std::string path = plxtest::dataPath("shapes/cube.dts");
-   auto* shape = dynamic_cast<TSShape*>(ResourceManager->loadInstance(path.c_str()));
-   EXPECT_NE(shape, nullptr);
+   // A shape made by loadInstance belongs to the caller.
+   std::unique_ptr<ResourceInstance> loaded(ResourceManager->loadInstance(path.c_str()));
+   EXPECT_NE(dynamic_cast<TSShape*>(loaded.get()), nullptr);
 
    const std::string dir = plxtest::makeScratchDir("badShapes");
    std::vector<U8> bytes = fixture("cube.dts");
