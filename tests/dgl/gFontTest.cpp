@@ -506,26 +506,55 @@ TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
 TEST_F(GFontTest, DamagedCacheFileIsReplacedByAFreshFont)
 {
    const std::string path = cachePath(Face, 13);
-   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-   ASSERT_TRUE(plxtest::writeFile(path, std::string("\x03\0\0\0\x0b"
-                                                    "DejaVu Sans\x0d\0",
-                                                    18)));
-   ResourceManager->addPath(std::string(getPrefsPath()).c_str());
+   // A real cache file, saved by the font when its resource goes away.
    {
       Resource<GFont> font = GFont::findOrCreate(Face, 13, "cache");
       ASSERT_FALSE(font.isNull());
-      EXPECT_TRUE(printed("GFont::read"));
-      EXPECT_NE(font->getPlatformFont(), nullptr);
-      EXPECT_GT(font->measureText("fresh"), 0u);
+      font->measureText("real");
    }
    ResManager::destroy();
    ResManager::create();
-   std::string data = plxtest::readFile(path);
-   MemStream stream(U32(data.size()), data.data(), true, false);
-   GFont* saved = static_cast<GFont*>(loadFontResource(stream));
-   ASSERT_NE(saved, nullptr) << "the font saved itself over the damaged file";
-   EXPECT_NE(saved->getRemapEntry('f'), -1);
-   delete saved;
+   const std::string good = plxtest::readFile(path);
+   ASSERT_GT(good.size(), 100u);
+   const U32 glyphCountAt = 29 + U8(good[4]);
+   std::string badCount = good;
+   const U32 huge = 0x10000000;
+   std::memcpy(&badCount[glyphCountAt], &huge, 4);
+
+   struct Case
+   {
+      const char* name;
+      std::string bytes;
+   };
+   const Case cases[] = {
+       {"header only", std::string("\x03\0\0\0\x0b"
+                                   "DejaVu Sans\x0d\0",
+                                   18)},
+       {"cut in the glyph records", good.substr(0, glyphCountAt + 40)},
+       {"cut in a sheet", good.substr(0, good.size() / 2)},
+       {"glyph count beyond the file", badCount},
+   };
+   for (const Case& c : cases)
+   {
+      ASSERT_TRUE(plxtest::writeFile(path, c.bytes)) << c.name;
+      ResourceManager->addPath(std::string(getPrefsPath()).c_str());
+      consoleLines().clear();
+      {
+         Resource<GFont> font = GFont::findOrCreate(Face, 13, "cache");
+         ASSERT_FALSE(font.isNull()) << c.name;
+         EXPECT_TRUE(printed("GFont::read")) << c.name;
+         EXPECT_NE(font->getPlatformFont(), nullptr) << c.name;
+         EXPECT_GT(font->measureText("fresh"), 0u) << c.name;
+      }
+      ResManager::destroy();
+      ResManager::create();
+      std::string data = plxtest::readFile(path);
+      MemStream stream(U32(data.size()), data.data(), true, false);
+      GFont* saved = static_cast<GFont*>(loadFontResource(stream));
+      ASSERT_NE(saved, nullptr) << c.name << ": the font saved itself over the damaged file";
+      EXPECT_NE(saved->getRemapEntry('f'), -1) << c.name;
+      delete saved;
+   }
 }
 
 TEST_F(GFontTest, MissingFaceRunsTheFallbackChain)

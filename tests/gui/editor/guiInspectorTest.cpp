@@ -292,6 +292,8 @@ TEST_F(Inspector, DropDownEntriesAndFileNameLayout)
    EXPECT_EQ(row->getEdit()->getBounds(), RectI(149, 0, 127, 18));
    ASSERT_FALSE(row->mBrowseButton.isNull());
    EXPECT_EQ(row->mBrowseButton->getBounds(), RectI(274, 2, 20, 14));
+   // In no group, shutting the simulation down does not reach it.
+   eval("Outsider.delete();");
 }
 
 TEST_F(Inspector, AnEditorClassThatIsNoRowGivesAPlainRow)
