@@ -280,9 +280,11 @@ TEST_F(Z2DSceneObjectScriptTest, CollisionSwitchesMasksAndShapes)
    z2dSceneObject* object = makeObject();
    struct NoReceive : z2dSceneObject
    {
-      void forbid() { setReceiveAllowed(false); }
+      // Reaches the protected setter through a member pointer, so the object
+      // need not be of this class.
+      static void forbid(z2dSceneObject* target) { (target->*(&NoReceive::setReceiveAllowed))(false); }
    };
-   static_cast<NoReceive*>(object)->forbid();
+   NoReceive::forbid(object);
    lines().clear();
    eval(std::string("$n = ") + object->getIdText() + "; $n.setCollisionActive(true, true);");
    EXPECT_EQ(eval("return $n.getCollisionActive();"), "1 0");
