@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Z2D/z2dSceneGraph.h"
@@ -42,16 +43,24 @@ void setUp()
    for (U32 y = 0; y < 64; y++)
       for (U32 x = 0; x < 96; x++)
          bitmap.writePixel(x, y, ColorI(U8(x), U8(y), 0, 255));
+   // A folder of its own: the resource manager lists every file below a path
+   // it is given, and /tmp can hold millions.
+   char folder[] = "/tmp/plxTileFuzzXXXXXX";
+   if (!mkdtemp(folder))
+      return;
+   const std::string image = std::string(folder) + "/cells.png";
    FileStream stream;
-   if (stream.open("/tmp/plxTileFuzz.png", FileStream::Write))
+   if (stream.open(image.c_str(), FileStream::Write))
       bitmap.encodePng(stream, false);
    stream.close();
-   ResourceManager->addPath("/tmp");
-   Con::evaluate("new z2dImageMapDatablock(TileCells) { imageName = \"/tmp/plxTileFuzz.png\"; imageMode = CELL; "
-                 "cellWidth = 32; cellHeight = 32; };"
-                 "new z2dAnimationDatablock(TileSpin) { imageMap = TileCells; animationFrames = \"0 1\"; "
-                 "animationTime = 1; };"
-                 "new z2dSceneGraph(FuzzScene);",
+   ResourceManager->addPath(folder);
+   Con::evaluate(("new z2dImageMapDatablock(TileCells) { imageName = \"" + image +
+                  "\"; imageMode = CELL; "
+                  "cellWidth = 32; cellHeight = 32; };"
+                  "new z2dAnimationDatablock(TileSpin) { imageMap = TileCells; animationFrames = \"0 1\"; "
+                  "animationTime = 1; };"
+                  "new z2dSceneGraph(FuzzScene);")
+                     .c_str(),
                  false, nullptr);
    z2dSceneGraph* scene = dynamic_cast<z2dSceneGraph*>(Sim::lookupObject("FuzzScene"));
    gMap = scene ? dynamic_cast<z2dTileMap*>(scene->getGlobalTileMap()) : nullptr;
