@@ -98,12 +98,12 @@ bool GFont::write(Stream& stream)
 
    S32 minimum = 0x7FFFFFFF;
    S32 maximum = 0;
-   for (S32 unit = 0; unit < S32(RemapSize); unit++)
-      if (remap[unit] != -1)
-      {
-         minimum = std::min(minimum, unit);
-         maximum = std::max(maximum, unit);
-      }
+   remap.forEachMapped(
+       [&](UTF16 unit, S32)
+       {
+          minimum = std::min(minimum, S32(unit));
+          maximum = std::max(maximum, S32(unit));
+       });
    stream.write(minimum);
    stream.write(maximum);
    if (maximum >= minimum)
@@ -112,7 +112,7 @@ bool GFont::write(Stream& stream)
       std::vector<Bytef> table(std::size_t(count) * 4);
       for (U32 i = 0; i < count; i++)
       {
-         const U32 value = U32(remap[U32(minimum) + i]);
+         const U32 value = U32(remap[UTF16(U32(minimum) + i)]);
          table[i * 4 + 0] = Bytef(value >> 24);
          table[i * 4 + 1] = Bytef(value >> 16);
          table[i * 4 + 2] = Bytef(value >> 8);
@@ -244,7 +244,7 @@ bool GFont::read(Stream& stream)
                                (U32(table[i * 4 + 2]) << 8) | U32(table[i * 4 + 3]));
          if (index < -1 || index >= S32(glyphs.size()))
             return failRead("the remap table points past the glyph records.");
-         remap[U32(minimum) + i] = index;
+         remap.set(UTF16(U32(minimum) + i), index);
       }
    }
    restoreRowHeight();
@@ -433,14 +433,14 @@ void GFont::printReport() const
    Con::printMessage("   '%s' %dpt", faceName ? faceName : "", S32(size));
    U32 mapped = 0;
    S32 lowest = -1, highest = -1;
-   for (S32 unit = 0; unit < S32(RemapSize); unit++)
-      if (remap[unit] != -1)
-      {
-         mapped++;
-         if (lowest == -1)
-            lowest = unit;
-         highest = unit;
-      }
+   remap.forEachMapped(
+       [&](UTF16 unit, S32)
+       {
+          mapped++;
+          if (lowest == -1)
+             lowest = unit;
+          highest = unit;
+       });
    Con::printMessage("      - %d texture sheets, %d mapped characters.", S32(sheets.size()), S32(mapped));
    if (mapped)
       Con::printMessage("      - Codepoints range from 0x%x to 0x%x.", U32(lowest), U32(highest));
