@@ -465,6 +465,71 @@ TEST_F(GFontTest, RemapTableAnswersForEveryUnitAndHoldsOnlyThePagesItUses)
    delete back;
 }
 
+TEST_F(GFontTest, RemapTablesOfAnySizeAndPackingReadBackExactly)
+{
+   Resource<GFont> font = GFont::findOrCreate(Face, 11, "cache");
+   ASSERT_FALSE(font.isNull());
+   font->measureText("Tables");
+   const std::vector<U8> good = save(*font);
+   const size_t minAt = remapBoundsAt(good);
+   const S32 glyphCount = S32(font->getGlyphCount());
+
+   // The same header and records with another table in place of the saved one.
+   auto withTable = [&](S32 minimum, S32 maximum, const std::vector<U8>& entries, int level)
+   {
+      std::vector<U8> bytes(good.begin(), good.begin() + minAt);
+      uLongf packedLength = compressBound(uLong(entries.size()));
+      std::vector<U8> packed(packedLength);
+      EXPECT_EQ(compress2(packed.data(), &packedLength, entries.data(), uLong(entries.size()), level), Z_OK);
+      const U32 length = U32(packedLength);
+      for (const void* field : {(const void*)&minimum, (const void*)&maximum, (const void*)&length})
+         bytes.insert(bytes.end(), (const U8*)field, (const U8*)field + 4);
+      bytes.insert(bytes.end(), packed.begin(), packed.begin() + packedLength);
+      return bytes;
+   };
+   auto bigEndian = [](const std::vector<S32>& values)
+   {
+      std::vector<U8> out;
+      for (S32 v : values)
+         for (int shift : {24, 16, 8, 0})
+            out.push_back(U8(U32(v) >> shift));
+      return out;
+   };
+
+   // Every unit mapped, in an order that does not compress well, stored both
+   // without compression and at the highest level: both read back entry for
+   // entry, and a save of the result does too.
+   std::vector<S32> whole(GFont::RemapSize);
+   U32 state = 12345;
+   for (S32& v : whole)
+   {
+      state = state * 1103515245u + 12345u;
+      v = S32((state >> 16) % U32(glyphCount + 1)) - 1;
+   }
+   for (int level : {0, 9})
+   {
+      std::unique_ptr<GFont> back(load(withTable(0, 0xFFFF, bigEndian(whole), level)));
+      ASSERT_NE(back, nullptr) << level;
+      std::unique_ptr<GFont> again(load(save(*back)));
+      ASSERT_NE(again, nullptr) << level;
+      for (U32 unit = 0; unit < GFont::RemapSize; unit++)
+      {
+         ASSERT_EQ(back->getRemapEntry(UTF16(unit)), whole[unit]) << unit;
+         ASSERT_EQ(again->getRemapEntry(UTF16(unit)), whole[unit]) << unit;
+      }
+   }
+
+   // A table one entry shorter or longer than its range is damaged.
+   const std::vector<U8> three = bigEndian({0, -1, 1});
+   EXPECT_NE(std::unique_ptr<GFont>(load(withTable(0x41, 0x43, three, 9))), nullptr);
+   for (S32 maximum : {0x42, 0x44})
+   {
+      consoleLines().clear();
+      EXPECT_EQ(std::unique_ptr<GFont>(load(withTable(0x41, maximum, three, 9))), nullptr) << maximum;
+      EXPECT_TRUE(printed("GFont::read - invalid remap table data!")) << maximum;
+   }
+}
+
 TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)
 {
    Resource<GFont> font = GFont::findOrCreate(Face, 14, "cache");
