@@ -47,12 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       static const UTF16 text[] = {'A', 'g', ' ', '\t', 0xE9, 0x20AC, 0xFFFF, 0};
       font->measureUTF16Precise(text, 8);
       font->findBreakIndex(text, 8, 40, true);
-      for (U32 unit = 0; unit < GFont::RemapSize; unit++)
+      // Every record the table leads to, and a few units it may not map: the
+      // ends of the range and of a table page, and units the text above uses.
+      auto check = [&](UTF16 unit)
       {
-         const GFont::GlyphInfo& glyph = font->lookupGlyph(UTF16(unit));
+         const GFont::GlyphInfo& glyph = font->lookupGlyph(unit);
          if (glyph.sheetIndex >= 0 && U32(glyph.sheetIndex) >= font->getSheetCount() && glyph.width && glyph.height)
             __builtin_trap();
-      }
+      };
+      font->getRemapTable().forEachMapped([&](UTF16 unit, S32) { check(unit); });
+      static const UTF16 unmapped[] = {0, 1, 9, 32, 'A', 0xFF, 0x100, 0x20AC, 0xD800, 0xFFFE, 0xFFFF};
+      for (UTF16 unit : unmapped)
+         check(unit);
       std::vector<uint8_t> out(size + 4096);
       MemStream back(U32(out.size()), out.data());
       font->write(back);

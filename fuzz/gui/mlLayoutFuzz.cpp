@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/gFont.h"
 #include "dgl/gTexManager.h"
 #include "gui/guiTypes.h"
 #include "gui/text/guiMLTextCtrl.h"
@@ -17,7 +21,17 @@
 namespace
 {
 GuiMLTextCtrl* gControl = nullptr;
+/// Where fonts the control lets go save their cache files: a folder of this
+/// process, emptied now and then so that the faces inputs name do not pile up.
+std::string gPrefsFolder;
+U32 gInputs = 0;
+
+void clearPrefsFolder()
+{
+   std::error_code ignored;
+   std::filesystem::remove_all(gPrefsFolder, ignored);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -25,6 +39,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
       StringTable::create();
    if (FrameAllocator::getSize() == 0)
       FrameAllocator::init(3 * 1024 * 1024);
+   gPrefsFolder = "/tmp/plxMarkupFuzzPrefs." + std::to_string(getpid());
+   setenv("XDG_DATA_HOME", gPrefsFolder.c_str(), 1);
+   clearPrefsFolder();
+   std::atexit(clearPrefsFolder);
    Con::init();
    // The in-memory log feeds the in-game console; nothing reads or empties it
    // here, so each input's messages would stay for the rest of the run.
@@ -81,5 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    gControl->getCursorGeometry(top, bottom, color);
 
    delete[] GuiMLTextCtrl::stripControlChars(reinterpret_cast<const UTF8*>(text.c_str()));
+
+   // The control holds only the fonts this text names; any other font is gone.
+   U32 held = 0;
+   for (GuiMLTextCtrl::MLFontRef* font = gControl->mFontCache; font; font = font->next)
+      held++;
+   if (GFont::getInstanceCount() > held)
+      __builtin_trap();
+   if (++gInputs % 4096 == 0)
+      clearPrefsFolder();
    return 0;
 }

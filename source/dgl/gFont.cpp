@@ -13,6 +13,8 @@
 #include "platform/platformMutex.h"
 #include "platform/profiler.h"
 
+static_assert(GlyphRemap::Size == GFont::RemapSize, "the remap table covers every UTF-16 code unit");
+
 namespace
 {
 // Every sheet any font makes takes its texture name from this one count, so
@@ -27,11 +29,12 @@ U32 nextFontSheetNumber() { return gFontSheetCounter++; }
 //------------------------------------------------------------------------------
 // Creation
 
+std::atomic<U32> GFont::sInstanceCount{0};
+
 GFont::GFont()
 {
-   remap = new S32[RemapSize];
-   std::fill(remap, remap + RemapSize, -1);
    mutex = Mutex::create();
+   sInstanceCount++;
 }
 
 GFont::~GFont()
@@ -56,7 +59,7 @@ GFont::~GFont()
    releaseSheets();
    delete platformFont;
    delete mutex;
-   delete[] remap;
+   sInstanceCount--;
 }
 
 void GFont::setPlatformFont(PlatformFont* font)
@@ -137,8 +140,9 @@ Resource<GFont> GFont::findOrCreate(const char* face, U32 size, const char* cach
       {
          if (GFont* font = dynamic_cast<GFont*>(object->mInstance))
          {
+            // The lock taken by the load is the handle's own: a second one
+            // would never be released, and the font could never be freed.
             font->savePath = path;
-            object->lock();
             return Resource<GFont>(object);
          }
          ResourceManager->unlock(object);
@@ -227,7 +231,7 @@ bool GFont::cacheGlyph(UTF16 unit)
    if (glyph.coverage)
       packGlyph(glyph);
    glyphs.push_back(glyph);
-   remap[unit] = S32(glyphs.size() - 1);
+   remap.set(unit, S32(glyphs.size() - 1));
    modified = true;
    if (mutex)
       mutex->unlock();

@@ -5,8 +5,10 @@
 #include "core/resManager.h"
 #include "core/tVector.h"
 #include "dgl/gTexManager.h"
+#include "dgl/glyphRemap.h"
 #include "platform/types.h"
 
+#include <atomic>
 #include <deque>
 #include <vector>
 
@@ -63,6 +65,8 @@ class GFont : public ResourceInstance
    U32 glyphImageWidth(UTF16 unit);
    /// Index into the glyph records of the unit, -1 when it has none yet.
    S32 getRemapEntry(UTF16 unit) const { return remap[unit]; }
+   /// The code units that have a record, for walking them without probing all 65536.
+   const GlyphRemap& getRemapTable() const { return remap; }
    const GlyphInfo& getGlyph(U32 index) const { return glyphs[index]; }
 
    // Metrics ------------------------------------------------------------------
@@ -106,6 +110,10 @@ class GFont : public ResourceInstance
    void importStrip(const char* fileName, U32 padding, U32 kerning);
    void printReport() const;
 
+   /// Fonts that exist now, however they were made: tests and the fuzzers
+   /// check through it that fonts nobody holds are gone.
+   static U32 getInstanceCount() { return sInstanceCount; }
+
    /// Registers the ".uft" resource creator unless it already is.
    static void registerResourceType();
 
@@ -136,8 +144,10 @@ class GFont : public ResourceInstance
    U32 ascent = 0;
    U32 descent = 0;
    std::deque<GlyphInfo> glyphs; ///< a deque, so that records never move once handed out
-   S32* remap = nullptr;         ///< RemapSize entries
+   GlyphRemap remap;             ///< RemapSize entries, paged
    Mutex* mutex = nullptr;
+
+   static std::atomic<U32> sInstanceCount;
 };
 
 /// The resource creator for ".uft" files: a font read from the stream with the

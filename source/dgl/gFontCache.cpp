@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,90 @@ bool failRead(const char* why)
    Con::printError("GFont::read - %s", why);
    return false;
 }
+
+// The stored remap table is a zlib stream of big-endian 32-bit entries. It is
+// packed and unpacked a chunk at a time: a table over the whole range would
+// take two buffers of 256 KB for every font saved or loaded.
+constexpr U32 ChunkBytes = 4096;
+
+/// Deflates the `count` entries from `first` on and appends them to `packed`.
+bool packRemap(const GlyphRemap& remap, U32 first, U32 count, std::vector<Bytef>& packed)
+{
+   z_stream z{};
+   if (deflateInit(&z, 9) != Z_OK)
+      return false;
+   Bytef in[ChunkBytes];
+   Bytef out[ChunkBytes];
+   U32 done = 0;
+   int status = Z_OK;
+   while (status == Z_OK)
+   {
+      const U32 n = std::min(ChunkBytes / 4, count - done);
+      for (U32 i = 0; i < n; i++)
+      {
+         const U32 value = U32(remap[UTF16(first + done + i)]);
+         in[i * 4 + 0] = Bytef(value >> 24);
+         in[i * 4 + 1] = Bytef(value >> 16);
+         in[i * 4 + 2] = Bytef(value >> 8);
+         in[i * 4 + 3] = Bytef(value);
+      }
+      done += n;
+      z.next_in = in;
+      z.avail_in = n * 4;
+      const int flush = done == count ? Z_FINISH : Z_NO_FLUSH;
+      do
+      {
+         z.next_out = out;
+         z.avail_out = sizeof(out);
+         status = deflate(&z, flush);
+         if (status == Z_BUF_ERROR)
+            status = Z_OK; // nothing to do this call: not an error
+         packed.insert(packed.end(), out, out + (sizeof(out) - z.avail_out));
+      } while (status == Z_OK && z.avail_out == 0);
+      if (flush == Z_FINISH && status == Z_OK)
+         status = Z_STREAM_ERROR; // a finished stream ends with Z_STREAM_END
+   }
+   deflateEnd(&z);
+   return status == Z_STREAM_END;
+}
+
+/// Inflates a table of exactly `count` entries, handing each to take(i, entry);
+/// false when the data is not such a stream (damaged, short or too long).
+template <class F> bool unpackRemap(const Bytef* packed, U32 packedSize, U32 count, F&& take)
+{
+   z_stream z{};
+   if (inflateInit(&z) != Z_OK)
+      return false;
+   z.next_in = const_cast<Bytef*>(packed);
+   z.avail_in = packedSize;
+   Bytef out[ChunkBytes];
+   U32 held = 0; ///< bytes of an entry split between two chunks
+   U32 entries = 0;
+   int status = Z_OK;
+   while (status == Z_OK)
+   {
+      z.next_out = out + held;
+      z.avail_out = sizeof(out) - held;
+      status = inflate(&z, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END)
+         break;
+      const U32 have = U32(sizeof(out) - z.avail_out);
+      const U32 whole = have / 4;
+      if (whole > count - entries)
+      {
+         status = Z_BUF_ERROR;
+         break;
+      }
+      for (U32 i = 0; i < whole; i++)
+         take(entries + i, S32((U32(out[i * 4]) << 24) | (U32(out[i * 4 + 1]) << 16) | (U32(out[i * 4 + 2]) << 8) |
+                               U32(out[i * 4 + 3])));
+      entries += whole;
+      held = have - whole * 4;
+      std::memmove(out, out + whole * 4, held);
+   }
+   inflateEnd(&z);
+   return status == Z_STREAM_END && held == 0 && entries == count;
+}
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -98,30 +183,20 @@ bool GFont::write(Stream& stream)
 
    S32 minimum = 0x7FFFFFFF;
    S32 maximum = 0;
-   for (S32 unit = 0; unit < S32(RemapSize); unit++)
-      if (remap[unit] != -1)
-      {
-         minimum = std::min(minimum, unit);
-         maximum = std::max(maximum, unit);
-      }
+   remap.forEachMapped(
+       [&](UTF16 unit, S32)
+       {
+          minimum = std::min(minimum, S32(unit));
+          maximum = std::max(maximum, S32(unit));
+       });
    stream.write(minimum);
    stream.write(maximum);
    if (maximum >= minimum)
    {
-      const U32 count = U32(maximum - minimum + 1);
-      std::vector<Bytef> table(std::size_t(count) * 4);
-      for (U32 i = 0; i < count; i++)
-      {
-         const U32 value = U32(remap[U32(minimum) + i]);
-         table[i * 4 + 0] = Bytef(value >> 24);
-         table[i * 4 + 1] = Bytef(value >> 16);
-         table[i * 4 + 2] = Bytef(value >> 8);
-         table[i * 4 + 3] = Bytef(value);
-      }
-      uLongf packedSize = compressBound(uLong(table.size()));
-      std::vector<Bytef> packed(packedSize);
-      if (compress2(packed.data(), &packedSize, table.data(), uLong(table.size()), 9) != Z_OK)
+      std::vector<Bytef> packed;
+      if (!packRemap(remap, U32(minimum), U32(maximum - minimum + 1), packed))
          return false;
+      const U32 packedSize = U32(packed.size());
       stream.write(U32(packedSize));
       stream.write(U32(packedSize), packed.data());
    }
@@ -229,23 +304,23 @@ bool GFont::read(Stream& stream)
       if (!stream.read(packedSize, packed.data()))
          return failRead("the remap table is cut short.");
 
-      const U32 count = U32(maximum - minimum + 1);
-      std::vector<Bytef> table(std::size_t(count) * 4);
-      uLongf tableSize = uLongf(table.size());
-      const int result = uncompress(table.data(), &tableSize, packed.data(), uLong(packedSize));
-      if (result != Z_OK || tableSize != table.size())
+      // A damaged stream is reported before a bad entry, whichever comes first.
+      bool pastRecords = false;
+      const bool intact = unpackRemap(packed.data(), packedSize, U32(maximum - minimum + 1),
+                                      [&](U32 i, S32 index)
+                                      {
+                                         if (index < -1 || index >= S32(glyphs.size()))
+                                            pastRecords = true;
+                                         else
+                                            remap.set(UTF16(U32(minimum) + i), index);
+                                      });
+      if (!intact)
       {
          Con::printError("GFont::read - invalid remap table data!");
          return false;
       }
-      for (U32 i = 0; i < count; i++)
-      {
-         const S32 index = S32((U32(table[i * 4]) << 24) | (U32(table[i * 4 + 1]) << 16) |
-                               (U32(table[i * 4 + 2]) << 8) | U32(table[i * 4 + 3]));
-         if (index < -1 || index >= S32(glyphs.size()))
-            return failRead("the remap table points past the glyph records.");
-         remap[U32(minimum) + i] = index;
-      }
+      if (pastRecords)
+         return failRead("the remap table points past the glyph records.");
    }
    restoreRowHeight();
    return stream.getStatus() == Stream::StreamOk || stream.getStatus() == Stream::StreamEOS;
@@ -433,14 +508,14 @@ void GFont::printReport() const
    Con::printMessage("   '%s' %dpt", faceName ? faceName : "", S32(size));
    U32 mapped = 0;
    S32 lowest = -1, highest = -1;
-   for (S32 unit = 0; unit < S32(RemapSize); unit++)
-      if (remap[unit] != -1)
-      {
-         mapped++;
-         if (lowest == -1)
-            lowest = unit;
-         highest = unit;
-      }
+   remap.forEachMapped(
+       [&](UTF16 unit, S32)
+       {
+          mapped++;
+          if (lowest == -1)
+             lowest = unit;
+          highest = unit;
+       });
    Con::printMessage("      - %d texture sheets, %d mapped characters.", S32(sheets.size()), S32(mapped));
    if (mapped)
       Con::printMessage("      - Codepoints range from 0x%x to 0x%x.", U32(lowest), U32(highest));

@@ -318,15 +318,32 @@ TEST_F(GFontTest, GlyphsArePackedIntoSheetsWithoutOverlap)
    EXPECT_TRUE(font->getSheetTextureRef(99).isNull());
 }
 
-TEST_F(GFontTest, SameFaceAndSizeShareOneResource)
+TEST_F(GFontTest, SameFaceAndSizeShareOneResourceFreedWithItsLastHandle)
 {
+   const U32 before = GFont::getInstanceCount();
    Resource<GFont> a = GFont::findOrCreate(Face, 16, "cache");
    ASSERT_FALSE(a.isNull());
    const S32 locks = a.getResourceObject()->lockCount;
    Resource<GFont> b = GFont::findOrCreate(Face, 16, "cache");
    EXPECT_EQ(a.getObject(), b.getObject());
-   EXPECT_EQ(b.getResourceObject()->lockCount, locks + 2) << "the handle's lock and one more";
+   EXPECT_EQ(b.getResourceObject()->lockCount, locks + 1) << "one lock per handle";
    EXPECT_STREQ(a->getSavePath(), StringTable_insert(cachePath(Face, 16).c_str()));
+   EXPECT_EQ(GFont::getInstanceCount(), before + 1);
+
+   // Purging a handle frees the font only when it was the last one.
+   b.purge();
+   EXPECT_EQ(GFont::getInstanceCount(), before + 1);
+   EXPECT_GT(a->measureText("held"), 0u);
+   a.purge();
+   EXPECT_EQ(GFont::getInstanceCount(), before);
+
+   // Found again by its cache file, and again freed with its one handle.
+   Resource<GFont> c = GFont::findOrCreate(Face, 16, "cache");
+   ASSERT_FALSE(c.isNull());
+   EXPECT_EQ(c.getResourceObject()->lockCount, 1);
+   EXPECT_EQ(GFont::getInstanceCount(), before + 1);
+   c.purge();
+   EXPECT_EQ(GFont::getInstanceCount(), before);
 }
 
 TEST_F(GFontTest, CacheFileRoundTripKeepsGlyphsSheetsCursorAndTable)
@@ -407,6 +424,110 @@ TEST_F(GFontTest, RemapTableIsStoredOverItsUsedRange)
    ASSERT_EQ(uncompress(table, &length, &one[at + 12], packedSize), Z_OK);
    EXPECT_EQ(length, 4u);
    EXPECT_EQ(std::vector<U8>(table, table + 4), std::vector<U8>({0, 0, 0, 0}));
+}
+
+TEST_F(GFontTest, RemapTableAnswersForEveryUnitAndHoldsOnlyThePagesItUses)
+{
+   Resource<GFont> font = GFont::findOrCreate(Face, 13, "cache");
+   ASSERT_FALSE(font.isNull());
+   EXPECT_EQ(font->getRemapTable().getAllocatedPageCount(), 0u) << "a new font holds no table pages";
+
+   // Units at both ends of the range and of a page, in the order cached.
+   const UTF16 units[] = {'A', 1, 0xFF, 0x100, 0x1FF, 0x4E00, 0xFFFE, 0xFFFF, 'B'};
+   std::vector<S32> expected(GFont::RemapSize, -1);
+   for (UTF16 unit : units)
+   {
+      ASSERT_TRUE(font->hasCharacter(unit)) << unit;
+      font->lookupGlyph(unit);
+      expected[unit] = S32(font->getGlyphCount() - 1);
+   }
+   // Pages 0x00, 0x01, 0x4E and 0xFF.
+   EXPECT_EQ(font->getRemapTable().getAllocatedPageCount(), 4u);
+   std::vector<UTF16> walked;
+   font->getRemapTable().forEachMapped(
+       [&](UTF16 unit, S32 index)
+       {
+          walked.push_back(unit);
+          EXPECT_EQ(index, expected[unit]) << unit;
+       });
+   EXPECT_EQ(walked, std::vector<UTF16>({1, 'A', 'B', 0xFF, 0x100, 0x1FF, 0x4E00, 0xFFFE, 0xFFFF}));
+
+   // A saved table spans 1..0xFFFF, mostly -1: reading it back allocates only
+   // the pages that have records.
+   GFont* back = load(save(*font));
+   ASSERT_NE(back, nullptr);
+   EXPECT_EQ(back->getRemapTable().getAllocatedPageCount(), 4u);
+   for (U32 unit = 0; unit < GFont::RemapSize; unit++)
+   {
+      ASSERT_EQ(font->getRemapEntry(UTF16(unit)), expected[unit]) << unit;
+      ASSERT_EQ(back->getRemapEntry(UTF16(unit)), expected[unit]) << unit;
+   }
+   delete back;
+}
+
+TEST_F(GFontTest, RemapTablesOfAnySizeAndPackingReadBackExactly)
+{
+   Resource<GFont> font = GFont::findOrCreate(Face, 11, "cache");
+   ASSERT_FALSE(font.isNull());
+   font->measureText("Tables");
+   const std::vector<U8> good = save(*font);
+   const size_t minAt = remapBoundsAt(good);
+   const S32 glyphCount = S32(font->getGlyphCount());
+
+   // The same header and records with another table in place of the saved one.
+   auto withTable = [&](S32 minimum, S32 maximum, const std::vector<U8>& entries, int level)
+   {
+      std::vector<U8> bytes(good.begin(), good.begin() + minAt);
+      uLongf packedLength = compressBound(uLong(entries.size()));
+      std::vector<U8> packed(packedLength);
+      EXPECT_EQ(compress2(packed.data(), &packedLength, entries.data(), uLong(entries.size()), level), Z_OK);
+      const U32 length = U32(packedLength);
+      for (const void* field : {(const void*)&minimum, (const void*)&maximum, (const void*)&length})
+         bytes.insert(bytes.end(), (const U8*)field, (const U8*)field + 4);
+      bytes.insert(bytes.end(), packed.begin(), packed.begin() + packedLength);
+      return bytes;
+   };
+   auto bigEndian = [](const std::vector<S32>& values)
+   {
+      std::vector<U8> out;
+      for (S32 v : values)
+         for (int shift : {24, 16, 8, 0})
+            out.push_back(U8(U32(v) >> shift));
+      return out;
+   };
+
+   // Every unit mapped, in an order that does not compress well, stored both
+   // without compression and at the highest level: both read back entry for
+   // entry, and a save of the result does too.
+   std::vector<S32> whole(GFont::RemapSize);
+   U32 state = 12345;
+   for (S32& v : whole)
+   {
+      state = state * 1103515245u + 12345u;
+      v = S32((state >> 16) % U32(glyphCount + 1)) - 1;
+   }
+   for (int level : {0, 9})
+   {
+      std::unique_ptr<GFont> back(load(withTable(0, 0xFFFF, bigEndian(whole), level)));
+      ASSERT_NE(back, nullptr) << level;
+      std::unique_ptr<GFont> again(load(save(*back)));
+      ASSERT_NE(again, nullptr) << level;
+      for (U32 unit = 0; unit < GFont::RemapSize; unit++)
+      {
+         ASSERT_EQ(back->getRemapEntry(UTF16(unit)), whole[unit]) << unit;
+         ASSERT_EQ(again->getRemapEntry(UTF16(unit)), whole[unit]) << unit;
+      }
+   }
+
+   // A table one entry shorter or longer than its range is damaged.
+   const std::vector<U8> three = bigEndian({0, -1, 1});
+   EXPECT_NE(std::unique_ptr<GFont>(load(withTable(0x41, 0x43, three, 9))), nullptr);
+   for (S32 maximum : {0x42, 0x44})
+   {
+      consoleLines().clear();
+      EXPECT_EQ(std::unique_ptr<GFont>(load(withTable(0x41, maximum, three, 9))), nullptr) << maximum;
+      EXPECT_TRUE(printed("GFont::read - invalid remap table data!")) << maximum;
+   }
 }
 
 TEST_F(GFontTest, DamagedCacheFilesFailWithAConsoleError)

@@ -164,13 +164,40 @@ void GuiMLTextCtrl::freeLayout()
    mDirty = true;
 }
 
+void GuiMLTextCtrl::releaseFont(MLFontRef* font)
+{
+   // Purged rather than unlocked: an unlocked font would wait, whole, in the
+   // resource manager until a purge that nothing asks for, and every face or
+   // size that markup ever named would stay in memory.
+   font->fontRes.purge();
+   delete[] font->faceName;
+   delete font;
+}
+
+void GuiMLTextCtrl::releaseUnusedFonts()
+{
+   MLFontRef** link = &mFontCache;
+   while (MLFontRef* font = *link)
+   {
+      if (font->used)
+      {
+         link = &font->next;
+         continue;
+      }
+      *link = font->next;
+      releaseFont(font);
+   }
+}
+
 void GuiMLTextCtrl::freeResources()
 {
-   for (MLFontRef* font = mFontCache; font; font = font->next)
-      font->~MLFontRef();
+   while (MLFontRef* font = mFontCache)
+   {
+      mFontCache = font->next;
+      releaseFont(font);
+   }
    for (MLBitmapRef* bitmap = mBitmapCache; bitmap; bitmap = bitmap->next)
       bitmap->~MLBitmapRef();
-   mFontCache = nullptr;
    mBitmapCache = nullptr;
    mResourceStore.freeBlocks();
    freeLayout();
@@ -184,6 +211,7 @@ GuiMLTextCtrl::MLFontRef* GuiMLTextCtrl::allocFont(const UTF16* face, U32 faceLe
       if (font->size == size && font->faceNameLen == nameLen && !std::strncmp(font->faceName, name, nameLen))
       {
          delete[] name;
+         font->used = true;
          return font;
       }
    Resource<GFont> res = GFont::findOrCreate(name, size, Con::getVariable("$GUI::fontCacheDirectory"), 0);
@@ -192,14 +220,13 @@ GuiMLTextCtrl::MLFontRef* GuiMLTextCtrl::allocFont(const UTF16* face, U32 faceLe
       delete[] name;
       return nullptr;
    }
-   MLFontRef* font = new (mResourceStore.alloc(sizeof(MLFontRef))) MLFontRef();
-   font->faceName = static_cast<char*>(mResourceStore.alloc(nameLen + 1));
-   std::memcpy(font->faceName, name, nameLen + 1);
-   delete[] name;
+   MLFontRef* font = new MLFontRef();
+   font->faceName = name;
    font->faceNameLen = nameLen;
    font->size = size;
    font->fontRes = res;
    font->next = mFontCache;
+   font->used = true;
    mFontCache = font;
    return font;
 }
@@ -822,8 +849,15 @@ void GuiMLTextCtrl::reflow()
    mDirty = false;
    mScanPos = 0;
    mLineStart = 0;
+   // Fonts the new layout does not name again are let go at its end, so that
+   // replacing the text does not keep every font an earlier text named.
+   for (MLFontRef* font = mFontCache; font; font = font->next)
+      font->used = false;
    if (!mProfile)
+   {
+      releaseUnusedFonts();
       return;
+   }
 
    MLFontRef* baseFont = nullptr;
    if (mProfile->fontType && mProfile->fontType[0] && mProfile->fontSize > 0)
@@ -832,7 +866,10 @@ void GuiMLTextCtrl::reflow()
       baseFont = allocFont(face.getUTF16(), face.length(), U32(mProfile->fontSize));
    }
    if (!baseFont)
+   {
+      releaseUnusedFonts();
       return;
+   }
    mCurStyle = allocLayout<MLStyle>();
    mCurStyle->font = baseFont;
    mCurStyle->color = mProfile->fontColor();
@@ -886,6 +923,7 @@ void GuiMLTextCtrl::reflow()
    emitPendingRuns();
    finishLine(length);
    mCurTabStop = 0;
+   releaseUnusedFonts();
 
    setBounds(mPosition, Point2I(mExtent.x, mMaxY));
    char w[16], h[16];

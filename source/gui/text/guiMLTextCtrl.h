@@ -21,6 +21,8 @@ class GuiMLTextCtrl : public GuiControl
    /// Size of the blocks of the layout and resource stores.
    static constexpr U32 StoreBlockSize = 16376;
 
+   /// A font named by the text. Unlike the other records it lives on the heap,
+   /// so that a font the text no longer names can be let go on its own.
    struct MLFontRef
    {
       char* faceName;
@@ -28,6 +30,7 @@ class GuiMLTextCtrl : public GuiControl
       U32 size;
       Resource<GFont> fontRes;
       MLFontRef* next;
+      bool used; ///< named by the layout of the last reflow
    };
    struct MLBitmapRef
    {
@@ -199,6 +202,10 @@ class GuiMLTextCtrl : public GuiControl
    void freeLayout();
    void freeResources();
    MLFontRef* allocFont(const UTF16* face, U32 faceLen, U32 size);
+   /// Lets go of the fonts the last reflow did not name; a font nobody else
+   /// holds is freed at once.
+   void releaseUnusedFonts();
+   static void releaseFont(MLFontRef* font);
    MLBitmapRef* allocBitmap(const UTF16* name, U32 nameLen);
    /// The current style, copied first when a run already uses it.
    MLStyle* writableStyle();

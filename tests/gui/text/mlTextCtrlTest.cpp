@@ -13,6 +13,7 @@
 #include "../guiControlsSupport.h"
 #include "core/resManager.h"
 #include "dgl/gFont.h"
+#include "gui/guiTypes.h"
 #include "gui/text/guiMLTextCtrl.h"
 #include "gui/text/guiMLTextEditCtrl.h"
 #include "harness/testEnvironment.h"
@@ -315,6 +316,65 @@ TEST_F(MLText, DeepNestingAndHugeTextStayBounded)
    // Nothing fits with the margins crossed: no runs, no hang.
    layout(ml(), "<rmargin:0>abc def");
    EXPECT_TRUE(runs(ml()).empty());
+}
+
+TEST_F(MLText, FontsTheTextNoLongerNamesAreFreedButTheProfileFontStays)
+{
+   GFont* profileFont = ml()->getControlProfile()->getFont();
+   ASSERT_NE(profileFont, nullptr);
+   layout(ml(), "plain");
+   const U32 baseline = GFont::getInstanceCount();
+
+   // Fifty faces and sizes, some named twice: each made once for the control.
+   std::string many;
+   const char* const faces[] = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "No Such Face Here"};
+   for (int i = 0; i < 50; i++)
+      many += "<font:" + std::string(faces[i % 4]) + ":" + std::to_string(8 + i) + ">w";
+   many += "<font:DejaVu Serif:9>again<font:DejaVu Sans:14>profile face";
+   layout(ml(), many);
+   EXPECT_EQ(GFont::getInstanceCount(), baseline + 50);
+
+   // New text naming one of them: the other 49 go, the one it names stays.
+   layout(ml(), "<font:DejaVu Serif:9>kept");
+   EXPECT_EQ(GFont::getInstanceCount(), baseline + 1);
+   const auto r = runs(ml());
+   ASSERT_EQ(r.size(), 1u);
+   EXPECT_STREQ(ml()->mLineList->runs->style->font->fontRes->getFaceName(), "DejaVu Serif");
+
+   layout(ml(), "plain again");
+   EXPECT_EQ(GFont::getInstanceCount(), baseline);
+   // The profile still holds its font, which the control used as its base.
+   EXPECT_EQ(ml()->getControlProfile()->getFont(), profileFont);
+   EXPECT_GT(profileFont->measureText("still measures"), 0u);
+   EXPECT_EQ(ml()->mLineList->runs->style->font->fontRes.getObject(), profileFont);
+}
+
+TEST_F(MLText, DeletingAControlFreesTheFontsOnlyItHeld)
+{
+   GFont* profileFont = ml()->getControlProfile()->getFont();
+   const U32 baseline = GFont::getInstanceCount();
+   std::string many;
+   for (int i = 0; i < 50; i++)
+      many += "<font:DejaVu Sans Mono:" + std::to_string(10 + i) + ">m";
+
+   // One awake in the screen, one that never woke: both let go when deleted.
+   eval("new GuiMLTextCtrl(MLOther) { Profile = MLTestProfile; Extent = \"200 10\"; };"
+        "Screen.add(MLOther); new GuiMLTextCtrl(MLDetached) { Profile = MLTestProfile; Extent = \"200 10\"; };");
+   auto* other = dynamic_cast<GuiMLTextCtrl*>(control("MLOther"));
+   auto* detached = dynamic_cast<GuiMLTextCtrl*>(control("MLDetached"));
+   ASSERT_NE(other, nullptr);
+   ASSERT_NE(detached, nullptr);
+   layout(other, many);
+   layout(detached, many);
+   layout(ml(), "<font:DejaVu Sans Mono:10>shared with the others");
+   EXPECT_EQ(GFont::getInstanceCount(), baseline + 50) << "the three controls share the fonts";
+
+   eval("MLOther.delete();");
+   EXPECT_EQ(GFont::getInstanceCount(), baseline + 50) << "the detached control still holds them";
+   eval("MLDetached.delete();");
+   EXPECT_EQ(GFont::getInstanceCount(), baseline + 1) << "only the font ML names is left";
+   EXPECT_EQ(ml()->getControlProfile()->getFont(), profileFont);
+   EXPECT_GT(ml()->mLineList->runs->width, 0);
 }
 
 TEST_F(MLText, StripMLControlChars)
