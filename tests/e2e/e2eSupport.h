@@ -4,6 +4,7 @@
 // the user, and a close request is sent the way a window manager sends it.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,8 @@ class GameRun
    bool waitForOutput(const std::string& text, int seconds = 20) const;
    /// Waits until the output holds one of the texts: its index, or -1 after `seconds`.
    int waitForAnyOutput(const std::vector<std::string>& texts, int seconds = 20) const;
+   /// Waits until the whole output so far satisfies `done`; false after `seconds`.
+   bool waitForOutputWhere(const std::function<bool(const std::string&)>& done, int seconds = 20) const;
    /// Waits for the program to end: its exit code, -1 after a signal, -2 when
    /// it was still running after `seconds` (it is then killed).
    int waitForExit(int seconds = 20);

@@ -81,6 +81,28 @@ class SampleLevel : public testing::Test
       hold("a", 300);
    }
 
+   /// The player passed through the state (a "state" line of the output).
+   static bool sawState(const std::string& output, const std::string& state)
+   {
+      for (const std::string& line : e2e::linesStartingWith(output, "state "))
+         if (line == "state " + state)
+            return true;
+      return false;
+   }
+
+   /// Waits until the player has landed at least `landings` times and stands.
+   static bool waitForStand(const e2e::GameRun& game, std::size_t landings)
+   {
+      return game.waitForOutputWhere(
+          [&](const std::string& output)
+          {
+             const std::vector<std::string> states = e2e::linesStartingWith(output, "state ");
+             return e2e::linesStartingWith(output, "landed at ").size() >= landings && !states.empty() &&
+                    states.back() == "state STAND";
+          },
+          60);
+   }
+
    std::string findFile(const std::string& name) const
    {
       std::string found = plxtest::runProgram({"/usr/bin/find", folder, "-name", name, "-size", "+0"}).output;
@@ -98,27 +120,36 @@ class SampleLevel : public testing::Test
 TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
 {
    e2e::GameRun game;
-   startGame(game, {"-autoturn", "-frames", "150"});
+   // Every step waits for the state the game printed, and the test turns the
+   // world itself once the moves are done: a slow build (the sanitizers) runs
+   // fewer frames a second, but the same sequence.
+   startGame(game, {"-markturn"});
    if (IsSkipped())
       return;
-   ASSERT_TRUE(game.waitForOutput("landed at ")) << game.output();
-   play();
+   ASSERT_TRUE(waitForStand(game, 1)) << game.output();
+   e2e::xdotool({"keydown", "d"});
+   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+   const bool ran = game.waitForOutputWhere([](const std::string& out) { return sawState(out, "RUN"); }, 60);
+   e2e::xdotool({"keyup", "d"});
+   ASSERT_TRUE(ran) << game.output();
+   ASSERT_TRUE(waitForStand(game, 1)) << game.output();
+   e2e::xdotool({"key", "space"});
+   ASSERT_TRUE(game.waitForOutputWhere(
+       [](const std::string& out) { return sawState(out, "STANDJUMP") || sawState(out, "RUNJUMP"); }, 60))
+       << game.output();
+   ASSERT_TRUE(waitForStand(game, 2)) << game.output();
+   hold("a", 300);
+   e2e::xdotool({"key", "e"});
+   ASSERT_TRUE(game.waitForOutput("world turned to 90", 60)) << game.output();
    ASSERT_TRUE(game.waitForOutput("turned screenshot written", 60)) << game.output();
+   e2e::xdotool({"key", "Escape"});
    EXPECT_EQ(game.waitForExit(60), 0) << game.output();
    const std::string output = game.output();
 
    // The state machine went through running and jumping, each change printed.
-   const std::vector<std::string> states = e2e::linesStartingWith(output, "state ");
-   auto saw = [&](const std::string& state)
-   {
-      for (const std::string& line : states)
-         if (line == "state " + state)
-            return true;
-      return false;
-   };
-   EXPECT_TRUE(saw("STANDRUN")) << output;
-   EXPECT_TRUE(saw("RUN")) << output;
-   EXPECT_TRUE(saw("STANDJUMP") || saw("RUNJUMP")) << output;
+   EXPECT_TRUE(sawState(output, "STANDRUN")) << output;
+   EXPECT_TRUE(sawState(output, "RUN")) << output;
+   EXPECT_TRUE(sawState(output, "STANDJUMP") || sawState(output, "RUNJUMP")) << output;
    EXPECT_NE(output.find("landed at "), std::string::npos) << output;
    EXPECT_NE(output.find("world turned to 90"), std::string::npos) << output;
 
