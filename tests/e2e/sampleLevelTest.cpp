@@ -72,15 +72,6 @@ class SampleLevel : public testing::Test
       e2e::xdotool({"keyup", key});
    }
 
-   /// Walks right, jumps, walks left.
-   static void play()
-   {
-      hold("d", 500);
-      e2e::xdotool({"key", "space"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      hold("a", 300);
-   }
-
    /// The player passed through the state (a "state" line of the output).
    static bool sawState(const std::string& output, const std::string& state)
    {
@@ -99,8 +90,32 @@ class SampleLevel : public testing::Test
              const std::vector<std::string> states = e2e::linesStartingWith(output, "state ");
              return e2e::linesStartingWith(output, "landed at ").size() >= landings && !states.empty() &&
                     states.back() == "state STAND";
-          },
-          60);
+          });
+   }
+
+   /// Runs right, jumps from standing, lands and walks left, each step
+   /// waiting (bounded) for the state the game prints, so that a slow build
+   /// plays the same moves. "" when done, else the step that did not happen.
+   static std::string play(const e2e::GameRun& game)
+   {
+      if (!waitForStand(game, 1))
+         return "standing after the first landing";
+      e2e::xdotool({"keydown", "d"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const bool ran = game.waitForOutputWhere([](const std::string& out) { return sawState(out, "RUN"); });
+      e2e::xdotool({"keyup", "d"});
+      if (!ran)
+         return "running";
+      if (!waitForStand(game, 1))
+         return "standing after the run";
+      e2e::xdotool({"key", "space"});
+      if (!game.waitForOutputWhere([](const std::string& out)
+                                   { return sawState(out, "STANDJUMP") || sawState(out, "RUNJUMP"); }))
+         return "jumping";
+      if (!waitForStand(game, 2))
+         return "standing after the jump";
+      hold("a", 300);
+      return "";
    }
 
    std::string findFile(const std::string& name) const
@@ -126,19 +141,7 @@ TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
    startGame(game, {"-markturn"});
    if (IsSkipped())
       return;
-   ASSERT_TRUE(waitForStand(game, 1)) << game.output();
-   e2e::xdotool({"keydown", "d"});
-   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-   const bool ran = game.waitForOutputWhere([](const std::string& out) { return sawState(out, "RUN"); }, 60);
-   e2e::xdotool({"keyup", "d"});
-   ASSERT_TRUE(ran) << game.output();
-   ASSERT_TRUE(waitForStand(game, 1)) << game.output();
-   e2e::xdotool({"key", "space"});
-   ASSERT_TRUE(game.waitForOutputWhere(
-       [](const std::string& out) { return sawState(out, "STANDJUMP") || sawState(out, "RUNJUMP"); }, 60))
-       << game.output();
-   ASSERT_TRUE(waitForStand(game, 2)) << game.output();
-   hold("a", 300);
+   ASSERT_EQ(play(game), "") << game.output();
    e2e::xdotool({"key", "e"});
    ASSERT_TRUE(game.waitForOutput("world turned to 90", 60)) << game.output();
    ASSERT_TRUE(game.waitForOutput("turned screenshot written", 60)) << game.output();
@@ -173,14 +176,16 @@ TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
 TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
 {
    e2e::GameRun game;
-   startGame(game, {"-record", "-trace", "-frames", "120"});
+   // The run ends by its key once the moves are done; the replay then runs
+   // for as many game ticks as the run had.
+   startGame(game, {"-record", "-trace"});
    if (IsSkipped())
       return;
-   ASSERT_TRUE(game.waitForOutput("landed at ")) << game.output();
-   play();
+   ASSERT_EQ(play(game), "") << game.output();
+   e2e::xdotool({"key", "Escape"});
    ASSERT_EQ(game.waitForExit(60), 0) << game.output();
    const std::vector<std::string> recorded = e2e::linesStartingWith(game.output(), "tick ");
-   ASSERT_EQ(recorded.size(), 120u) << game.output();
+   ASSERT_FALSE(recorded.empty()) << game.output();
    ASSERT_FALSE(findFile("level.jrn").empty()) << game.output();
    // The run moved: the player ran at some tick.
    bool ran = false;
@@ -190,7 +195,8 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
 
    e2e::GameRun replay;
    ASSERT_TRUE(
-       replay.start({"-project", folder, "main.cs", "-play", "-trace", "-frames", "120"}, folder, environment()));
+       replay.start({"-project", folder, "main.cs", "-play", "-trace", "-frames", std::to_string(recorded.size())},
+                    folder, environment()));
    ASSERT_EQ(replay.waitForExit(90), 0) << replay.output();
    EXPECT_EQ(e2e::linesStartingWith(replay.output(), "tick "), recorded) << replay.output();
 }
