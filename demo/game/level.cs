@@ -10,7 +10,8 @@
 // Options: "-frames N" quits after N game ticks, "-record" and "-play" keep
 // the run in the journal "level.jrn" or replay it, "-trace" prints the
 // player's position and state at every game tick, "-autoturn" turns the world
-// once after two seconds and prints where the marker should show;
+// once after two seconds and prints where the marker should show, "-markturn"
+// does the same after a turn by the keys (Q or E) instead;
 // "-showcase" works the level's behaviours by itself (playground.cs).
 
 $Level::gravity = 300;
@@ -19,6 +20,7 @@ $Level::spawn = "-60 40";
 $Level::maxTicks = 0;
 $Level::trace = false;
 $Level::autoTurn = false;
+$Level::markTurn = false;
 
 for (%i = 1; %i < $Game::argc; %i++)
 {
@@ -32,7 +34,12 @@ for (%i = 1; %i < $Game::argc; %i++)
    else if (%arg $= "-trace")
       $Level::trace = true;
    else if (%arg $= "-autoturn")
+   {
       $Level::autoTurn = true;
+      $Level::markTurn = true;
+   }
+   else if (%arg $= "-markturn")
+      $Level::markTurn = true;
 }
 
 //------------------------------------------------------------------------------
@@ -255,7 +262,7 @@ function Cam::onRotationFinish(%this)
 {
    LevelWorld.setConstantForce(z2dVectorScale(%this.verticalVector, $Level::gravity), true);
    echo("world turned to " @ mFloor(%this.getCurrentRotation() + 0.5));
-   if ($Level::autoTurn)
+   if ($Level::markTurn)
       $Level::shotTick = $Level::ticks + 15;
 }
 subscribeToEvent(Cam, onRotationFinish);

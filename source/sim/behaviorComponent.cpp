@@ -216,6 +216,7 @@ bool BehaviorComponent::addBehavior(BehaviorInstance* instance, bool recordName)
       return false;
    mBehaviors.pushObject(instance);
    instance->setBehaviorOwner(this);
+   instance->setHeldByOwner(true);
    if (recordName && instance->getTemplateName())
    {
       mBehaviorNames.append(instance->getTemplateName());
@@ -244,6 +245,7 @@ bool BehaviorComponent::removeBehavior(BehaviorInstance* instance, bool deleteIn
       SimSet* collector = nullptr;
       if (Sim::findObjectAsSet("levelGarbageCollector", collector))
          collector->addObject(instance);
+      instance->setHeldByOwner(false);
    }
    return true;
 }

@@ -78,6 +78,17 @@ StringTableEntry BehaviorInstance::getTemplateName() const
 BehaviorComponent* BehaviorInstance::getBehaviorOwner() const { return mOwner.get(); }
 void BehaviorInstance::setBehaviorOwner(BehaviorComponent* owner) { mOwner = owner; }
 
+void BehaviorInstance::setHeldByOwner(bool held)
+{
+   SimGroup* root = Sim::getRootGroup();
+   if (!root)
+      return;
+   if (held && getGroup() == root)
+      root->removeObject(this);
+   else if (!held && !getGroup() && isProperlyAdded() && !isRemoved())
+      root->addObject(this);
+}
+
 bool BehaviorInstance::onAdd()
 {
    if (!Parent::onAdd())

@@ -32,6 +32,11 @@ class BehaviorInstance : public SimObject
    StringTableEntry getTemplateName() const;
    BehaviorComponent* getBehaviorOwner() const;
    void setBehaviorOwner(BehaviorComponent* owner);
+   /// An instance that no owner holds (never attached, or detached and kept)
+   /// belongs to the root group, like an object made by script, so that it
+   /// goes at shut-down; while an owner holds it, the owner deletes it. A
+   /// group other than the root group that script placed it in is kept.
+   void setHeldByOwner(bool held);
 
    bool wantsCollisionCallback() const { return mWantsCollisionCallback; }
    bool wantsCollisionReceiveCallback() const { return mWantsCollisionReceiveCallback; }

@@ -104,14 +104,18 @@ void BehaviorTemplate::onRemove()
    Parent::onRemove();
 }
 
-BehaviorInstance* BehaviorTemplate::createInstance()
+BehaviorInstance* BehaviorTemplate::createInstance() { return registerInstance(new BehaviorInstance(this)); }
+
+BehaviorInstance* BehaviorTemplate::registerInstance(BehaviorInstance* instance)
 {
-   BehaviorInstance* instance = new BehaviorInstance(this);
    setupInstanceFields(instance);
-   if (instance->addToSim())
-      return instance;
-   delete instance;
-   return nullptr;
+   if (!instance->addToSim())
+   {
+      delete instance;
+      return nullptr;
+   }
+   instance->setHeldByOwner(false);
+   return instance;
 }
 
 bool BehaviorTemplate::setupInstanceFields(BehaviorInstance* instance)

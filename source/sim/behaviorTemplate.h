@@ -31,6 +31,10 @@ class BehaviorTemplate : public SimObject
    virtual BehaviorInstance* createInstance();
    /// Gives each behaviour field of the instance its default value.
    virtual bool setupInstanceFields(BehaviorInstance* instance);
+   /// The steps of `createInstance` after construction: fills the new
+   /// instance, registers it and places it in the root group until an owner
+   /// takes it; deletes it and gives null when it cannot be registered.
+   BehaviorInstance* registerInstance(BehaviorInstance* instance);
 
    /// Adds a field unless one of that name (in any case) exists.
    void addBehaviorField(const char* fieldName, const char* description, const char* type,

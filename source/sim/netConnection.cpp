@@ -78,6 +78,7 @@ NetConnection::NetConnection()
 NetConnection::~NetConnection()
 {
    unlinkConnection();
+   discardEvents();
    while (mNotifyQueueHead)
    {
       PacketNotify* next = mNotifyQueueHead->nextPacket;

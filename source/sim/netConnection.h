@@ -228,6 +228,10 @@ class NetConnection : public SimGroup, public ConnectionProtocol
    void eventsDelivered(PacketNotify* notify);
    void eventsDropped(PacketNotify* notify);
    void flushEvents();
+   /// Frees every queued and in-flight event note and drops the events'
+   /// references, telling no event: for a connection that goes without
+   /// being removed (never registered), whose events can reach it no more.
+   void discardEvents();
    void setSendingEvents(bool sending) { mSendingEvents = sending; }
    bool isSendingEvents() const { return mSendingEvents; }
 

@@ -359,24 +359,38 @@ void NetConnection::eventsDropped(PacketNotify* notify)
    }
 }
 
-void NetConnection::flushEvents()
+namespace
 {
-   for (NetEventNote** list : {&mNotifyEventList, &mUnorderedSendEventQueueHead, &mSendEventQueueHead})
+/// Releases the list's notes and their references to the events; with a
+/// connection, each event first hears that it was delivered.
+void dropNotes(NetEventNote*& list, NetConnection* deliveredTo)
+{
+   while (NetEventNote* note = list)
    {
-      while (NetEventNote* note = *list)
-      {
-         *list = note->mNextEvent;
-         note->mEvent->onDelivered(this, true);
-         note->mEvent->decRef();
-         NetEventNote::release(note);
-      }
-   }
-   mUnorderedSendEventQueueTail = nullptr;
-   mSendEventQueueTail = nullptr;
-   while (NetEventNote* note = mWaitSeqEvents)
-   {
-      mWaitSeqEvents = note->mNextEvent;
+      list = note->mNextEvent;
+      if (deliveredTo)
+         note->mEvent->onDelivered(deliveredTo, true);
       note->mEvent->decRef();
       NetEventNote::release(note);
    }
+}
+} // namespace
+
+void NetConnection::flushEvents()
+{
+   for (NetEventNote** list : {&mNotifyEventList, &mUnorderedSendEventQueueHead, &mSendEventQueueHead})
+      dropNotes(*list, this);
+   mUnorderedSendEventQueueTail = nullptr;
+   mSendEventQueueTail = nullptr;
+   dropNotes(mWaitSeqEvents, nullptr);
+}
+
+void NetConnection::discardEvents()
+{
+   for (PacketNotify* notify = mNotifyQueueHead; notify; notify = notify->nextPacket)
+      dropNotes(notify->eventList, nullptr);
+   for (NetEventNote** list : {&mNotifyEventList, &mUnorderedSendEventQueueHead, &mSendEventQueueHead, &mWaitSeqEvents})
+      dropNotes(*list, nullptr);
+   mUnorderedSendEventQueueTail = nullptr;
+   mSendEventQueueTail = nullptr;
 }

@@ -138,15 +138,28 @@ bool GameRun::waitForOutput(const std::string& text, int seconds) const
 
 int GameRun::waitForAnyOutput(const std::vector<std::string>& texts, int seconds) const
 {
+   int found = -1;
+   waitForOutputWhere(
+       [&](const std::string& now)
+       {
+          for (size_t i = 0; i < texts.size() && found < 0; i++)
+             if (now.find(texts[i]) != std::string::npos)
+                found = int(i);
+          return found >= 0;
+       },
+       seconds);
+   return found;
+}
+
+bool GameRun::waitForOutputWhere(const std::function<bool(const std::string&)>& done, int seconds) const
+{
    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
    for (;;)
    {
-      const std::string now = output();
-      for (size_t i = 0; i < texts.size(); i++)
-         if (now.find(texts[i]) != std::string::npos)
-            return int(i);
+      if (done(output()))
+         return true;
       if (Clock::now() > deadline)
-         return -1;
+         return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
    }
 }

@@ -4,12 +4,18 @@
 // the user, and a close request is sent the way a window manager sends it.
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace e2e
 {
+/// The default bound of every wait below. It is only reached when something
+/// went wrong: a sanitizer build on a busy machine takes well over 20 seconds
+/// to open its window, and each wait returns as soon as its condition holds.
+constexpr int WaitSeconds = 90;
+
 /// A private Xvfb of its own for one test, so that pointer and keyboard focus
 /// belong to that test alone; DISPLAY points at it while it lives.
 class PrivateDisplay
@@ -47,12 +53,14 @@ class GameRun
    /// The output so far.
    std::string output() const;
    /// Waits until the output holds `text`; false after `seconds`.
-   bool waitForOutput(const std::string& text, int seconds = 20) const;
+   bool waitForOutput(const std::string& text, int seconds = WaitSeconds) const;
    /// Waits until the output holds one of the texts: its index, or -1 after `seconds`.
-   int waitForAnyOutput(const std::vector<std::string>& texts, int seconds = 20) const;
+   int waitForAnyOutput(const std::vector<std::string>& texts, int seconds = WaitSeconds) const;
+   /// Waits until the whole output so far satisfies `done`; false after `seconds`.
+   bool waitForOutputWhere(const std::function<bool(const std::string&)>& done, int seconds = WaitSeconds) const;
    /// Waits for the program to end: its exit code, -1 after a signal, -2 when
    /// it was still running after `seconds` (it is then killed).
-   int waitForExit(int seconds = 20);
+   int waitForExit(int seconds = WaitSeconds);
 
  private:
    pid_t mPid = -1;
@@ -64,7 +72,7 @@ bool xdotool(const std::vector<std::string>& args, std::string* out = nullptr);
 bool haveXdotool();
 
 /// The first visible window whose title matches, waiting up to `seconds`; 0 when none.
-unsigned long findWindow(const std::string& title, int seconds = 20);
+unsigned long findWindow(const std::string& title, int seconds = WaitSeconds);
 
 struct WindowGeometry
 {

@@ -72,13 +72,50 @@ class SampleLevel : public testing::Test
       e2e::xdotool({"keyup", key});
    }
 
-   /// Walks right, jumps, walks left.
-   static void play()
+   /// The player passed through the state (a "state" line of the output).
+   static bool sawState(const std::string& output, const std::string& state)
    {
-      hold("d", 500);
+      for (const std::string& line : e2e::linesStartingWith(output, "state "))
+         if (line == "state " + state)
+            return true;
+      return false;
+   }
+
+   /// Waits until the player has landed at least `landings` times and stands.
+   static bool waitForStand(const e2e::GameRun& game, std::size_t landings)
+   {
+      return game.waitForOutputWhere(
+          [&](const std::string& output)
+          {
+             const std::vector<std::string> states = e2e::linesStartingWith(output, "state ");
+             return e2e::linesStartingWith(output, "landed at ").size() >= landings && !states.empty() &&
+                    states.back() == "state STAND";
+          });
+   }
+
+   /// Runs right, jumps from standing, lands and walks left, each step
+   /// waiting (bounded) for the state the game prints, so that a slow build
+   /// plays the same moves. "" when done, else the step that did not happen.
+   static std::string play(const e2e::GameRun& game)
+   {
+      if (!waitForStand(game, 1))
+         return "standing after the first landing";
+      e2e::xdotool({"keydown", "d"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const bool ran = game.waitForOutputWhere([](const std::string& out) { return sawState(out, "RUN"); });
+      e2e::xdotool({"keyup", "d"});
+      if (!ran)
+         return "running";
+      if (!waitForStand(game, 1))
+         return "standing after the run";
       e2e::xdotool({"key", "space"});
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      if (!game.waitForOutputWhere([](const std::string& out)
+                                   { return sawState(out, "STANDJUMP") || sawState(out, "RUNJUMP"); }))
+         return "jumping";
+      if (!waitForStand(game, 2))
+         return "standing after the jump";
       hold("a", 300);
+      return "";
    }
 
    std::string findFile(const std::string& name) const
@@ -98,27 +135,24 @@ class SampleLevel : public testing::Test
 TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
 {
    e2e::GameRun game;
-   startGame(game, {"-autoturn", "-frames", "150"});
+   // Every step waits for the state the game printed, and the test turns the
+   // world itself once the moves are done: a slow build (the sanitizers) runs
+   // fewer frames a second, but the same sequence.
+   startGame(game, {"-markturn"});
    if (IsSkipped())
       return;
-   ASSERT_TRUE(game.waitForOutput("landed at ")) << game.output();
-   play();
+   ASSERT_EQ(play(game), "") << game.output();
+   e2e::xdotool({"key", "e"});
+   ASSERT_TRUE(game.waitForOutput("world turned to 90", 60)) << game.output();
    ASSERT_TRUE(game.waitForOutput("turned screenshot written", 60)) << game.output();
+   e2e::xdotool({"key", "Escape"});
    EXPECT_EQ(game.waitForExit(60), 0) << game.output();
    const std::string output = game.output();
 
    // The state machine went through running and jumping, each change printed.
-   const std::vector<std::string> states = e2e::linesStartingWith(output, "state ");
-   auto saw = [&](const std::string& state)
-   {
-      for (const std::string& line : states)
-         if (line == "state " + state)
-            return true;
-      return false;
-   };
-   EXPECT_TRUE(saw("STANDRUN")) << output;
-   EXPECT_TRUE(saw("RUN")) << output;
-   EXPECT_TRUE(saw("STANDJUMP") || saw("RUNJUMP")) << output;
+   EXPECT_TRUE(sawState(output, "STANDRUN")) << output;
+   EXPECT_TRUE(sawState(output, "RUN")) << output;
+   EXPECT_TRUE(sawState(output, "STANDJUMP") || sawState(output, "RUNJUMP")) << output;
    EXPECT_NE(output.find("landed at "), std::string::npos) << output;
    EXPECT_NE(output.find("world turned to 90"), std::string::npos) << output;
 
@@ -142,14 +176,16 @@ TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
 TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
 {
    e2e::GameRun game;
-   startGame(game, {"-record", "-trace", "-frames", "120"});
+   // The run ends by its key once the moves are done; the replay then runs
+   // for as many game ticks as the run had.
+   startGame(game, {"-record", "-trace"});
    if (IsSkipped())
       return;
-   ASSERT_TRUE(game.waitForOutput("landed at ")) << game.output();
-   play();
+   ASSERT_EQ(play(game), "") << game.output();
+   e2e::xdotool({"key", "Escape"});
    ASSERT_EQ(game.waitForExit(60), 0) << game.output();
    const std::vector<std::string> recorded = e2e::linesStartingWith(game.output(), "tick ");
-   ASSERT_EQ(recorded.size(), 120u) << game.output();
+   ASSERT_FALSE(recorded.empty()) << game.output();
    ASSERT_FALSE(findFile("level.jrn").empty()) << game.output();
    // The run moved: the player ran at some tick.
    bool ran = false;
@@ -159,7 +195,8 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
 
    e2e::GameRun replay;
    ASSERT_TRUE(
-       replay.start({"-project", folder, "main.cs", "-play", "-trace", "-frames", "120"}, folder, environment()));
+       replay.start({"-project", folder, "main.cs", "-play", "-trace", "-frames", std::to_string(recorded.size())},
+                    folder, environment()));
    ASSERT_EQ(replay.waitForExit(90), 0) << replay.output();
    EXPECT_EQ(e2e::linesStartingWith(replay.output(), "tick "), recorded) << replay.output();
 }

@@ -22,8 +22,10 @@ class NumberEvent : public NetEvent
    typedef NetEvent Parent;
    static int deliveredTrue;
    static int deliveredFalse;
+   static int destroyed;
    U32 value = 0;
    NumberEvent(U32 v = 0, S32 guarantee = GuaranteedOrdered) : value(v) { mGuaranteeType = guarantee; }
+   ~NumberEvent() override { destroyed++; }
    void pack(NetConnection*, BitStream* stream) override
    {
       stream->writeInt(mGuaranteeType, 2);
@@ -40,6 +42,7 @@ class NumberEvent : public NetEvent
 };
 int NumberEvent::deliveredTrue = 0;
 int NumberEvent::deliveredFalse = 0;
+int NumberEvent::destroyed = 0;
 
 class ToServerEvent : public NumberEvent
 {
@@ -180,4 +183,16 @@ TEST_F(EventTest, PostingWhileNotSendingDiscards)
    EXPECT_FALSE(server->postNetEvent(new NumberEvent(5)));
    serverPacket(true);
    EXPECT_TRUE(processed().empty());
+}
+
+TEST_F(EventTest, AConnectionNeverRegisteredFreesItsQueuedEvents)
+{
+   NumberEvent::destroyed = 0;
+   auto* lone = new TestConnection;
+   EXPECT_TRUE(lone->postNetEvent(new NumberEvent(1)));
+   EXPECT_TRUE(lone->postNetEvent(new NumberEvent(2, NetEvent::Unguaranteed)));
+   delete lone;
+   EXPECT_EQ(NumberEvent::destroyed, 2);
+   // Its events cannot reach it any more: none is told it was delivered.
+   EXPECT_EQ(NumberEvent::deliveredTrue + NumberEvent::deliveredFalse, 0);
 }

@@ -236,6 +236,40 @@ TEST_F(BehaviorTest, BehaviorsAreFoundReorderedAndRemoved)
    Con::evaluate("levelGarbageCollector.delete();");
 }
 
+TEST_F(BehaviorTest, InstancesNoOwnerHoldsGoAtShutDown)
+{
+   SimGroup* root = Sim::getRootGroup();
+   BehaviorComponent* component = newComponent();
+   root->addObject(component);
+   BehaviorInstance* loose = mover->createInstance();
+   BehaviorInstance* held = mover->createInstance();
+   BehaviorInstance* detached = mover->createInstance();
+   EXPECT_EQ(loose->getGroup(), root);
+   ASSERT_TRUE(component->addBehavior(held));
+   ASSERT_TRUE(component->addBehavior(detached));
+   EXPECT_EQ(held->getGroup(), nullptr);
+   EXPECT_TRUE(component->removeBehavior(detached, false));
+   EXPECT_EQ(detached->getGroup(), root);
+
+   // A group that script chose is kept through attaching and detaching.
+   Con::evaluate("new SimGroup(Keep);");
+   SimGroup* keep = dynamic_cast<SimGroup*>(Sim::lookupObject("Keep"));
+   BehaviorInstance* grouped = mover->createInstance();
+   keep->addObject(grouped);
+   component->addBehavior(grouped);
+   component->removeBehavior(grouped, false);
+   EXPECT_EQ(grouped->getGroup(), keep);
+
+   SimObjectPtr<BehaviorInstance> looseLink(loose), heldLink(held), detachedLink(detached);
+   Sim::shutDown();
+   EXPECT_TRUE(looseLink.isNull());
+   EXPECT_TRUE(heldLink.isNull());
+   EXPECT_TRUE(detachedLink.isNull());
+   // The fixture's tear-down deletes the templates by script.
+   Sim::startUp();
+   Con::evaluate("new BehaviorTemplate(Mover); new BehaviorTemplate(Spinner);");
+}
+
 TEST_F(BehaviorTest, ADeletedTemplateLeavesItsInstancesSafe)
 {
    Con::evaluate("new BehaviorTemplate(Brief); Brief.addBehaviorField(x, \"\", int, 0);");

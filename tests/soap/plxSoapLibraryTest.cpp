@@ -377,7 +377,9 @@ TEST(PLXsoapWrapper, OperationsAndMissingContext)
    EXPECT_EQ(SOAP_TYPE_xsd__base64Binary, 7);
    const std::size_t sent = replay.requests().size();
 
-   // Without a context nothing reaches the network.
+   // Without a context nothing reaches the network. The context is taken
+   // down as the wrapper does it: the answer's payload object first.
+   soap_destroy(wrapper.context);
    soap_end(wrapper.context);
    soap_free(wrapper.context);
    wrapper.context = nullptr;

@@ -82,15 +82,6 @@ void setBehaviorCollisionReceiveCallback(BehaviorInstance* instance, bool on)
       Con::executeMethodArgs(instance, 2, "setBehaviorCollisionReceiveCallback", on ? "1" : "0");
 }
 
-BehaviorInstance* registerInstance(BehaviorTemplate* fromTemplate, BehaviorInstance* instance)
-{
-   fromTemplate->setupInstanceFields(instance);
-   if (instance->addToSim())
-      return instance;
-   delete instance;
-   return nullptr;
-}
-
 S32 createInstanceMethod(SimObject* object, const char* className)
 {
    BehaviorTemplate* self = dynamic_cast<BehaviorTemplate*>(object);

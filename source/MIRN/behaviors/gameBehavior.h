@@ -61,9 +61,6 @@ void copyBehaviorFields(const char* templateName, SimObject* source, SimObject* 
 void setBehaviorCollisionCallback(BehaviorInstance* instance, bool on);
 void setBehaviorCollisionReceiveCallback(BehaviorInstance* instance, bool on);
 
-/// Fills a new instance from its template and registers it; deletes it and
-/// gives null when it cannot be registered.
-BehaviorInstance* registerInstance(BehaviorTemplate* fromTemplate, BehaviorInstance* instance);
 /// The body of every template's script method `createInstance`.
 S32 createInstanceMethod(SimObject* object, const char* className);
 
@@ -165,10 +162,7 @@ class GameBehaviorInstance : public BehaviorInstance
 #define IMPLEMENT_GAME_BEHAVIOR(name)                                                                                  \
    IMPLEMENT_CONOBJECT(name##Template);                                                                                \
    IMPLEMENT_CONOBJECT(name##Instance);                                                                                \
-   BehaviorInstance* name##Template::createInstance()                                                                  \
-   {                                                                                                                   \
-      return GameBehavior::registerInstance(this, new name##Instance(this));                                           \
-   }                                                                                                                   \
+   BehaviorInstance* name##Template::createInstance() { return registerInstance(new name##Instance(this)); }           \
    static S32 gbci_##name(SimObject* object, S32, const char**)                                                        \
    {                                                                                                                   \
       return GameBehavior::createInstanceMethod(object, #name "Template");                                             \
