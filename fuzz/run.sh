@@ -45,12 +45,7 @@ fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-lsan="suppressions=$root/scripts/lsan.supp"
-# libvorbisfile's own leak on a failed open is allocated in libvorbis, which has
-# no frame pointers: only full stacks show the libvorbisfile frames it is
-# suppressed by.
-[ "$target" = oggVorbisFuzz ] && lsan+=":fast_unwind_on_malloc=0"
-export LSAN_OPTIONS="$lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 log="$logs/$target/$(date -u +%Y%m%dT%H%M%S).log"
 echo "log: $log" >&2

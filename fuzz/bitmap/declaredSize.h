@@ -85,8 +85,10 @@ inline uint64_t bmpPixels(const uint8_t* data, size_t size)
 /// above `maxPictureSide` is refused before anything is allocated).
 inline bool theoraTooLarge(const uint8_t* data, size_t size, uint32_t maxPictureSide)
 {
+   // The first byte is tested before memcmp: the sanitizers intercept every
+   // memcmp call, and one per input byte cost a quarter of each run.
    for (size_t i = 0; i + 20 <= size; i++)
-      if (std::memcmp(data + i, "\x80theora", 7) == 0)
+      if (data[i] == 0x80 && std::memcmp(data + i, "\x80theora", 7) == 0)
       {
          const uint8_t* p = data + i + 10;
          const uint64_t frame = uint64_t(be16(p)) * 16 * be16(p + 2) * 16;

@@ -18,7 +18,11 @@
 namespace
 {
 z2dSceneGraph* gScene = nullptr;
-}
+// Where each input's effect is written back. It is made once: a fresh
+// quarter-megabyte buffer per input (zeroed, mapped and unmapped by the
+// sanitizer's allocator) cost more than loading and playing the effect.
+std::vector<uint8_t> gSaved;
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -41,6 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    first->addToSim();
    gScene->addToScene(first, false);
    first->deleteFromSim();
+   gSaved.resize(1 << 18);
    return 0;
 }
 
@@ -70,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    U32 peak = 0;
    F32 peakTime = 0.0f;
    effect->findParticlePeak(0.2f, 0.1f, 500, peak, peakTime);
-   std::vector<uint8_t> out(1 << 18);
-   MemStream outStream(U32(out.size()), out.data(), false, true);
+   MemStream outStream(U32(gSaved.size()), gSaved.data(), false, true);
    z2dParticleEffect::getStreamTable().saveBlock(effect, outStream, Z2DStream::newWriteKey(), 0);
 
    effect->deleteFromSim();

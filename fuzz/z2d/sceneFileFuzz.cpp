@@ -18,7 +18,11 @@
 namespace
 {
 z2dSceneGraph* gScene = nullptr;
-}
+// Where a loaded scene is saved. It is made once: a fresh megabyte per input
+// (zeroed, mapped and unmapped by the sanitizer's allocator) cost more than
+// loading the scene.
+std::vector<uint8_t> gSaved;
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -36,6 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
    gScene = new z2dSceneGraph;
    gScene->addToSim();
    Sim::getRootGroup()->addObject(gScene);
+   gSaved.resize(1 << 20);
    return 0;
 }
 
@@ -48,11 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
    gScene->setLoading(false);
    if (loaded)
    {
-      std::vector<uint8_t> saved(1 << 20);
-      MemStream out(U32(saved.size()), saved.data(), false, true);
+      MemStream out(U32(gSaved.size()), gSaved.data(), false, true);
       if (gScene->saveStream(out, gScene->newSerialiseKey(), 1))
       {
-         MemStream again(out.getPosition(), saved.data(), true, false);
+         MemStream again(out.getPosition(), gSaved.data(), true, false);
          gScene->setLoading(true);
          const bool reloaded = gScene->loadStream(again);
          gScene->setLoading(false);

@@ -149,7 +149,14 @@ bool readOggSamples(Stream& stream, PcmSamples& samples)
 {
    samples = PcmSamples();
    OggVorbis_File file;
-   if (ov_open_callbacks(&stream, &file, nullptr, 0, oggStreamCallbacks(stream)) < 0)
+   // The file is decoded once from its start, so the decoder is opened as a
+   // plain stream: with seek and tell it first walks every chained link, and
+   // libvorbisfile 1.3.7 loses the headers it has read when a later link is
+   // damaged (a chain cut inside its third link leaks about 28 KB per load).
+   ov_callbacks callbacks = oggStreamCallbacks(stream);
+   callbacks.seek_func = nullptr;
+   callbacks.tell_func = nullptr;
+   if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) < 0)
       return false;
 
    vorbis_info* info = ov_info(&file, -1);
@@ -160,24 +167,21 @@ bool readOggSamples(Stream& stream, PcmSamples& samples)
    }
    samples.frequency = ALsizei(info->rate);
    samples.format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-   const U64 bytesPerSample = info->channels == 1 ? 2 : 4;
 
-   // The length the file claims is only a hint: a damaged header must not
-   // make us reserve gigabytes before a single sample is decoded.
-   const ogg_int64_t total = ov_pcm_total(&file, -1);
-   if (total > 0)
-      samples.data.reserve(size_t(getMin<U64>(U64(total) * bytesPerSample, 64u << 20)));
-
-   char piece[4096];
+   // Each read goes straight to the end of the samples, in pieces of at most 4096 bytes.
+   constexpr size_t Piece = 4096;
    int section = 0;
    for (;;)
    {
-      const long got = ov_read(&file, piece, sizeof(piece), 0, 2, 1, &section);
+      const size_t used = samples.data.size();
+      samples.data.resize(used + Piece);
+      const long got =
+          ov_read(&file, reinterpret_cast<char*>(samples.data.data() + used), int(Piece), 0, 2, 1, &section);
+      samples.data.resize(used + size_t(got > 0 ? got : 0));
       if (got == OV_HOLE)
          continue;
       if (got <= 0)
          break;
-      samples.data.insert(samples.data.end(), piece, piece + got);
    }
    ov_clear(&file);
 

@@ -91,18 +91,35 @@ TEST(WavReader, RefusesFilesWithoutPcmSamples)
    EXPECT_FALSE(readWav(hugeChunk, samples));
 }
 
-TEST(OggReader, DecodesAVorbisFileWhole)
+TEST(OggReader, DecodesVorbisFilesWhole)
 {
-   std::vector<char> bytes = fileBytes("short.ogg");
-   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
-   PcmSamples samples;
-   ASSERT_TRUE(readOggSamples(stream, samples));
-   EXPECT_EQ(samples.format, AL_FORMAT_MONO16);
-   EXPECT_EQ(samples.frequency, 22050);
-   EXPECT_EQ(samples.data.size(), 4410u * 2);
+   struct Case
+   {
+      const char* file;
+      size_t bytes;
+   } cases[] = {
+       {"short.ogg", 4410 * 2},
+       // A chain whose third link is cut inside its headers: the two whole
+       // links decode one after the other, and the damaged link neither fails
+       // the load nor leaks the headers read before it (the sanitizer run
+       // checks leaks).
+       {"chain_cut.ogg", 2 * 2205 * 2},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.file);
+      std::vector<char> bytes = fileBytes(c.file);
+      MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+      PcmSamples samples;
+      ASSERT_TRUE(readOggSamples(stream, samples));
+      EXPECT_EQ(samples.format, AL_FORMAT_MONO16);
+      EXPECT_EQ(samples.frequency, 22050);
+      EXPECT_EQ(samples.data.size(), c.bytes);
+   }
 
    std::vector<char> wav = fileBytes("tone.wav");
    MemStream notOgg(U32(wav.size()), wav.data(), true, false);
+   PcmSamples samples;
    EXPECT_FALSE(readOggSamples(notOgg, samples));
 }
 

@@ -42,7 +42,13 @@ sox -n -r 48000 -b 16 -c 2 /tmp/long_src.wav synth 4 sine 440 vol 0.5
 oggenc -Q -q 4 -o long.ogg /tmp/long_src.wav
 sox -n -r 22050 -b 16 -c 1 /tmp/only_src.wav synth 0.3 sine 440 vol 0.5
 oggenc -Q -q 4 -o onlyogg.ogg /tmp/only_src.wav
-rm -f /tmp/short_src.wav /tmp/long_src.wav /tmp/only_src.wav
+# Three chained links of 0.1 s (serial numbers 1 to 3), cut 100 bytes into
+# the third: the first two are whole, the third's headers end early.
+sox -n -r 22050 -b 16 -c 1 /tmp/link_src.wav synth 0.1 sine 440 vol 0.5
+for serial in 1 2 3; do oggenc -Q -q 4 -s $serial -o /tmp/link$serial.ogg /tmp/link_src.wav; done
+keep=$(($(stat -c %s /tmp/link1.ogg) + $(stat -c %s /tmp/link2.ogg) + 100))
+cat /tmp/link1.ogg /tmp/link2.ogg /tmp/link3.ogg | head -c $keep > chain_cut.ogg
+rm -f /tmp/short_src.wav /tmp/long_src.wav /tmp/only_src.wav /tmp/link_src.wav /tmp/link?.ogg
 
 # Videos: Theora in Ogg, solid colours of half a second each (red, green,
 # blue, white) at 10 frames a second, with and without Vorbis sound. A faint
