@@ -31,6 +31,22 @@ const U8* foldTable()
    return table.fold;
 }
 
+// Chain index of a name. The folding hash keeps only a name's last 32
+// characters (each step shifts the older ones out), so names that share a long
+// tail would all land in one chain; the buckets use FNV-1a over the same
+// case-folded bytes instead, which every character of the name moves.
+U32 bucketHash(const char* text, U32 maxLength)
+{
+   U32 h = 2166136261u;
+   const U8* p = reinterpret_cast<const U8*>(text);
+   for (U32 i = 0; i < maxLength && p[i]; i++)
+   {
+      const U8 c = (p[i] >= 'A' && p[i] <= 'Z') ? U8(p[i] + 32) : p[i];
+      h = (h ^ c) * 16777619u;
+   }
+   return h;
+}
+
 bool sameText(const char* a, const char* b, bool caseSensitive)
 {
    return caseSensitive ? platformStrcmp(a, b) == 0 : platformStricmp(a, b) == 0;
@@ -100,7 +116,7 @@ StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
 {
    if (!text)
       text = "";
-   Node** walk = &mBuckets[hashString(text) % mNumBuckets];
+   Node** walk = &mBuckets[bucketHash(text, ~0u) % mNumBuckets];
    while (*walk)
    {
       if (sameText((*walk)->val, text, caseSensitive))
@@ -146,7 +162,7 @@ StringTableEntry StringTable::lookup(const char* text, bool caseSensitive)
 {
    if (!text)
       return nullptr;
-   for (Node* walk = mBuckets[hashString(text) % mNumBuckets]; walk; walk = walk->next)
+   for (Node* walk = mBuckets[bucketHash(text, ~0u) % mNumBuckets]; walk; walk = walk->next)
       if (sameText(walk->val, text, caseSensitive))
          return walk->val;
    return nullptr;
@@ -156,10 +172,23 @@ StringTableEntry StringTable::lookupn(const char* text, S32 length, bool caseSen
 {
    if (!text || length < 0)
       return nullptr;
-   for (Node* walk = mBuckets[hashStringn(text, length) % mNumBuckets]; walk; walk = walk->next)
+   for (Node* walk = mBuckets[bucketHash(text, U32(length)) % mNumBuckets]; walk; walk = walk->next)
       if (sameTextN(walk->val, text, U32(length), caseSensitive) && hasLength(walk->val, U32(length)))
          return walk->val;
    return nullptr;
+}
+
+U32 StringTable::getLongestChain() const
+{
+   U32 longest = 0;
+   for (U32 i = 0; i < mNumBuckets; i++)
+   {
+      U32 length = 0;
+      for (const Node* walk = mBuckets[i]; walk; walk = walk->next)
+         length++;
+      longest = length > longest ? length : longest;
+   }
+   return longest;
 }
 
 void StringTable::resize(U32 newSize)
@@ -185,7 +214,7 @@ void StringTable::resize(U32 newSize)
    while (all)
    {
       Node* next = all->next;
-      U32 bucket = hashString(all->val) % mNumBuckets;
+      U32 bucket = bucketHash(all->val, ~0u) % mNumBuckets;
       all->next = mBuckets[bucket];
       mBuckets[bucket] = all;
       all = next;

@@ -27,6 +27,8 @@ class StringTable
 
    U32 getBucketCount() const { return mNumBuckets; }
    U32 getEntryCount() const { return mItemCount; }
+   /// Entries in the fullest bucket (walks every chain).
+   U32 getLongestChain() const;
 
    StringTable();
    ~StringTable();

@@ -53,6 +53,33 @@ TEST(StringTable, GrowsBucketsAndKeepsEntryAddresses)
    EXPECT_EQ(table.getEntryCount(), 5000u);
 }
 
+// The folding hash keeps only the last 32 characters, so these names all share
+// one hash; every name must still have a short chain to walk.
+TEST(StringTable, NamesSharingALongTailSpreadOverBuckets)
+{
+   StringTable table;
+   const std::string tail = "/background/tiles/grass_tile_big.png";
+   std::vector<std::string> names;
+   for (int i = 0; i < 3000; i++)
+      names.push_back("levels/level" + std::to_string(i) + tail);
+   for (int length = 40; length < 1040; length++)
+      names.push_back(std::string(length, '/'));
+   EXPECT_EQ(StringTable::hashString(names[0].c_str()), StringTable::hashString(names[2999].c_str()));
+   std::vector<StringTableEntry> entries;
+   for (const std::string& name : names)
+      entries.push_back(table.insert(name.c_str()));
+   EXPECT_LT(table.getLongestChain(), 16u);
+   for (size_t i = 0; i < names.size(); i++)
+   {
+      std::string upper = names[i];
+      for (char& c : upper)
+         c = char(toupper(c));
+      ASSERT_EQ(table.lookup(upper.c_str()), entries[i]);
+      ASSERT_EQ(table.lookupn((names[i] + "#").c_str(), S32(names[i].size())), entries[i]);
+   }
+   EXPECT_EQ(table.getEntryCount(), names.size());
+}
+
 TEST(StringTable, FoldingHashTreatsEveryByteAlike)
 {
    for (U32 c = 1; c < 256; c++)
