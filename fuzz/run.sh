@@ -43,11 +43,18 @@ if [ -z "$(ls -A "$corpus")" ]; then
    done
 fi
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# Freed memory stays with the process: handing it back to the system after
+# every few inputs (madvise and the page faults that follow) took up to a third
+# of a run's time and found nothing more.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:allocator_release_to_os_interval_ms=-1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# The allocator is not purged either once RSS passes half the limit (libFuzzer
+# does that every second by default): targets whose inputs intern many names
+# grow past it, and purging then took half their time.
 log="$logs/$target/$(date -u +%Y%m%dT%H%M%S).log"
 echo "log: $log" >&2
 exec nice -n "${PLX_FUZZ_NICE:-15}" "$build/fuzz/$target" -print_final_stats=1 -close_fd_mask=1 -timeout=30 \
+   -purge_allocator_interval=-1 \
    -artifact_prefix="$logs/$target/" "$@" "$corpus" >"$log" 2>&1
