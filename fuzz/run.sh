@@ -50,11 +50,11 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+log="$logs/$target/$(date -u +%Y%m%dT%H%M%S).log"
+echo "log: $log" >&2
 # The allocator is not purged either once RSS passes half the limit (libFuzzer
 # does that every second by default): targets whose inputs intern many names
 # grow past it, and purging then took half their time.
-log="$logs/$target/$(date -u +%Y%m%dT%H%M%S).log"
-echo "log: $log" >&2
 exec nice -n "${PLX_FUZZ_NICE:-15}" "$build/fuzz/$target" -print_final_stats=1 -close_fd_mask=1 -timeout=30 \
    -purge_allocator_interval=-1 \
    -artifact_prefix="$logs/$target/" "$@" "$corpus" >"$log" 2>&1
