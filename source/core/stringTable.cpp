@@ -34,8 +34,9 @@ const U8* foldTable()
 // Chain index of a name. The folding hash keeps only a name's last 32
 // characters (each step shifts the older ones out), so names that share a long
 // tail would all land in one chain; the buckets use FNV-1a over the same
-// case-folded bytes instead, which every character of the name moves.
-U32 bucketHash(const char* text, U32 maxLength)
+// case-folded bytes instead, which every character of the name moves. Without
+// a length the whole name counts.
+U32 bucketHash(const char* text, U32 maxLength = ~0u)
 {
    U32 h = 2166136261u;
    const U8* p = reinterpret_cast<const U8*>(text);
@@ -116,7 +117,7 @@ StringTableEntry StringTable::insert(const char* text, bool caseSensitive)
 {
    if (!text)
       text = "";
-   Node** walk = &mBuckets[bucketHash(text, ~0u) % mNumBuckets];
+   Node** walk = &mBuckets[bucketHash(text) % mNumBuckets];
    while (*walk)
    {
       if (sameText((*walk)->val, text, caseSensitive))
@@ -162,7 +163,7 @@ StringTableEntry StringTable::lookup(const char* text, bool caseSensitive)
 {
    if (!text)
       return nullptr;
-   for (Node* walk = mBuckets[bucketHash(text, ~0u) % mNumBuckets]; walk; walk = walk->next)
+   for (Node* walk = mBuckets[bucketHash(text) % mNumBuckets]; walk; walk = walk->next)
       if (sameText(walk->val, text, caseSensitive))
          return walk->val;
    return nullptr;
@@ -214,7 +215,7 @@ void StringTable::resize(U32 newSize)
    while (all)
    {
       Node* next = all->next;
-      U32 bucket = bucketHash(all->val, ~0u) % mNumBuckets;
+      U32 bucket = bucketHash(all->val) % mNumBuckets;
       all->next = mBuckets[bucket];
       mBuckets[bucket] = all;
       all = next;
