@@ -11,16 +11,6 @@
 #include "platform/platformFile.h"
 #include "plxSoap.h"
 
-// The namespace table the runtime uses for every message; the runtime library
-// expects the program to define it once.
-SOAP_NMAC struct Namespace namespaces[] = {
-    {"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", "http://www.w3.org/*/soap-envelope", nullptr},
-    {"SOAP-ENC", "http://schemas.xmlsoap.org/soap/encoding/", "http://www.w3.org/*/soap-encoding", nullptr},
-    {"xsi", "http://www.w3.org/2001/XMLSchema-instance", "http://www.w3.org/*/XMLSchema-instance", nullptr},
-    {"xsd", "http://www.w3.org/2001/XMLSchema", "http://www.w3.org/*/XMLSchema", nullptr},
-    {"ns2", "urn:PLXsoap", nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr}};
-
 const char* SoapSettings::defaultEndpoint() { return PLX_SOAP_DEFAULT_ENDPOINT; }
 
 //------------------------------------------------------------------------------
@@ -30,6 +20,8 @@ PLXsoap::PLXsoap() : context(soap_new()), endpoint(SoapSettings::defaultEndpoint
 {
    if (!context)
       return;
+   // The library's table (the runtime's `namespaces`), also when the runtime
+   // was built to start contexts without one.
    if (!context->namespaces)
       soap_set_namespaces(context, namespaces);
    // Script text is UTF-8: send it and take answers as they are, rather than
