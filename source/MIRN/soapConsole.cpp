@@ -65,12 +65,25 @@ bool PLXsoap::beginCall()
    if (!context)
       return false;
    mDeadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(mTimeout * 1e6));
+   mTiming = true;
    return true;
+}
+
+int PLXsoap::endCall(int code)
+{
+   mTiming = false;
+   if (mTimeout > 0.0f)
+   {
+      const int usec = -int(mTimeout * 1000000.0f);
+      context->send_timeout = usec;
+      context->recv_timeout = usec;
+   }
+   return code;
 }
 
 long long PLXsoap::microsecondsLeft() const
 {
-   if (mTimeout <= 0.0f)
+   if (!mTiming || mTimeout <= 0.0f)
       return -1;
    const long long left = std::chrono::duration_cast<std::chrono::microseconds>(mDeadline - Clock::now()).count();
    return left > 0 ? left : 0;
@@ -110,29 +123,31 @@ int PLXsoap::isOnline(bool& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__isOnline(context, endpoint.c_str(), nullptr, result);
+   return endCall(soap_call_ns2__isOnline(context, endpoint.c_str(), nullptr, result));
 }
 
 int PLXsoap::getCurrentVersion(bool isDemo, float gameversion, char* external, char* os, float& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getCurrentVersion(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, os,
-                                           result);
+   return endCall(
+       soap_call_ns2__getCurrentVersion(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, os, result));
 }
 
 int PLXsoap::getUpdateURL(bool isDemo, float gameversion, char* external, char*& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getUpdateURL(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, result);
+   return endCall(
+       soap_call_ns2__getUpdateURL(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, result));
 }
 
 int PLXsoap::getNews(bool isDemo, float gameversion, char* external, int lastNewsID, char*& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getNews(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, lastNewsID, result);
+   return endCall(
+       soap_call_ns2__getNews(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, lastNewsID, result));
 }
 
 int PLXsoap::sendHighscore(char* ctrl, char* name, char* location, char* level, float time, char* spawntimes, int rips,
@@ -140,8 +155,8 @@ int PLXsoap::sendHighscore(char* ctrl, char* name, char* location, char* level, 
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__sendHighscore(context, endpoint.c_str(), nullptr, ctrl, name, location, level, time,
-                                       spawntimes, rips, gameversion, isDemo, result);
+   return endCall(soap_call_ns2__sendHighscore(context, endpoint.c_str(), nullptr, ctrl, name, location, level, time,
+                                               spawntimes, rips, gameversion, isDemo, result));
 }
 
 int PLXsoap::sendGhost(char* ctrl, xsd__base64Binary file, char* name, char* location, char* level, float time,
@@ -150,15 +165,15 @@ int PLXsoap::sendGhost(char* ctrl, xsd__base64Binary file, char* name, char* loc
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__sendGhost(context, endpoint.c_str(), nullptr, ctrl, file, name, location, level, time,
-                                   spawntimes, rips, gameversion, isDemo, showGhost, os, result);
+   return endCall(soap_call_ns2__sendGhost(context, endpoint.c_str(), nullptr, ctrl, file, name, location, level, time,
+                                           spawntimes, rips, gameversion, isDemo, showGhost, os, result));
 }
 
 int PLXsoap::getRank(char* level, float time, float gameversion, bool isDemo, int& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getRank(context, endpoint.c_str(), nullptr, level, time, gameversion, isDemo, result);
+   return endCall(soap_call_ns2__getRank(context, endpoint.c_str(), nullptr, level, time, gameversion, isDemo, result));
 }
 
 int PLXsoap::getHighscores(char* name, char* location, char* sort, int offset, char* options, float gameversion,
@@ -166,22 +181,23 @@ int PLXsoap::getHighscores(char* name, char* location, char* sort, int offset, c
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getHighscores(context, endpoint.c_str(), nullptr, name, location, sort, offset, options,
-                                       gameversion, isDemo, result);
+   return endCall(soap_call_ns2__getHighscores(context, endpoint.c_str(), nullptr, name, location, sort, offset,
+                                               options, gameversion, isDemo, result));
 }
 
 int PLXsoap::getCompetitors(float time, char* options, float gameversion, bool isDemo, char*& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getCompetitors(context, endpoint.c_str(), nullptr, time, options, gameversion, isDemo, result);
+   return endCall(
+       soap_call_ns2__getCompetitors(context, endpoint.c_str(), nullptr, time, options, gameversion, isDemo, result));
 }
 
 int PLXsoap::getGhost(int ghostID, float gameversion, bool isDemo, xsd__base64Binary& result)
 {
    if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getGhost(context, endpoint.c_str(), nullptr, ghostID, gameversion, isDemo, result);
+   return endCall(soap_call_ns2__getGhost(context, endpoint.c_str(), nullptr, ghostID, gameversion, isDemo, result));
 }
 
 //------------------------------------------------------------------------------

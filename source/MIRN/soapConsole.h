@@ -50,13 +50,17 @@ class PLXsoap
 
    /// False without a context; otherwise starts the clock of one call.
    bool beginCall();
-   /// Microseconds left of the current call, at least 1 while any are left.
+   /// Stops the clock and gives the limits back for calls made directly
+   /// through the context; returns the call's code.
+   int endCall(int code);
+   /// Microseconds left of the current call (-1: no call is being timed).
    long long microsecondsLeft() const;
    static int boundedSend(soap* context, const char* data, std::size_t size);
    static std::size_t boundedRecv(soap* context, char* data, std::size_t size);
 
    F32 mTimeout = 0.0f; ///< seconds a call may take; 0 leaves calls unbounded
    Clock::time_point mDeadline;
+   bool mTiming = false; ///< a wrapper call is under way
    int (*mSend)(soap*, const char*, std::size_t) = nullptr;
    std::size_t (*mRecv)(soap*, char*, std::size_t) = nullptr;
 };

@@ -65,7 +65,8 @@ TEST(SoapInstall, AProgramOfItsOwnBuildsAgainstTheInstallAndCallsTheService)
 {
    const std::string scratch = plxtest::makeScratchDir("soapInstall");
    const std::string prefix = scratch + "/prefix";
-   plxtest::ProgramResult install = plxtest::runProgram({"/usr/bin/cmake", "--install", PLX_BUILD_DIR, "--prefix", prefix});
+   plxtest::ProgramResult install =
+       plxtest::runProgram({"/usr/bin/cmake", "--install", PLX_BUILD_DIR, "--prefix", prefix});
    ASSERT_EQ(install.exitCode, 0) << install.output;
 
    // The library with its version links, the headers, and the two ways to find them.

@@ -459,8 +459,7 @@ TEST(SoapExports, LibraryExportsAndProgramImports)
    for (const char* op : operations)
       EXPECT_NE(game.output.find(std::string("soap_call_ns2__") + op + "("), std::string::npos) << op;
    // ... and the game uses the library's table rather than a second one.
-   plxtest::ProgramResult defined =
-       plxtest::runProgram({"/usr/bin/nm", "--defined-only", plxtest::gamePath()});
+   plxtest::ProgramResult defined = plxtest::runProgram({"/usr/bin/nm", "--defined-only", plxtest::gamePath()});
    EXPECT_EQ(defined.output.find(" namespaces\n"), std::string::npos);
    plxtest::ProgramResult needed = plxtest::runProgram({"/usr/bin/readelf", "-d", plxtest::gamePath()});
    EXPECT_NE(needed.output.find("Shared library: [libPLXsoap.so.1]"), std::string::npos) << needed.output;
