@@ -13,7 +13,7 @@ PACKAGES=(
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core fonts-liberation
   xvfb xauth x11-utils xdotool xclip
-  zip unzip imagemagick vorbis-tools sox ffmpeg
+  zip unzip imagemagick vorbis-tools sox ffmpeg python3-pil
   libxml2-utils python3 shared-mime-info curl
   clang
 )

@@ -1,7 +1,9 @@
 #pragma once
 // The public interface of the web-service client library: the generated call
-// functions, records and payload class, and the delete functions that go with
-// the generated create functions.
+// functions, records and payload class, the delete functions that go with the
+// generated create functions, and the namespace table `namespaces` (declared
+// by the runtime's header, defined in the library): a context made with
+// soap_new uses it, so a caller defines no table of its own.
 #include "soapH.h"
 
 #define PLX_SOAP_RECORDS(X)                                                                                            \

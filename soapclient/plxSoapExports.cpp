@@ -1,10 +1,22 @@
-// Exports of the library beyond the generated call functions: a delete
+// Exports of the library beyond the generated call functions: the namespace
+// table, a delete
 // function for every create function, and out-of-line copies of the members
 // that the generated header defines inline, so that a program linking the
 // library finds all of them by name.
 #include "plxSoap.h"
 
 #include <new>
+
+// The namespace table of every message, in the library so that a caller only
+// includes the header and links. The runtime finds it by this name; a context
+// made with soap_new starts with it.
+SOAP_NMAC struct Namespace namespaces[] = {
+    {"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", "http://www.w3.org/*/soap-envelope", nullptr},
+    {"SOAP-ENC", "http://schemas.xmlsoap.org/soap/encoding/", "http://www.w3.org/*/soap-encoding", nullptr},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance", "http://www.w3.org/*/XMLSchema-instance", nullptr},
+    {"xsd", "http://www.w3.org/2001/XMLSchema", "http://www.w3.org/*/XMLSchema", nullptr},
+    {"ns2", "urn:PLXsoap", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr}};
 
 #define PLX_SOAP_DEFINE_DELETE(type)                                                                                   \
    void soap_delete_##type(struct soap* soap, type* object) { soap_delete(soap, object); }

@@ -12,7 +12,9 @@
 // player's position and state at every game tick, "-autoturn" turns the world
 // once after two seconds and prints where the marker should show, "-markturn"
 // does the same after a turn by the keys (Q or E) instead;
-// "-showcase" works the level's behaviours by itself (playground.cs).
+// "-showcase" works the level's behaviours by itself (playground.cs). Every
+// run with a window saves a picture of the level at tick 45
+// ("screenshots/level.png").
 
 $Level::gravity = 300;
 $Level::jumpSpeed = 170;
@@ -43,24 +45,44 @@ for (%i = 1; %i < $Game::argc; %i++)
 }
 
 //------------------------------------------------------------------------------
-// Pictures and animations
+// Pictures and animations (drawn by ../art/makeArt.py)
 
 function Level::imageMap(%name, %file)
 {
    return new z2dImageMapDatablock(%name) { imageName = "./" @ %file; imageMode = FULL; filterMode = NONE; };
 }
 
-Level::imageMap(LevelWallMap, "wall");
+Level::imageMap(LevelPlankMap, "plank");
 Level::imageMap(LevelCrateMap, "crate");
 Level::imageMap(LevelSpikesMap, "spikes");
 Level::imageMap(LevelMarkerMap, "marker");
+Level::imageMap(LevelSkyMap, "sky");
+Level::imageMap(LevelHillsMap, "hills");
 
-new z2dImageMapDatablock(LevelPlayerMap)
+// The tile sheet: stone, grassy floor, earth, dark stone, four torch flames.
+new z2dImageMapDatablock(LevelTileSheet)
 {
-   imageName = "ui/spinner";
+   imageName = "./tiles";
    imageMode = CELL;
    cellWidth = 16;
    cellHeight = 16;
+   filterMode = NONE;
+};
+new z2dAnimationDatablock(LevelTorchAnimation)
+{
+   imageMap = LevelTileSheet;
+   animationFrames = "4 5 6 7";
+   animationTime = 0.6;
+   animationCycle = true;
+};
+
+// The player's frames: stand 0-1, run 2-7, jump 8-9, fall 10-11, die 12-15.
+new z2dImageMapDatablock(LevelPlayerMap)
+{
+   imageName = "./player";
+   imageMode = CELL;
+   cellWidth = 20;
+   cellHeight = 28;
    filterMode = NONE;
 };
 
@@ -75,25 +97,26 @@ function Level::animation(%name, %frames, %time, %cycle)
       animationCycle = %cycle;
    };
 }
-Level::animation(playerIdleAnimation, "0", 1, true);
-Level::animation(playerStandRunAnimation, "0 1", 0.1, false);
-Level::animation(playerRunAnimation, "0 1 2 3", 0.3, true);
-Level::animation(playerRunStandAnimation, "3 0", 0.1, false);
-Level::animation(playerStandJumpAnimation, "1 2", 0.1, false);
-Level::animation(playerJumpStandAnimation, "2 0", 0.1, false);
+Level::animation(playerIdleAnimation, "0 0 0 1", 1.6, true);
+Level::animation(playerStandRunAnimation, "2 3", 0.1, false);
+Level::animation(playerRunAnimation, "2 3 4 5 6 7", 0.5, true);
+Level::animation(playerRunStandAnimation, "7 0", 0.1, false);
+Level::animation(playerStandJumpAnimation, "8 9", 0.15, false);
+Level::animation(playerJumpStandAnimation, "10 0", 0.1, false);
 Level::animation(playerSoftJumpStandAnimation, "0", 0.05, false);
-Level::animation(playerJumpRunAnimation, "2 1", 0.1, false);
-Level::animation(playerSoftJumpRunAnimation, "1", 0.05, false);
-Level::animation(playerJumpAnimation, "2", 1, true);
-Level::animation(playerJumpFallAnimation, "2 3", 0.1, false);
-Level::animation(playerFallAnimation, "3", 1, true);
-Level::animation(playerHighFallAnimation, "3", 1, true);
-Level::animation(playerFallNewFallAnimation, "3 2", 0.1, false);
-Level::animation(playerFuchtelFallAnimation, "2 3", 0.2, true);
-Level::animation(playerLethalFallAnimation, "0 1 2 3", 0.2, true);
-Level::animation(playerSlideAnimation, "1", 1, true);
+Level::animation(playerJumpRunAnimation, "10 2", 0.1, false);
+Level::animation(playerSoftJumpRunAnimation, "2", 0.05, false);
+Level::animation(playerJumpAnimation, "9", 1, true);
+Level::animation(playerJumpFallAnimation, "9 10", 0.15, false);
+Level::animation(playerFallAnimation, "10 11", 0.3, true);
+Level::animation(playerHighFallAnimation, "10 11", 0.2, true);
+Level::animation(playerFallNewFallAnimation, "11 10", 0.1, false);
+Level::animation(playerFuchtelFallAnimation, "10 11", 0.15, true);
+Level::animation(playerLethalFallAnimation, "10 11", 0.1, true);
+Level::animation(playerSlideAnimation, "3", 1, true);
 Level::animation(playerIdleHairAnimation, "0 1 0 1", 0.8, false);
-Level::animation(baloonPlayerLinkImageAnimation, "0 3 0 3", 0.8, false);
+Level::animation(baloonPlayerLinkImageAnimation, "0 1 0 1", 0.8, false);
+Level::animation(playerDieAnimation, "12 13 14 15", 0.6, false);
 
 //------------------------------------------------------------------------------
 // The world
@@ -118,22 +141,85 @@ function Level::block(%name, %map, %position, %size)
    };
 }
 
-// The room: floor, ceiling and two walls, so that every quarter turn has a
-// floor. The floor is a tile layer of twenty solid 10-unit tiles.
-%floor = LevelWorld.getGlobalTileMap().createTileLayer("20 1 10 10");
-%floor.setName("LevelFloor");
-%floor.Position = "0 70";
-%floor.Size = "200 10";
-%floor.CollisionActiveReceive = true;
+// The room: floor, ceiling and two walls of 10-unit tiles from the tile sheet,
+// so that every quarter turn has a floor, with earth below the floor. Only the
+// room's border collides.
+function Level::wallTile(%x, %y, %frame)
+{
+   LevelRoom.setStaticTile(%x, %y, LevelTileSheet, %frame);
+   LevelRoom.setTileCollisionActive(%x, %y, true);
+}
+
+%room = LevelWorld.getGlobalTileMap().createTileLayer("20 20 10 10");
+%room.setName("LevelRoom");
+%room.Position = "0 25";
+%room.Size = "200 200";
+%room.CollisionActiveReceive = true;
 for (%x = 0; %x < 20; %x++)
 {
-   %floor.setStaticTile(%x, 0, LevelWallMap, 0);
-   %floor.setTileCollisionActive(%x, 0, true);
+   Level::wallTile(%x, 0, 3);
+   Level::wallTile(%x, 14, 1);
+   for (%y = 15; %y < 20; %y++)
+      %room.setStaticTile(%x, %y, LevelTileSheet, 2);
 }
-Level::block(LevelCeiling, LevelWallMap, "0 -70", "200 10");
-Level::block(LevelLeftWall, LevelWallMap, "-95 0", "10 150");
-Level::block(LevelRightWall, LevelWallMap, "95 0", "10 150");
-Level::block(LevelLedge, LevelWallMap, "40 35", "40 6");
+for (%y = 1; %y < 14; %y++)
+{
+   Level::wallTile(0, %y, 0);
+   Level::wallTile(19, %y, 0);
+}
+
+// Torches on the walls: animated tiles on a layer of the same grid behind
+// everything that moves.
+%torches = LevelWorld.getGlobalTileMap().createTileLayer("20 20 10 10");
+%torches.setName("LevelTorches");
+%torches.Position = "0 25";
+%torches.Size = "200 200";
+%torches.Layer = 20;
+%torches.setAnimatedTile(1, 11, LevelTorchAnimation);
+%torches.setAnimatedTile(18, 11, LevelTorchAnimation);
+%torches.setAnimatedTile(6, 1, LevelTorchAnimation);
+%torches.setAnimatedTile(13, 1, LevelTorchAnimation);
+
+// Far behind: the night sky drifting slowly, and hills below it. Like every
+// picture that stays put, they are immovable: the world's gravity pulls the rest.
+new z2dScroller(LevelSky)
+{
+   scenegraph = LevelWorld;
+   imageMap = LevelSkyMap;
+   Size = "640 640";
+   repeatX = 10;
+   repeatY = 10;
+   scrollX = 1.5;
+   Layer = 31;
+   Immovable = true;
+};
+new z2dScroller(LevelHills)
+{
+   scenegraph = LevelWorld;
+   imageMap = LevelHillsMap;
+   Position = "0 45";
+   Size = "640 40";
+   repeatX = 8;
+   repeatY = 1;
+   Layer = 30;
+   Immovable = true;
+};
+
+// A sign on the back of the room: a text object.
+new z2dTextObject(LevelSign)
+{
+   scenegraph = LevelWorld;
+   Position = "-45 -52";
+   font = "DejaVu Sans";
+   fontSizes = 32;
+   lineHeight = 6;
+   textColor = "1 0.85 0.5 1";
+   Layer = 20;
+   Immovable = true;
+};
+LevelSign.text = "Q and E turn the world";
+
+Level::block(LevelLedge, LevelPlankMap, "40 35", "40 6");
 
 // Touching the spikes kills at any speed.
 Level::block(LevelSpikes, LevelSpikesMap, "80 62", "20 6");
@@ -155,7 +241,7 @@ new z2dStaticSprite(LevelCrate)
    Mass = 5;
 };
 
-// The marker the camera test looks for after a turn.
+// The marker the camera test looks for after a turn: shown only once placed.
 new z2dStaticSprite(LevelMarker)
 {
    scenegraph = LevelWorld;
@@ -163,11 +249,14 @@ new z2dStaticSprite(LevelMarker)
    Position = "-60 -40";
    Size = "12 12";
    Immovable = true;
+   Visible = false;
 };
 
 // Sparks rising from the floor: a particle effect.
 exec("Data/effects/sparks.cs");
-createDemoSparks(LevelWorld, "0 63");
+// Behind the floor, so that only those above it show.
+%sparks = createDemoSparks(LevelWorld, "0 63");
+%sparks.Layer = 1;
 
 //------------------------------------------------------------------------------
 // Player
@@ -223,7 +312,7 @@ function Level::die(%player, %how)
    %player.isDead = true;
    echo("player died (" @ %how @ ")");
    %player.LinearVelocity = "0 0";
-   %player.Visible = false;
+   %player.playAnimation(playerDieAnimation);
    $Level::respawnTick = $Level::ticks + 30;
 }
 
@@ -233,7 +322,6 @@ function Level::respawn()
    Player.LinearVelocity = "0 0";
    Player.isDead = false;
    Player.isFalling = true;
-   Player.Visible = true;
    Player.setState(12);
    echo("player respawned at " @ Player.Position);
 }
@@ -376,6 +464,11 @@ function LevelWorld::onUpdateSceneTick(%this)
    Mode.onUpdateTick20();
    if ($Level::trace)
       echo("tick " @ $Level::ticks @ " " @ Player.Position @ " " @ Player.getState());
+   if ($Level::ticks == 45 && isObject(LevelView))
+   {
+      screenShot("screenshots/level.png", "PNG");
+      echo("level screenshot written");
+   }
    if ($Level::autoTurn && $Level::ticks == 60)
       Level::turn(1);
    if ($Level::shotTick && $Level::ticks == $Level::shotTick)
@@ -399,6 +492,7 @@ function Level::placeMarker()
    %centre = LevelView.getCurrentCameraPosition();
    %offset = z2dVectorAdd(z2dVectorScale(Cam.horizontalVector, 20), z2dVectorScale(Cam.verticalVector, 10));
    LevelMarker.Position = z2dVectorAdd(%centre, %offset);
+   LevelMarker.Visible = true;
    $Level::markerShotTick = $Level::ticks + 3;
 }
 

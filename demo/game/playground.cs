@@ -23,6 +23,8 @@ exec("./shape3d.cs");
 Level::imageMap(LevelLampMap, "lamp");
 Level::imageMap(LevelBranchMap, "branch");
 Level::imageMap(LevelPlateMap, "plate");
+Level::imageMap(LevelBlockMap, "block");
+Level::imageMap(LevelStoneMap, "stone");
 
 // The rotating platform turns 50 degrees back and forth on its anchor once
 // the lever is pressed.
@@ -37,7 +39,7 @@ new z2dSceneObject(LevelSpinnerAnchor)
 new z2dStaticSprite(LevelSpinner)
 {
    scenegraph = LevelWorld;
-   imageMap = LevelWallMap;
+   imageMap = LevelPlankMap;
    Size = "36 4";
    Layer = $Playground::layer;
    CollisionActiveReceive = true;
@@ -106,7 +108,7 @@ Level::trampoline(LevelTrampoline, "88 0", "0 40 1" TAB "15 28 0.7", $Playground
 new z2dStaticSprite(LevelBlock)
 {
    scenegraph = LevelWorld;
-   imageMap = LevelCrateMap;
+   imageMap = LevelBlockMap;
    Position = "0 -10";
    Size = "16 8";
    Immovable = true;
@@ -119,7 +121,7 @@ LevelBlock.addBehavior(BeReactiveBreaking.createInstance());
 new z2dStaticSprite(LevelStone)
 {
    scenegraph = LevelWorld;
-   imageMap = LevelWallMap;
+   imageMap = LevelStoneMap;
    Position = "0 -55";
    Size = "6 6";
    Immovable = true;

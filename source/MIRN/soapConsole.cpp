@@ -11,16 +11,6 @@
 #include "platform/platformFile.h"
 #include "plxSoap.h"
 
-// The namespace table the runtime uses for every message; the runtime library
-// expects the program to define it once.
-SOAP_NMAC struct Namespace namespaces[] = {
-    {"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", "http://www.w3.org/*/soap-envelope", nullptr},
-    {"SOAP-ENC", "http://schemas.xmlsoap.org/soap/encoding/", "http://www.w3.org/*/soap-encoding", nullptr},
-    {"xsi", "http://www.w3.org/2001/XMLSchema-instance", "http://www.w3.org/*/XMLSchema-instance", nullptr},
-    {"xsd", "http://www.w3.org/2001/XMLSchema", "http://www.w3.org/*/XMLSchema", nullptr},
-    {"ns2", "urn:PLXsoap", nullptr, nullptr},
-    {nullptr, nullptr, nullptr, nullptr}};
-
 const char* SoapSettings::defaultEndpoint() { return PLX_SOAP_DEFAULT_ENDPOINT; }
 
 //------------------------------------------------------------------------------
@@ -30,11 +20,18 @@ PLXsoap::PLXsoap() : context(soap_new()), endpoint(SoapSettings::defaultEndpoint
 {
    if (!context)
       return;
+   // The library's table (the runtime's `namespaces`), also when the runtime
+   // was built to start contexts without one.
    if (!context->namespaces)
       soap_set_namespaces(context, namespaces);
    // Script text is UTF-8: send it and take answers as they are, rather than
    // reading each byte as a Latin-1 character.
    soap_set_mode(context, SOAP_C_UTFSTRING);
+   context->user = this;
+   mSend = context->fsend;
+   mRecv = context->frecv;
+   context->fsend = &PLXsoap::boundedSend;
+   context->frecv = &PLXsoap::boundedRecv;
 }
 
 PLXsoap::~PLXsoap()
@@ -50,94 +47,157 @@ void PLXsoap::setTimeout(F32 seconds)
 {
    if (!context)
       return;
-   // Negative values are microseconds to the runtime; keep within its int.
+   // The runtime's own limits count per read, and each byte that trickles in
+   // starts a new one: the transport hooks below hold the whole call to them.
    if (!(seconds > 0.001f))
       seconds = 0.001f;
    if (seconds > 2000.0f)
       seconds = 2000.0f;
+   mTimeout = seconds;
    const int usec = -int(seconds * 1000000.0f);
    context->connect_timeout = usec;
    context->send_timeout = usec;
    context->recv_timeout = usec;
-   context->transfer_timeout = usec;
+}
+
+bool PLXsoap::beginCall()
+{
+   if (!context)
+      return false;
+   mDeadline = Clock::now() + std::chrono::microseconds(static_cast<long long>(mTimeout * 1e6));
+   mTiming = true;
+   return true;
+}
+
+int PLXsoap::endCall(int code)
+{
+   mTiming = false;
+   if (mTimeout > 0.0f)
+   {
+      const int usec = -int(mTimeout * 1000000.0f);
+      context->send_timeout = usec;
+      context->recv_timeout = usec;
+   }
+   return code;
+}
+
+long long PLXsoap::microsecondsLeft() const
+{
+   if (!mTiming || mTimeout <= 0.0f)
+      return -1;
+   const long long left = std::chrono::duration_cast<std::chrono::microseconds>(mDeadline - Clock::now()).count();
+   return left > 0 ? left : 0;
+}
+
+// Each read and write may wait only for what is left of the call's time; once
+// none is left the transfer ends as a timed-out read or write does.
+int PLXsoap::boundedSend(soap* context, const char* data, std::size_t size)
+{
+   PLXsoap* self = static_cast<PLXsoap*>(context->user);
+   const long long left = self->microsecondsLeft();
+   if (left == 0)
+   {
+      context->errnum = 0;
+      return SOAP_EOF;
+   }
+   if (left > 0)
+      context->send_timeout = -int(left);
+   return self->mSend(context, data, size);
+}
+
+std::size_t PLXsoap::boundedRecv(soap* context, char* data, std::size_t size)
+{
+   PLXsoap* self = static_cast<PLXsoap*>(context->user);
+   const long long left = self->microsecondsLeft();
+   if (left == 0)
+   {
+      context->errnum = 0;
+      return 0;
+   }
+   if (left > 0)
+      context->recv_timeout = -int(left);
+   return self->mRecv(context, data, size);
 }
 
 int PLXsoap::isOnline(bool& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__isOnline(context, endpoint.c_str(), nullptr, result);
+   return endCall(soap_call_ns2__isOnline(context, endpoint.c_str(), nullptr, result));
 }
 
 int PLXsoap::getCurrentVersion(bool isDemo, float gameversion, char* external, char* os, float& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getCurrentVersion(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, os,
-                                           result);
+   return endCall(
+       soap_call_ns2__getCurrentVersion(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, os, result));
 }
 
 int PLXsoap::getUpdateURL(bool isDemo, float gameversion, char* external, char*& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getUpdateURL(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, result);
+   return endCall(
+       soap_call_ns2__getUpdateURL(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, result));
 }
 
 int PLXsoap::getNews(bool isDemo, float gameversion, char* external, int lastNewsID, char*& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getNews(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, lastNewsID, result);
+   return endCall(
+       soap_call_ns2__getNews(context, endpoint.c_str(), nullptr, isDemo, gameversion, external, lastNewsID, result));
 }
 
 int PLXsoap::sendHighscore(char* ctrl, char* name, char* location, char* level, float time, char* spawntimes, int rips,
                            float gameversion, bool isDemo, char*& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__sendHighscore(context, endpoint.c_str(), nullptr, ctrl, name, location, level, time,
-                                       spawntimes, rips, gameversion, isDemo, result);
+   return endCall(soap_call_ns2__sendHighscore(context, endpoint.c_str(), nullptr, ctrl, name, location, level, time,
+                                               spawntimes, rips, gameversion, isDemo, result));
 }
 
 int PLXsoap::sendGhost(char* ctrl, xsd__base64Binary file, char* name, char* location, char* level, float time,
                        char* spawntimes, int rips, float gameversion, bool isDemo, int showGhost, char* os,
                        char*& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__sendGhost(context, endpoint.c_str(), nullptr, ctrl, file, name, location, level, time,
-                                   spawntimes, rips, gameversion, isDemo, showGhost, os, result);
+   return endCall(soap_call_ns2__sendGhost(context, endpoint.c_str(), nullptr, ctrl, file, name, location, level, time,
+                                           spawntimes, rips, gameversion, isDemo, showGhost, os, result));
 }
 
 int PLXsoap::getRank(char* level, float time, float gameversion, bool isDemo, int& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getRank(context, endpoint.c_str(), nullptr, level, time, gameversion, isDemo, result);
+   return endCall(soap_call_ns2__getRank(context, endpoint.c_str(), nullptr, level, time, gameversion, isDemo, result));
 }
 
 int PLXsoap::getHighscores(char* name, char* location, char* sort, int offset, char* options, float gameversion,
                            bool isDemo, char*& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getHighscores(context, endpoint.c_str(), nullptr, name, location, sort, offset, options,
-                                       gameversion, isDemo, result);
+   return endCall(soap_call_ns2__getHighscores(context, endpoint.c_str(), nullptr, name, location, sort, offset,
+                                               options, gameversion, isDemo, result));
 }
 
 int PLXsoap::getCompetitors(float time, char* options, float gameversion, bool isDemo, char*& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getCompetitors(context, endpoint.c_str(), nullptr, time, options, gameversion, isDemo, result);
+   return endCall(
+       soap_call_ns2__getCompetitors(context, endpoint.c_str(), nullptr, time, options, gameversion, isDemo, result));
 }
 
 int PLXsoap::getGhost(int ghostID, float gameversion, bool isDemo, xsd__base64Binary& result)
 {
-   if (!context)
+   if (!beginCall())
       return SOAP_EOM;
-   return soap_call_ns2__getGhost(context, endpoint.c_str(), nullptr, ghostID, gameversion, isDemo, result);
+   return endCall(soap_call_ns2__getGhost(context, endpoint.c_str(), nullptr, ghostID, gameversion, isDemo, result));
 }
 
 //------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // and calls the PLXsoap library, the one client object of the process, and the
 // console functions over it. Every call runs on the main thread and waits for
 // the answer, bounded by the time-out setting.
+#include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "platform/types.h"
@@ -36,11 +38,31 @@ class PLXsoap
    virtual int getCompetitors(float time, char* options, float gameversion, bool isDemo, char*& result);
    virtual int getGhost(int ghostID, float gameversion, bool isDemo, xsd__base64Binary& result);
 
-   /// Bounds connecting, sending and receiving of every later call.
+   /// Bounds every later call as a whole: connecting, sending, receiving and
+   /// the time between them all end when the seconds have passed.
    void setTimeout(F32 seconds);
 
    PLXsoap(const PLXsoap&) = delete;
    PLXsoap& operator=(const PLXsoap&) = delete;
+
+ private:
+   using Clock = std::chrono::steady_clock;
+
+   /// False without a context; otherwise starts the clock of one call.
+   bool beginCall();
+   /// Stops the clock and gives the limits back for calls made directly
+   /// through the context; returns the call's code.
+   int endCall(int code);
+   /// Microseconds left of the current call (-1: no call is being timed).
+   long long microsecondsLeft() const;
+   static int boundedSend(soap* context, const char* data, std::size_t size);
+   static std::size_t boundedRecv(soap* context, char* data, std::size_t size);
+
+   F32 mTimeout = 0.0f; ///< seconds a call may take; 0 leaves calls unbounded
+   Clock::time_point mDeadline;
+   bool mTiming = false; ///< a wrapper call is under way
+   int (*mSend)(soap*, const char*, std::size_t) = nullptr;
+   std::size_t (*mRecv)(soap*, char*, std::size_t) = nullptr;
 };
 
 /// The one web-service client of the process. String results are the service's

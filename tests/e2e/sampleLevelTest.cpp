@@ -9,17 +9,65 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/memStream.h"
 #include "e2eSupport.h"
 #include "harness/testEnvironment.h"
+#include "math/mPoint.h"
+#include "shapes/tsMesh.h"
+#include "shapes/tsShape.h"
 
 namespace
 {
 const char* const WindowTitle = "PLXGame sample";
+
+struct Rgb
+{
+   int r = -1, g = -1, b = -1;
+};
+
+Rgb rgbOf(const std::string& pixel)
+{
+   Rgb c;
+   std::sscanf(pixel.c_str(), "%d %d %d", &c.r, &c.g, &c.b);
+   return c;
+}
+
+/// The night sky and the hills behind the room: every colour of theirs is blue.
+bool isSky(const std::string& pixel)
+{
+   const Rgb c = rgbOf(pixel);
+   return c.r >= 0 && c.b >= c.r + 20 && c.b >= c.g;
+}
+
+/// Planks and branches: browns.
+bool isWood(const std::string& pixel)
+{
+   const Rgb c = rgbOf(pixel);
+   return c.r >= c.b + 40 && c.r > c.g && c.g > c.b;
+}
+
+const char* const CubeOrange = "240 128 32";
+const char* const CubeBlue = "32 64 192";
+
+/// A colour of the cube's texture, or a blend of its two where the filter
+/// meets a quadrant's edge.
+bool isCube(const std::string& pixel)
+{
+   const Rgb c = rgbOf(pixel);
+   const float t = (c.r - 32) / 208.0f;
+   return t >= -0.02f && t <= 1.02f && std::abs(c.g - (64 + 64 * t)) <= 6 && std::abs(c.b - (192 - 160 * t)) <= 6;
+}
 
 class SampleLevel : public testing::Test
 {
@@ -221,18 +269,108 @@ TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
    const std::vector<std::string> pixels =
        e2e::pixelsOf(shot, {{700, 100}, {600, 205}, {600, 180}, {620, 325}, {650, 300}, {400, 260}});
    ASSERT_EQ(pixels.size(), 6u);
-   int r = 0, g = 0, b = 0;
-   ASSERT_EQ(std::sscanf(pixels[0].c_str(), "%d %d %d", &r, &g, &b), 3);
-   EXPECT_TRUE(g > 200 && r < 60 && b < 60) << "lamp " << pixels[0];
-   const std::string platform = "138 143 152", branch = "107 74 42", background = "40 56 88";
-   // The platform is tilted: its right end is lower than where it rests.
-   EXPECT_EQ(pixels[1], platform);
-   EXPECT_EQ(pixels[2], background);
-   // The long branch is bent down from the horizontal.
-   EXPECT_EQ(pixels[3], branch);
-   EXPECT_EQ(pixels[4], background);
+   const Rgb lamp = rgbOf(pixels[0]);
+   EXPECT_TRUE(lamp.g > 200 && lamp.r < 60 && lamp.b < 60) << "lamp " << pixels[0];
+   // The platform (a plank) is tilted: its right end is lower than where it rests.
+   EXPECT_TRUE(isWood(pixels[1])) << pixels[1];
+   EXPECT_TRUE(isSky(pixels[2])) << pixels[2];
+   // The long branch (wood, or one of its leaves) is bent down from the horizontal.
+   EXPECT_FALSE(isSky(pixels[3])) << pixels[3];
+   EXPECT_TRUE(isSky(pixels[4])) << pixels[4];
    // The block is gone.
-   EXPECT_EQ(pixels[5], background);
+   EXPECT_TRUE(isSky(pixels[5])) << pixels[5];
+}
+
+// The level's own picture shows what the engine draws: the player is a frame
+// of its image map (shirt, skin, hair, outline), the floor tiles are grass
+// over earth, and the scroller's sky has clouds and stars.
+TEST_F(SampleLevel, ThePictureIsMadeOfImagesNotFlatSquares)
+{
+   e2e::GameRun game;
+   startGame(game, {"-frames", "60"});
+   if (IsSkipped())
+      return;
+   ASSERT_TRUE(game.waitForOutput("level screenshot written", 60)) << game.output();
+   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   const std::string shot = findFile("level.png");
+   ASSERT_FALSE(shot.empty()) << game.output();
+
+   // The camera follows the player: its 10 x 14 units are 40 x 56 pixels
+   // round the middle of the view.
+   std::vector<std::pair<int, int>> points;
+   for (int y = 272; y <= 328; y += 4)
+      for (int x = 380; x <= 420; x += 4)
+         points.emplace_back(x, y);
+   const std::vector<std::string> player = e2e::pixelsOf(shot, points);
+   ASSERT_EQ(player.size(), points.size());
+   const std::set<std::string> playerColours(player.begin(), player.end());
+   EXPECT_GE(playerColours.size(), 5u) << testing::PrintToString(playerColours);
+   EXPECT_EQ(playerColours.count("216 58 42"), 1u) << "the shirt " << testing::PrintToString(playerColours);
+
+   // Below the player's feet: the floor's grass, then earth.
+   points.clear();
+   for (int y = 330; y < 420; y += 3)
+      points.emplace_back(400, y);
+   std::vector<std::string> floor = e2e::pixelsOf(shot, points);
+   ASSERT_EQ(floor.size(), points.size());
+   int grass = 0, earth = 0;
+   for (const std::string& pixel : floor)
+   {
+      const Rgb c = rgbOf(pixel);
+      grass += c.g > c.r + 30 && c.g > c.b + 30;
+      earth += c.r > c.g && c.g > c.b && c.r > 80;
+   }
+   EXPECT_GT(grass, 0) << testing::PrintToString(floor);
+   EXPECT_GT(earth, 10) << testing::PrintToString(floor);
+   EXPECT_GE(std::set<std::string>(floor.begin(), floor.end()).size(), 6u) << testing::PrintToString(floor);
+
+   // Left of the room's wall, above the hills: sky, in many shades.
+   points.clear();
+   for (int y = 40; y < 200; y += 8)
+      for (int x = 20; x < 200; x += 12)
+         points.emplace_back(x, y);
+   const std::vector<std::string> sky = e2e::pixelsOf(shot, points);
+   ASSERT_EQ(sky.size(), points.size());
+   for (const std::string& pixel : sky)
+      EXPECT_TRUE(isSky(pixel)) << pixel;
+   EXPECT_GE(std::set<std::string>(sky.begin(), sky.end()).size(), 8u) << testing::PrintToString(sky);
+}
+
+// The cube's shape file winds every triangle clockwise as seen from outside,
+// as shapes are drawn (clockwise front faces): otherwise its near faces are
+// culled and the far ones show from inside.
+TEST(SampleLevelCube, TrianglesAreClockwiseFromOutside)
+{
+   const std::string path = std::string(PLX_TEST_DATA_DIR) + "/../../demo/game/shapes/spinCube.dts";
+   std::ifstream in(path, std::ios::binary);
+   std::vector<U8> bytes((std::istreambuf_iterator<char>(in)), {});
+   ASSERT_FALSE(bytes.empty()) << path;
+   MemStream stream(U32(bytes.size()), bytes.data(), true, false);
+   TSShape::setReadName("spinCube.dts");
+   std::unique_ptr<TSShape> shape(static_cast<TSShape*>(constructTSShape(stream)));
+   ASSERT_NE(shape, nullptr);
+   ASSERT_GE(shape->meshes.size(), 1u);
+   const TSMesh* mesh = shape->meshes[0];
+   ASSERT_NE(mesh, nullptr);
+   int triangles = 0;
+   for (U32 p = 0; p < mesh->primitives.size(); p++)
+   {
+      const MeshPrimitive& primitive = mesh->primitives[p];
+      ASSERT_EQ(primitive.matIndex & MeshPrimitive::TypeMask, U32(MeshPrimitive::Triangles));
+      for (U32 i = primitive.start; i + 2 < U32(primitive.start + primitive.numElements); i += 3)
+      {
+         const U16 a = mesh->indices[i], b = mesh->indices[i + 1], c = mesh->indices[i + 2];
+         const Point3F& va = mesh->verts[a];
+         const Point3F u = mesh->verts[b] - va, v = mesh->verts[c] - va;
+         const Point3F turn(u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x);
+         // The cube is centred on the origin: a face's outward direction is
+         // where its corners lie.
+         const Point3F outward = va + mesh->verts[b] + mesh->verts[c];
+         EXPECT_LT(mDot(turn, outward), 0.0f) << "triangle " << a << " " << b << " " << c;
+         triangles++;
+      }
+   }
+   EXPECT_EQ(triangles, 12);
 }
 
 TEST_F(SampleLevel, TheCubeTurnsAndAnimatesInsideTheRoom)
@@ -249,8 +387,9 @@ TEST_F(SampleLevel, TheCubeTurnsAndAnimatesInsideTheRoom)
 
    // The view shows the cube's 24-unit object at 16 pixels a unit, centred.
    // However it is turned, the cube covers 100 pixels around the centre:
-   // there every probe shows one of its texture's two colours, and both show.
-   // Outside the object's rectangle is the room's background.
+   // there every probe shows its texture (one of the two colours, or their
+   // blend at a quadrant's edge), and both colours show. Outside the
+   // object's rectangle is the sky behind the room.
    const std::string shot = findFile("shape3d.png");
    ASSERT_FALSE(shot.empty()) << output;
    const std::vector<std::pair<int, int>> inside = {{400, 300}, {330, 300}, {470, 300}, {400, 230}, {400, 370},
@@ -260,15 +399,15 @@ TEST_F(SampleLevel, TheCubeTurnsAndAnimatesInsideTheRoom)
    int orange = 0, blue = 0;
    for (const std::string& pixel : cube)
    {
-      orange += pixel == "240 128 32";
-      blue += pixel == "32 64 192";
+      EXPECT_TRUE(isCube(pixel)) << pixel;
+      orange += pixel == CubeOrange;
+      blue += pixel == CubeBlue;
    }
-   EXPECT_EQ(orange + blue, int(inside.size())) << testing::PrintToString(cube);
    EXPECT_GT(orange, 0) << testing::PrintToString(cube);
    EXPECT_GT(blue, 0) << testing::PrintToString(cube);
    const std::vector<std::string> outside = e2e::pixelsOf(shot, {{400, 80}, {180, 300}, {620, 300}, {400, 520}});
    ASSERT_EQ(outside.size(), 4u);
    for (const std::string& pixel : outside)
-      EXPECT_EQ(pixel, "40 56 88");
+      EXPECT_TRUE(isSky(pixel) && pixel != CubeBlue) << pixel;
 }
 } // namespace

@@ -439,6 +439,8 @@ TEST(SoapExports, LibraryExportsAndProgramImports)
          wanted.push_back("soap_delete_" + record + "(soap*, " + record + "*)");
       }
    }
+   // The namespace table lives in the library, so callers define none.
+   wanted.push_back("namespaces");
    wanted.push_back("soap_call_ns2__isOnline(soap*, char const*, char const*, bool&)");
    wanted.push_back("soap_call_ns2__getRank(soap*, char const*, char const*, char*, float, float, bool, int&)");
    wanted.push_back("soap_call_ns2__getGhost(soap*, char const*, char const*, int, float, bool, xsd__base64Binary&)");
@@ -456,6 +458,9 @@ TEST(SoapExports, LibraryExportsAndProgramImports)
    ASSERT_EQ(game.exitCode, 0) << game.output;
    for (const char* op : operations)
       EXPECT_NE(game.output.find(std::string("soap_call_ns2__") + op + "("), std::string::npos) << op;
+   // ... and the game uses the library's table rather than a second one.
+   plxtest::ProgramResult defined = plxtest::runProgram({"/usr/bin/nm", "--defined-only", plxtest::gamePath()});
+   EXPECT_EQ(defined.output.find(" namespaces\n"), std::string::npos);
    plxtest::ProgramResult needed = plxtest::runProgram({"/usr/bin/readelf", "-d", plxtest::gamePath()});
-   EXPECT_NE(needed.output.find("Shared library: [libPLXsoap.so]"), std::string::npos) << needed.output;
+   EXPECT_NE(needed.output.find("Shared library: [libPLXsoap.so.1]"), std::string::npos) << needed.output;
 }

@@ -3,11 +3,13 @@
 // that never answers; with the ghost files in the preferences folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zlib.h>
 
@@ -191,4 +193,37 @@ TEST(SoapFunctionFailures, ServerNeverAnswers)
    EXPECT_NE(r["scores"].find("timed out"), std::string::npos) << r["scores"];
    // The three calls that reached the network; the unreadable ghosts did not.
    EXPECT_EQ(silent.requests().size(), 3u);
+}
+
+// A server that answers at once but then sends its body a byte at a time keeps
+// every read short of the time-out: the call as a whole is still cut off at
+// the setting, and each function gives its failure value.
+TEST(SoapFunctionFailures, TricklingServerIsCutOffAtTheTimeout)
+{
+   soaptest::ReplayServer server;
+   ASSERT_NE(server.port(), 0);
+   server.reply(soaptest::ReplayServer::Mode::Trickle,
+                soaptest::httpReply(soaptest::envelope(
+                    "<ns2:isOnlineResponse><result>true</result></ns2:isOnlineResponse>" + std::string(400, ' '))));
+   Prefs prefs;
+
+   std::string output;
+   std::map<std::string, std::string> r = runScript(prefs, server.endpoint(), "1", "short", output);
+   SCOPED_TRACE(output);
+   EXPECT_EQ(r["online"], "0");
+   EXPECT_EQ(r["rank"], "-1");
+   // Cut off in the middle of the answer, the runtime reports its early end.
+   EXPECT_TRUE(startsWith(r["scores"], "error SOAP 1.1 fault: ")) << r["scores"];
+   // At four bytes a second a one-second call hangs up after about four; one
+   // that waited for the whole body would outlast the trickle.
+   // The last connection's thread notes its count once it sees the hang-up.
+   std::vector<int> trickled = server.trickled();
+   for (int wait = 0; wait < 100 && trickled.size() < 3; wait++)
+   {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      trickled = server.trickled();
+   }
+   EXPECT_EQ(trickled.size(), 3u);
+   for (int bytes : trickled)
+      EXPECT_LT(bytes, soaptest::ReplayServer::TrickleLimit / 2) << testing::PrintToString(trickled);
 }

@@ -132,6 +132,8 @@ ReplayServer::~ReplayServer()
    mStop = true;
    if (mThread.joinable())
       mThread.join();
+   for (std::thread& thread : mTricklers)
+      thread.join();
    if (mListen >= 0)
       close(mListen);
    for (int fd : mHeld)
@@ -153,6 +155,12 @@ std::vector<std::string> ReplayServer::requests()
 {
    std::lock_guard<std::mutex> lock(mMutex);
    return mRequests;
+}
+
+std::vector<int> ReplayServer::trickled()
+{
+   std::lock_guard<std::mutex> lock(mMutex);
+   return mTrickled;
 }
 
 void ReplayServer::run()
@@ -213,6 +221,11 @@ void ReplayServer::serve(int fd)
       mHeld.push_back(fd);
       return;
    }
+   if (mode == Mode::Trickle)
+   {
+      mTricklers.emplace_back([this, fd, bytes] { trickle(fd, bytes); });
+      return;
+   }
    std::size_t sent = 0;
    while (sent < bytes.size())
    {
@@ -222,6 +235,31 @@ void ReplayServer::serve(int fd)
       sent += std::size_t(n);
    }
    close(fd);
+}
+
+void ReplayServer::trickle(int fd, std::string bytes)
+{
+   const std::size_t body = bytes.find("\r\n\r\n");
+   const std::size_t header = body == std::string::npos ? 0 : body + 4;
+   bool open = send(fd, bytes.data(), header, MSG_NOSIGNAL) == ssize_t(header);
+   int sent = 0;
+   while (open && !mStop && sent < TrickleLimit && header + std::size_t(sent) < bytes.size())
+   {
+      // A client that gives up closes its end: the wait ends with end of file.
+      pollfd p = {fd, POLLIN, 0};
+      if (poll(&p, 1, TrickleIntervalMs) > 0)
+      {
+         char scratch[256];
+         if (recv(fd, scratch, sizeof(scratch), MSG_DONTWAIT) <= 0)
+            break;
+         continue;
+      }
+      open = send(fd, bytes.data() + header + sent, 1, MSG_NOSIGNAL) == 1;
+      sent += open ? 1 : 0;
+   }
+   close(fd);
+   std::lock_guard<std::mutex> lock(mMutex);
+   mTrickled.push_back(sent);
 }
 
 //------------------------------------------------------------------------------

@@ -43,7 +43,9 @@ std::unique_ptr<ServerProcess> startGsoapServer();
 std::unique_ptr<ServerProcess> startPhpServer();
 
 /// Accepts connections on a loopback port, records each request and answers it
-/// as told. A silent server holds the connection open until it is destroyed.
+/// as told. A silent server holds the connection open until it is destroyed; a
+/// trickling one sends the reply's HTTP header at once and then its body one
+/// byte at a time, each connection in a thread of its own.
 class ReplayServer
 {
  public:
@@ -51,8 +53,13 @@ class ReplayServer
    {
       Answer, ///< send the reply and close
       Cut,    ///< send the reply, which is a cut-off message, and close
-      Silent  ///< read the request and never answer
+      Silent, ///< read the request and never answer
+      Trickle ///< send the header, then a body byte every TrickleInterval
    };
+
+   static constexpr int TrickleIntervalMs = 250;
+   /// Body bytes a trickling connection sends before it gives up and closes.
+   static constexpr int TrickleLimit = 40;
 
    ReplayServer();
    ~ReplayServer();
@@ -68,10 +75,14 @@ class ReplayServer
    std::string endpoint() const;
    /// The requests received so far, headers and body.
    std::vector<std::string> requests();
+   /// For each trickling connection that has ended: the body bytes sent before
+   /// the client hung up, or TrickleLimit when it outlasted the trickle.
+   std::vector<int> trickled();
 
  private:
    void run();
    void serve(int fd);
+   void trickle(int fd, std::string bytes);
 
    int mListen = -1;
    int mPort = 0;
@@ -82,6 +93,8 @@ class ReplayServer
    std::string mReply;
    std::vector<std::string> mRequests;
    std::vector<int> mHeld;
+   std::vector<std::thread> mTricklers;
+   std::vector<int> mTrickled;
 };
 
 /// A SOAP 1.1 envelope around the body XML, with the service's namespaces.

@@ -1,8 +1,8 @@
 // A fountain of sparks for the sample scene: one particle effect with one
-// emitter drawing spark.png (a white dot fading out to its rim, made with
-// ImageMagick: convert -size 16x16 radial-gradient:white-none PNG32:spark.png)
-// additively. The sparks leave upwards in a narrow cone, fall back under a
-// fixed force, shrink and turn from white through yellow to red as they fade.
+// emitter drawing spark.png (a white four-pointed star fading out to its rim,
+// drawn by demo/art/makeArt.py) additively. The sparks leave upwards in a
+// narrow cone, fall back under a fixed force, shrink and turn from white
+// through yellow to red as they fade.
 //
 // exec this file, then createDemoSparks(%scene, %position) returns the playing
 // effect.

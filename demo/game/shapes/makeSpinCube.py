@@ -6,7 +6,9 @@ and its texture with ImageMagick:
     convert -size 64x64 xc:'#f08020' -fill '#2040c0' -draw 'rectangle 0,0 31,31' \
             -draw 'rectangle 32,32 63,63' PNG24:cubeTex.png
 
-The cube has four corners per face, so each face shows the whole texture. Its
+The cube has four corners per face, so each face shows the whole texture.
+Shapes are drawn with clockwise front faces: every triangle goes clockwise
+when seen from outside the cube, so that the near faces are drawn. Its
 node "spinner" plays the cyclic sequence "spin": a whole turn about the
 shape's z axis in two seconds, in four quarter-turn keys, with trigger state 1
 switched on half-way through each turn (flags: cyclic, fires triggers)."""
@@ -23,7 +25,8 @@ TRI_LIST = 1 << 29  # indexed triangle list, material 0
 
 
 def faces():
-    """Four corners per face (outward normal, two axes along the face)."""
+    """Four corners per face (outward normal, two axes along the face), each
+    quad's two triangles clockwise as seen from outside."""
     verts, tverts, norms, indices = [], [], [], []
     for axis in range(3):
         for sign in (-1.0, 1.0):
@@ -39,7 +42,7 @@ def faces():
                 verts.append(tuple(p))
                 tverts.append(((u + 1) / 2.0, (v + 1) / 2.0))
                 norms.append(tuple(normal))
-            quad = [0, 1, 2, 0, 2, 3] if sign > 0 else [0, 2, 1, 0, 3, 2]
+            quad = [0, 2, 1, 0, 3, 2] if sign > 0 else [0, 1, 2, 0, 2, 3]
             indices += [base + i for i in quad]
     return verts, tverts, norms, indices
 
