@@ -92,16 +92,6 @@ struct z2dSceneFileBody
       return v;
    }
 
-   /// The pause of a file stops this scene only: the program's event queue
-   /// is held by pauses a script asks for, never by a file.
-   static void applyPause(z2dSceneGraph& g, bool paused)
-   {
-      if (!paused)
-         g.setScenePause(false);
-      else
-         g.mPaused = true;
-   }
-
    template <U32 Version>
    static bool load(z2dSceneGraph* graph, Stream& stream, z2dSceneGraph*, z2dLoadedObjects* loaded, bool)
    {
@@ -121,7 +111,8 @@ struct z2dSceneFileBody
       if (!graph->initialise(values.binSize, values.binCount, values.useLayerSorting != 0,
                              values.lastInFrontSorting != 0))
          return false;
-      applyPause(*graph, values.paused != 0);
+      // A file saved paused pauses the scene as a script would, holding the event queue.
+      graph->setScenePause(values.paused != 0);
       graph->setConstantForce(values.constantForce, values.gravitic != 0);
 
       U32 count = 0;

@@ -267,22 +267,37 @@ TEST_F(Z2DSceneFileTest, AScriptCallbackThatDeletesALoadingObjectEndsTheLoad)
    eval("function z2dSceneObject::onAddToScene(%this, %scene) {}");
 }
 
-TEST_F(Z2DSceneFileTest, APausedFilePausesOnlyItsScene)
+TEST_F(Z2DSceneFileTest, APausedFilePausesItsSceneAndHoldsTheEventQueueUntilResumed)
 {
    std::vector<U8> golden = readGolden("sceneV3.bin");
    golden[8 + 4 + 4 + 1 + 1 + 4 + 4] = 1;
    z2dSceneGraph* scene = makeScene();
-   eval("$fired = 0; schedule(10, 0, \"eval\", \"$fired = 1;\");");
+   eval("$fired = -1; schedule(100, 0, \"eval\", \"$fired = getSimTime();\");");
    ASSERT_TRUE(loadScene(scene, golden));
    EXPECT_TRUE(scene->getScenePause());
    const F32 time = scene->getSceneTime();
-   Sim::advanceTimeBy(50);
+   Sim::advanceTimeBy(500);
    runTicks(5);
-   EXPECT_EQ(eval("return $fired;"), "1");
+   EXPECT_EQ(eval("return $fired;"), "-1");
    EXPECT_EQ(scene->getSceneTime(), time);
+
+   // Resumed, the schedule fires as much later as the queue stood still.
    scene->setScenePause(false);
+   Sim::advanceTimeBy(99);
+   EXPECT_EQ(eval("return $fired;"), "-1");
+   Sim::advanceTimeBy(1);
+   EXPECT_EQ(eval("return $fired;"), "600");
    runTicks(2);
    EXPECT_GT(scene->getSceneTime(), time);
+
+   // A file saved running resumes a paused scene and lets the queue go.
+   eval("$fired = -1; schedule(100, 0, \"eval\", \"$fired = 1;\");");
+   scene->setScenePause(true);
+   golden[8 + 4 + 4 + 1 + 1 + 4 + 4] = 0;
+   ASSERT_TRUE(loadScene(scene, golden));
+   EXPECT_FALSE(scene->getScenePause());
+   Sim::advanceTimeBy(100);
+   EXPECT_EQ(eval("return $fired;"), "1");
 }
 
 TEST_F(Z2DSceneFileTest, SavesWriteEveryObjectEachTimeButNotChildObjects)
