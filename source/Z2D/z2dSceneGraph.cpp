@@ -322,7 +322,9 @@ void z2dSceneGraph::removeFromScene(z2dSceneObject* object)
       if (group->getSceneGraph() == this)
          group->removeObject(object);
 
-   callWithSceneId(object, "onRemoveFromScene", this);
+   // An object not registered yet (a clone being filled in) has no script side to tell.
+   if (object->isProperlyAdded())
+      callWithSceneId(object, "onRemoveFromScene", this);
 }
 
 void z2dSceneGraph::addGroupMembers(z2dSceneObjectGroup* group)

@@ -368,11 +368,24 @@ TEST_F(Z2DSceneFileTest, CopiesAndClones)
    // Both masks follow: the copy is picked on layer 5 and group 3.
    EXPECT_EQ(scene->findObjectsAtPoint(z2dVector(5, 6), 1u << 3, 1u << 5, false, from, false), 1u);
 
+   // A clone hears of its scene once it is registered, and only then.
+   eval("function Cloned::onAddToScene(%this, %scene) { $sceneCalls = $sceneCalls @ \"add;\"; }"
+        "function Cloned::onRemoveFromScene(%this, %scene) { $sceneCalls = $sceneCalls @ \"remove;\"; }"
+        "$sceneCalls = \"\";");
+   from->setFieldText(StringTable_insert("class"), nullptr, "Cloned");
+   lines().clear();
    z2dSceneObject* clone = from->clone(false);
    ASSERT_NE(clone, nullptr);
    EXPECT_EQ(clone->getSceneGraph(), scene);
    EXPECT_EQ(clone->getSize().x, 4.0f);
    EXPECT_STREQ(clone->getFieldText(StringTable_insert("tag"), nullptr), "");
+   EXPECT_FALSE(sawLine("has no namespace"));
+   EXPECT_EQ(eval("return $sceneCalls;"), "");
+   clone->deleteFromSim();
+   clone = from->clone(true);
+   ASSERT_NE(clone, nullptr);
+   EXPECT_FALSE(sawLine("has no namespace"));
+   EXPECT_EQ(eval("return $sceneCalls;"), "add;");
 
    lines().clear();
    z2dSceneObject* loose = makeObject();
