@@ -123,10 +123,7 @@ struct z2dSceneFileBody
       // Every object takes some bytes: a count the rest of the file cannot hold is damage.
       const U32 remaining = stream.getStreamSize() - stream.getPosition();
       if (count > remaining / MinimumObjectBytes)
-      {
-         Con::printWarning("z2dSceneGraph::loadScene() - Object count %u does not fit the file!", count);
          return false;
-      }
       return loadObjects(graph, stream, loaded, count);
    }
 

@@ -266,32 +266,23 @@ bool z2dTrigger::loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjec
 //------------------------------------------------------------------------------
 // Script methods
 
-ConsoleMethod(z2dTrigger, setEnterCallback, void, 2, 3, "([on]) Switches the onEnter event (on when omitted).")
+ConsoleMethod(z2dTrigger, setEnterCallback, void, 2, 3, "")
 {
    object->setEnterCallback(Z2DScript::flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dTrigger, setStayCallback, void, 2, 3, "([on]) Switches the onStay event (on when omitted).")
+ConsoleMethod(z2dTrigger, setStayCallback, void, 2, 3, "")
 {
    object->setStayCallback(Z2DScript::flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dTrigger, setLeaveCallback, void, 2, 3, "([on]) Switches the onLeave event (on when omitted).")
+ConsoleMethod(z2dTrigger, setLeaveCallback, void, 2, 3, "")
 {
    object->setLeaveCallback(Z2DScript::flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dTrigger, getEnterCallback, bool, 2, 2, "() Whether onEnter events are produced.")
-{
-   return object->getEnterCallback();
-}
+ConsoleMethod(z2dTrigger, getEnterCallback, bool, 2, 2, "") { return object->getEnterCallback(); }
 
-ConsoleMethod(z2dTrigger, getStayCallback, bool, 2, 2, "() Whether onStay events are produced.")
-{
-   return object->getStayCallback();
-}
+ConsoleMethod(z2dTrigger, getStayCallback, bool, 2, 2, "") { return object->getStayCallback(); }
 
-ConsoleMethod(z2dTrigger, getLeaveCallback, bool, 2, 2, "() Whether onLeave events are produced.")
-{
-   return object->getLeaveCallback();
-}
+ConsoleMethod(z2dTrigger, getLeaveCallback, bool, 2, 2, "") { return object->getLeaveCallback(); }

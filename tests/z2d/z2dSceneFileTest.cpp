@@ -221,11 +221,11 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
        {"a foreign header", patched(0, {'2', 'D', 'S', 'X'}),
         "z2dSceneGraph::loadStream() - Invalid Stream Header ID!"},
        {"an unknown version", patched(4, {4}), "Could not find handler for Version 4!"},
-       {"an object count beyond the file", patched(countAt, {0xFF, 0xFF, 0xFF, 0x7F}), "does not fit the file"},
+       {"an object count beyond the file", patched(countAt, {0xFF, 0xFF, 0xFF, 0x7F}), ""},
        {"a class that is not a scene object", withClassName("SimObject"), "Could not create Classname 'SimObject'"},
        {"a script-running class", withClassName("ScriptObject"), "Could not create Classname 'ScriptObject'"},
        {"an unknown class", withClassName("NoSuchClass"), "Could not create Classname 'NoSuchClass'"},
-       {"a layer outside 0 to 31", patched(countAt + 4 + 15 + 12 + 4 + 4 + 2 + 8, {32}), "the stream is damaged"},
+       {"a layer outside 0 to 31", patched(countAt + 4 + 15 + 12 + 4 + 4 + 2 + 8, {32}), ""},
        {"a zero bin count", patched(12, {0, 0, 0, 0}), ""},
        {"a grid too large to allocate", patched(12, {0xFF, 0xFF, 0, 0}), "Bin count 65535 is more than"},
    };
@@ -245,12 +245,14 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
       scene->deleteFromSim();
    }
 
-   // Every cut of a file fails cleanly.
+   // Every cut of a file fails cleanly, and no block adds a line of its own.
    for (size_t length = 0; length < golden.size(); length++)
    {
       z2dSceneGraph* scene = makeScene();
+      lines().clear();
       EXPECT_FALSE(loadScene(scene, std::vector<U8>(golden.begin(), golden.begin() + length))) << length;
       EXPECT_EQ(scene->getSceneObjectCount(), 0u);
+      EXPECT_TRUE(lines().empty()) << length << ": " << (lines().empty() ? "" : lines().front());
       scene->deleteFromSim();
    }
 }
