@@ -165,7 +165,8 @@ struct z2dSceneFileBody
          graph->addToScene(object, true);
          if (destroyedBefore != z2dSceneObject::getDestroyedCount())
             dropDeleted(loaded, loadedIds);
-         if (!watch.alive() || object->getSceneGraph() != graph)
+         // A script that deleted the scene being loaded ends the load too.
+         if (!watch.alive() || object->getSceneGraph() != graph || graph->mDeletePending)
          {
             // The object's own "onAddToScene" took it away: the file cannot go on.
             Con::printWarning("z2dSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.",
@@ -264,12 +265,14 @@ bool z2dSceneGraph::saveStream(Stream& stream, U32 writeKey, U32 serialiseId)
 
 bool z2dSceneGraph::loadStream(Stream& stream)
 {
+   UseScope use(this);
    z2dLoadedObjects loaded;
    return getStreamTable().loadBlock(this, stream, this, &loaded, false);
 }
 
 bool z2dSceneGraph::saveScene(const char* fileName)
 {
+   UseScope use(this);
    // Scripts write only where every script write goes (below the preferences folder).
    StringTableEntry path = ResourceManager ? ScriptFilePaths::writePath(fileName) : nullptr;
    FileStream stream;
@@ -293,6 +296,7 @@ bool z2dSceneGraph::saveScene(const char* fileName)
 
 bool z2dSceneGraph::loadScene(const char* fileName)
 {
+   UseScope use(this);
    struct LoadingFlag
    {
       z2dSceneGraph* graph;
@@ -351,6 +355,7 @@ void z2dSceneGraph::write(Stream& stream, U32 tabStop, U32 writeFlags)
 
 void z2dSceneGraph::performPostInit()
 {
+   UseScope use(this);
    // Mounting reorders the list, so the fix-up walks a snapshot; objects a
    // callback deletes on the way are skipped.
    std::vector<SimObjectRef> snapshot;
