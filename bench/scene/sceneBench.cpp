@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "../sim/benchStart.h"
 #include "Z2D/z2dSceneGraph.h"
 #include "Z2D/z2dSceneObject.h"
 #include "console/console.h"
@@ -35,18 +36,8 @@ constexpr F32 ViewHeight = 600.0f;
 /// many ticks the benchmark runs.
 constexpr U32 TicksPerLeg = 250;
 
-void ensureStarted()
-{
-   static bool started = false;
-   if (started)
-      return;
-   started = true;
-   if (!_StringTable)
-      StringTable::create();
-   FrameAllocator::init(3 << 20);
-   Con::init();
-   Sim::startUp();
-}
+// Started once for every benchmark of this executable.
+void ensureStarted() { startSimForBench(); }
 
 struct Body
 {

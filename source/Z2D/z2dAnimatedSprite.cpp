@@ -67,7 +67,11 @@ bool z2dAnimatedSprite::playAnimation(const char* name, bool autoRestore, S32 st
 
 void z2dAnimatedSprite::integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
 {
+   // The collision and limit callbacks of the step may delete the object.
+   const z2dObjectWatch self(this);
    Parent::integrateObject(sceneTime, elapsed, stats);
+   if (!self.alive())
+      return;
    if (mController.getIsAnimationFinished())
    {
       if (!mAnimationEndNotified)

@@ -160,6 +160,24 @@ void z2dImageMapDatablock::onRemove()
    Parent::onRemove();
 }
 
+void z2dImageMapDatablock::onWatchedDeleted(SimObject* object)
+{
+   bool linked = false;
+   for (U32 id : mLinkedIds)
+      linked = linked || id == object->getId();
+   if (linked)
+   {
+      // The frames borrow the deleted map's textures, and every frame number
+      // counts its frames: none of them holds any more.
+      Con::printWarning("z2dImageMapDatablock::onWatchedDeleted() - Linked ImageMap '%s' of LINK imageMap '%s' was "
+                        "deleted; its frames are cleared until it is compiled again!",
+                        object->getName() ? object->getName() : object->getIdText(), getName() ? getName() : "");
+      clearImageMap();
+      mValid = false;
+   }
+   Parent::onWatchedDeleted(object);
+}
+
 //------------------------------------------------------------------------------
 // Compile
 
@@ -452,7 +470,11 @@ bool z2dImageMapDatablock::calculateLinkImageMap()
          k++;
       }
       if (!duplicate)
+      {
          mLinkedIds.push_back(map->getId());
+         if (map != this)
+            watchDeletion(map);
+      }
    }
    if (mLinkedIds.size() < 2)
       return fail(ErrorTooFewLinks);
@@ -606,6 +628,9 @@ void z2dImageMapDatablock::clearImageMap()
    z2dImageMapFrameInputs().clear();
    mFrames.clear();
    mPages.clear();
+   for (U32 id : mLinkedIds)
+      if (SimObject* linked = Sim::lookupObjectById(id); linked && linked != this)
+         unwatchDeletion(linked);
    mLinkedIds.clear();
    mSourceWidth = mSourceHeight = 0;
    mIterations = mUnusedTexels = mTotalTexels = mAcquiredFrames = 0;

@@ -103,6 +103,8 @@ class z2dImageMapDatablock : public z2dBaseDatablock
 
    bool onAdd() override;
    void onRemove() override;
+   /// A LINK map lets go of every frame when one of its linked maps is deleted.
+   void onWatchedDeleted(SimObject* object) override;
    void packToBitStream(BitStream*) override {}
    void unpackFromBitStream(BitStream*) override {}
 
@@ -193,6 +195,8 @@ class z2dImageMapDatablock : public z2dBaseDatablock
    S32 mSourceWidth, mSourceHeight;
    S32 mMaxTextureSize;
    bool mFixedMaxTextureSize;
+   /// The maps a LINK map joins, each watched for deletion: their pages and
+   /// textures are borrowed.
    Vector<U32> mLinkedIds;
    bool mLoaded;
    U32 mLockCount;

@@ -285,7 +285,13 @@ void z2dParticleEffect::stopEffect(bool waitForParticles, bool killEffect)
    setDeleteReady(true);
    // Not during construction: the object has no script side yet.
    if (mGraphsReady && isProperlyAdded() && isMethod("onStopEffect"))
+   {
+      // The script may delete the effect itself.
+      const z2dObjectWatch self(this);
       Con::executeMethodArgs(this, 1, "onStopEffect");
+      if (!self.alive())
+         return;
+   }
    if (killEffect)
       safeDelete();
 }
@@ -314,7 +320,11 @@ void z2dParticleEffect::safeDelete()
 void z2dParticleEffect::integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
 {
    PROFILE_SCOPE(Z2D_z2dParticleEffect_integrateObject);
+   // The collision and limit callbacks of the step may delete the object.
+   const z2dObjectWatch self(this);
    Parent::integrateObject(sceneTime, elapsed, stats);
+   if (!self.alive())
+      return;
    if (!mPlaying)
       return;
    mEffectAge += elapsed;

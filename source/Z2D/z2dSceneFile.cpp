@@ -92,16 +92,6 @@ struct z2dSceneFileBody
       return v;
    }
 
-   /// The pause of a file stops this scene only: the program's event queue
-   /// is held by pauses a script asks for, never by a file.
-   static void applyPause(z2dSceneGraph& g, bool paused)
-   {
-      if (!paused)
-         g.setScenePause(false);
-      else
-         g.mPaused = true;
-   }
-
    template <U32 Version>
    static bool load(z2dSceneGraph* graph, Stream& stream, z2dSceneGraph*, z2dLoadedObjects* loaded, bool)
    {
@@ -121,7 +111,8 @@ struct z2dSceneFileBody
       if (!graph->initialise(values.binSize, values.binCount, values.useLayerSorting != 0,
                              values.lastInFrontSorting != 0))
          return false;
-      applyPause(*graph, values.paused != 0);
+      // A file saved paused pauses the scene as a script would, holding the event queue.
+      graph->setScenePause(values.paused != 0);
       graph->setConstantForce(values.constantForce, values.gravitic != 0);
 
       U32 count = 0;
@@ -132,10 +123,7 @@ struct z2dSceneFileBody
       // Every object takes some bytes: a count the rest of the file cannot hold is damage.
       const U32 remaining = stream.getStreamSize() - stream.getPosition();
       if (count > remaining / MinimumObjectBytes)
-      {
-         Con::printWarning("z2dSceneGraph::loadScene() - Object count %u does not fit the file!", count);
          return false;
-      }
       return loadObjects(graph, stream, loaded, count);
    }
 
@@ -177,7 +165,8 @@ struct z2dSceneFileBody
          graph->addToScene(object, true);
          if (destroyedBefore != z2dSceneObject::getDestroyedCount())
             dropDeleted(loaded, loadedIds);
-         if (!watch.alive() || object->getSceneGraph() != graph)
+         // A script that deleted the scene being loaded ends the load too.
+         if (!watch.alive() || object->getSceneGraph() != graph || graph->mDeletePending)
          {
             // The object's own "onAddToScene" took it away: the file cannot go on.
             Con::printWarning("z2dSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.",
@@ -276,12 +265,14 @@ bool z2dSceneGraph::saveStream(Stream& stream, U32 writeKey, U32 serialiseId)
 
 bool z2dSceneGraph::loadStream(Stream& stream)
 {
+   UseScope use(this);
    z2dLoadedObjects loaded;
    return getStreamTable().loadBlock(this, stream, this, &loaded, false);
 }
 
 bool z2dSceneGraph::saveScene(const char* fileName)
 {
+   UseScope use(this);
    // Scripts write only where every script write goes (below the preferences folder).
    StringTableEntry path = ResourceManager ? ScriptFilePaths::writePath(fileName) : nullptr;
    FileStream stream;
@@ -305,6 +296,7 @@ bool z2dSceneGraph::saveScene(const char* fileName)
 
 bool z2dSceneGraph::loadScene(const char* fileName)
 {
+   UseScope use(this);
    struct LoadingFlag
    {
       z2dSceneGraph* graph;
@@ -363,6 +355,7 @@ void z2dSceneGraph::write(Stream& stream, U32 tabStop, U32 writeFlags)
 
 void z2dSceneGraph::performPostInit()
 {
+   UseScope use(this);
    // Mounting reorders the list, so the fix-up walks a snapshot; objects a
    // callback deletes on the way are skipped.
    std::vector<SimObjectRef> snapshot;

@@ -166,6 +166,7 @@ void z2dSceneGraph::onRemove()
 
 bool z2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting)
 {
+   UseScope use(this);
    if (mInitialised)
    {
       clearScene(true);
@@ -234,6 +235,8 @@ void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
 {
    if (!object)
       return;
+   // The object's first update and collisions run script.
+   UseScope use(this);
    if (z2dSceneGraph* current = object->getSceneGraph())
    {
       if (!object->getChildObject() && Con::getBoolVariable("$pref::Z2D::warnSceneOccupancy", false))
@@ -285,6 +288,7 @@ void z2dSceneGraph::removeFromScene(z2dSceneObject* object)
 {
    if (!object)
       return;
+   UseScope use(this);
    if (object->getSceneGraph() != this)
    {
       Con::printWarning("z2dSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", object->getIdText());
@@ -322,7 +326,9 @@ void z2dSceneGraph::removeFromScene(z2dSceneObject* object)
       if (group->getSceneGraph() == this)
          group->removeObject(object);
 
-   callWithSceneId(object, "onRemoveFromScene", this);
+   // An object not registered yet (a clone being filled in) has no script side to tell.
+   if (object->isProperlyAdded())
+      callWithSceneId(object, "onRemoveFromScene", this);
 }
 
 void z2dSceneGraph::addGroupMembers(z2dSceneObjectGroup* group)
@@ -344,6 +350,7 @@ void z2dSceneGraph::addToScene(z2dSceneObjectGroup* group)
 {
    if (!group)
       return;
+   UseScope use(this);
    if (z2dSceneGraph* current = group->getSceneGraph())
       if (current != this)
          current->removeFromScene(group);
@@ -375,6 +382,7 @@ void z2dSceneGraph::removeFromScene(z2dSceneObjectGroup* group)
 {
    if (!group)
       return;
+   UseScope use(this);
    if (group->getSceneGraph() != this)
    {
       Con::printWarning("z2dSceneGraph::removeFromScene() - Object '%s' is not in a SceneGraph!.", group->getIdText());
@@ -427,6 +435,7 @@ void z2dSceneGraph::removeObject(SimObject* object) { Parent::removeObject(objec
 
 void z2dSceneGraph::clearScene(bool deleteObjects)
 {
+   UseScope use(this);
    while (mListHead && mListHead->mPrevious != mListHead)
    {
       z2dSceneObject* object = mListHead->mPrevious;
@@ -457,7 +466,32 @@ void z2dSceneGraph::clearScene(bool deleteObjects)
 }
 
 //------------------------------------------------------------------------------
-// Safe deletion
+// Deletion of the graph
+
+z2dSceneGraph::UseScope::~UseScope()
+{
+   if (--mGraph->mUseDepth > 0 || !mGraph->mDeletePending)
+      return;
+   mGraph->mDeletePending = false;
+   mGraph->deleteFromSim();
+}
+
+void z2dSceneGraph::deleteWhenIdle()
+{
+   // A graph already on its way out (a script of its removal asking again)
+   // is left to that removal.
+   if (isRemoved())
+      return;
+   if (mUseDepth == 0)
+   {
+      deleteFromSim();
+      return;
+   }
+   mDeletePending = true;
+}
+
+//------------------------------------------------------------------------------
+// Safe deletion of objects
 
 void z2dSceneGraph::addSafeDelete(z2dSceneObject* object)
 {
@@ -469,6 +503,8 @@ void z2dSceneGraph::addSafeDelete(z2dSceneObject* object)
 
 void z2dSceneGraph::processSafeDeletes(bool force)
 {
+   // "onSafeDelete" runs script.
+   UseScope use(this);
    U32 readyCount = 0;
    for (U32 i = 0; i < mPendingDeletes.size();)
    {
@@ -546,9 +582,11 @@ bool z2dSceneGraph::passesTickGate(z2dSceneObject* object)
 void z2dSceneGraph::processTick()
 {
    PROFILE_SCOPE(Z2D_z2dSceneGraph_processTick);
+   // Any callback of the tick may delete this graph: it goes when the tick ends.
+   UseScope use(this);
    processSafeDeletes(false);
    mDebugStats.reset();
-   if (mPaused || !mListHead)
+   if (mPaused || !mListHead || mDeletePending)
       return;
 
    mSceneTime += Z2D::TickSeconds;
@@ -559,7 +597,8 @@ void z2dSceneGraph::processTick()
    auto walk = [this](auto&& phase)
    {
       mTickCursor = mListHead->mNext;
-      while (mTickCursor != mListHead)
+      // A scene that a script deleted meanwhile steps no further.
+      while (mTickCursor != mListHead && !mDeletePending)
       {
          z2dSceneObject* object = mTickCursor;
          mTickCursor = object->mNext;
@@ -582,10 +621,12 @@ void z2dSceneGraph::processTick()
       {
          PROFILE_SCOPE(Z2D_z2dSceneGraph_postIntegrate);
          walk([&](z2dSceneObject* object) { object->onUpdate(mSceneTime, elapsed, &mDebugStats); });
-         if (z2dSceneObject* camera = Z2DGameHooks::camera().getGlobalsCamera())
+         if (z2dSceneObject* camera = Z2DGameHooks::camera().getGlobalsCamera(); camera && !mDeletePending)
             camera->onUpdate(mSceneTime, elapsed, &mDebugStats);
       }
    }
+   if (mDeletePending)
+      return;
 
    z2dSceneDebugStats& stats = mDebugStats;
    stats.objectsHitPercCollisions = stats.objectsPotentialCollisions ? 100.0f * F32(stats.objectsActualCollisions) /

@@ -93,6 +93,12 @@ class z2dSceneGraph : public SimSet, public ITickable
    SimSet& getMouseLockedSet() { return mMouseLockedObjects; }
    SimObject* getGlobalTileMap() const { return mGlobalTileMap; }
 
+   /// Deletes the graph, at once or, when script asks for it from inside one
+   /// of the graph's own walks (its tick, a draw, a load...), once the
+   /// outermost of them is done; meanwhile the graph ticks and draws no more.
+   void deleteWhenIdle();
+   bool getDeletePending() const { return mDeletePending; }
+
    // Safe deletion at the start of the next tick.
    void addSafeDelete(z2dSceneObject* object);
    void processSafeDeletes(bool force);
@@ -153,8 +159,8 @@ class z2dSceneGraph : public SimSet, public ITickable
    U32 findObjectsAtPoint(const z2dVector& point, U32 groupMask, U32 layerMask, bool showInvisible,
                           z2dSceneObject* exclude, bool useWorldClip);
    /// Nearest the start first.
-   U32 findObjectsOnLine(const z2dVector& start, const z2dVector& end, U32 groupMask, U32 layerMask,
-                         bool showInvisible, z2dSceneObject* exclude);
+   U32 findObjectsOnLine(const z2dVector& start, const z2dVector& end, U32 groupMask, U32 layerMask, bool showInvisible,
+                         z2dSceneObject* exclude);
    U32 findObjectsInRect(const z2dVector& corner1, const z2dVector& corner2, U32 groupMask, U32 layerMask,
                          bool showInvisible, z2dSceneObject* exclude, bool useObjectBounds, bool containedOnly);
    /// A radius not above 0 is refused with a warning (no results).
@@ -189,6 +195,21 @@ class z2dSceneGraph : public SimSet, public ITickable
 
  private:
    friend struct z2dSceneFileBody;
+
+   /// Held by a walk of the graph that runs script: a deletion asked for
+   /// meanwhile happens when the outermost one ends. Nothing of the graph
+   /// may be touched after that scope.
+   class UseScope
+   {
+    public:
+      explicit UseScope(z2dSceneGraph* graph) : mGraph(graph) { mGraph->mUseDepth++; }
+      ~UseScope();
+      UseScope(const UseScope&) = delete;
+      UseScope& operator=(const UseScope&) = delete;
+
+    private:
+      z2dSceneGraph* mGraph;
+   };
 
    struct SafeDeleteRecord
    {
@@ -247,4 +268,6 @@ class z2dSceneGraph : public SimSet, public ITickable
    SimObject* mCurrentRenderWindow = nullptr;
    U32 mLastSerialiseKey;
    U32 mHeaderId;
+   U32 mUseDepth = 0;
+   bool mDeletePending = false;
 };

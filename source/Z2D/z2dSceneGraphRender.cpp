@@ -65,10 +65,15 @@ void sortLayer(Vector<z2dSceneObject*>& bucket, S32 mode)
 void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, z2dSceneDebugStats& stats)
 {
    PROFILE_SCOPE(Z2D_z2dSceneGraph_renderView);
+   // The scene script and the objects' drawing run script: a deletion of this
+   // graph asked for meanwhile waits for the end of the draw.
+   UseScope use(this);
    {
       PROFILE_SCOPE(Z2D_z2dSceneGraph_onUpdateSceneScript);
       Con::executeMethodArgs(this, 1, "onUpdateScene");
    }
+   if (mDeletePending)
+      return;
 
    stats.objectsLayerSorted = 0;
    stats.objectsPotentialRender = 0;

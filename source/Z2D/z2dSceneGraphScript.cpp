@@ -62,6 +62,12 @@ void z2dSceneGraph::declareFields()
    addField("DebugRendering", TypeS32, Offset(mDebugMask, z2dSceneGraph));
 }
 
+ConsoleMethod(z2dSceneGraph, delete, void, 2, 2,
+              "() Deletes the scene, once its tick or draw is done when asked from inside one.")
+{
+   object->deleteWhenIdle();
+}
+
 ConsoleMethod(z2dSceneGraph, addToScene, void, 3, 3, "(object) Adds an object or object group to the scene.")
 {
    SimObject* found = Sim::lookupObject(argv[2]);

@@ -422,10 +422,7 @@ bool z2dSceneObject::loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedO
 {
    U32 serialiseId = 0;
    if (!stream.read(&serialiseId))
-   {
-      Z2DStream::warnStreamEnded("z2dSceneObject");
       return false;
-   }
    mStreamSerialId = serialiseId;
    return getStreamTable().loadBlock(this, stream, scene, loaded, keepDrawOrder);
 }

@@ -51,78 +51,68 @@ const char* formatFlagPair(bool a, bool b) { return Con::formatToReturnBuffer("%
 //------------------------------------------------------------------------------
 // Collision switches, masks and callbacks
 
-ConsoleMethod(z2dSceneObject, setCollisionActive, void, 4, 4, "(send, receive) Takes part in collisions.")
+ConsoleMethod(z2dSceneObject, setCollisionActive, void, 4, 4, "")
 {
    object->setCollisionActive(platformAtob(argv[2]), platformAtob(argv[3]));
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionActiveSend, void, 3, 3, "(send) Tests for collisions with others.")
+ConsoleMethod(z2dSceneObject, setCollisionActiveSend, void, 3, 3, "")
 {
    object->setCollisionActiveSend(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionActiveReceive, void, 3, 3, "(receive) Others test for collisions with it.")
+ConsoleMethod(z2dSceneObject, setCollisionActiveReceive, void, 3, 3, "")
 {
    object->setCollisionActiveReceive(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionActive, const char*, 2, 2, "() Send and receive, as \"send receive\".")
+ConsoleMethod(z2dSceneObject, getCollisionActive, const char*, 2, 2, "")
 {
    return formatFlagPair(object->isCollisionActiveSend(), object->isCollisionActiveReceive());
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionActiveSend, bool, 2, 2, "() Whether the object sends collisions.")
-{
-   return object->isCollisionActiveSend();
-}
+ConsoleMethod(z2dSceneObject, getCollisionActiveSend, bool, 2, 2, "") { return object->isCollisionActiveSend(); }
 
-ConsoleMethod(z2dSceneObject, getCollisionActiveReceive, bool, 2, 2, "() Whether the object receives collisions.")
-{
-   return object->isCollisionActiveReceive();
-}
+ConsoleMethod(z2dSceneObject, getCollisionActiveReceive, bool, 2, 2, "") { return object->isCollisionActiveReceive(); }
 
-ConsoleMethod(z2dSceneObject, setCollisionPhysics, void, 4, 4, "(send, receive) Collisions move the bodies.")
+ConsoleMethod(z2dSceneObject, setCollisionPhysics, void, 4, 4, "")
 {
    object->setCollisionPhysics(platformAtob(argv[2]), platformAtob(argv[3]));
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionPhysicsSend, void, 3, 3, "(send) Its collisions move the object.")
+ConsoleMethod(z2dSceneObject, setCollisionPhysicsSend, void, 3, 3, "")
 {
    object->setCollisionPhysics(platformAtob(argv[2]), object->getCollisionPhysicsReceiveFlag());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionPhysicsReceive, void, 3, 3, "(receive) Others' collisions move the object.")
+ConsoleMethod(z2dSceneObject, setCollisionPhysicsReceive, void, 3, 3, "")
 {
    object->setCollisionPhysics(object->getCollisionPhysicsSendFlag(), platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionPhysics, const char*, 2, 2, "() Physics send and receive.")
+ConsoleMethod(z2dSceneObject, getCollisionPhysics, const char*, 2, 2, "")
 {
    return formatFlagPair(object->isCollisionPhysicsSend(), object->isCollisionPhysicsReceive());
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionPhysicsSend, bool, 2, 2, "() Whether its collisions move the object.")
-{
-   return object->isCollisionPhysicsSend();
-}
+ConsoleMethod(z2dSceneObject, getCollisionPhysicsSend, bool, 2, 2, "") { return object->isCollisionPhysicsSend(); }
 
-ConsoleMethod(z2dSceneObject, getCollisionPhysicsReceive, bool, 2, 2, "() Whether others' collisions move it.")
+ConsoleMethod(z2dSceneObject, getCollisionPhysicsReceive, bool, 2, 2, "")
 {
    return object->isCollisionPhysicsReceive();
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionMasks, void, 3, 4, "(groupMask [, layerMask]) Whom the object collides with.")
+ConsoleMethod(z2dSceneObject, setCollisionMasks, void, 3, 4, "")
 {
    object->setCollisionMasks(U32(platformAtoi(argv[2])), argc > 3 ? U32(platformAtoi(argv[3])) : Z2D::AllMask);
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionMasks, const char*, 2, 2, "() \"groupMask layerMask\".")
+ConsoleMethod(z2dSceneObject, getCollisionMasks, const char*, 2, 2, "")
 {
    return Con::formatToReturnBuffer("%d %d", S32(object->getCollisionGroups()), S32(object->getCollisionLayers()));
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionAgainst, void, 3, 4,
-              "(object [, clearMasks]) Collides with the group and layer of another object.")
+ConsoleMethod(z2dSceneObject, setCollisionAgainst, void, 3, 4, "")
 {
    z2dSceneObject* other = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
    if (!other)
@@ -140,58 +130,50 @@ ConsoleMethod(z2dSceneObject, setCollisionAgainst, void, 3, 4,
    object->setCollisionMasks(groups, layers);
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionGroups, void, 3, 34,
-              "(\"g1 g2 ...\" | g1, g2, ...) The graph groups the object collides with.")
+ConsoleMethod(z2dSceneObject, setCollisionGroups, void, 3, 34, "")
 {
    object->setCollisionMasks(
        maskArgument(argc, argv, "z2dSceneObject::setCollisionGroups() - Invalid group specified (%d); skipped!"),
        object->getCollisionLayers());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionLayers, void, 3, 34,
-              "(\"l1 l2 ...\" | l1, l2, ...) The layers the object collides with.")
+ConsoleMethod(z2dSceneObject, setCollisionLayers, void, 3, 34, "")
 {
    object->setCollisionMasks(
        object->getCollisionGroups(),
        maskArgument(argc, argv, "z2dSceneObject::setCollisionLayers() - Invalid layer specified (%d); skipped!"));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionGroups, const char*, 2, 2, "() The graph groups collided with.")
+ConsoleMethod(z2dSceneObject, getCollisionGroups, const char*, 2, 2, "")
 {
    return formatMaskNumbers(object->getCollisionGroups());
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionLayers, const char*, 2, 2, "() The layers collided with.")
+ConsoleMethod(z2dSceneObject, getCollisionLayers, const char*, 2, 2, "")
 {
    return formatMaskNumbers(object->getCollisionLayers());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionCallback, void, 3, 3, "(on) Calls onCollision.")
+ConsoleMethod(z2dSceneObject, setCollisionCallback, void, 3, 3, "")
 {
    object->setCollisionCallback(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionCallback, bool, 2, 2, "() Whether onCollision is called.")
-{
-   return object->getCollisionCallback();
-}
+ConsoleMethod(z2dSceneObject, getCollisionCallback, bool, 2, 2, "") { return object->getCollisionCallback(); }
 
-ConsoleMethod(z2dSceneObject, setCollisionSuppress, void, 3, 3, "(suppress) Takes the object out of collisions.")
+ConsoleMethod(z2dSceneObject, setCollisionSuppress, void, 3, 3, "")
 {
    object->setCollisionSuppress(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionSuppress, bool, 2, 2, "() Whether the object is out of collisions.")
-{
-   return object->getCollisionSuppress();
-}
+ConsoleMethod(z2dSceneObject, getCollisionSuppress, bool, 2, 2, "") { return object->getCollisionSuppress(); }
 
-ConsoleMethod(z2dSceneObject, setCollisionMaxIterations, void, 3, 3, "(count) Collision sub-steps per tick.")
+ConsoleMethod(z2dSceneObject, setCollisionMaxIterations, void, 3, 3, "")
 {
    object->getPhysics().setCollisionMaxIterations(U32(platformAtoi(argv[2])));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionMaxIterations, S32, 2, 2, "() Collision sub-steps per tick.")
+ConsoleMethod(z2dSceneObject, getCollisionMaxIterations, S32, 2, 2, "")
 {
    return S32(object->getPhysics().getCollisionMaxIterations());
 }
@@ -199,39 +181,37 @@ ConsoleMethod(z2dSceneObject, getCollisionMaxIterations, S32, 2, 2, "() Collisio
 //------------------------------------------------------------------------------
 // Collision shape
 
-ConsoleMethod(z2dSceneObject, setCollisionDetection, void, 3, 3, "(FULL|CIRCLE|POLYGON|CUSTOM) The detection mode.")
+ConsoleMethod(z2dSceneObject, setCollisionDetection, void, 3, 3, "")
 {
    object->getPhysics().setCollisionDetection(Z2DNames::collisionDetectionFromName(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionDetection, const char*, 2, 2, "() The detection mode's name.")
+ConsoleMethod(z2dSceneObject, getCollisionDetection, const char*, 2, 2, "")
 {
    return Z2DNames::collisionDetectionToName(object->getPhysics().getCollisionDetection());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionResponse, void, 3, 3,
-              "(RIGID|BOUNCE|CLAMP|STICKY|KILL|CUSTOM) The response mode.")
+ConsoleMethod(z2dSceneObject, setCollisionResponse, void, 3, 3, "")
 {
    object->getPhysics().setCollisionResponse(Z2DNames::collisionResponseFromName(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionResponse, const char*, 2, 2, "() The response mode's name.")
+ConsoleMethod(z2dSceneObject, getCollisionResponse, const char*, 2, 2, "")
 {
    return Z2DNames::collisionResponseToName(object->getPhysics().getCollisionResponse());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionCircleSuperscribed, void, 3, 3,
-              "(on) The collision circle encloses the object rather than fits in it.")
+ConsoleMethod(z2dSceneObject, setCollisionCircleSuperscribed, void, 3, 3, "")
 {
    object->getPhysics().setCollisionCircleSuperscribed(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionCircleSuperscribed, bool, 2, 2, "() Whether the circle encloses the object.")
+ConsoleMethod(z2dSceneObject, getCollisionCircleSuperscribed, bool, 2, 2, "")
 {
    return object->getPhysics().getCollisionCircleSuperscribed();
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionPolyScale, void, 3, 4, "(\"x y\" | x [, y]) Scales the collision polygon.")
+ConsoleMethod(z2dSceneObject, setCollisionPolyScale, void, 3, 4, "")
 {
    z2dVector scale;
    const U32 words = stringWordCount(argv[2]);
@@ -252,22 +232,22 @@ ConsoleMethod(z2dSceneObject, setCollisionPolyScale, void, 3, 4, "(\"x y\" | x [
                         Con::formatToReturnBuffer("%.9g %.9g", double(scale.x), double(scale.y)));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionPolyScale, const char*, 2, 2, "() The polygon scale.")
+ConsoleMethod(z2dSceneObject, getCollisionPolyScale, const char*, 2, 2, "")
 {
    return Z2DScript::formatVector(object->getPhysics().getCollisionPolyScale());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionCircleScale, void, 3, 3, "(scale) Scales the collision circle.")
+ConsoleMethod(z2dSceneObject, setCollisionCircleScale, void, 3, 3, "")
 {
    object->setFieldText(StringTable_insert("CollisionCircleScale"), nullptr, argv[2]);
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionCircleScale, F32, 2, 2, "() The circle scale.")
+ConsoleMethod(z2dSceneObject, getCollisionCircleScale, F32, 2, 2, "")
 {
    return object->getPhysics().getCollisionCircleScale();
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionPolyPrimitive, void, 3, 3, "(edges) A regular collision polygon.")
+ConsoleMethod(z2dSceneObject, setCollisionPolyPrimitive, void, 3, 3, "")
 {
    const U32 edges = U32(platformAtoi(argv[2]));
    if (edges == 0)
@@ -281,8 +261,7 @@ ConsoleMethod(z2dSceneObject, setCollisionPolyPrimitive, void, 3, 3, "(edges) A 
       object->getPhysics().setCollisionPolyPrimitive(edges);
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionPolyCustom, void, 4, 67,
-              "(count, \"x1 y1 x2 y2 ...\" | count, \"x1 y1\", ... | count, x1, y1, ...) A custom collision polygon.")
+ConsoleMethod(z2dSceneObject, setCollisionPolyCustom, void, 4, 67, "")
 {
    const U32 count = U32(platformAtoi(argv[2]));
    if (count > z2dPhysics::MaxPolygonPoints)
@@ -344,13 +323,12 @@ ConsoleMethod(z2dSceneObject, setCollisionPolyCustom, void, 4, 67,
    object->setCollisionPolyCustom(count, points.address());
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionPolyCount, S32, 2, 2, "() The vertices of the collision polygon.")
+ConsoleMethod(z2dSceneObject, getCollisionPolyCount, S32, 2, 2, "")
 {
    return S32(object->getPhysics().getCollisionPolyLocal().size());
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionPoly, const char*, 2, 2,
-              "() The collision polygon's vertices, -1 to +1 across the object.")
+ConsoleMethod(z2dSceneObject, getCollisionPoly, const char*, 2, 2, "")
 {
    // Sized to the text, so that no vertex is ever cut off.
    std::string text;
@@ -366,9 +344,7 @@ ConsoleMethod(z2dSceneObject, getCollisionPoly, const char*, 2, 2,
 //------------------------------------------------------------------------------
 // World limits
 
-ConsoleMethod(z2dSceneObject, setWorldLimit, void, 3, 8,
-              "(mode, \"minX minY maxX maxY\" | \"minX minY\", \"maxX maxY\" | minX, minY, maxX, maxY [, callback]) "
-              "What happens at the edges of an area.")
+ConsoleMethod(z2dSceneObject, setWorldLimit, void, 3, 8, "")
 {
    const S32 mode = Z2DNames::worldLimitModeFromName(argv[2]);
    z2dVector min, max;
@@ -407,8 +383,7 @@ ConsoleMethod(z2dSceneObject, setWorldLimit, void, 3, 8,
    object->setWorldLimit(mode, min, max, callback);
 }
 
-ConsoleMethod(z2dSceneObject, getWorldLimit, const char*, 2, 2,
-              "() \"mode minX minY maxX maxY callback\" of the world limit.")
+ConsoleMethod(z2dSceneObject, getWorldLimit, const char*, 2, 2, "")
 {
    const z2dVector& min = object->getWorldLimitMin();
    const z2dVector& max = object->getWorldLimitMax();
@@ -420,8 +395,7 @@ ConsoleMethod(z2dSceneObject, getWorldLimit, const char*, 2, 2,
 //------------------------------------------------------------------------------
 // Collision searches
 
-ConsoleMethod(z2dSceneObject, castCollision, const char*, 3, 3,
-              "(elapsed) The earliest hit over a step without acting on it: \"id time x y nx ny\", or \"\".")
+ConsoleMethod(z2dSceneObject, castCollision, const char*, 3, 3, "")
 {
    z2dCollisionStatus status;
    if (!object->castCollision(platformAtof(argv[2]), &status))
@@ -436,8 +410,7 @@ ConsoleMethod(z2dSceneObject, castCollision, const char*, 3, 3,
                                     double(status.collisionNormal.x), double(status.collisionNormal.y));
 }
 
-ConsoleMethod(z2dSceneObject, castCollisionList, const char*, 3, 3,
-              "(elapsed) Every object hit over a step, earliest first.")
+ConsoleMethod(z2dSceneObject, castCollisionList, const char*, 3, 3, "")
 {
    object->castCollisionList(platformAtof(argv[2]));
    Z2DScript::IdList list("z2dSceneObject::castCollisionList() - Too many collisions to return to scripts!");
@@ -448,34 +421,29 @@ ConsoleMethod(z2dSceneObject, castCollisionList, const char*, 3, 3,
    return list.result();
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionReceiveCallback, void, 3, 3,
-              "(on) Receiving objects hear of collisions even without the dual-callback preference.")
+ConsoleMethod(z2dSceneObject, setCollisionReceiveCallback, void, 3, 3, "")
 {
    object->setCollisionReceiveCallback(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionReceiveCallback, bool, 2, 2, "() The receive callback switch.")
+ConsoleMethod(z2dSceneObject, getCollisionReceiveCallback, bool, 2, 2, "")
 {
    return object->getCollisionReceiveCallback();
 }
 
-ConsoleMethod(z2dSceneObject, getCollisionRadius, F32, 2, 2, "() The collision circle's radius.")
+ConsoleMethod(z2dSceneObject, getCollisionRadius, F32, 2, 2, "")
 {
    return object->getPhysics().getCollisionCircleRadius();
 }
 
-ConsoleMethod(z2dSceneObject, setDefaultWorldLimit, void, 2, 2,
-              "() A world limit 25 times the object's size around it, keeping mode and callback.")
-{
-   object->setDefaultWorldLimit();
-}
+ConsoleMethod(z2dSceneObject, setDefaultWorldLimit, void, 2, 2, "") { object->setDefaultWorldLimit(); }
 
-ConsoleMethod(z2dSceneObject, getLastPickNormal, const char*, 2, 2, "() The normal of the last line pick.")
+ConsoleMethod(z2dSceneObject, getLastPickNormal, const char*, 2, 2, "")
 {
    return Z2DScript::formatVector(object->getLastPickNormal());
 }
 
-ConsoleMethod(z2dSceneObject, setCollisionMaterial, void, 3, 3, "(material) Takes over a collision material's values.")
+ConsoleMethod(z2dSceneObject, setCollisionMaterial, void, 3, 3, "")
 {
    if (!argv[2][0])
       return;

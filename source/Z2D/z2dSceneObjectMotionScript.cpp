@@ -67,7 +67,7 @@ void applyImpulse(z2dSceneObject* object, const z2dVector& impulse, bool graviti
 //------------------------------------------------------------------------------
 // Velocities and their limits
 
-ConsoleMethod(z2dSceneObject, setLinearVelocity, void, 3, 4, "(\"x y\" | x, y) The linear velocity.")
+ConsoleMethod(z2dSceneObject, setLinearVelocity, void, 3, 4, "")
 {
    z2dVector velocity;
    if (!soleVectorArgument(argc, argv, velocity, "z2dSceneObject::setLinearVelocity - Invalid number of parameters!"))
@@ -75,57 +75,57 @@ ConsoleMethod(z2dSceneObject, setLinearVelocity, void, 3, 4, "(\"x y\" | x, y) T
    object->getPhysics().setLinearVelocity(velocity);
 }
 
-ConsoleMethod(z2dSceneObject, setLinearVelocityPolar, void, 4, 4, "(angle, speed) The linear velocity by direction.")
+ConsoleMethod(z2dSceneObject, setLinearVelocityPolar, void, 4, 4, "")
 {
    object->getPhysics().setLinearVelocity(polarArgument(argv, 2));
 }
 
-ConsoleMethod(z2dSceneObject, setAngularVelocity, void, 3, 3, "(degreesPerSecond) The angular velocity.")
+ConsoleMethod(z2dSceneObject, setAngularVelocity, void, 3, 3, "")
 {
    object->getPhysics().setAngularVelocity(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setMinLinearVelocity, void, 3, 3, "(speed) Slower than this counts as still.")
+ConsoleMethod(z2dSceneObject, setMinLinearVelocity, void, 3, 3, "")
 {
    object->getPhysics().setMinLinearVelocity(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setMaxLinearVelocity, void, 3, 3, "(speed) The fastest the object moves.")
+ConsoleMethod(z2dSceneObject, setMaxLinearVelocity, void, 3, 3, "")
 {
    object->getPhysics().setMaxLinearVelocity(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setMinAngularVelocity, void, 3, 3, "(speed) Slower turning than this counts as still.")
+ConsoleMethod(z2dSceneObject, setMinAngularVelocity, void, 3, 3, "")
 {
    object->getPhysics().setMinAngularVelocity(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setMaxAngularVelocity, void, 3, 3, "(speed) The fastest the object turns.")
+ConsoleMethod(z2dSceneObject, setMaxAngularVelocity, void, 3, 3, "")
 {
    object->getPhysics().setMaxAngularVelocity(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getMinLinearVelocity, F32, 2, 2, "() The minimum linear speed.")
+ConsoleMethod(z2dSceneObject, getMinLinearVelocity, F32, 2, 2, "")
 {
    return object->getPhysics().getMinLinearVelocity();
 }
 
-ConsoleMethod(z2dSceneObject, getMaxLinearVelocity, F32, 2, 2, "() The maximum linear speed.")
+ConsoleMethod(z2dSceneObject, getMaxLinearVelocity, F32, 2, 2, "")
 {
    return object->getPhysics().getMaxLinearVelocity();
 }
 
-ConsoleMethod(z2dSceneObject, getMinAngularVelocity, F32, 2, 2, "() The minimum angular speed.")
+ConsoleMethod(z2dSceneObject, getMinAngularVelocity, F32, 2, 2, "")
 {
    return object->getPhysics().getMinAngularVelocity();
 }
 
-ConsoleMethod(z2dSceneObject, getMaxAngularVelocity, F32, 2, 2, "() The maximum angular speed.")
+ConsoleMethod(z2dSceneObject, getMaxAngularVelocity, F32, 2, 2, "")
 {
    return object->getPhysics().getMaxAngularVelocity();
 }
 
-ConsoleMethod(z2dSceneObject, setSizeVelocity, void, 3, 4, "(\"x y\" | x, y) How fast the size changes.")
+ConsoleMethod(z2dSceneObject, setSizeVelocity, void, 3, 4, "")
 {
    z2dVector velocity;
    if (!soleVectorArgument(argc, argv, velocity, "z2dSceneObject::setSizeVelocity - Invalid number of parameters!"))
@@ -133,40 +133,33 @@ ConsoleMethod(z2dSceneObject, setSizeVelocity, void, 3, 4, "(\"x y\" | x, y) How
    object->getPhysics().setSizeVelocity(velocity);
 }
 
-ConsoleMethod(z2dSceneObject, getSizeVelocity, const char*, 2, 2, "() How fast the size changes.")
+ConsoleMethod(z2dSceneObject, getSizeVelocity, const char*, 2, 2, "")
 {
    return formatVector(object->getPhysics().getSizeVelocity());
 }
 
-ConsoleMethod(z2dSceneObject, setAlphaVelocity, void, 3, 3, "(perSecond) How fast the blend alpha changes.")
-{
-   object->setAlphaVelocity(platformAtof(argv[2]));
-}
+ConsoleMethod(z2dSceneObject, setAlphaVelocity, void, 3, 3, "") { object->setAlphaVelocity(platformAtof(argv[2])); }
 
-ConsoleMethod(z2dSceneObject, setAtRest, void, 2, 2, "() Stops the body.") { object->getPhysics().setAtRest(); }
+ConsoleMethod(z2dSceneObject, setAtRest, void, 2, 2, "") { object->getPhysics().setAtRest(); }
 
-ConsoleMethod(z2dSceneObject, getAtRest, bool, 2, 2, "() Whether the body neither moves nor turns.")
+ConsoleMethod(z2dSceneObject, getAtRest, bool, 2, 2, "")
 {
    const z2dPhysics& physics = object->getPhysics();
    return physics.getLinearVelocity().lengthSquared() < Z2D::ZeroThreshold &&
           std::fabs(physics.getAngularVelocity()) < Z2D::ZeroThreshold;
 }
 
-ConsoleMethod(z2dSceneObject, setForwardMovementOnly, void, 3, 3, "(on) Moves only along the object's facing.")
+ConsoleMethod(z2dSceneObject, setForwardMovementOnly, void, 3, 3, "")
 {
    object->getPhysics().setForwardOnly(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getForwardMovementOnly, bool, 2, 2, "() Whether the object moves only forwards.")
-{
-   return object->getPhysics().getForwardOnly();
-}
+ConsoleMethod(z2dSceneObject, getForwardMovementOnly, bool, 2, 2, "") { return object->getPhysics().getForwardOnly(); }
 
 //------------------------------------------------------------------------------
 // Targets
 
-ConsoleMethod(z2dSceneObject, setPositionTarget, void, 3, 8,
-              "(\"x y\" | x, y [, stop, callback, snap, margin]) A point the body stops at.")
+ConsoleMethod(z2dSceneObject, setPositionTarget, void, 3, 8, "")
 {
    z2dVector target;
    const S32 used = vectorArgument(argc, argv, 2, target, 0, 4);
@@ -179,26 +172,18 @@ ConsoleMethod(z2dSceneObject, setPositionTarget, void, 3, 8,
    object->getPhysics().setPositionTarget(target, options.stop, options.callback, options.snap, options.margin);
 }
 
-ConsoleMethod(z2dSceneObject, setPositionTargetOff, void, 2, 2, "() Clears the position target.")
-{
-   object->getPhysics().clearPositionTarget();
-}
+ConsoleMethod(z2dSceneObject, setPositionTargetOff, void, 2, 2, "") { object->getPhysics().clearPositionTarget(); }
 
-ConsoleMethod(z2dSceneObject, setRotationTarget, void, 3, 7,
-              "(angle [, stop, callback, snap, margin]) An angle the body stops turning at.")
+ConsoleMethod(z2dSceneObject, setRotationTarget, void, 3, 7, "")
 {
    const TargetOptions options(argc, argv, 3);
    object->getPhysics().setRotationTarget(platformAtof(argv[2]), options.stop, options.callback, options.snap,
                                           options.margin);
 }
 
-ConsoleMethod(z2dSceneObject, setRotationTargetOff, void, 2, 2, "() Clears the rotation target.")
-{
-   object->getPhysics().clearRotationTarget();
-}
+ConsoleMethod(z2dSceneObject, setRotationTargetOff, void, 2, 2, "") { object->getPhysics().clearRotationTarget(); }
 
-ConsoleMethod(z2dSceneObject, moveTo, void, 4, 9,
-              "(\"x y\" | x, y, speed [, stop, callback, snap, margin]) Moves to a point at a speed.")
+ConsoleMethod(z2dSceneObject, moveTo, void, 4, 9, "")
 {
    z2dVector target;
    const S32 used = vectorArgument(argc, argv, 2, target, 1, 5);
@@ -219,8 +204,7 @@ ConsoleMethod(z2dSceneObject, moveTo, void, 4, 9,
    physics.setLinearVelocity(way);
 }
 
-ConsoleMethod(z2dSceneObject, rotateTo, void, 4, 8,
-              "(angle, speed [, stop, callback, snap, margin]) Turns the short way to an angle at a speed.")
+ConsoleMethod(z2dSceneObject, rotateTo, void, 4, 8, "")
 {
    const F32 angle = platformAtof(argv[2]);
    const F32 speed = std::fabs(platformAtof(argv[3]));
@@ -246,7 +230,7 @@ ConsoleMethod(z2dSceneObject, rotateTo, void, 4, 8,
 //------------------------------------------------------------------------------
 // Forces
 
-ConsoleMethod(z2dSceneObject, setImpulseForce, void, 3, 5, "(\"x y\" | x, y [, gravitic]) Adds an impulse.")
+ConsoleMethod(z2dSceneObject, setImpulseForce, void, 3, 5, "")
 {
    z2dVector impulse;
    bool gravitic;
@@ -258,13 +242,12 @@ ConsoleMethod(z2dSceneObject, setImpulseForce, void, 3, 5, "(\"x y\" | x, y [, g
    applyImpulse(object, impulse, gravitic);
 }
 
-ConsoleMethod(z2dSceneObject, setImpulseForcePolar, void, 4, 5,
-              "(angle, magnitude [, gravitic]) Adds an impulse by direction.")
+ConsoleMethod(z2dSceneObject, setImpulseForcePolar, void, 4, 5, "")
 {
    applyImpulse(object, polarArgument(argv, 2), flagArgument(argc, argv, 4, false));
 }
 
-ConsoleMethod(z2dSceneObject, setConstantForce, void, 3, 5, "(\"x y\" | x, y [, gravitic]) A force every tick.")
+ConsoleMethod(z2dSceneObject, setConstantForce, void, 3, 5, "")
 {
    z2dVector force;
    bool gravitic;
@@ -276,116 +259,88 @@ ConsoleMethod(z2dSceneObject, setConstantForce, void, 3, 5, "(\"x y\" | x, y [, 
    object->getPhysics().setConstantForce(force, gravitic);
 }
 
-ConsoleMethod(z2dSceneObject, setConstantForcePolar, void, 4, 5,
-              "(angle, magnitude [, gravitic]) A force every tick, by direction.")
+ConsoleMethod(z2dSceneObject, setConstantForcePolar, void, 4, 5, "")
 {
    object->getPhysics().setConstantForce(polarArgument(argv, 2), flagArgument(argc, argv, 4, false));
 }
 
-ConsoleMethod(z2dSceneObject, setConstantForceX, void, 3, 3, "(x) The x of the constant force.")
+ConsoleMethod(z2dSceneObject, setConstantForceX, void, 3, 3, "")
 {
    z2dPhysics& physics = object->getPhysics();
    physics.setConstantForce(z2dVector(platformAtof(argv[2]), physics.getConstantForce().y),
                             physics.getConstantForceGravitic());
 }
 
-ConsoleMethod(z2dSceneObject, setConstantForceY, void, 3, 3, "(y) The y of the constant force.")
+ConsoleMethod(z2dSceneObject, setConstantForceY, void, 3, 3, "")
 {
    z2dPhysics& physics = object->getPhysics();
    physics.setConstantForce(z2dVector(physics.getConstantForce().x, platformAtof(argv[2])),
                             physics.getConstantForceGravitic());
 }
 
-ConsoleMethod(z2dSceneObject, setGraviticConstantForce, void, 3, 3, "(gravitic) Scales the constant force by the mass.")
+ConsoleMethod(z2dSceneObject, setGraviticConstantForce, void, 3, 3, "")
 {
    z2dPhysics& physics = object->getPhysics();
    physics.setConstantForce(physics.getConstantForce(), platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, stopConstantForce, void, 2, 2, "() No constant force.")
+ConsoleMethod(z2dSceneObject, stopConstantForce, void, 2, 2, "")
 {
    object->getPhysics().setConstantForce(z2dVector::zero, false);
 }
 
-ConsoleMethod(z2dSceneObject, getConstantForce, const char*, 2, 2, "() The constant force.")
+ConsoleMethod(z2dSceneObject, getConstantForce, const char*, 2, 2, "")
 {
    return formatVector(object->getPhysics().getConstantForce());
 }
 
-ConsoleMethod(z2dSceneObject, getConstantForceX, F32, 2, 2, "() The x of the constant force.")
-{
-   return object->getPhysics().getConstantForce().x;
-}
+ConsoleMethod(z2dSceneObject, getConstantForceX, F32, 2, 2, "") { return object->getPhysics().getConstantForce().x; }
 
-ConsoleMethod(z2dSceneObject, getConstantForceY, F32, 2, 2, "() The y of the constant force.")
-{
-   return object->getPhysics().getConstantForce().y;
-}
+ConsoleMethod(z2dSceneObject, getConstantForceY, F32, 2, 2, "") { return object->getPhysics().getConstantForce().y; }
 
-ConsoleMethod(z2dSceneObject, getGraviticConstantForce, bool, 2, 2, "() Whether the constant force is gravitic.")
+ConsoleMethod(z2dSceneObject, getGraviticConstantForce, bool, 2, 2, "")
 {
    return object->getPhysics().getConstantForceGravitic();
 }
 
-ConsoleMethod(z2dSceneObject, setForceScale, void, 3, 3, "(scale) Scales every force and impulse.")
+ConsoleMethod(z2dSceneObject, setForceScale, void, 3, 3, "")
 {
    object->getPhysics().setForceScale(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getForceScale, F32, 2, 2, "() The force scale.")
-{
-   return object->getPhysics().getForceScale();
-}
+ConsoleMethod(z2dSceneObject, getForceScale, F32, 2, 2, "") { return object->getPhysics().getForceScale(); }
 
 //------------------------------------------------------------------------------
 // Physical properties
 
-ConsoleMethod(z2dSceneObject, setFriction, void, 3, 3, "(friction) Not negative.")
-{
-   setThroughField(object, "Friction", argv[2]);
-}
+ConsoleMethod(z2dSceneObject, setFriction, void, 3, 3, "") { setThroughField(object, "Friction", argv[2]); }
 
-ConsoleMethod(z2dSceneObject, setRestitution, void, 3, 3, "(restitution) 0 to 1.")
-{
-   setThroughField(object, "Restitution", argv[2]);
-}
+ConsoleMethod(z2dSceneObject, setRestitution, void, 3, 3, "") { setThroughField(object, "Restitution", argv[2]); }
 
-ConsoleMethod(z2dSceneObject, setDensity, void, 3, 3, "(density) Not negative.")
-{
-   setThroughField(object, "Density", argv[2]);
-}
+ConsoleMethod(z2dSceneObject, setDensity, void, 3, 3, "") { setThroughField(object, "Density", argv[2]); }
 
-ConsoleMethod(z2dSceneObject, setDamping, void, 3, 3, "(damping) Not negative.")
-{
-   setThroughField(object, "Damping", argv[2]);
-}
+ConsoleMethod(z2dSceneObject, setDamping, void, 3, 3, "") { setThroughField(object, "Damping", argv[2]); }
 
-ConsoleMethod(z2dSceneObject, setMass, void, 3, 3, "(mass) The mass.")
-{
-   object->getPhysics().setMass(platformAtof(argv[2]));
-}
+ConsoleMethod(z2dSceneObject, setMass, void, 3, 3, "") { object->getPhysics().setMass(platformAtof(argv[2])); }
 
-ConsoleMethod(z2dSceneObject, setInertialMoment, void, 3, 3, "(inertia) The moment of inertia.")
+ConsoleMethod(z2dSceneObject, setInertialMoment, void, 3, 3, "")
 {
    object->getPhysics().setInertia(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setAutoMassInertia, void, 3, 3, "(on) Mass and inertia from the density and shape.")
+ConsoleMethod(z2dSceneObject, setAutoMassInertia, void, 3, 3, "")
 {
    setThroughField(object, "AutoMassInertia", argv[2]);
 }
 
-ConsoleMethod(z2dSceneObject, setImmovable, void, 2, 3, "([immovable]) Nothing moves the object; stops it.")
+ConsoleMethod(z2dSceneObject, setImmovable, void, 2, 3, "")
 {
    object->getPhysics().setImmovable(flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dSceneObject, getImmovable, bool, 2, 2, "() Immovable, or of no mass.")
-{
-   return object->getPhysics().isImmovable();
-}
+ConsoleMethod(z2dSceneObject, getImmovable, bool, 2, 2, "") { return object->getPhysics().isImmovable(); }
 
-ConsoleMethod(z2dSceneObject, setPhysicsSuppress, void, 3, 3, "(suppress) Takes the body out of physics; stops it.")
+ConsoleMethod(z2dSceneObject, setPhysicsSuppress, void, 3, 3, "")
 {
    const bool suppress = platformAtob(argv[2]);
    object->getPhysics().setPhysicsSuppress(suppress);
@@ -393,30 +348,18 @@ ConsoleMethod(z2dSceneObject, setPhysicsSuppress, void, 3, 3, "(suppress) Takes 
       object->getPhysics().setAtRest();
 }
 
-ConsoleMethod(z2dSceneObject, getPhysicsSuppress, bool, 2, 2, "() Whether the body is out of physics.")
-{
-   return object->getPhysics().getPhysicsSuppress();
-}
+ConsoleMethod(z2dSceneObject, getPhysicsSuppress, bool, 2, 2, "") { return object->getPhysics().getPhysicsSuppress(); }
 
-ConsoleMethod(z2dSceneObject, getFriction, F32, 2, 2, "() The friction.") { return object->getPhysics().getFriction(); }
+ConsoleMethod(z2dSceneObject, getFriction, F32, 2, 2, "") { return object->getPhysics().getFriction(); }
 
-ConsoleMethod(z2dSceneObject, getRestitution, F32, 2, 2, "() The restitution.")
-{
-   return object->getPhysics().getRestitution();
-}
+ConsoleMethod(z2dSceneObject, getRestitution, F32, 2, 2, "") { return object->getPhysics().getRestitution(); }
 
-ConsoleMethod(z2dSceneObject, getDensity, F32, 2, 2, "() The density.") { return object->getPhysics().getDensity(); }
+ConsoleMethod(z2dSceneObject, getDensity, F32, 2, 2, "") { return object->getPhysics().getDensity(); }
 
-ConsoleMethod(z2dSceneObject, getMass, F32, 2, 2, "() The mass.") { return object->getPhysics().getMass(); }
+ConsoleMethod(z2dSceneObject, getMass, F32, 2, 2, "") { return object->getPhysics().getMass(); }
 
-ConsoleMethod(z2dSceneObject, getInertialMoment, F32, 2, 2, "() The moment of inertia.")
-{
-   return object->getPhysics().getInertia();
-}
+ConsoleMethod(z2dSceneObject, getInertialMoment, F32, 2, 2, "") { return object->getPhysics().getInertia(); }
 
-ConsoleMethod(z2dSceneObject, getDamping, F32, 2, 2, "() The damping.") { return object->getPhysics().getDamping(); }
+ConsoleMethod(z2dSceneObject, getDamping, F32, 2, 2, "") { return object->getPhysics().getDamping(); }
 
-ConsoleMethod(z2dSceneObject, getAutoMassInertia, bool, 2, 2, "() Whether mass and inertia follow the density.")
-{
-   return object->getPhysics().getAutoMassInertia();
-}
+ConsoleMethod(z2dSceneObject, getAutoMassInertia, bool, 2, 2, "") { return object->getPhysics().getAutoMassInertia(); }

@@ -45,9 +45,7 @@ const char* childIds(const z2dSceneObject* object, const U32* linkId)
 }
 } // namespace
 
-ConsoleMethod(z2dSceneObject, mount, S32, 3, 10,
-              "(object, [\"x y\" | x, y], [force, trackRotation, sendToMount, owned, inheritAttributes]) Mounts on "
-              "a point of another object; the link point's id, or -1.")
+ConsoleMethod(z2dSceneObject, mount, S32, 3, 10, "")
 {
    z2dSceneObject* parent = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
    if (!parent)
@@ -74,9 +72,7 @@ ConsoleMethod(z2dSceneObject, mount, S32, 3, 10,
    return id;
 }
 
-ConsoleMethod(z2dSceneObject, mountToLinkpoint, S32, 3, 10,
-              "(object, [linkId, force, trackRotation, sendToMount, owned, inheritAttributes]) Mounts on an existing "
-              "link point; its id, or -1.")
+ConsoleMethod(z2dSceneObject, mountToLinkpoint, S32, 3, 10, "")
 {
    z2dSceneObject* parent = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
    if (!parent)
@@ -107,14 +103,11 @@ ConsoleMethod(z2dSceneObject, mountToLinkpoint, S32, 3, 10,
    return result;
 }
 
-ConsoleMethod(z2dSceneObject, dismount, void, 2, 2, "() Leaves the mount parent.") { object->dismount(); }
+ConsoleMethod(z2dSceneObject, dismount, void, 2, 2, "") { object->dismount(); }
 
-ConsoleMethod(z2dSceneObject, getIsMounted, bool, 2, 2, "() Whether the object has a mount parent.")
-{
-   return object->isMounted();
-}
+ConsoleMethod(z2dSceneObject, getIsMounted, bool, 2, 2, "") { return object->isMounted(); }
 
-ConsoleMethod(z2dSceneObject, addLinkPoint, S32, 2, 4, "([\"x y\" | x, y]) A link point at a local point; its id.")
+ConsoleMethod(z2dSceneObject, addLinkPoint, S32, 2, 4, "")
 {
    z2dVector point;
    S32 next = 2;
@@ -126,7 +119,7 @@ ConsoleMethod(z2dSceneObject, addLinkPoint, S32, 2, 4, "([\"x y\" | x, y]) A lin
    return S32(object->addLinkPoint(point));
 }
 
-ConsoleMethod(z2dSceneObject, setLinkPoint, void, 4, 5, "(id, \"x y\" | id, x, y) Moves a link point.")
+ConsoleMethod(z2dSceneObject, setLinkPoint, void, 4, 5, "")
 {
    z2dVector point;
    S32 next = 3;
@@ -138,27 +131,21 @@ ConsoleMethod(z2dSceneObject, setLinkPoint, void, 4, 5, "(id, \"x y\" | id, x, y
    object->setLinkPoint(U32(platformAtoi(argv[2])), point);
 }
 
-ConsoleMethod(z2dSceneObject, removeLinkPoint, void, 3, 3, "(id) Drops one reference of a link point.")
-{
-   object->removeMountNode(U32(platformAtoi(argv[2])));
-}
+ConsoleMethod(z2dSceneObject, removeLinkPoint, void, 3, 3, "") { object->removeMountNode(U32(platformAtoi(argv[2]))); }
 
-ConsoleMethod(z2dSceneObject, removeAllLinkPoints, void, 2, 2, "() Removes every link point.")
-{
-   object->removeAllLinkPoints();
-}
+ConsoleMethod(z2dSceneObject, removeAllLinkPoints, void, 2, 2, "") { object->removeAllLinkPoints(); }
 
-ConsoleMethod(z2dSceneObject, getLinkPoint, const char*, 3, 3, "(id) The world point of a link point.")
+ConsoleMethod(z2dSceneObject, getLinkPoint, const char*, 3, 3, "")
 {
    return formatVector(object->getLinkPoint(U32(platformAtoi(argv[2]))));
 }
 
-ConsoleMethod(z2dSceneObject, getLocalLinkPoint, const char*, 3, 3, "(id) The local point of a link point.")
+ConsoleMethod(z2dSceneObject, getLocalLinkPoint, const char*, 3, 3, "")
 {
    return formatVector(object->getLocalLinkPoint(U32(platformAtoi(argv[2]))));
 }
 
-ConsoleMethod(z2dSceneObject, getAllLinkpointIDs, const char*, 2, 2, "() Every link point's id.")
+ConsoleMethod(z2dSceneObject, getAllLinkpointIDs, const char*, 2, 2, "")
 {
    Z2DScript::IdList list("z2dSceneObject::getAllLinkpointIDs() - Too many linkpoint IDs to return to scripts!");
    for (const z2dLinkPoint& point : object->getLinkPoints())
@@ -167,88 +154,77 @@ ConsoleMethod(z2dSceneObject, getAllLinkpointIDs, const char*, 2, 2, "() Every l
    return list.result();
 }
 
-ConsoleMethod(z2dSceneObject, getLinkCount, S32, 2, 2, "() The number of link points.")
-{
-   return S32(object->getLinkPoints().size());
-}
+ConsoleMethod(z2dSceneObject, getLinkCount, S32, 2, 2, "") { return S32(object->getLinkPoints().size()); }
 
-ConsoleMethod(z2dSceneObject, getChildrenOfLinkpoint, const char*, 3, 3, "(id) The children mounted on a link point.")
+ConsoleMethod(z2dSceneObject, getChildrenOfLinkpoint, const char*, 3, 3, "")
 {
    const U32 id = U32(platformAtoi(argv[2]));
    return childIds(object, &id);
 }
 
-ConsoleMethod(z2dSceneObject, getAllMountedChildren, const char*, 2, 2, "() Every child mounted on the object.")
-{
-   return childIds(object, nullptr);
-}
+ConsoleMethod(z2dSceneObject, getAllMountedChildren, const char*, 2, 2, "") { return childIds(object, nullptr); }
 
-ConsoleMethod(z2dSceneObject, getMountedChildren, const char*, 2, 2, "() The mounted children, in mount order.")
-{
-   return childIds(object, nullptr);
-}
+ConsoleMethod(z2dSceneObject, getMountedChildren, const char*, 2, 2, "") { return childIds(object, nullptr); }
 
 //------------------------------------------------------------------------------
 // Settings of a live mount: they act only while the object is mounted and its
 // mount updates run; otherwise setters do nothing and getters give 0.
 
-ConsoleMethod(z2dSceneObject, getMountedParent, S32, 2, 2, "() The mount parent's id, 0 when none.")
+ConsoleMethod(z2dSceneObject, getMountedParent, S32, 2, 2, "")
 {
    return object->isMountActive() ? S32(object->getMountParent()->getId()) : 0;
 }
 
-ConsoleMethod(z2dSceneObject, setMountForce, void, 3, 3, "(force) How hard the mount pulls; 0 is rigid.")
+ConsoleMethod(z2dSceneObject, setMountForce, void, 3, 3, "")
 {
    if (object->isMountActive())
       object->setMountForce(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getMountForce, F32, 2, 2, "() How hard the mount pulls.")
+ConsoleMethod(z2dSceneObject, getMountForce, F32, 2, 2, "")
 {
    return object->isMountActive() ? object->getMountForce() : 0.0f;
 }
 
-ConsoleMethod(z2dSceneObject, setMountTrackRotation, void, 3, 3, "(track) Turns with the mount parent.")
+ConsoleMethod(z2dSceneObject, setMountTrackRotation, void, 3, 3, "")
 {
    if (object->isMountActive())
       object->setMountTrackRotation(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getMountTrackRotation, bool, 2, 2, "() Whether the object turns with its parent.")
+ConsoleMethod(z2dSceneObject, getMountTrackRotation, bool, 2, 2, "")
 {
    return object->isMountActive() && object->getMountTrackRotation();
 }
 
-ConsoleMethod(z2dSceneObject, setMountOwned, void, 3, 3, "(owned) Deleted with the mount parent.")
+ConsoleMethod(z2dSceneObject, setMountOwned, void, 3, 3, "")
 {
    if (object->isMountActive())
       object->setMountOwned(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getMountOwned, bool, 2, 2, "() Whether the object goes with its parent.")
+ConsoleMethod(z2dSceneObject, getMountOwned, bool, 2, 2, "")
 {
    return object->isMountActive() && object->getMountOwned();
 }
 
-ConsoleMethod(z2dSceneObject, setMountInheritAttributes, void, 3, 3,
-              "(inherit) Takes the parent's visibility and pause.")
+ConsoleMethod(z2dSceneObject, setMountInheritAttributes, void, 3, 3, "")
 {
    if (object->isMountActive())
       object->setMountInheritAttributes(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getMountInheritAttributes, bool, 2, 2, "() Whether the object takes the parent's state.")
+ConsoleMethod(z2dSceneObject, getMountInheritAttributes, bool, 2, 2, "")
 {
    return object->isMountActive() && object->getMountInheritAttributes();
 }
 
-ConsoleMethod(z2dSceneObject, setPauseUpdateMount, void, 3, 3, "(pause) Holds the mount's updates.")
+ConsoleMethod(z2dSceneObject, setPauseUpdateMount, void, 3, 3, "")
 {
    object->setPauseMountUpdates(platformAtob(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, setUpdateMountOffsetFromVelocity, void, 3, 3,
-              "(on) The mount offset follows the object's own velocity.")
+ConsoleMethod(z2dSceneObject, setUpdateMountOffsetFromVelocity, void, 3, 3, "")
 {
    object->setMountOffsetFromVelocity(platformAtob(argv[2]));
 }

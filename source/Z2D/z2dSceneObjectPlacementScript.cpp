@@ -14,24 +14,15 @@ using Z2DScript::soleVectorArgument;
 //------------------------------------------------------------------------------
 // State flags
 
-ConsoleMethod(z2dSceneObject, setVisible, void, 3, 3, "(visible) Whether the object is drawn.")
-{
-   object->setVisible(platformAtob(argv[2]));
-}
+ConsoleMethod(z2dSceneObject, setVisible, void, 3, 3, "") { object->setVisible(platformAtob(argv[2])); }
 
-ConsoleMethod(z2dSceneObject, getVisible, bool, 2, 2, "() Whether the object is drawn.")
-{
-   return object->getVisible();
-}
+ConsoleMethod(z2dSceneObject, getVisible, bool, 2, 2, "") { return object->getVisible(); }
 
-ConsoleMethod(z2dSceneObject, setPaused, void, 3, 3, "(paused) Whether the object sits out its scene's ticks.")
-{
-   object->setPaused(platformAtob(argv[2]));
-}
+ConsoleMethod(z2dSceneObject, setPaused, void, 3, 3, "") { object->setPaused(platformAtob(argv[2])); }
 
-ConsoleMethod(z2dSceneObject, getPaused, bool, 2, 2, "() Whether the object is paused.") { return object->getPaused(); }
+ConsoleMethod(z2dSceneObject, getPaused, bool, 2, 2, "") { return object->getPaused(); }
 
-ConsoleMethod(z2dSceneObject, setMouseLocked, void, 3, 3, "(locked) Locks the mouse events of the scene to the object.")
+ConsoleMethod(z2dSceneObject, setMouseLocked, void, 3, 3, "")
 {
    z2dSceneGraph* scene = object->getSceneGraph();
    if (!scene)
@@ -48,27 +39,15 @@ ConsoleMethod(z2dSceneObject, setMouseLocked, void, 3, 3, "(locked) Locks the mo
    object->setMouseLockedFlag(locked);
 }
 
-ConsoleMethod(z2dSceneObject, getMouseLocked, bool, 2, 2, "() Whether the mouse is locked to the object.")
-{
-   return object->getMouseLocked();
-}
+ConsoleMethod(z2dSceneObject, getMouseLocked, bool, 2, 2, "") { return object->getMouseLocked(); }
 
-ConsoleMethod(z2dSceneObject, getIsChild, bool, 2, 2, "() Whether the object is a child object.")
-{
-   return object->getChildObject();
-}
+ConsoleMethod(z2dSceneObject, getIsChild, bool, 2, 2, "") { return object->getChildObject(); }
 
-ConsoleMethod(z2dSceneObject, setUseMouseEvents, void, 3, 3, "(use) Whether scene windows send mouse events here.")
-{
-   object->setUseMouseEvents(platformAtob(argv[2]));
-}
+ConsoleMethod(z2dSceneObject, setUseMouseEvents, void, 3, 3, "") { object->setUseMouseEvents(platformAtob(argv[2])); }
 
-ConsoleMethod(z2dSceneObject, getUseMouseEvents, bool, 2, 2, "() Whether scene windows send mouse events here.")
-{
-   return object->getUseMouseEvents();
-}
+ConsoleMethod(z2dSceneObject, getUseMouseEvents, bool, 2, 2, "") { return object->getUseMouseEvents(); }
 
-ConsoleMethod(z2dSceneObject, getAttachedToPath, S32, 2, 2, "() The path the object follows, 0 when none.")
+ConsoleMethod(z2dSceneObject, getAttachedToPath, S32, 2, 2, "")
 {
    SimObject* path = object->getAttachedPath();
    return path ? S32(path->getId()) : 0;
@@ -77,8 +56,7 @@ ConsoleMethod(z2dSceneObject, getAttachedToPath, S32, 2, 2, "() The path the obj
 //------------------------------------------------------------------------------
 // Placement
 
-ConsoleMethod(z2dSceneObject, setArea, void, 3, 6,
-              "(\"x1 y1 x2 y2\" | \"x1 y1\", \"x2 y2\" | x1, y1, x2, y2) Places and sizes the object between corners.")
+ConsoleMethod(z2dSceneObject, setArea, void, 3, 6, "")
 {
    z2dVector corner1, corner2;
    if (argc == 3 && stringWordCount(argv[2]) == 4)
@@ -104,24 +82,24 @@ ConsoleMethod(z2dSceneObject, setArea, void, 3, 6,
    object->setArea(corner1, corner2);
 }
 
-ConsoleMethod(z2dSceneObject, getArea, const char*, 2, 2, "() The world clip rectangle \"minX minY maxX maxY\".")
+ConsoleMethod(z2dSceneObject, getArea, const char*, 2, 2, "")
 {
    const RectF& area = object->getWorldClipRect();
    return formatFour(area.point.x, area.point.y, area.point.x + area.extent.x, area.point.y + area.extent.y);
 }
 
-ConsoleMethod(z2dSceneObject, getAreaMin, const char*, 2, 2, "() The upper-left corner of the world clip rectangle.")
+ConsoleMethod(z2dSceneObject, getAreaMin, const char*, 2, 2, "")
 {
    return formatVector(object->getWorldClipRect().point);
 }
 
-ConsoleMethod(z2dSceneObject, getAreaMax, const char*, 2, 2, "() The lower-right corner of the world clip rectangle.")
+ConsoleMethod(z2dSceneObject, getAreaMax, const char*, 2, 2, "")
 {
    const RectF& area = object->getWorldClipRect();
    return formatVector(z2dVector(area.point.x + area.extent.x, area.point.y + area.extent.y));
 }
 
-ConsoleMethod(z2dSceneObject, setPosition, void, 3, 4, "(\"x y\" | x, y) Moves the object.")
+ConsoleMethod(z2dSceneObject, setPosition, void, 3, 4, "")
 {
    z2dVector position;
    if (!soleVectorArgument(argc, argv, position, "z2dSceneObject::setPosition() - Invalid number of parameters!"))
@@ -130,28 +108,25 @@ ConsoleMethod(z2dSceneObject, setPosition, void, 3, 4, "(\"x y\" | x, y) Moves t
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getPosition, const char*, 2, 2, "() The position.")
-{
-   return formatVector(object->getPosition());
-}
+ConsoleMethod(z2dSceneObject, getPosition, const char*, 2, 2, "") { return formatVector(object->getPosition()); }
 
-ConsoleMethod(z2dSceneObject, setPositionX, void, 3, 3, "(x) Moves the object along x.")
+ConsoleMethod(z2dSceneObject, setPositionX, void, 3, 3, "")
 {
    object->setPosition(z2dVector(platformAtof(argv[2]), object->getPosition().y));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, setPositionY, void, 3, 3, "(y) Moves the object along y.")
+ConsoleMethod(z2dSceneObject, setPositionY, void, 3, 3, "")
 {
    object->setPosition(z2dVector(object->getPosition().x, platformAtof(argv[2])));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getPositionX, F32, 2, 2, "() The x of the position.") { return object->getPosition().x; }
+ConsoleMethod(z2dSceneObject, getPositionX, F32, 2, 2, "") { return object->getPosition().x; }
 
-ConsoleMethod(z2dSceneObject, getPositionY, F32, 2, 2, "() The y of the position.") { return object->getPosition().y; }
+ConsoleMethod(z2dSceneObject, getPositionY, F32, 2, 2, "") { return object->getPosition().y; }
 
-ConsoleMethod(z2dSceneObject, setSize, void, 3, 4, "(\"w h\" | w [, h]) Resizes the object; one number makes a square.")
+ConsoleMethod(z2dSceneObject, setSize, void, 3, 4, "")
 {
    z2dVector size;
    const U32 words = stringWordCount(argv[2]);
@@ -171,10 +146,7 @@ ConsoleMethod(z2dSceneObject, setSize, void, 3, 4, "(\"w h\" | w [, h]) Resizes 
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getSize, const char*, 2, 2, "() Width and height.")
-{
-   return formatVector(object->getSize());
-}
+ConsoleMethod(z2dSceneObject, getSize, const char*, 2, 2, "") { return formatVector(object->getSize()); }
 
 // The size setters of one axis come in two kinds: setSizeX and setSizeY leave
 // the derived spatial state to the next tick, setWidth and setHeight refresh it.
@@ -187,36 +159,23 @@ static void setSizeAxis(z2dSceneObject* object, bool height, F32 value, bool ref
       object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, setSizeX, void, 3, 3, "(width) Sets the width.")
-{
-   setSizeAxis(object, false, platformAtof(argv[2]), false);
-}
+ConsoleMethod(z2dSceneObject, setSizeX, void, 3, 3, "") { setSizeAxis(object, false, platformAtof(argv[2]), false); }
 
-ConsoleMethod(z2dSceneObject, setSizeY, void, 3, 3, "(height) Sets the height.")
-{
-   setSizeAxis(object, true, platformAtof(argv[2]), false);
-}
+ConsoleMethod(z2dSceneObject, setSizeY, void, 3, 3, "") { setSizeAxis(object, true, platformAtof(argv[2]), false); }
 
-ConsoleMethod(z2dSceneObject, setWidth, void, 3, 3, "(width) Sets the width now.")
-{
-   setSizeAxis(object, false, platformAtof(argv[2]), true);
-}
+ConsoleMethod(z2dSceneObject, setWidth, void, 3, 3, "") { setSizeAxis(object, false, platformAtof(argv[2]), true); }
 
-ConsoleMethod(z2dSceneObject, setHeight, void, 3, 3, "(height) Sets the height now.")
-{
-   setSizeAxis(object, true, platformAtof(argv[2]), true);
-}
+ConsoleMethod(z2dSceneObject, setHeight, void, 3, 3, "") { setSizeAxis(object, true, platformAtof(argv[2]), true); }
 
-ConsoleMethod(z2dSceneObject, getSizeX, F32, 2, 2, "() The width.") { return object->getSize().x; }
+ConsoleMethod(z2dSceneObject, getSizeX, F32, 2, 2, "") { return object->getSize().x; }
 
-ConsoleMethod(z2dSceneObject, getWidth, F32, 2, 2, "() The width.") { return object->getSize().x; }
+ConsoleMethod(z2dSceneObject, getWidth, F32, 2, 2, "") { return object->getSize().x; }
 
-ConsoleMethod(z2dSceneObject, getSizeY, F32, 2, 2, "() The height.") { return object->getSize().y; }
+ConsoleMethod(z2dSceneObject, getSizeY, F32, 2, 2, "") { return object->getSize().y; }
 
-ConsoleMethod(z2dSceneObject, getHeight, F32, 2, 2, "() The height.") { return object->getSize().y; }
+ConsoleMethod(z2dSceneObject, getHeight, F32, 2, 2, "") { return object->getSize().y; }
 
-ConsoleMethod(z2dSceneObject, getLocalPoint, const char*, 3, 4,
-              "(\"x y\" | x, y) A world point in the object's frame, -1 to +1 across it.")
+ConsoleMethod(z2dSceneObject, getLocalPoint, const char*, 3, 4, "")
 {
    z2dVector point;
    if (!soleVectorArgument(argc, argv, point, "z2dSceneObject::getLocalPoint() - Invalid number of parameters!"))
@@ -224,7 +183,7 @@ ConsoleMethod(z2dSceneObject, getLocalPoint, const char*, 3, 4,
    return formatVector(object->getLocalPoint(point));
 }
 
-ConsoleMethod(z2dSceneObject, getWorldPoint, const char*, 3, 4, "(\"x y\" | x, y) A local point in the world.")
+ConsoleMethod(z2dSceneObject, getWorldPoint, const char*, 3, 4, "")
 {
    z2dVector point;
    if (!soleVectorArgument(argc, argv, point, "z2dSceneObject::getWorldPoint() - Invalid number of parameters!"))
@@ -232,8 +191,7 @@ ConsoleMethod(z2dSceneObject, getWorldPoint, const char*, 3, 4, "(\"x y\" | x, y
    return formatVector(object->getWorldPoint(point));
 }
 
-ConsoleMethod(z2dSceneObject, getIsPointInObject, bool, 3, 4,
-              "(\"x y\" | x, y) Whether a world point lies in the object's collision shape.")
+ConsoleMethod(z2dSceneObject, getIsPointInObject, bool, 3, 4, "")
 {
    z2dVector point;
    if (!soleVectorArgument(argc, argv, point, "z2dSceneObject::getIsPointInObject() - Invalid number of parameters!"))
@@ -244,84 +202,66 @@ ConsoleMethod(z2dSceneObject, getIsPointInObject, bool, 3, 4,
 //------------------------------------------------------------------------------
 // Orientation and sort point
 
-ConsoleMethod(z2dSceneObject, setRotation, void, 3, 3, "(degrees) Turns the object.")
+ConsoleMethod(z2dSceneObject, setRotation, void, 3, 3, "")
 {
    object->setRotation(platformAtof(argv[2]));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getRotation, F32, 2, 2, "() The rotation in degrees.") { return object->getRotation(); }
+ConsoleMethod(z2dSceneObject, getRotation, F32, 2, 2, "") { return object->getRotation(); }
 
-ConsoleMethod(z2dSceneObject, getRenderRotation, F32, 2, 2, "() The rotation drawn between ticks.")
-{
-   return object->getPhysics().getRenderRotation();
-}
+ConsoleMethod(z2dSceneObject, getRenderRotation, F32, 2, 2, "") { return object->getPhysics().getRenderRotation(); }
 
-ConsoleMethod(z2dSceneObject, setMountRotation, void, 3, 3, "(degrees) The rotation relative to the mount.")
+ConsoleMethod(z2dSceneObject, setMountRotation, void, 3, 3, "")
 {
    object->setMountRotation(platformAtof(argv[2]));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getMountRotation, F32, 2, 2, "() The rotation relative to the mount.")
-{
-   return object->getMountRotation();
-}
+ConsoleMethod(z2dSceneObject, getMountRotation, F32, 2, 2, "") { return object->getMountRotation(); }
 
-ConsoleMethod(z2dSceneObject, setAutoRotation, void, 3, 3, "(degreesPerSecond) Turns the object steadily.")
+ConsoleMethod(z2dSceneObject, setAutoRotation, void, 3, 3, "")
 {
    object->getPhysics().setAutoRotation(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getAutoRotation, F32, 2, 2, "() Degrees per second of steady turning.")
-{
-   return object->getPhysics().getAutoRotation();
-}
+ConsoleMethod(z2dSceneObject, getAutoRotation, F32, 2, 2, "") { return object->getPhysics().getAutoRotation(); }
 
-ConsoleMethod(z2dSceneObject, setAutoMountRotation, void, 3, 3, "(degreesPerSecond) Turns the mount rotation steadily.")
+ConsoleMethod(z2dSceneObject, setAutoMountRotation, void, 3, 3, "")
 {
    object->setAutoMountRotation(platformAtof(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getAutoMountRotation, F32, 2, 2, "() Degrees per second of the mount rotation.")
-{
-   return object->getAutoMountRotation();
-}
+ConsoleMethod(z2dSceneObject, getAutoMountRotation, F32, 2, 2, "") { return object->getAutoMountRotation(); }
 
-ConsoleMethod(z2dSceneObject, setFlipX, void, 3, 3, "(flip) Mirrors the object horizontally.")
+ConsoleMethod(z2dSceneObject, setFlipX, void, 3, 3, "")
 {
    object->setFlipX(platformAtob(argv[2]));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, setFlipY, void, 3, 3, "(flip) Mirrors the object vertically.")
+ConsoleMethod(z2dSceneObject, setFlipY, void, 3, 3, "")
 {
    object->setFlipY(platformAtob(argv[2]));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, setFlip, void, 4, 4, "(flipX, flipY) Mirrors the object.")
+ConsoleMethod(z2dSceneObject, setFlip, void, 4, 4, "")
 {
    object->setFlip(platformAtob(argv[2]), platformAtob(argv[3]));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getFlipX, bool, 2, 2, "() Whether the object is mirrored horizontally.")
-{
-   return object->getFlipX();
-}
+ConsoleMethod(z2dSceneObject, getFlipX, bool, 2, 2, "") { return object->getFlipX(); }
 
-ConsoleMethod(z2dSceneObject, getFlipY, bool, 2, 2, "() Whether the object is mirrored vertically.")
-{
-   return object->getFlipY();
-}
+ConsoleMethod(z2dSceneObject, getFlipY, bool, 2, 2, "") { return object->getFlipY(); }
 
-ConsoleMethod(z2dSceneObject, getFlip, const char*, 2, 2, "() Both flips as \"x y\".")
+ConsoleMethod(z2dSceneObject, getFlip, const char*, 2, 2, "")
 {
    return Con::formatToReturnBuffer("%d %d", S32(object->getFlipX()), S32(object->getFlipY()));
 }
 
-ConsoleMethod(z2dSceneObject, setSortPoint, void, 3, 4, "(\"x y\" | x, y) The local point layers sort by.")
+ConsoleMethod(z2dSceneObject, setSortPoint, void, 3, 4, "")
 {
    z2dVector point;
    if (!soleVectorArgument(argc, argv, point, "z2dSceneObject::setSortPoint() - Invalid number of parameters!"))
@@ -329,44 +269,29 @@ ConsoleMethod(z2dSceneObject, setSortPoint, void, 3, 4, "(\"x y\" | x, y) The lo
    object->setSortPoint(point);
 }
 
-ConsoleMethod(z2dSceneObject, setSortPointX, void, 3, 3, "(x) The x of the sort point.")
+ConsoleMethod(z2dSceneObject, setSortPointX, void, 3, 3, "")
 {
    object->setSortPoint(z2dVector(platformAtof(argv[2]), object->getSortPoint().y));
 }
 
-ConsoleMethod(z2dSceneObject, setSortPointY, void, 3, 3, "(y) The y of the sort point.")
+ConsoleMethod(z2dSceneObject, setSortPointY, void, 3, 3, "")
 {
    object->setSortPoint(z2dVector(object->getSortPoint().x, platformAtof(argv[2])));
 }
 
-ConsoleMethod(z2dSceneObject, getSortPoint, const char*, 2, 2, "() The sort point.")
-{
-   return formatVector(object->getSortPoint());
-}
+ConsoleMethod(z2dSceneObject, getSortPoint, const char*, 2, 2, "") { return formatVector(object->getSortPoint()); }
 
-ConsoleMethod(z2dSceneObject, getSortPointX, F32, 2, 2, "() The x of the sort point.")
-{
-   return object->getSortPoint().x;
-}
+ConsoleMethod(z2dSceneObject, getSortPointX, F32, 2, 2, "") { return object->getSortPoint().x; }
 
-ConsoleMethod(z2dSceneObject, getSortPointY, F32, 2, 2, "() The y of the sort point.")
-{
-   return object->getSortPoint().y;
-}
+ConsoleMethod(z2dSceneObject, getSortPointY, F32, 2, 2, "") { return object->getSortPoint().y; }
 
 //------------------------------------------------------------------------------
 // Layers and graph groups
 
-ConsoleMethod(z2dSceneObject, setLayer, void, 3, 3, "(layer) The layer, 0 to 31.")
-{
-   object->setLayer(U32(platformAtoi(argv[2])));
-}
+ConsoleMethod(z2dSceneObject, setLayer, void, 3, 3, "") { object->setLayer(U32(platformAtoi(argv[2]))); }
 
-ConsoleMethod(z2dSceneObject, getLayer, S32, 2, 2, "() The layer.") { return object->getLayer(); }
+ConsoleMethod(z2dSceneObject, getLayer, S32, 2, 2, "") { return object->getLayer(); }
 
-ConsoleMethod(z2dSceneObject, setGraphGroup, void, 3, 3, "(group) The graph group, 0 to 31.")
-{
-   object->setGroup(U32(platformAtoi(argv[2])));
-}
+ConsoleMethod(z2dSceneObject, setGraphGroup, void, 3, 3, "") { object->setGroup(U32(platformAtoi(argv[2]))); }
 
-ConsoleMethod(z2dSceneObject, getGraphGroup, S32, 2, 2, "() The graph group.") { return object->getGraphGroup(); }
+ConsoleMethod(z2dSceneObject, getGraphGroup, S32, 2, 2, "") { return object->getGraphGroup(); }

@@ -19,39 +19,36 @@ using Z2DScript::flagArgument;
 //------------------------------------------------------------------------------
 // Blending
 
-ConsoleMethod(z2dSceneObject, setBlendingStatus, void, 3, 3, "(enabled) Whether the object is drawn blended.")
+ConsoleMethod(z2dSceneObject, setBlendingStatus, void, 3, 3, "")
 {
    object->setBlending(platformAtob(argv[2]), object->getSrcBlendFactor(), object->getDstBlendFactor());
 }
 
-ConsoleMethod(z2dSceneObject, getBlendingStatus, bool, 2, 2, "() Whether the object is drawn blended.")
-{
-   return object->getBlendingEnabled();
-}
+ConsoleMethod(z2dSceneObject, getBlendingStatus, bool, 2, 2, "") { return object->getBlendingEnabled(); }
 
-ConsoleMethod(z2dSceneObject, setSrcBlendFactor, void, 3, 3, "(factor) The source blend factor by name.")
+ConsoleMethod(z2dSceneObject, setSrcBlendFactor, void, 3, 3, "")
 {
    object->setBlending(object->getBlendingEnabled(), Z2DNames::srcBlendFactorFromName(argv[2]),
                        object->getDstBlendFactor());
 }
 
-ConsoleMethod(z2dSceneObject, setDstBlendFactor, void, 3, 3, "(factor) The destination blend factor by name.")
+ConsoleMethod(z2dSceneObject, setDstBlendFactor, void, 3, 3, "")
 {
    object->setBlending(object->getBlendingEnabled(), object->getSrcBlendFactor(),
                        Z2DNames::dstBlendFactorFromName(argv[2]));
 }
 
-ConsoleMethod(z2dSceneObject, getSrcBlendFactor, const char*, 2, 2, "() The source blend factor's name.")
+ConsoleMethod(z2dSceneObject, getSrcBlendFactor, const char*, 2, 2, "")
 {
    return Z2DNames::srcBlendFactorToName(object->getSrcBlendFactor());
 }
 
-ConsoleMethod(z2dSceneObject, getDstBlendFactor, const char*, 2, 2, "() The destination blend factor's name.")
+ConsoleMethod(z2dSceneObject, getDstBlendFactor, const char*, 2, 2, "")
 {
    return Z2DNames::dstBlendFactorToName(object->getDstBlendFactor());
 }
 
-ConsoleMethod(z2dSceneObject, setBlending, void, 3, 5, "(enabled [, srcFactor, dstFactor]) The blending state.")
+ConsoleMethod(z2dSceneObject, setBlending, void, 3, 5, "")
 {
    const S32 srcDefault = Z2DNames::srcBlendFactorFromName("SRC_ALPHA");
    const S32 dstDefault = Z2DNames::dstBlendFactorFromName("ONE_MINUS_SRC_ALPHA");
@@ -72,7 +69,7 @@ ConsoleMethod(z2dSceneObject, setBlending, void, 3, 5, "(enabled [, srcFactor, d
    object->setBlending(platformAtob(argv[2]), src, dst);
 }
 
-ConsoleMethod(z2dSceneObject, getBlending, const char*, 2, 2, "() \"enabled srcFactor dstFactor\".")
+ConsoleMethod(z2dSceneObject, getBlending, const char*, 2, 2, "")
 {
    return Con::formatToReturnBuffer("%d %s %s", S32(object->getBlendingEnabled()),
                                     Z2DNames::srcBlendFactorToName(object->getSrcBlendFactor()),
@@ -117,15 +114,9 @@ static void setBlendColourScript(z2dSceneObject* object, S32 argc, const char** 
    object->setBlendColour(colour);
 }
 
-ConsoleMethod(z2dSceneObject, setBlendColour, void, 3, 6, "(\"r g b [a]\" | r, g, b [, a]) The blend colour.")
-{
-   setBlendColourScript(object, argc, argv);
-}
+ConsoleMethod(z2dSceneObject, setBlendColour, void, 3, 6, "") { setBlendColourScript(object, argc, argv); }
 
-ConsoleMethod(z2dSceneObject, setBlendColor, void, 3, 6, "(\"r g b [a]\" | r, g, b [, a]) The blend colour.")
-{
-   setBlendColourScript(object, argc, argv);
-}
+ConsoleMethod(z2dSceneObject, setBlendColor, void, 3, 6, "") { setBlendColourScript(object, argc, argv); }
 
 static const char* formatBlendColour(const z2dSceneObject* object)
 {
@@ -133,35 +124,25 @@ static const char* formatBlendColour(const z2dSceneObject* object)
    return Z2DScript::formatFour(c.red, c.green, c.blue, c.alpha);
 }
 
-ConsoleMethod(z2dSceneObject, getBlendColour, const char*, 2, 2, "() The blend colour.")
-{
-   return formatBlendColour(object);
-}
+ConsoleMethod(z2dSceneObject, getBlendColour, const char*, 2, 2, "") { return formatBlendColour(object); }
 
-ConsoleMethod(z2dSceneObject, getBlendColor, const char*, 2, 2, "() The blend colour.")
-{
-   return formatBlendColour(object);
-}
+ConsoleMethod(z2dSceneObject, getBlendColor, const char*, 2, 2, "") { return formatBlendColour(object); }
 
-ConsoleMethod(z2dSceneObject, setBlendAlpha, void, 3, 3, "(alpha) The alpha of the blend colour.")
+ConsoleMethod(z2dSceneObject, setBlendAlpha, void, 3, 3, "")
 {
    ColorF colour = object->getBlendColour();
    colour.alpha = platformAtof(argv[2]);
    object->setBlendColour(colour);
 }
 
-ConsoleMethod(z2dSceneObject, getBlendAlpha, F32, 2, 2, "() The alpha of the blend colour.")
-{
-   return object->getBlendColour().alpha;
-}
+ConsoleMethod(z2dSceneObject, getBlendAlpha, F32, 2, 2, "") { return object->getBlendColour().alpha; }
 
-ConsoleMethod(z2dSceneObject, setUseMaskRotation, void, 3, 4,
-              "(use [, object]) Whether a mask turns with an object (this one when none is named).")
+ConsoleMethod(z2dSceneObject, setUseMaskRotation, void, 3, 4, "")
 {
    object->setUseMaskRotation(platformAtob(argv[2]), argc > 3 ? argv[3] : "");
 }
 
-ConsoleMethod(z2dSceneObject, setMaskRotationOffset, void, 3, 3, "(degrees) Added to the mask's rotation.")
+ConsoleMethod(z2dSceneObject, setMaskRotationOffset, void, 3, 3, "")
 {
    object->setMaskRotationOffset(platformAtof(argv[2]));
 }
@@ -169,15 +150,9 @@ ConsoleMethod(z2dSceneObject, setMaskRotationOffset, void, 3, 3, "(degrees) Adde
 //------------------------------------------------------------------------------
 // Lifetime
 
-ConsoleMethod(z2dSceneObject, setLifetime, void, 3, 3, "(seconds) Deletes the object after that time; 0 never.")
-{
-   object->setLifetime(platformAtof(argv[2]));
-}
+ConsoleMethod(z2dSceneObject, setLifetime, void, 3, 3, "") { object->setLifetime(platformAtof(argv[2])); }
 
-ConsoleMethod(z2dSceneObject, getLifetime, F32, 2, 2, "() Seconds left to live; 0 when not counting.")
-{
-   return object->getLifetime();
-}
+ConsoleMethod(z2dSceneObject, getLifetime, F32, 2, 2, "") { return object->getLifetime(); }
 
 //------------------------------------------------------------------------------
 // Debug drawing
@@ -211,15 +186,9 @@ static void changeDebugModes(z2dSceneObject* object, S32 argc, const char** argv
    object->setDebugMask(mask);
 }
 
-ConsoleMethod(z2dSceneObject, setDebugOn, void, 3, 10, "(\"m1 m2 ...\" | m1, m2, ...) Debug drawing modes 0 to 7 on.")
-{
-   changeDebugModes(object, argc, argv, true);
-}
+ConsoleMethod(z2dSceneObject, setDebugOn, void, 3, 10, "") { changeDebugModes(object, argc, argv, true); }
 
-ConsoleMethod(z2dSceneObject, setDebugOff, void, 3, 10, "(\"m1 m2 ...\" | m1, m2, ...) Debug drawing modes off.")
-{
-   changeDebugModes(object, argc, argv, false);
-}
+ConsoleMethod(z2dSceneObject, setDebugOff, void, 3, 10, "") { changeDebugModes(object, argc, argv, false); }
 
 //------------------------------------------------------------------------------
 // Attached GUI control
@@ -274,8 +243,7 @@ void z2dSceneObject::placeAttachedGui()
    control->setBounds(position, extent);
 }
 
-ConsoleMethod(z2dSceneObject, attachGui, void, 4, 5,
-              "(control, sceneWindow [, sizeControl]) Keeps a GUI control over the object in a scene window.")
+ConsoleMethod(z2dSceneObject, attachGui, void, 4, 5, "")
 {
    GuiControl* control = dynamic_cast<GuiControl*>(Sim::lookupObject(argv[2]));
    if (!control)
@@ -292,21 +260,18 @@ ConsoleMethod(z2dSceneObject, attachGui, void, 4, 5,
    object->attachGui(control, window, flagArgument(argc, argv, 4, false));
 }
 
-ConsoleMethod(z2dSceneObject, detachGui, void, 2, 2, "() Lets the attached GUI control go; it stays where it is.")
-{
-   object->detachGui();
-}
+ConsoleMethod(z2dSceneObject, detachGui, void, 2, 2, "") { object->detachGui(); }
 
 //------------------------------------------------------------------------------
 // Configuration
 
-ConsoleMethod(z2dSceneObject, setConfigDatablock, void, 2, 3, "([datablock]) Applies a configuration; none removes it.")
+ConsoleMethod(z2dSceneObject, setConfigDatablock, void, 2, 3, "")
 {
    const char* name = argc > 2 ? argv[2] : "";
    object->setConfigDatablock(platformStricmp(name, "NONE") ? name : "");
 }
 
-ConsoleMethod(z2dSceneObject, getConfigDatablock, const char*, 2, 2, "() The configuration datablock's name.")
+ConsoleMethod(z2dSceneObject, getConfigDatablock, const char*, 2, 2, "")
 {
    z2dSceneObjectDatablock* block = object->getConfigDatablock();
    return block && block->getName() ? block->getName() : "";
@@ -315,7 +280,7 @@ ConsoleMethod(z2dSceneObject, getConfigDatablock, const char*, 2, 2, "() The con
 //------------------------------------------------------------------------------
 // Copies
 
-ConsoleMethod(z2dSceneObject, copy, bool, 3, 4, "(object [, copyFields]) Becomes a copy of another scene object.")
+ConsoleMethod(z2dSceneObject, copy, bool, 3, 4, "")
 {
    z2dSceneObject* from = dynamic_cast<z2dSceneObject*>(Sim::lookupObject(argv[2]));
    if (!from)
@@ -326,14 +291,13 @@ ConsoleMethod(z2dSceneObject, copy, bool, 3, 4, "(object [, copyFields]) Becomes
    return object->copy(from, flagArgument(argc, argv, 3, false));
 }
 
-ConsoleMethod(z2dSceneObject, clone, S32, 2, 3, "([copyFields]) A new object in the scene, a copy of this one.")
+ConsoleMethod(z2dSceneObject, clone, S32, 2, 3, "")
 {
    z2dSceneObject* clone = object->clone(flagArgument(argc, argv, 2, false));
    return clone ? S32(clone->getId()) : 0;
 }
 
-ConsoleMethod(z2dSceneObject, cloneWithBehaviors, S32, 2, 3,
-              "([keepDisabled]) A new object of the same class with every property and behaviour.")
+ConsoleMethod(z2dSceneObject, cloneWithBehaviors, S32, 2, 3, "")
 {
    z2dSceneObject* clone = object->cloneWithBehaviors();
    if (!clone)
@@ -343,12 +307,6 @@ ConsoleMethod(z2dSceneObject, cloneWithBehaviors, S32, 2, 3,
    return S32(clone->getId());
 }
 
-ConsoleMethod(z2dSceneObject, saveCopy, bool, 3, 3, "(fileName) Writes the object alone to a file.")
-{
-   return object->saveCopy(argv[2]);
-}
+ConsoleMethod(z2dSceneObject, saveCopy, bool, 3, 3, "") { return object->saveCopy(argv[2]); }
 
-ConsoleMethod(z2dSceneObject, loadCopy, bool, 3, 3, "(fileName) Reads the object from a file saveCopy wrote.")
-{
-   return object->loadCopy(argv[2]);
-}
+ConsoleMethod(z2dSceneObject, loadCopy, bool, 3, 3, "") { return object->loadCopy(argv[2]); }

@@ -31,7 +31,7 @@ void z2dSceneObject::onMouseEvent(const char* callbackName, const GuiInputEvent&
 //------------------------------------------------------------------------------
 // Membership and state
 
-ConsoleMethod(z2dSceneObject, addToScene, void, 3, 3, "(sceneGraph) Adds the object to a scene.")
+ConsoleMethod(z2dSceneObject, addToScene, void, 3, 3, "")
 {
    if (z2dSceneGraph* scene = dynamic_cast<z2dSceneGraph*>(Sim::lookupObject(argv[2])))
       scene->addToScene(object, true);
@@ -39,7 +39,7 @@ ConsoleMethod(z2dSceneObject, addToScene, void, 3, 3, "(sceneGraph) Adds the obj
       Con::printWarning("z2dSceneObject::addToScene() - Couldn't find/Invalid object '%s'.", argv[2]);
 }
 
-ConsoleMethod(z2dSceneObject, removeFromScene, void, 2, 2, "() Takes the object out of its scene.")
+ConsoleMethod(z2dSceneObject, removeFromScene, void, 2, 2, "")
 {
    if (z2dSceneGraph* scene = object->getSceneGraph())
       scene->removeFromScene(object);
@@ -47,25 +47,25 @@ ConsoleMethod(z2dSceneObject, removeFromScene, void, 2, 2, "() Takes the object 
       Con::printWarning("z2dSceneObject::removeFromScene() - Object is not in Scene! (%s)", object->getIdText());
 }
 
-ConsoleMethod(z2dSceneObject, getSceneGraph, S32, 2, 2, "() The id of the object's scene, 0 when none.")
+ConsoleMethod(z2dSceneObject, getSceneGraph, S32, 2, 2, "")
 {
    z2dSceneGraph* scene = object->getSceneGraph();
    return scene ? S32(scene->getId()) : 0;
 }
 
-ConsoleMethod(z2dSceneObject, getSceneObjectGroup, S32, 2, 2, "() The id of the object's group, 0 when none.")
+ConsoleMethod(z2dSceneObject, getSceneObjectGroup, S32, 2, 2, "")
 {
    z2dSceneObjectGroup* group = object->getSceneObjectGroup();
    return group ? S32(group->getId()) : 0;
 }
 
-ConsoleMethod(z2dSceneObject, setEnabled, void, 3, 3, "(enabled) Switches the object on or off.")
+ConsoleMethod(z2dSceneObject, setEnabled, void, 3, 3, "")
 {
    object->setEnabled(platformAtob(argv[2]));
    object->updateSpatialConfig(true);
 }
 
-ConsoleMethod(z2dSceneObject, getRenderPosition, const char*, 2, 2, "() The position drawn between ticks.")
+ConsoleMethod(z2dSceneObject, getRenderPosition, const char*, 2, 2, "")
 {
    return formatVector(object->getPhysics().getRenderPosition());
 }
@@ -73,7 +73,7 @@ ConsoleMethod(z2dSceneObject, getRenderPosition, const char*, 2, 2, "() The posi
 //------------------------------------------------------------------------------
 // Timer, update callback and deletion
 
-ConsoleMethod(z2dSceneObject, setTimerOn, void, 3, 3, "(periodMs) Calls onTimer every period.")
+ConsoleMethod(z2dSceneObject, setTimerOn, void, 3, 3, "")
 {
    if (object->getTimerEventId())
       Sim::cancelQueuedEvent(object->getTimerEventId());
@@ -84,7 +84,7 @@ ConsoleMethod(z2dSceneObject, setTimerOn, void, 3, 3, "(periodMs) Calls onTimer 
    object->setTimerEventId(Sim::queueEvent(object, new z2dSceneObjectTimerEvent(period), Sim::currentTime() + period));
 }
 
-ConsoleMethod(z2dSceneObject, setTimerOff, void, 2, 2, "() Stops the timer.")
+ConsoleMethod(z2dSceneObject, setTimerOff, void, 2, 2, "")
 {
    if (object->getTimerEventId())
    {
@@ -93,44 +93,29 @@ ConsoleMethod(z2dSceneObject, setTimerOff, void, 2, 2, "() Stops the timer.")
    }
 }
 
-ConsoleMethod(z2dSceneObject, getIsTimerRunning, bool, 2, 2, "() Whether the timer runs.")
-{
-   return object->getTimerEventId() != 0;
-}
+ConsoleMethod(z2dSceneObject, getIsTimerRunning, bool, 2, 2, "") { return object->getTimerEventId() != 0; }
 
-ConsoleMethod(z2dSceneObject, enableUpdateCallback, void, 2, 2, "() Calls onUpdate every tick.")
-{
-   object->setUpdateCallback(true);
-}
+ConsoleMethod(z2dSceneObject, enableUpdateCallback, void, 2, 2, "") { object->setUpdateCallback(true); }
 
-ConsoleMethod(z2dSceneObject, disableUpdateCallback, void, 2, 2, "() Stops calling onUpdate.")
-{
-   object->setUpdateCallback(false);
-}
+ConsoleMethod(z2dSceneObject, disableUpdateCallback, void, 2, 2, "") { object->setUpdateCallback(false); }
 
-ConsoleMethod(z2dSceneObject, safeDelete, void, 2, 2, "() Deletes the object at the start of the next tick.")
-{
-   object->safeDelete();
-}
+ConsoleMethod(z2dSceneObject, safeDelete, void, 2, 2, "") { object->safeDelete(); }
 
-ConsoleMethod(z2dSceneObject, viewSafeReset, void, 2, 5, "([time, recursive, upMountChain]) Resets out of view.")
+ConsoleMethod(z2dSceneObject, viewSafeReset, void, 2, 5, "")
 {
    object->viewSafeReset(argc > 2 ? platformAtof(argv[2]) : 1.0f, flagArgument(argc, argv, 3, false),
                          flagArgument(argc, argv, 4, false));
 }
 
-ConsoleMethod(z2dSceneObject, viewSafeDelete, void, 2, 5, "([time, recursive, upMountChain]) Deletes out of view.")
+ConsoleMethod(z2dSceneObject, viewSafeDelete, void, 2, 5, "")
 {
    object->viewSafeDelete(argc > 2 ? platformAtof(argv[2]) : 1.0f, flagArgument(argc, argv, 3, false),
                           flagArgument(argc, argv, 4, false));
 }
 
-ConsoleMethod(z2dSceneObject, recursiveDelete, void, 2, 2, "() Safe-deletes the mounted children, then the object.")
-{
-   object->recursiveSafeDelete();
-}
+ConsoleMethod(z2dSceneObject, recursiveDelete, void, 2, 2, "") { object->recursiveSafeDelete(); }
 
-ConsoleMethod(z2dSceneObject, behavior, S32, 3, 3, "(templateName) The behaviour made from that template, 0 when none.")
+ConsoleMethod(z2dSceneObject, behavior, S32, 3, 3, "")
 {
    SimObject* found = object->findBehavior(StringTable_insert(argv[2]));
    return found ? S32(found->getId()) : 0;
@@ -139,66 +124,54 @@ ConsoleMethod(z2dSceneObject, behavior, S32, 3, 3, "(templateName) The behaviour
 //------------------------------------------------------------------------------
 // Motion
 
-ConsoleMethod(z2dSceneObject, getLinearVelocity, const char*, 2, 2, "() The velocity the object moves with.")
+ConsoleMethod(z2dSceneObject, getLinearVelocity, const char*, 2, 2, "")
 {
    return formatVector(object->getLinearVelocity());
 }
 
-ConsoleMethod(z2dSceneObject, getLinearVelocityX, F32, 2, 2, "() The x of the velocity.")
-{
-   return object->getLinearVelocity().x;
-}
+ConsoleMethod(z2dSceneObject, getLinearVelocityX, F32, 2, 2, "") { return object->getLinearVelocity().x; }
 
-ConsoleMethod(z2dSceneObject, getLinearVelocityY, F32, 2, 2, "() The y of the velocity.")
-{
-   return object->getLinearVelocity().y;
-}
+ConsoleMethod(z2dSceneObject, getLinearVelocityY, F32, 2, 2, "") { return object->getLinearVelocity().y; }
 
-ConsoleMethod(z2dSceneObject, setLinearVelocityX, void, 3, 3, "(x) Sets the x of the velocity.")
+ConsoleMethod(z2dSceneObject, setLinearVelocityX, void, 3, 3, "")
 {
    object->getPhysics().setLinearVelocity(z2dVector(platformAtof(argv[2]), object->getLinearVelocity().y));
 }
 
-ConsoleMethod(z2dSceneObject, setLinearVelocityY, void, 3, 3, "(y) Sets the y of the velocity.")
+ConsoleMethod(z2dSceneObject, setLinearVelocityY, void, 3, 3, "")
 {
    object->getPhysics().setLinearVelocity(z2dVector(object->getLinearVelocity().x, platformAtof(argv[2])));
 }
 
-ConsoleMethod(z2dSceneObject, getLinearVelocityPolar, const char*, 2, 2, "() The velocity as \"angle speed\".")
+ConsoleMethod(z2dSceneObject, getLinearVelocityPolar, const char*, 2, 2, "")
 {
    const z2dVector velocity = object->getLinearVelocity();
    return Con::formatToReturnBuffer("%f %f", double(velocity.angleDegrees()), double(velocity.length()));
 }
 
-ConsoleMethod(z2dSceneObject, getAngularVelocity, F32, 2, 2, "() Degrees per second.")
-{
-   return object->getAngularVelocity();
-}
+ConsoleMethod(z2dSceneObject, getAngularVelocity, F32, 2, 2, "") { return object->getAngularVelocity(); }
 
-ConsoleMethod(z2dSceneObject, getContactPointVelocity, const char*, 3, 4,
-              "(\"x y\" [, limit]) The velocity of the body at a world point.")
+ConsoleMethod(z2dSceneObject, getContactPointVelocity, const char*, 3, 4, "")
 {
    return formatVector(object->getContactPointVelocity(vector2FromWords(argv[2]), flagArgument(argc, argv, 3, true)));
 }
 
-ConsoleMethod(z2dSceneObject, setPivotRotation, void, 4, 4, "(angle, \"x y\") Turns about a local point.")
+ConsoleMethod(z2dSceneObject, setPivotRotation, void, 4, 4, "")
 {
    object->setPivotRotation(platformAtof(argv[2]), vector2FromWords(argv[3]));
 }
 
-ConsoleMethod(z2dSceneObject, setPivotVelocityToAngle, void, 4, 4,
-              "(angle, \"x y\") Velocities that turn about a local point within one script tick.")
+ConsoleMethod(z2dSceneObject, setPivotVelocityToAngle, void, 4, 4, "")
 {
    object->setPivotVelocityToAngle(platformAtof(argv[2]), vector2FromWords(argv[3]));
 }
 
-ConsoleMethod(z2dSceneObject, setPivotSizeVelocity, void, 5, 5,
-              "(\"w h\", \"x y\", rate) Grows towards a size about a local point.")
+ConsoleMethod(z2dSceneObject, setPivotSizeVelocity, void, 5, 5, "")
 {
    object->setPivotSizeVelocity(vector2FromWords(argv[2]), vector2FromWords(argv[3]), platformAtof(argv[4]));
 }
 
-ConsoleMethod(z2dSceneObject, setForwardSpeed, void, 3, 3, "(speed) The speed of a forward-only object.")
+ConsoleMethod(z2dSceneObject, setForwardSpeed, void, 3, 3, "")
 {
    const F32 speed = platformAtof(argv[2]);
    if (speed < 0.0f)

@@ -246,7 +246,11 @@ void z2dScroller::resetOffsets()
 
 void z2dScroller::integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
 {
+   // The collision and limit callbacks of the step may delete the object.
+   const z2dObjectWatch self(this);
    Parent::integrateObject(sceneTime, elapsed, stats);
+   if (!self.alive())
+      return;
    if (!getImageMap())
       return;
    const z2dVector& size = getSize();

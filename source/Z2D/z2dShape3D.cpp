@@ -585,7 +585,11 @@ bool z2dShape3D::forwardTriggers()
 void z2dShape3D::integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
 {
    PROFILE_SCOPE(Z2D_z2dShape3D_integrateObject);
+   // The collision and limit callbacks of the step may delete the object.
+   const z2dObjectWatch self(this);
    Parent::integrateObject(sceneTime, elapsed, stats);
+   if (!self.alive())
+      return;
    // The shape turns through its 3D rotation only.
    if (getRotation() != 0.0f)
       setRotation(0.0f);

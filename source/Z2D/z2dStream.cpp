@@ -36,10 +36,7 @@ bool readHeader(Stream& stream, const char* className, U32 headerId, U32& versio
 {
    U32 readId = 0;
    if (!stream.read(&readId) || !stream.read(&version))
-   {
-      warnStreamEnded(className);
       return false;
-   }
    if (readId != headerId)
    {
       Con::printWarning("%s::loadStream() - Invalid Stream Header ID!", className);
@@ -61,17 +58,6 @@ void warnDeprecatedVersion(const char* className, bool loading, U32 version)
                         S32(version));
    else
       Con::printWarning("%s::saveStream() - Saving Deprecated Version %d!", className, S32(version));
-}
-
-void warnStreamEnded(const char* className)
-{
-   Con::printWarning("%s::loadStream() - Stream ended before the Header/Version!", className);
-}
-
-void warnDamagedBody(const char* className, U32 version)
-{
-   Con::printWarning("%s::loadStream() - Could not read the body of Version %d; the stream is damaged!", className,
-                     S32(version));
 }
 
 void warnUnknownRegistration(const char* className, U32 version)

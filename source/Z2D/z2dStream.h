@@ -82,10 +82,6 @@ bool writeHeader(Stream& stream, const char* className, U32 headerId, U32 versio
 bool readHeader(Stream& stream, const char* className, U32 headerId, U32& version);
 void warnMissingHandler(const char* className, bool loading, U32 version);
 void warnDeprecatedVersion(const char* className, bool loading, U32 version);
-/// A stream that ended before a block's first words.
-void warnStreamEnded(const char* className);
-/// A body that could not be read whole (a stream cut short or damaged).
-void warnDamagedBody(const char* className, U32 version);
 /// A registration for a version the table does not have.
 void warnUnknownRegistration(const char* className, U32 version);
 } // namespace Z2DStream
@@ -176,12 +172,9 @@ template <class T> class z2dStreamBlockTable
       }
       if (row->deprecated && Z2DStream::warnDeprecated())
          Z2DStream::warnDeprecatedVersion(mClassName, true, version);
-      if (!row->load(object, stream, scene, loaded, keepDrawOrder))
-      {
-         Z2DStream::warnDamagedBody(mClassName, version);
-         return false;
-      }
-      return true;
+      // A body that cannot be read whole fails quietly: the caller that
+      // asked for the load reports it once.
+      return row->load(object, stream, scene, loaded, keepDrawOrder);
    }
 
  private:

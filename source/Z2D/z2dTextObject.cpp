@@ -549,7 +549,11 @@ void z2dTextObject::fitToText()
 
 void z2dTextObject::integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
 {
+   // The collision and limit callbacks of the step may delete the object.
+   const z2dObjectWatch self(this);
    Parent::integrateObject(sceneTime, elapsed, stats);
+   if (!self.alive())
+      return;
    mBlinkTimer += elapsed;
    if (mBlinkTimer > 0.75f)
    {

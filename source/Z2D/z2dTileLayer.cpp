@@ -108,6 +108,8 @@ void z2dTileLayer::freeGrid()
    clearLayer();
    delete[] mTileGrid;
    mTileGrid = nullptr;
+   // Counts without a grid would send saves and copies into cells that are gone.
+   mTileCountX = mTileCountY = 0;
 }
 
 void z2dTileLayer::createLayer(U32 countX, U32 countY, F32 sizeX, F32 sizeY)

@@ -334,7 +334,11 @@ void z2dTileMap::setAllLayersToParent()
 
 void z2dTileMap::integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
 {
+   // The collision and limit callbacks of the step may delete the object.
+   const z2dObjectWatch self(this);
    Parent::integrateObject(sceneTime, elapsed, stats);
+   if (!self.alive())
+      return;
    setVisible(false);
    // One advance per controller however many cells show it.
    for (z2dAnimationController* controller : mControllers)

@@ -85,13 +85,75 @@ void z2dTrigger::copyStateTo(SimObject* target)
    }
 }
 
-bool z2dTrigger::contains(const ContactSet& set, SimObjectId id)
+//------------------------------------------------------------------------------
+// The collision set
+
+namespace
 {
-   for (const Contact& contact : set)
-      if (contact.id == id)
+/// The bucket counts a set grows through.
+constexpr U32 BucketPrimes[] = {53u,        97u,        193u,       389u,       769u,        1543u,       3079u,
+                                6151u,      12289u,     24593u,     49157u,     98317u,      196613u,     393241u,
+                                786433u,    1572869u,   3145739u,   6291469u,   12582917u,   25165843u,   50331653u,
+                                100663319u, 201326611u, 402653189u, 805306457u, 1610612741u, 3221225473u, 4294967291u};
+
+U32 bucketCountAbove(U32 count)
+{
+   for (U32 prime : BucketPrimes)
+      if (prime > count)
+         return prime;
+   return BucketPrimes[sizeof(BucketPrimes) / sizeof(BucketPrimes[0]) - 1];
+}
+} // namespace
+
+void z2dTrigger::ContactSet::rehash()
+{
+   // Bucket by bucket, each chain from its head, every entry goes to the
+   // head of its new bucket.
+   std::vector<U32> buckets(bucketCountAbove(mCount + 1), None);
+   for (U32 head : mBuckets)
+      for (U32 node = head; node != None;)
+      {
+         const U32 next = mNodes[node].next;
+         U32& bucket = buckets[mNodes[node].contact.id % buckets.size()];
+         mNodes[node].next = bucket;
+         bucket = node;
+         node = next;
+      }
+   mBuckets.swap(buckets);
+}
+
+void z2dTrigger::ContactSet::insertUnique(const Contact& contact)
+{
+   if (mCount >= mBuckets.size())
+      rehash();
+   U32& head = mBuckets[contact.id % mBuckets.size()];
+   for (U32 node = head; node != None; node = mNodes[node].next)
+      if (mNodes[node].contact.id == contact.id)
+         return;
+   mNodes.push_back(Node{head, contact});
+   head = mNodes.size() - 1;
+   mCount++;
+}
+
+bool z2dTrigger::ContactSet::contains(SimObjectId id) const
+{
+   if (mBuckets.empty())
+      return false;
+   for (U32 node = mBuckets[id % mBuckets.size()]; node != None; node = mNodes[node].next)
+      if (mNodes[node].contact.id == id)
          return true;
    return false;
 }
+
+void z2dTrigger::ContactSet::clear()
+{
+   mBuckets.clear();
+   mNodes.clear();
+   mCount = 0;
+}
+
+//------------------------------------------------------------------------------
+// Collisions and events
 
 void z2dTrigger::onCollision(z2dCollisionStatus* status)
 {
@@ -101,9 +163,7 @@ void z2dTrigger::onCollision(z2dCollisionStatus* status)
    z2dSceneObject* other = status->destinationObject == this ? status->sourceObject : status->destinationObject;
    if (!other || other == this)
       return;
-   ContactSet& current = mSets[mCurrentSet];
-   if (!contains(current, other->getId()))
-      current.push_back({other->getId(), other});
+   mSets[mCurrentSet].insertUnique({other->getId(), other});
 }
 
 void z2dTrigger::preIntegrate(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
@@ -124,7 +184,7 @@ void z2dTrigger::preIntegrate(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* st
    }
 }
 
-bool z2dTrigger::fire(const char* event, const ContactSet& list)
+bool z2dTrigger::fire(const char* event, const ContactList& list)
 {
    const z2dObjectWatch self(this);
    for (const Contact& contact : list)
@@ -146,43 +206,46 @@ void z2dTrigger::onUpdate(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats)
       const ContactSet& previous = mSets[1 - mCurrentSet];
       if (!current.empty())
       {
-         for (const Contact& contact : previous)
-         {
-            if (contains(current, contact.id))
-            {
-               if (mStayCallback)
-                  mStayList.push_back(contact);
-            }
-            else if (mLeaveCallback)
-               mLeaveList.push_back(contact);
-         }
+         previous.forEach(
+             [&](const Contact& contact)
+             {
+                if (current.contains(contact.id))
+                {
+                   if (mStayCallback)
+                      mStayList.push_back(contact);
+                }
+                else if (mLeaveCallback)
+                   mLeaveList.push_back(contact);
+             });
          if (mEnterCallback)
-            for (const Contact& contact : current)
-               if (previous.empty() || !contains(previous, contact.id))
-                  mEnterList.push_back(contact);
+            current.forEach(
+                [&](const Contact& contact)
+                {
+                   if (!previous.contains(contact.id))
+                      mEnterList.push_back(contact);
+                });
       }
       else if (mLeaveCallback)
-         for (const Contact& contact : previous)
-            mLeaveList.push_back(contact);
+         previous.forEach([&](const Contact& contact) { mLeaveList.push_back(contact); });
 
       // Each list is copied before firing: a callback may change the flags
       // or delete the trigger.
       if (mEnterCallback && !mEnterList.empty())
       {
          PROFILE_SCOPE(Z2D_z2dTrigger_onEnterCallback);
-         if (!fire("onEnter", ContactSet(mEnterList)))
+         if (!fire("onEnter", ContactList(mEnterList)))
             return;
       }
       if (mStayCallback && !mStayList.empty())
       {
          PROFILE_SCOPE(Z2D_z2dTrigger_onStayCallback);
-         if (!fire("onStay", ContactSet(mStayList)))
+         if (!fire("onStay", ContactList(mStayList)))
             return;
       }
       if (mLeaveCallback && !mLeaveList.empty())
       {
          PROFILE_SCOPE(Z2D_z2dTrigger_onLeaveCallback);
-         if (!fire("onLeave", ContactSet(mLeaveList)))
+         if (!fire("onLeave", ContactList(mLeaveList)))
             return;
       }
       mCurrentSet = 1 - mCurrentSet;
@@ -203,32 +266,23 @@ bool z2dTrigger::loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjec
 //------------------------------------------------------------------------------
 // Script methods
 
-ConsoleMethod(z2dTrigger, setEnterCallback, void, 2, 3, "([on]) Switches the onEnter event (on when omitted).")
+ConsoleMethod(z2dTrigger, setEnterCallback, void, 2, 3, "")
 {
    object->setEnterCallback(Z2DScript::flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dTrigger, setStayCallback, void, 2, 3, "([on]) Switches the onStay event (on when omitted).")
+ConsoleMethod(z2dTrigger, setStayCallback, void, 2, 3, "")
 {
    object->setStayCallback(Z2DScript::flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dTrigger, setLeaveCallback, void, 2, 3, "([on]) Switches the onLeave event (on when omitted).")
+ConsoleMethod(z2dTrigger, setLeaveCallback, void, 2, 3, "")
 {
    object->setLeaveCallback(Z2DScript::flagArgument(argc, argv, 2, true));
 }
 
-ConsoleMethod(z2dTrigger, getEnterCallback, bool, 2, 2, "() Whether onEnter events are produced.")
-{
-   return object->getEnterCallback();
-}
+ConsoleMethod(z2dTrigger, getEnterCallback, bool, 2, 2, "") { return object->getEnterCallback(); }
 
-ConsoleMethod(z2dTrigger, getStayCallback, bool, 2, 2, "() Whether onStay events are produced.")
-{
-   return object->getStayCallback();
-}
+ConsoleMethod(z2dTrigger, getStayCallback, bool, 2, 2, "") { return object->getStayCallback(); }
 
-ConsoleMethod(z2dTrigger, getLeaveCallback, bool, 2, 2, "() Whether onLeave events are produced.")
-{
-   return object->getLeaveCallback();
-}
+ConsoleMethod(z2dTrigger, getLeaveCallback, bool, 2, 2, "") { return object->getLeaveCallback(); }

@@ -2,6 +2,8 @@
 // A scene object without physical presence that turns the collisions it
 // takes part in into "onEnter", "onStay" and "onLeave" script events, by
 // comparing the objects that touched it this tick with those of the last.
+#include <vector>
+
 #include "Z2D/z2dSceneObject.h"
 
 class z2dTrigger : public z2dSceneObject
@@ -38,19 +40,54 @@ class z2dTrigger : public z2dSceneObject
    DECLARE_CONOBJECT(z2dTrigger);
 
  private:
-   typedef Vector<Contact> ContactSet;
+   /// The objects that touched the trigger in one tick, each id once. Its
+   /// order is the order of the events: bucket by bucket (the id modulo the
+   /// bucket count, which grows through a fixed list of primes), the latest
+   /// entry first within a bucket.
+   class ContactSet
+   {
+    public:
+      /// Adds the contact unless its id is there already.
+      void insertUnique(const Contact& contact);
+      bool contains(SimObjectId id) const;
+      bool empty() const { return mCount == 0; }
+      U32 size() const { return mCount; }
+      /// Forgets every entry and the buckets.
+      void clear();
+      /// Every entry in set order.
+      template <class F> void forEach(F&& visit) const
+      {
+         for (U32 head : mBuckets)
+            for (U32 node = head; node != None; node = mNodes[node].next)
+               visit(mNodes[node].contact);
+      }
 
-   static bool contains(const ContactSet& set, SimObjectId id);
+    private:
+      static constexpr U32 None = ~0u;
+      struct Node
+      {
+         U32 next;
+         Contact contact;
+      };
+      void rehash();
+
+      std::vector<U32> mBuckets;
+      std::vector<Node> mNodes;
+      U32 mCount = 0;
+   };
+
+   typedef Vector<Contact> ContactList;
+
    /// Fires one event for each entry; false when a callback deleted the trigger.
-   bool fire(const char* event, const ContactSet& list);
+   bool fire(const char* event, const ContactList& list);
 
    U32 mLastSerialiseKey;
    bool mEnterCallback;
    bool mStayCallback;
    bool mLeaveCallback;
    ContactSet mSets[2];
-   ContactSet mEnterList;
-   ContactSet mStayList;
-   ContactSet mLeaveList;
+   ContactList mEnterList;
+   ContactList mStayList;
+   ContactList mLeaveList;
    U32 mCurrentSet;
 };

@@ -727,25 +727,21 @@ void SimObject::unwatchDeletion(SimObject* other)
    }
 }
 
-void SimObject::addPointerSlot(SimObject** slot)
+SimNotifyNode* SimObject::addPointerSlot(SimObject** slot)
 {
    SimNotifyNode* node = SimNotifyNode::alloc();
    node->kind = SimNotifyNode::PointerSlot;
    node->target = slot;
    pushNotify(node);
+   return node;
 }
 
-void SimObject::removePointerSlot(SimObject** slot)
+void SimObject::removePointerSlot(SimNotifyNode* node)
 {
-   for (SimNotifyNode* walk = notifyHead; walk; walk = walk->next)
-   {
-      if (walk->kind == SimNotifyNode::PointerSlot && walk->target == slot)
-      {
-         unlinkNotify(walk);
-         SimNotifyNode::release(walk);
-         return;
-      }
-   }
+   if (!node || node->kind != SimNotifyNode::PointerSlot)
+      return;
+   unlinkNotify(node);
+   SimNotifyNode::release(node);
 }
 
 void SimObject::dropWatches()

@@ -2,6 +2,8 @@
 // The base class of every object script can see: identity, group membership,
 // flags, static and dynamic fields by name, the link to its script namespace
 // and the notify list that tells others when it goes.
+#include <cstddef>
+
 #include "console/consoleObject.h"
 #include "core/tVector.h"
 #include "platform/types.h"
@@ -218,8 +220,10 @@ class SimObject : public ConsoleObject
    // Notify list.
    void watchDeletion(SimObject* other);
    void unwatchDeletion(SimObject* other);
-   void addPointerSlot(SimObject** slot);
-   void removePointerSlot(SimObject** slot);
+   /// The slot is cleared when this object goes; the node returned lets the
+   /// slot's owner leave the list directly (removePointerSlot).
+   SimNotifyNode* addPointerSlot(SimObject** slot);
+   void removePointerSlot(SimNotifyNode* node);
    /// Removal support: stops watching others, then tells every watcher.
    void dropWatches();
    void notifyWatchers();
@@ -246,25 +250,30 @@ class SimObject : public ConsoleObject
 /// A pointer to an object that becomes null when the object is removed.
 template <class T> class SimObjectPtr
 {
+   // The pointer comes first: console types read a reference field as a
+   // plain object pointer.
    SimObject* mObject;
+   /// Its entry in the object's notify list while mObject is set, so that
+   /// letting go costs the same however many others point at the object.
+   SimNotifyNode* mNode;
 
    void attach(T* object)
    {
       mObject = object;
-      if (mObject)
-         mObject->addPointerSlot(&mObject);
+      mNode = mObject ? mObject->addPointerSlot(&mObject) : nullptr;
    }
    void detach()
    {
       if (mObject)
-         mObject->removePointerSlot(&mObject);
+         mObject->removePointerSlot(mNode);
       mObject = nullptr;
+      mNode = nullptr;
    }
 
  public:
-   SimObjectPtr() : mObject(nullptr) {}
-   SimObjectPtr(T* object) : mObject(nullptr) { attach(object); }
-   SimObjectPtr(const SimObjectPtr& other) : mObject(nullptr) { attach(other.get()); }
+   SimObjectPtr() : mObject(nullptr), mNode(nullptr) {}
+   SimObjectPtr(T* object) : mObject(nullptr), mNode(nullptr) { attach(object); }
+   SimObjectPtr(const SimObjectPtr& other) : mObject(nullptr), mNode(nullptr) { attach(other.get()); }
    ~SimObjectPtr() { detach(); }
    SimObjectPtr& operator=(const SimObjectPtr& other) { return *this = other.get(); }
    SimObjectPtr& operator=(T* object)
@@ -281,6 +290,8 @@ template <class T> class SimObjectPtr
    T& operator*() const { return *get(); }
    operator T*() const { return get(); }
    bool isNull() const { return mObject == nullptr; }
+   /// Where the object pointer lies within the reference (always 0).
+   static constexpr size_t pointerOffset() { return offsetof(SimObjectPtr, mObject); }
 };
 
 typedef SimObjectPtr<SimObject> SimObjectRef;

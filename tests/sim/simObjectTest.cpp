@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "console/consoleInternal.h"
 #include "sim/scriptObject.h"
@@ -325,6 +326,43 @@ TEST_F(SimFixture, UnwatchingRemovesBothNodes)
    watched->deleteFromSim();
    EXPECT_TRUE(calls().empty());
    watcher->deleteFromSim();
+}
+
+// References let go in any order, copied, moved to another object or kept
+// past the object's end leave exactly the live ones in its list.
+TEST_F(SimFixture, ReferencesLeaveTheNotifyListInAnyOrder)
+{
+   SimObject* target = new SimObject;
+   SimObject* other = new SimObject;
+   target->addToSim();
+   other->addToSim();
+   auto listed = [](SimObject* object)
+   {
+      U32 count = 0;
+      for (SimNotifyNode* node = object->notifyHead; node; node = node->next)
+         count++;
+      return count;
+   };
+   std::vector<SimObjectRef> refs(6, SimObjectRef(target));
+   ASSERT_EQ(listed(target), 6u);
+   refs[0] = nullptr; // the oldest
+   refs[5] = nullptr; // the newest
+   refs[2] = other;
+   SimObjectRef copy = refs[3];
+   EXPECT_EQ(listed(target), 3u);
+   EXPECT_EQ(listed(other), 1u);
+   copy = refs[3];
+   EXPECT_EQ(listed(target), 3u) << "assigning the same object keeps one node";
+   target->deleteFromSim();
+   for (size_t i : {1u, 3u, 4u})
+      EXPECT_TRUE(refs[i].isNull()) << i;
+   EXPECT_TRUE(copy.isNull());
+   EXPECT_EQ(refs[2].get(), other);
+   refs[1] = other;
+   EXPECT_EQ(listed(other), 2u);
+   refs.clear();
+   EXPECT_EQ(other->notifyHead, nullptr);
+   other->deleteFromSim();
 }
 
 TEST_F(SimFixture, DumpListsFieldsAndMethods)

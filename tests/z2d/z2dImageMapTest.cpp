@@ -366,6 +366,42 @@ TEST_F(Z2DImageMapTest, LockingUploadsAndUnlockingFreesOnlyWhenAllowed)
    freed->lockImageMap();
    EXPECT_TRUE(freed->getIsLoaded()) << "uploaded again";
 }
+TEST_F(Z2DImageMapTest, ALinkMapLetsGoOfItsFramesWhenALinkedMapIsDeleted)
+{
+   cellMap("LinkFirst");
+   cellMap("LinkSecond");
+   eval("new z2dImageMapDatablock(Joined) { imageMode = LINK; linkImageMaps = \"LinkFirst LinkSecond\"; };");
+   z2dImageMapDatablock* joined = map("Joined");
+   ASSERT_NE(joined, nullptr);
+   ASSERT_EQ(joined->getFrameCount(), 12u);
+   z2dStaticSprite* fromFirst = addSprite<z2dStaticSprite>(z2dVector(40, 40), z2dVector(64, 64));
+   z2dStaticSprite* fromSecond = addSprite<z2dStaticSprite>(z2dVector(200, 40), z2dVector(64, 64));
+   ASSERT_TRUE(fromFirst->setImageMap("Joined", 1));
+   ASSERT_TRUE(fromSecond->setImageMap("Joined", 11));
+   runTicks(1);
+   render();
+   EXPECT_EQ(pixel(40, 40), Green);
+   EXPECT_EQ(pixel(200, 40), White);
+
+   // Its frame numbers stand for both maps: with one gone none of them holds.
+   map("LinkSecond")->deleteFromSim();
+   EXPECT_TRUE(sawLine("Linked ImageMap 'LinkSecond'"));
+   EXPECT_EQ(joined->getFrameCount(), 0u);
+   EXPECT_EQ(joined->getPageCount(), 0u);
+   EXPECT_FALSE(joined->getIsValid());
+   render();
+   EXPECT_EQ(pixel(40, 40), Black);
+   EXPECT_EQ(pixel(200, 40), Black);
+   EXPECT_FALSE(joined->compile());
+   EXPECT_EQ(z2dImageMapDatablock::getErrorCode(), 23);
+
+   // A LINK map that goes first leaves its linked maps nothing to tell.
+   joined->deleteFromSim();
+   z2dtest::lines().clear();
+   map("LinkFirst")->deleteFromSim();
+   EXPECT_FALSE(sawLine("Linked ImageMap"));
+}
+
 TEST_F(Z2DImageMapTest, VectorShapesDrawTheirOutlineOrTheirFillAndRefuseBadPolygons)
 {
    z2dShapeVector* shape = addSprite<z2dShapeVector>(z2dVector(100, 100), z2dVector(10, 6));

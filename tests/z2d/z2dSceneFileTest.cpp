@@ -221,11 +221,11 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
        {"a foreign header", patched(0, {'2', 'D', 'S', 'X'}),
         "z2dSceneGraph::loadStream() - Invalid Stream Header ID!"},
        {"an unknown version", patched(4, {4}), "Could not find handler for Version 4!"},
-       {"an object count beyond the file", patched(countAt, {0xFF, 0xFF, 0xFF, 0x7F}), "does not fit the file"},
+       {"an object count beyond the file", patched(countAt, {0xFF, 0xFF, 0xFF, 0x7F}), ""},
        {"a class that is not a scene object", withClassName("SimObject"), "Could not create Classname 'SimObject'"},
        {"a script-running class", withClassName("ScriptObject"), "Could not create Classname 'ScriptObject'"},
        {"an unknown class", withClassName("NoSuchClass"), "Could not create Classname 'NoSuchClass'"},
-       {"a layer outside 0 to 31", patched(countAt + 4 + 15 + 12 + 4 + 4 + 2 + 8, {32}), "the stream is damaged"},
+       {"a layer outside 0 to 31", patched(countAt + 4 + 15 + 12 + 4 + 4 + 2 + 8, {32}), ""},
        {"a zero bin count", patched(12, {0, 0, 0, 0}), ""},
        {"a grid too large to allocate", patched(12, {0xFF, 0xFF, 0, 0}), "Bin count 65535 is more than"},
    };
@@ -245,12 +245,14 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
       scene->deleteFromSim();
    }
 
-   // Every cut of a file fails cleanly.
+   // Every cut of a file fails cleanly, and no block adds a line of its own.
    for (size_t length = 0; length < golden.size(); length++)
    {
       z2dSceneGraph* scene = makeScene();
+      lines().clear();
       EXPECT_FALSE(loadScene(scene, std::vector<U8>(golden.begin(), golden.begin() + length))) << length;
       EXPECT_EQ(scene->getSceneObjectCount(), 0u);
+      EXPECT_TRUE(lines().empty()) << length << ": " << (lines().empty() ? "" : lines().front());
       scene->deleteFromSim();
    }
 }
@@ -267,22 +269,37 @@ TEST_F(Z2DSceneFileTest, AScriptCallbackThatDeletesALoadingObjectEndsTheLoad)
    eval("function z2dSceneObject::onAddToScene(%this, %scene) {}");
 }
 
-TEST_F(Z2DSceneFileTest, APausedFilePausesOnlyItsScene)
+TEST_F(Z2DSceneFileTest, APausedFilePausesItsSceneAndHoldsTheEventQueueUntilResumed)
 {
    std::vector<U8> golden = readGolden("sceneV3.bin");
    golden[8 + 4 + 4 + 1 + 1 + 4 + 4] = 1;
    z2dSceneGraph* scene = makeScene();
-   eval("$fired = 0; schedule(10, 0, \"eval\", \"$fired = 1;\");");
+   eval("$fired = -1; schedule(100, 0, \"eval\", \"$fired = getSimTime();\");");
    ASSERT_TRUE(loadScene(scene, golden));
    EXPECT_TRUE(scene->getScenePause());
    const F32 time = scene->getSceneTime();
-   Sim::advanceTimeBy(50);
+   Sim::advanceTimeBy(500);
    runTicks(5);
-   EXPECT_EQ(eval("return $fired;"), "1");
+   EXPECT_EQ(eval("return $fired;"), "-1");
    EXPECT_EQ(scene->getSceneTime(), time);
+
+   // Resumed, the schedule fires as much later as the queue stood still.
    scene->setScenePause(false);
+   Sim::advanceTimeBy(99);
+   EXPECT_EQ(eval("return $fired;"), "-1");
+   Sim::advanceTimeBy(1);
+   EXPECT_EQ(eval("return $fired;"), "600");
    runTicks(2);
    EXPECT_GT(scene->getSceneTime(), time);
+
+   // A file saved running resumes a paused scene and lets the queue go.
+   eval("$fired = -1; schedule(100, 0, \"eval\", \"$fired = 1;\");");
+   scene->setScenePause(true);
+   golden[8 + 4 + 4 + 1 + 1 + 4 + 4] = 0;
+   ASSERT_TRUE(loadScene(scene, golden));
+   EXPECT_FALSE(scene->getScenePause());
+   Sim::advanceTimeBy(100);
+   EXPECT_EQ(eval("return $fired;"), "1");
 }
 
 TEST_F(Z2DSceneFileTest, SavesWriteEveryObjectEachTimeButNotChildObjects)
@@ -353,11 +370,24 @@ TEST_F(Z2DSceneFileTest, CopiesAndClones)
    // Both masks follow: the copy is picked on layer 5 and group 3.
    EXPECT_EQ(scene->findObjectsAtPoint(z2dVector(5, 6), 1u << 3, 1u << 5, false, from, false), 1u);
 
+   // A clone hears of its scene once it is registered, and only then.
+   eval("function Cloned::onAddToScene(%this, %scene) { $sceneCalls = $sceneCalls @ \"add;\"; }"
+        "function Cloned::onRemoveFromScene(%this, %scene) { $sceneCalls = $sceneCalls @ \"remove;\"; }"
+        "$sceneCalls = \"\";");
+   from->setFieldText(StringTable_insert("class"), nullptr, "Cloned");
+   lines().clear();
    z2dSceneObject* clone = from->clone(false);
    ASSERT_NE(clone, nullptr);
    EXPECT_EQ(clone->getSceneGraph(), scene);
    EXPECT_EQ(clone->getSize().x, 4.0f);
    EXPECT_STREQ(clone->getFieldText(StringTable_insert("tag"), nullptr), "");
+   EXPECT_FALSE(sawLine("has no namespace"));
+   EXPECT_EQ(eval("return $sceneCalls;"), "");
+   clone->deleteFromSim();
+   clone = from->clone(true);
+   ASSERT_NE(clone, nullptr);
+   EXPECT_FALSE(sawLine("has no namespace"));
+   EXPECT_EQ(eval("return $sceneCalls;"), "add;");
 
    lines().clear();
    z2dSceneObject* loose = makeObject();

@@ -301,6 +301,92 @@ TEST_F(Z2DSceneGraphTest, ObjectsDeletedDuringATickLeaveTheWalkIntact)
    EXPECT_EQ(scene->getSceneObjectCount(), 4u);
 }
 
+// A script may delete the scene it runs in from any callback of the tick:
+// the tick finishes and the scene goes when it is done.
+TEST_F(Z2DSceneGraphTest, AScriptMayDeleteItsSceneFromAnyCallbackOfTheTick)
+{
+   eval("function doom(%where, %scene)"
+        "{ if ($doomIn !$= %where || !isObject(%scene)) return; $calls++; %scene.delete();"
+        "  $stillThere = isObject(%scene); }"
+        "function Doomed::onCollision(%this) { doom(collision, %this.getSceneGraph()); }"
+        "function Doomed::onUpdate(%this) { doom(update, %this.getSceneGraph()); }"
+        "function Doomed::onWorldLimit(%this) { doom(limit, %this.getSceneGraph()); }"
+        "function Doomed::onPositionTarget(%this) { doom(target, %this.getSceneGraph()); }"
+        "function Doomed::onEnter(%this, %id) { doom(trigger, %this.getSceneGraph()); }"
+        "function DoomedTrack::onReachNode(%this, %id, %node) { doom(path, %this.getSceneGraph()); }"
+        "function DoomedScene::onSafeDelete(%this, %id) { doom(safeDelete, %this); }"
+        "function DoomedScene::onUpdateSceneTick(%this) { doom(tick, %this); }");
+   struct Case
+   {
+      const char* where;
+      const char* setup;
+   };
+   const Case cases[] = {
+       {"collision",
+        "new z2dSceneObject() { scenegraph = DoomedScene; class = Doomed; Size = \"4 4\"; LinearVelocity = \"500 0\";"
+        " CollisionActiveSend = 1; CollisionCallback = 1; wantsCollisionCallback = 1; CollisionDetectionMode = POLYGON;"
+        " CollisionResponseMode = RIGID; };"
+        "new z2dSceneObject() { scenegraph = DoomedScene; Position = \"20 0\"; Size = \"4 4\";"
+        " CollisionActiveReceive = 1; };"},
+       {"update",
+        "$o = new z2dSceneObject() { scenegraph = DoomedScene; class = Doomed; }; $o.enableUpdateCallback();"},
+       {"limit",
+        "new z2dSceneObject() { scenegraph = DoomedScene; class = Doomed; Size = \"4 4\"; LinearVelocity = \"500 0\";"
+        " WorldLimitMode = CLAMP; WorldLimitMin = \"-10 -10\"; WorldLimitMax = \"10 10\"; WorldLimitCallback = 1; };"},
+       {"target", "$o = new z2dSceneObject() { scenegraph = DoomedScene; class = Doomed; LinearVelocity = \"500 0\"; };"
+                  "$o.setPositionTarget(\"10 0\", true, true);"},
+       {"trigger",
+        "new z2dTrigger() { scenegraph = DoomedScene; class = Doomed; Size = \"20 20\"; CollisionActiveReceive = 1; };"
+        "new z2dSceneObject() { scenegraph = DoomedScene; Size = \"4 4\"; CollisionActiveSend = 1; };"},
+       {"path",
+        "new z2dPath(DoomedTrack) { scenegraph = DoomedScene; }; DoomedTrack.addNode(\"0 0\");"
+        "DoomedTrack.addNode(\"20 0\"); $o = new z2dSceneObject() { scenegraph = DoomedScene; Size = \"2 2\"; };"
+        "DoomedTrack.attachObject($o, 400, 1, 0, 1, WRAP, 0, true);"},
+       {"safeDelete", "$o = new z2dSceneObject() { scenegraph = DoomedScene; }; $o.safeDelete();"},
+       {"tick", ""},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.where);
+      eval(std::string("$calls = 0; $stillThere = \"\"; $doomIn = \"\"; new z2dSceneGraph(DoomedScene);") + c.setup);
+      eval(std::string("$doomIn = \"") + c.where + "\";");
+      runTicks(20);
+      EXPECT_EQ(eval("return $calls;"), "1");
+      EXPECT_EQ(eval("return $stillThere;"), "1") << "the scene lives until the tick is done";
+      EXPECT_EQ(eval("return isObject(DoomedScene);"), "0");
+      eval("$doomIn = \"\";");
+      runTicks(2);
+   }
+}
+
+// Objects of every kind may delete themselves from their collision callback.
+TEST_F(Z2DSceneGraphTest, ObjectsOfEveryKindMayDeleteThemselvesWhenTheyCollide)
+{
+   eval("function SelfDoomed::onCollision(%this) { $gone = $gone + 1; %this.delete(); }");
+   z2dSceneGraph* scene = makeScene("SelfScene");
+   for (const char* className :
+        {"z2dSceneObject", "z2dStaticSprite", "z2dAnimatedSprite", "z2dScroller", "z2dTextObject", "z2dParticleEffect",
+         "z2dShapeVector", "z2dChunkedSprite", "z2dShape3D", "z2dPath"})
+   {
+      SCOPED_TRACE(className);
+      eval("$gone = 0;");
+      const std::string made =
+          eval(std::string("return new ") + className +
+               "() { scenegraph = SelfScene; class = SelfDoomed; Size = \"4 4\"; LinearVelocity = \"500 0\";"
+               " CollisionActiveSend = 1; CollisionCallback = 1; wantsCollisionCallback = 1; CollisionDetectionMode = "
+               "POLYGON;"
+               " CollisionResponseMode = RIGID; };");
+      const std::string wall = eval("return new z2dSceneObject() { scenegraph = SelfScene; Position = \"20 0\";"
+                                    " Size = \"4 4\"; CollisionActiveReceive = 1; };");
+      ASSERT_NE(made, "0");
+      runTicks(10);
+      EXPECT_EQ(eval("return $gone;"), "1");
+      EXPECT_EQ(eval("return isObject(" + made + ");"), "0");
+      eval(wall + ".delete();");
+   }
+   EXPECT_EQ(scene->getSceneObjectCount(), 1u) << "only the tile map is left";
+}
+
 TEST_F(Z2DSceneGraphTest, TheUpdateCallbackFiresOnAddAndEveryTick)
 {
    eval("function Counter::onUpdate(%this) { $count++; }");

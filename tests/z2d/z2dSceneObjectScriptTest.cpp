@@ -8,7 +8,9 @@
 
 #include "Z2D/z2dSceneObjectGroup.h"
 #include "Z2D/z2dSceneWindow.h"
+#include "console/consoleInternal.h"
 #include "core/memStream.h"
+#include "core/stringTable.h"
 #include "z2dTestEnvironment.h"
 
 using z2dtest::countLines;
@@ -54,6 +56,25 @@ class Z2DSceneObjectScriptTest : public Z2DFixture
       }
    }
 };
+
+// Script methods of scene objects and triggers are registered without usage texts.
+TEST_F(Z2DSceneObjectScriptTest, MethodsCarryNoUsageText)
+{
+   for (const char* className : {"z2dSceneObject", "z2dTrigger"})
+   {
+      Namespace* ns = Namespace::find(StringTable_insert(className));
+      ASSERT_NE(ns, nullptr) << className;
+      U32 methods = 0;
+      for (NamespaceEntry* entry = ns->mEntryList; entry; entry = entry->mNext)
+      {
+         if (entry->mType < NamespaceEntry::StringCallbackType)
+            continue;
+         methods++;
+         EXPECT_STREQ(entry->mUsage ? entry->mUsage : "", "") << className << "::" << entry->mFunctionName;
+      }
+      EXPECT_GT(methods, 0u) << className;
+   }
+}
 
 TEST_F(Z2DSceneObjectScriptTest, VectorsComeAsOneArgumentOrTwo)
 {

@@ -102,6 +102,35 @@ TEST_F(Z2DSceneWindowTest, AWholeAndAClippedRedrawProjectTheWorldUnderTheirPixel
    EXPECT_EQ(gDraws, 2) << "nothing is drawn without a scene";
 }
 
+TEST_F(Z2DSceneWindowTest, ASceneDeletedByItsOwnDrawCallbackGoesOnceTheDrawIsDone)
+{
+   addProbe(z2dVector(60, 45));
+   runTicks(1);
+   eval("function WindowScene::onUpdateScene(%this) { %this.delete(); $stillThere = isObject(%this); }");
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(eval("return $stillThere;"), "1");
+   EXPECT_EQ(Sim::lookupObject("WindowScene"), nullptr);
+   EXPECT_EQ(window->getSceneGraph(), nullptr);
+   EXPECT_EQ(gDraws, 0) << "a deleted scene draws nothing more";
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(gDraws, 0);
+}
+
+TEST_F(Z2DSceneWindowTest, ASceneDeletedByAMouseCallbackLeavesTheWindowEmpty)
+{
+   eval("function Target::onMouseEnter(%this) { %this.getSceneGraph().delete(); }");
+   z2dSceneObject* target = addProbe(z2dVector(50, 37.5f), "Target");
+   target->setUseMouseEvents(true);
+   runTicks(1);
+   window->setUseObjectMouseEvents(true);
+   window->onMouseMove(mouseAt(300, 200));
+   EXPECT_EQ(Sim::lookupObject("WindowScene"), nullptr);
+   EXPECT_EQ(window->getSceneGraph(), nullptr);
+   window->onMouseMove(mouseAt(302, 200));
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(window->getPickedObjects().size(), 0u);
+}
+
 TEST_F(Z2DSceneWindowTest, PointsMapBothWaysThroughZoomAndTheWindowTest)
 {
    window->calculateCamera(const_cast<z2dSceneWindow::CameraState&>(window->getCurrentCamera()));

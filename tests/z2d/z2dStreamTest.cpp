@@ -94,10 +94,7 @@ struct ProbeBase
    {
       U32 id = 0;
       if (!stream.read(&id))
-      {
-         Z2DStream::warnStreamEnded("ProbeBase");
          return false;
-      }
       serialId = id;
       return getStreamTable().loadBlock(this, stream, scene, loaded, keep);
    }
@@ -296,7 +293,7 @@ TEST_F(Z2DStreamTest, WriteKeysComeFromOneCounterForTheWholeProgram)
    EXPECT_EQ(Z2DStream::peekWriteKey(), b + 1);
 }
 
-TEST_F(Z2DStreamTest, EveryCutOfTheStreamFailsWithAWarningAndNoBlockHalfLoaded)
+TEST_F(Z2DStreamTest, EveryCutOfTheStreamFailsSilentlyAndNoBlockHalfLoaded)
 {
    const std::vector<U8> golden = readGolden("probeChain.bin");
    const ProbeDerived expected = goldenProbe();
@@ -306,7 +303,9 @@ TEST_F(Z2DStreamTest, EveryCutOfTheStreamFailsWithAWarningAndNoBlockHalfLoaded)
       ProbeDerived probe;
       probe.name = "untouched";
       EXPECT_FALSE(load(probe, std::vector<U8>(golden.begin(), golden.begin() + length))) << length;
-      EXPECT_FALSE(lines().empty()) << length;
+      // The blocks print nothing of their own: the caller that asked for the
+      // load says what failed.
+      EXPECT_TRUE(lines().empty()) << length << ": " << (lines().empty() ? "" : lines().front());
       // Each block is applied whole or not at all.
       const bool baseApplied = probe.number == expected.number;
       EXPECT_EQ(probe.real, baseApplied ? expected.real : 0.0f) << length;
@@ -422,8 +421,9 @@ TEST_F(Z2DStreamTest, ASceneObjectRefusesForeignHeadersAndUnknownVersions)
    EXPECT_TRUE(sawLine("z2dSceneObject::loadStream() - Could not find handler for Version 7!"));
 
    lines().clear();
+   // A stream that ends before the header fails without a message.
    EXPECT_FALSE(load(*object, std::vector<U8>{1, 0}));
-   EXPECT_TRUE(sawLine("z2dSceneObject::loadStream() - Stream ended before the Header/Version!"));
+   EXPECT_TRUE(lines().empty());
 }
 TEST_F(Z2DStreamTest, PhysicsBodiesLoadFromTheGoldenFilesAndSaveAsVersionFive)
 {
@@ -525,7 +525,7 @@ TEST_F(Z2DStreamTest, DamagedPhysicsBodiesAreRefusedWhole)
       physics.initialise(nullptr, "bodyLeftAlone");
       physics.setPosition(z2dVector(1, 1));
       EXPECT_FALSE(load(physics, bytes)) << damage.what;
-      EXPECT_TRUE(sawLine("z2dPhysics::loadStream() - Could not read the body of Version 5")) << damage.what;
+      EXPECT_TRUE(lines().empty()) << damage.what;
       EXPECT_EQ(physics.getPosition().x, 1.0f) << damage.what;
       EXPECT_EQ(std::string(physics.getName()), "bodyLeftAlone") << damage.what;
       EXPECT_EQ(physics.getCollisionPolyLocal().size(), 4u) << damage.what;

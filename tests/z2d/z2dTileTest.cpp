@@ -3,12 +3,14 @@
 // field, tile collision, the stream blocks against golden files, and the
 // script forms.
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "Z2D/z2dActiveTile.h"
 #include "Z2D/z2dTileLayer.h"
 #include "core/memStream.h"
 #include "harness/testEnvironment.h"
+#include "platform/platform.h"
 #include "z2dTileTestSupport.h"
 
 using z2dtest::countLines;
@@ -507,6 +509,57 @@ TEST_F(Z2DTileTest, DamagedLayerBlocksAreRefusedWithoutAGridOrAForeignObject)
       z2dTileLayer* grid = layer(1, 1);
       EXPECT_FALSE(loadLayerBlock(grid, std::vector<U8>(good.begin(), good.begin() + length))) << length;
    }
+}
+
+TEST_F(Z2DTileTest, AFailedLayerFileLoadLeavesALayerThatSavesAndClones)
+{
+   // Layer and map files land in a preferences folder of this test's own.
+   const char* data = std::getenv("XDG_DATA_HOME");
+   const std::string savedData = data ? data : "";
+   ::setenv("XDG_DATA_HOME", plxtest::makeScratchDir("tileLayerPrefs").c_str(), 1);
+
+   z2dTileLayer* source = layer(3, 2);
+   ASSERT_TRUE(source->setStaticTile(1, 1, "TileCells", 2));
+   ASSERT_TRUE(source->saveTileLayer("layers/good.lyr"));
+   // The same file with its layer block at a version no reader knows.
+   const std::string goodPath = source->getLayerFile();
+   std::string bytes = plxtest::readFile(goodPath);
+   const size_t block = bytes.find("2DTL");
+   ASSERT_NE(block, std::string::npos);
+   bytes[block + 4] = 4;
+   const std::string refusedPath = goodPath.substr(0, goodPath.size() - 8) + "refused.lyr";
+   ASSERT_TRUE(plxtest::writeFile(refusedPath, bytes));
+
+   const char* files[] = {"layers/missing.lyr", refusedPath.c_str()};
+   for (const char* file : files)
+   {
+      SCOPED_TRACE(file);
+      z2dTileLayer* failed = layer(3, 2);
+      ASSERT_TRUE(failed->setStaticTile(2, 1, "TileCells", 1));
+      EXPECT_FALSE(failed->loadTileLayer(file));
+      // No grid and no cells: nothing is left to count either.
+      EXPECT_EQ(failed->getTileCountX(), 0u);
+      EXPECT_EQ(failed->getTileCountY(), 0u);
+      z2dTileLayer::cTileCell* cell = nullptr;
+      EXPECT_FALSE(failed->getTileCell(0, 0, cell));
+
+      EXPECT_TRUE(failed->saveTileLayer("layers/afterFailure.lyr"));
+      ASSERT_TRUE(map->saveTileMap("layers/afterFailure.map"));
+      EXPECT_GT(plxtest::readFile(getPrefsPath("layers/afterFailure.map")).size(), 0u);
+      z2dSceneObject* copy = failed->clone(false);
+      ASSERT_NE(copy, nullptr);
+      EXPECT_EQ(dynamic_cast<z2dTileLayer*>(copy)->getTileCountX(), 0u);
+
+      // The emptied layer takes a good file again.
+      EXPECT_TRUE(failed->loadTileLayer("layers/good.lyr"));
+      EXPECT_STREQ(failed->getTileType(1, 1), "static TileCells 2");
+      copy->deleteFromSim();
+      failed->deleteFromSim();
+   }
+   if (data)
+      ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+   else
+      ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(Z2DTileTest, ActiveTileBlocksMatchTheGoldenFile)

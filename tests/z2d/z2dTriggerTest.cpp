@@ -3,6 +3,7 @@
 // running scene, its script methods and its stream block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,65 @@ TEST_F(Z2DTriggerTest, EventsFollowTheTouchesOfEachTick)
       EXPECT_EQ(eval("return $log;"), c.expected);
       eval("T.delete(); A.delete(); B.delete();");
    }
+}
+
+// Events of one kind come bucket by bucket (the id modulo the bucket count),
+// the latest recorded first within a bucket, whatever the recording order.
+TEST_F(Z2DTriggerTest, EventsOfOneKindComeInTheOrderOfTheCollisionSetsBuckets)
+{
+   eval("new z2dTrigger(T) { scenegraph = World; class = TestTrigger; };");
+   z2dTrigger* t = trigger();
+   ASSERT_NE(t, nullptr);
+   std::vector<z2dSceneObject*> made;
+   auto make = [&]()
+   {
+      made.push_back(makeObject());
+      return made.back();
+   };
+   // Ids on both sides of a multiple of 53, and one sharing a bucket with the first.
+   z2dSceneObject* last = make();
+   while (last->getId() % 53 != 52)
+      last = make();
+   z2dSceneObject* first = make();
+   z2dSceneObject* shared = make();
+   while (shared->getId() != last->getId() + 53)
+      shared = make();
+   last->assignName("X");
+   first->assignName("Y");
+   shared->assignName("Z");
+
+   auto tick = [&](const std::vector<z2dSceneObject*>& touching)
+   {
+      t->preIntegrate(0.0f, 0.016f, nullptr);
+      for (z2dSceneObject* object : touching)
+      {
+         z2dCollisionStatus status;
+         status.sourceObject = object;
+         status.destinationObject = t;
+         t->onCollision(&status);
+      }
+      t->onUpdate(0.0f, 0.016f, nullptr);
+   };
+   tick({last, first, shared});
+   tick({});
+   EXPECT_EQ(eval("return $log;"), "EYEZEXLYLZLX");
+
+   // Past 53 entries the set grows to 97 buckets: consecutive ids then come
+   // in the order of their remainders by 97.
+   std::vector<z2dSceneObject*> many;
+   for (U32 i = 0; i < 54; i++)
+      many.push_back(make());
+   std::vector<SimObjectId> expected;
+   for (z2dSceneObject* object : many)
+      expected.push_back(object->getId());
+   std::stable_sort(expected.begin(), expected.end(), [](SimObjectId a, SimObjectId b) { return a % 97 < b % 97; });
+   eval("function TestTrigger::onEnter(%this, %id) { $log = $log SPC %id; }");
+   eval("$log = \"\";");
+   tick(many);
+   std::string order;
+   for (SimObjectId id : expected)
+      order += " " + std::to_string(id);
+   EXPECT_EQ(eval("return $log;"), order);
 }
 
 TEST_F(Z2DTriggerTest, AnObjectCrossingTheTriggerEntersAndLeavesOnce)
