@@ -1637,8 +1637,11 @@ op_LoadFloat:
 
 op_LoadTaggedString:
 {
-   code[ip - 1] = Compiler::LoadString;
-   mInternal->ops[ip - 1] = Compiler::LoadString;
+   // Tagged once: the instruction becomes a plain load (in the code words
+   // only where no breakpoint stands in for it there).
+   if (code[ip - 1] == Compiler::LoadTaggedString)
+      code[ip - 1] = Compiler::LoadString;
+   mInternal->replaceOp(ip - 1, Compiler::LoadString);
    U32 offset = U32(code[ip]);
    char* text = const_cast<char*>(curStrings) + offset;
    if (U8(text[0]) != 1)
@@ -1982,8 +1985,9 @@ op_Breakpoint:
       gEvalState.stack.back()->code = this;
       gEvalState.stack.back()->ip = ip - 1;
    }
-   // The replaced instruction is looked up first: the debugger may disarm
-   // this line while it holds, and the lookup then finds nothing.
+   // The replaced operation is looked up first: the debugger may disarm this
+   // line while it holds, and the lookup then finds nothing. Its operands stay
+   // as they are whatever the debugger arms or disarms meanwhile.
    instruction = mInternal->breakpointOp(ip - 1);
    if (TelDebugger)
    {

@@ -37,9 +37,7 @@ class Builder
    void build()
    {
       U32 size = mBlock.codeSize;
-      // A rebuild writes over the same words: running executions keep reading them.
-      if (mOut.ops.size() != size)
-         mOut.ops.assign(size, 0);
+      mOut.ops.assign(size, 0);
       mOut.scopes.clear();
       mOut.names.clear();
       mOut.breakpoints.clear();
@@ -59,6 +57,9 @@ class Builder
          size_t joined = join(i);
          i += joined ? joined : 1;
       }
+      for (const Inst& inst : mInsts)
+         if (mCode[inst.ip] == Breakpoint)
+            mOut.arm(inst.ip);
    }
 
  private:
@@ -202,13 +203,7 @@ class Builder
       U32 op = plainOp(inst);
       for (U32 i = 1; i < inst.length; i++)
          ops[ip + i] = mCode[ip + i];
-      if (mCode[ip] == Breakpoint)
-      {
-         ops[ip] = Breakpoint;
-         mOut.breakpoints.push_back({ip, op});
-      }
-      else
-         ops[ip] = op;
+      ops[ip] = op;
       switch (op)
       {
       case OpSelectLocal:
@@ -235,7 +230,7 @@ class Builder
    /// but the first can be reached other than from the one before it.
    bool joinable(size_t i, size_t count) const
    {
-      if (i + count > mInsts.size() || mCode[mInsts[i].ip] == Breakpoint)
+      if (i + count > mInsts.size())
          return false;
       for (size_t k = 1; k < count; k++)
          if (mBoundary[mInsts[i + k].ip])
@@ -390,6 +385,33 @@ U32 InternalCode::breakpointOp(U32 ip) const
 {
    auto found = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
    return found != breakpoints.end() && found->first == ip ? found->second : U32(Compiler::Return);
+}
+
+void InternalCode::arm(U32 ip)
+{
+   if (ip >= ops.size() || ops[ip] == Compiler::Breakpoint)
+      return;
+   auto at = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
+   breakpoints.insert(at, {ip, U32(ops[ip])});
+   ops[ip] = Compiler::Breakpoint;
+}
+
+void InternalCode::disarm(U32 ip)
+{
+   auto found = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
+   if (found == breakpoints.end() || found->first != ip)
+      return;
+   ops[ip] = found->second;
+   breakpoints.erase(found);
+}
+
+void InternalCode::replaceOp(U32 ip, U32 op)
+{
+   auto found = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
+   if (found != breakpoints.end() && found->first == ip)
+      found->second = op;
+   else
+      ops[ip] = op;
 }
 
 void buildInternalCode(const CodeBlock& block, InternalCode& out) { Builder(block, out).build(); }

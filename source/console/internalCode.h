@@ -14,7 +14,9 @@
 // does exactly what the sequence does; the words of the later instructions of
 // such a sequence are then the operation's operands. A sequence is joined only
 // when nothing can start running in its middle: no jump target, breakable
-// line or function start lies inside it.
+// line or function start lies inside it. Sequences are joined the same way
+// whatever breakpoints are armed, since a breakpoint only ever sits on the
+// first word of a breakable line.
 #include <vector>
 
 #include "console/compiler.h"
@@ -106,10 +108,17 @@ struct InternalCode
 
    /// The internal operation of the instruction a breakpoint at ip replaced.
    U32 breakpointOp(U32 ip) const;
+   /// Puts the breakpoint operation at ip, an instruction start, keeping the
+   /// operation it replaces. Only that one word changes, never an operand, so
+   /// runs that are inside this code go on as they were.
+   void arm(U32 ip);
+   void disarm(U32 ip);
+   /// Replaces the operation at ip, or the one that a breakpoint there keeps.
+   void replaceOp(U32 ip, U32 op);
 };
 
-/// Builds (or, after breakpoints changed, rebuilds in place) the internal form
-/// of a block's code.
+/// Builds the internal form of a block's code. Breakpoints armed in the code
+/// words are armed in it too; later ones go through arm and disarm.
 void buildInternalCode(const CodeBlock& block, InternalCode& out);
 
 /// Whether internal forms built from now on join sequences (the default), or
