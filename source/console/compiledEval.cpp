@@ -120,6 +120,30 @@ void writeField(SimObject* object, StringTableEntry field, const char* arrayText
       hooks.setDataField(object, field, arrayText[0] ? arrayText : nullptr, value);
 }
 
+/// A field read that spares the text of an integer a dynamic field holds:
+/// returns the text, or null with intValue set.
+const char* readFieldOrInt(SimObject* object, StringTableEntry field, const char* arrayText, S32& intValue)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   if (!hooks.getDataFieldOrInt || !Con::simHooks().getDataField || !field)
+      return readField(object, field, arrayText);
+   return hooks.getDataFieldOrInt(object, field, arrayText[0] ? arrayText : nullptr, intValue);
+}
+
+/// A field write of the "%d" text of value, kept as the number by a dynamic field.
+void writeFieldInt(SimObject* object, StringTableEntry field, const char* arrayText, S32 value)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   if (!hooks.setDataFieldInt)
+   {
+      char text[16];
+      Interp::formatInt(text, value);
+      writeField(object, field, arrayText, text);
+   }
+   else if (field)
+      hooks.setDataFieldInt(object, field, arrayText[0] ? arrayText : nullptr, value);
+}
+
 /// SelectField: the current array text becomes the previous one and the
 /// current one empties (mostly both are empty already).
 inline void keepFieldArray()
@@ -1531,8 +1555,12 @@ op_SelectFieldArray:
 op_LoadFieldInt:
 loadFieldInt:
    if (curObject)
+   {
+      S32 number;
+      const char* text = readFieldOrInt(curObject, curField, sCurFieldArray, number);
       // Field texts are read as unsigned 32-bit numbers.
-      INT_PUSH(S64(U32(Interp::parseInt(readField(curObject, curField, sCurFieldArray)))));
+      INT_PUSH(S64(U32(text ? Interp::parseInt(text) : number)));
+   }
    else
    {
       loadComponent(saveObject, prevField, curField);
@@ -1543,7 +1571,11 @@ loadFieldInt:
 op_LoadFieldFloat:
 loadFieldFloat:
    if (curObject)
-      FLOAT_PUSH(Interp::parseFloat(readField(curObject, curField, sCurFieldArray)));
+   {
+      S32 number;
+      const char* text = readFieldOrInt(curObject, curField, sCurFieldArray, number);
+      FLOAT_PUSH(text ? Interp::parseFloat(text) : F64(number));
+   }
    else
    {
       loadComponent(saveObject, prevField, curField);
@@ -1554,7 +1586,13 @@ loadFieldFloat:
 op_LoadFieldString:
 loadFieldString:
    if (curObject)
-      STR.setStringValue(readField(curObject, curField, sCurFieldArray));
+   {
+      S32 number;
+      if (const char* text = readFieldOrInt(curObject, curField, sCurFieldArray, number))
+         STR.setStringValue(text);
+      else
+         STR.setIntValue(number);
+   }
    else
       loadComponent(saveObject, prevField, curField);
    NEXT();
@@ -1572,7 +1610,15 @@ op_StoreFieldFloat:
 op_StoreFieldString:
 storeField:
    if (curObject)
-      writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
+   {
+      // A whole number's text is its "%d": the field may keep the number.
+      StringStack::ValueKind kind = STR.getKind();
+      F64 number = STR.getNumber();
+      if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+         writeFieldInt(curObject, curField, sCurFieldArray, S32(number));
+      else
+         writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
+   }
    else
    {
       storeComponent(saveObject, prevField, curField);

@@ -12,6 +12,16 @@ void setDataField(SimObject* object, StringTableEntry field, const char* arrayIn
    object->setFieldText(field, arrayIndex, value);
 }
 
+void setDataFieldInt(SimObject* object, StringTableEntry field, const char* arrayIndex, S32 value)
+{
+   object->setFieldInt(field, arrayIndex, value);
+}
+
+const char* getDataFieldOrInt(SimObject* object, StringTableEntry field, const char* arrayIndex, S32& intValue)
+{
+   return object->getFieldTextOrInt(field, arrayIndex, intValue);
+}
+
 const char* getClassName(SimObject* object) { return object->getClassName(); }
 
 bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routing)
@@ -98,6 +108,8 @@ struct ObjectHookInstaller
    {
       InterpreterObjectHooks& hooks = Con::interpreterObjectHooks();
       hooks.setDataField = setDataField;
+      hooks.setDataFieldInt = setDataFieldInt;
+      hooks.getDataFieldOrInt = getDataFieldOrInt;
       hooks.getClassName = getClassName;
       hooks.routesConsoleMethod = routesConsoleMethod;
       hooks.findObjectById = findObjectById;

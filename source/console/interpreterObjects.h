@@ -16,6 +16,12 @@ struct InterpreterObjectHooks
 
    /// The object's field write operation (static or dynamic field).
    void (*setDataField)(SimObject* object, StringTableEntry field, const char* arrayIndex, const char* value);
+   /// The same with the "%d" text of an integer, which a dynamic field writes
+   /// only when the text is read.
+   void (*setDataFieldInt)(SimObject* object, StringTableEntry field, const char* arrayIndex, S32 value);
+   /// The field's text, or null with intValue set for a dynamic field whose
+   /// integer has no text yet.
+   const char* (*getDataFieldOrInt)(SimObject* object, StringTableEntry field, const char* arrayIndex, S32& intValue);
    const char* (*getClassName)(SimObject* object);
    /// SimObject::routesConsoleMethod: true when the object forwards the
    /// method; routing receives the routing result.
