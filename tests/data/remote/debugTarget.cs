@@ -27,3 +27,9 @@ function dbgStep(%r)
    echo("step:" @ %r);
    return %r;
 }
+
+function dbgTag()
+{
+   $Dbg::tag = 'tagged';
+   return $Dbg::tag;
+}

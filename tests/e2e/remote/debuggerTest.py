@@ -78,6 +78,16 @@ def steps(c, name):
     assert b"BREAK" not in got and b"COUT step:55\r\n" in got and b"COUT step:56\r\n" in got, got
     command(c, "BRKCLRALL", b"")
 
+    # A line that starts with a tagged string keeps its breakpoint after the
+    # string was tagged the first time.
+    c.send("BRKSET %s 33 false 0 true\n" % name)
+    for _ in range(2):
+        c.send("CEVAL dbgTag();\n")
+        assert break_line(c) == (name, 33, "dbgTag")
+        command(c, "CONTINUE", b"RUNNING\r\n")
+    command(c, "BRKCLRALL", b"")
+    resume_prints(c, 'CEVAL dbgTag(); echo("tag done");', "tag done")
+
 
 def test(game):
     # A wrong password is refused and the peer waits out a delay.
