@@ -414,8 +414,9 @@ TEST_F(InterpreterObjectTest, NumbersStoredInFieldsReadBackAsTheirText)
         "9,abc,0"},
        // Numbers joined to text after being held for a join.
        {"%i = 2; ipOut((%i + 1) @ \"a\" @ (%i * 1.5) SPC (%i - 9)); ipOut((0.5 + 0.25) @ \"x\");"
-        "ipOut(\"n\" @ (%i * 100000) @ (%i / 4));",
-        "3a3 -7,0.75x,n2000000.5"},
+        "ipOut(\"n\" @ (%i * 100000) @ (%i / 4)); %s = 5; %s = %s @ \"x\"; ipOut(%s); %f = 0.5; %f = %f @ \"y\";"
+        "ipOut(%f); ipOut(1 @ (2 @ (3 @ 4.5)));",
+        "3a3 -7,0.75x,n2000000.5,5x,0.5y,1234.5"},
    };
    for (const Case& c : cases)
       EXPECT_EQ(run(c.script), c.output) << c.script;
