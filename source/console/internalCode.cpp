@@ -2,6 +2,7 @@
 #include "console/internalCode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "console/codeBlock.h"
 
@@ -40,6 +41,7 @@ class Builder
       mOut.ops.assign(size, 0);
       mOut.scopes.clear();
       mOut.names.clear();
+      mOut.fieldSites.clear();
       mOut.breakpoints.clear();
       mBoundary.assign(size + 1, false);
       mBoundary[0] = true;
@@ -213,6 +215,10 @@ class Builder
       case LoadFloat:
          ops[ip + 1] = floatWord(floatConstant(inst.scope, mCode[ip + 1]));
          break;
+      case SelectField:
+         mOut.fieldSites.push_back({identAt(ip + 1), {}});
+         ops[ip + 1] = CodeWord(reinterpret_cast<std::uintptr_t>(&mOut.fieldSites.back()));
+         break;
       case DeclareFunction:
          ops[ip + 1] = inst.functionScope;
          for (U32 i = 0; i < U32(mCode[ip + 6]); i++)
@@ -270,6 +276,8 @@ class Builder
       if (isCompare(first) && joinable(i, 2) && isIntJump(op(i + 1)))
          return put(i, 2, OpCompareJump + (first - CompareEqual),
                     {op(i + 1) == JumpIfIntNonZero, mCode[mInsts[i + 1].ip + 1]});
+      if (size_t n = joinObjectField(i))
+         return n;
       if (isLocalSelect(i, SelectVariable) && joinable(i, 2))
       {
          U32 second = op(i + 1);
@@ -288,7 +296,7 @@ class Builder
       {
          U32 second = op(i + 1);
          if (second >= LoadFieldInt && second <= LoadFieldString)
-            return put(i, 2, OpLoadField, {mCode[mInsts[i].ip + 1], second});
+            return put(i, 2, OpLoadField, {siteAt(i), second});
       }
       return 0;
    }
@@ -332,6 +340,23 @@ class Builder
                      slotAt(t + 1), op(t + 4) == JumpIfIntNonZero, mCode[mInsts[t + 4].ip + 1], next(i, stored + 5)});
       return put(i, stored, OpLocalArithConstStore + arithmetic, {k, slot, created, slot2, next(i, stored)});
    }
+
+   /// A field of the object a local names, read or stored.
+   size_t joinObjectField(size_t i)
+   {
+      if (isLocalSelect(i, SelectVariable) && joinable(i, 5) && op(i + 1) == LoadVariableString &&
+          op(i + 2) == SelectObject && op(i + 3) == SelectField && op(i + 4) >= LoadFieldInt &&
+          op(i + 4) <= LoadFieldString)
+         return put(i, 5, OpLoadLocalObjectField, {slotAt(i), siteAt(i + 3), op(i + 4), next(i, 5)});
+      if (op(i) == StringAdvance && joinable(i, 7) && isLocalSelect(i + 1, SelectVariable) &&
+          op(i + 2) == LoadVariableString && op(i + 3) == SelectObject && op(i + 4) == SelectField &&
+          op(i + 5) == StringRewindTerminate && op(i + 6) == StoreFieldString)
+         return put(i, 7, OpStoreLocalObjectField, {slotAt(i + 1), siteAt(i + 4), next(i, 7)});
+      return 0;
+   }
+
+   /// The field site of the SelectField at instruction i (see emitPlain).
+   CodeWord siteAt(size_t i) const { return mOut.ops[mInsts[i].ip + 1]; }
 
    /// %x = %x @ piece; (with or without a join character).
    size_t joinAppend(size_t i)

@@ -17,9 +17,11 @@
 // line or function start lies inside it. Sequences are joined the same way
 // whatever breakpoints are armed, since a breakpoint only ever sits on the
 // first word of a breakable line.
+#include <deque>
 #include <vector>
 
 #include "console/compiler.h"
+#include "console/interpreterObjects.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -75,8 +77,15 @@ enum InternalOp : U32
    /// text: operands = slot, separator (256: none), piece kind, piece operand,
    /// next.
    OpAppendLocal,
-   /// SelectField f; LoadFieldInt/Float/String: operands = field, kind.
+   /// SelectField f; LoadFieldInt/Float/String: operands = field site, kind.
    OpLoadField,
+   /// SelectVariable local; LoadVariableString; SelectObject; SelectField f;
+   /// LoadFieldInt/Float/String: operands = slot, field site, kind, next.
+   OpLoadLocalObjectField,
+   /// StringAdvance; SelectVariable local; LoadVariableString; SelectObject;
+   /// SelectField f; StringRewindTerminate; StoreFieldString, the store of
+   /// `%local.f = value`: operands = slot, field site, next.
+   OpStoreLocalObjectField,
    InternalOpCount
 };
 
@@ -85,6 +94,14 @@ enum AppendPiece : U32
    PieceString,
    PieceIdent,
    PieceLocal
+};
+
+/// A field named by the code (SelectField's operand, in the internal form a
+/// pointer to one of these): the name and what its accesses found last.
+struct FieldSite
+{
+   StringTableEntry field;
+   FieldSiteCache cache;
 };
 
 /// Local variables of one function (or of a block's top-level code).
@@ -102,6 +119,8 @@ struct InternalCode
    /// internal word of its DeclareFunction name operand.
    std::vector<LocalScope> scopes;
    std::vector<StringTableEntry> names;
+   /// One for each SelectField; a deque, so that they stay where they are.
+   std::deque<FieldSite> fieldSites;
    /// (code index, internal operation) of the instruction a breakpoint
    /// replaced, in index order.
    std::vector<std::pair<U32, U32>> breakpoints;

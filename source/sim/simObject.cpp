@@ -84,6 +84,11 @@ StringTableEntry indexedSlotName(StringTableEntry slotName, const char* arrayInd
 }
 
 const char* emptyText() { return ""; }
+
+// Dictionary versions come from one counter, so that a version names one set
+// of entries of one dictionary (script field sites cache entries by it).
+U32 gDictionaryVersions = 0;
+U32 newDictionaryVersion() { return ++gDictionaryVersions; }
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -114,7 +119,7 @@ void SimNotifyNode::release(SimNotifyNode* node)
 //------------------------------------------------------------------------------
 // Dynamic field dictionary
 
-DynamicFieldDictionary::DynamicFieldDictionary() : mVersion(0)
+DynamicFieldDictionary::DynamicFieldDictionary() : mVersion(newDictionaryVersion())
 {
    for (DynamicFieldEntry*& head : mHashTable)
       head = nullptr;
@@ -152,7 +157,7 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
       {
          *link = entry->next;
          releaseFieldEntry(entry);
-         mVersion++;
+         mVersion = newDictionaryVersion();
       }
       return;
    }
@@ -176,7 +181,7 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
    entry->slotName = slotName;
    entry->value = platformStrdup(value);
    *link = entry;
-   mVersion++;
+   mVersion = newDictionaryVersion();
 }
 
 void DynamicFieldDictionary::setFieldInt(StringTableEntry slotName, S32 value)
@@ -190,7 +195,7 @@ void DynamicFieldDictionary::setFieldInt(StringTableEntry slotName, S32 value)
       entry = allocFieldEntry();
       entry->slotName = slotName;
       *link = entry;
-      mVersion++;
+      mVersion = newDictionaryVersion();
    }
    entry->intValue = value;
    entry->textPending = true;
@@ -220,7 +225,7 @@ const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) con
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
 {
-   mVersion++;
+   mVersion = newDictionaryVersion();
    for (DynamicFieldEntry* head : other->mHashTable)
       for (DynamicFieldEntry* walk = head; walk; walk = walk->next)
       {
@@ -510,15 +515,16 @@ bool SimObject::isMemberOfClass(const char* className) const
 const char* SimObject::getFieldText(StringTableEntry slotName, const char* arrayIndex)
 {
    S32 unused;
-   return readField(slotName, arrayIndex, false, unused);
+   return lookupFieldText(slotName, arrayIndex, false, unused);
 }
 
 const char* SimObject::getFieldTextOrInt(StringTableEntry slotName, const char* arrayIndex, S32& intValue)
 {
-   return readField(slotName, arrayIndex, true, intValue);
+   return lookupFieldText(slotName, arrayIndex, true, intValue);
 }
 
-const char* SimObject::readField(StringTableEntry slotName, const char* arrayIndex, bool intAllowed, S32& intValue)
+const char* SimObject::lookupFieldText(StringTableEntry slotName, const char* arrayIndex, bool intAllowed,
+                                       S32& intValue)
 {
    if (flags & ObjStaticFieldsOpen)
    {

@@ -249,7 +249,7 @@ class SimObject : public ConsoleObject
    DECLARE_CONOBJECT(SimObject);
 
  private:
-   const char* readField(StringTableEntry slotName, const char* arrayIndex, bool intAllowed, S32& intValue);
+   const char* lookupFieldText(StringTableEntry slotName, const char* arrayIndex, bool intAllowed, S32& intValue);
 
    void pushNotify(SimNotifyNode* node);
    void unlinkNotify(SimNotifyNode* node);

@@ -422,6 +422,27 @@ TEST_F(InterpreterObjectTest, NumbersStoredInFieldsReadBackAsTheirText)
       EXPECT_EQ(run(c.script), c.output) << c.script;
 }
 
+TEST_F(InterpreterObjectTest, OneFieldAccessServesEveryObjectAndField)
+{
+   // The same two accesses (one read, one write) reach other objects, fields
+   // removed and made again, a native field of the same name, and an object
+   // made after the one they last reached was deleted.
+   run("function ipGet(%o) { return %o.f; } function ipSet(%o, %v) { %o.f = %v; }");
+   const char* script =
+       "%a = new ScriptObject(); %b = new ScriptObject(); ipSet(%a, 1); ipSet(%b, 2);"
+       "ipOut(ipGet(%a) @ ipGet(%b) @ ipGet(%a));"
+       "ipSet(%a, \"\"); ipOut(ipGet(%a) @ \"|\" @ %a.getDynamicFieldCount()); ipSet(%a, 4); %a.g = 5;"
+       "ipOut(ipGet(%a) @ %a.getFieldValue(f)); %a.f = \"text\"; ipOut(ipGet(%a)); ipSet(%a, 6); ipOut(ipGet(%a));"
+       "%t = new BehaviorTemplate() { friendlyName = \"Tmpl\"; }; %a.friendlyName = 7;"
+       "function ipName(%o) { return %o.friendlyName; } function ipRename(%o) { %o.friendlyName = 8; }"
+       "ipOut(ipName(%a) @ ipName(%t) @ ipName(%a)); ipRename(%t); ipRename(%a); ipOut(ipName(%t) @ ipName(%a));"
+       "%t.delete(); %b.delete(); %a.delete();"
+       "for (%i = 0; %i < 4; %i++) { %n = new ScriptObject(); if (%i & 1) ipSet(%n, %i); else %n.f = %i;"
+       "  %s = %s @ ipGet(%n); %n.delete(); %n = new ScriptObject(); %s = %s @ ipGet(%n) @ \".\"; %n.delete(); }"
+       "ipOut(%s);";
+   EXPECT_EQ(run(script), "121,|0,44,text,6,7Tmpl7,88,0.1.2.3.");
+}
+
 TEST_F(InterpreterObjectTest, ObjectIdsNameAnObjectOnlyWhileItExists)
 {
    EXPECT_EQ(run("%o = new ScriptObject(IpById); %o.v = 1; %id = %o.getId(); ipOut(%id.v);"
