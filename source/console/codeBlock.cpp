@@ -699,10 +699,20 @@ void CodeBlock::buildLineList()
       TelDebugger->addAllBreakpoints(this);
 }
 
-void CodeBlock::rebuildInternal()
+void CodeBlock::armPair(U32 pair)
 {
+   CodeWord index = lineBreakPairs[pair * 2 + 1];
+   code[index] = Breakpoint;
    if (mInternal)
-      Interp::buildInternalCode(*this, *mInternal);
+      mInternal->arm(U32(index));
+}
+
+void CodeBlock::disarmPair(U32 pair)
+{
+   CodeWord index = lineBreakPairs[pair * 2 + 1];
+   code[index] = lineBreakPairs[pair * 2] & 0xFF;
+   if (mInternal)
+      mInternal->disarm(U32(index));
 }
 
 bool CodeBlock::armLine(U32 line)
@@ -710,8 +720,7 @@ bool CodeBlock::armLine(U32 line)
    for (U32 i = 0; i < lineBreakPairCount; i++)
       if ((lineBreakPairs[i * 2] >> 8) == line)
       {
-         code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
-         rebuildInternal();
+         armPair(i);
          return true;
       }
    return false;
@@ -722,8 +731,7 @@ void CodeBlock::disarmLine(U32 line)
    for (U32 i = 0; i < lineBreakPairCount; i++)
       if ((lineBreakPairs[i * 2] >> 8) == line)
       {
-         code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
-         rebuildInternal();
+         disarmPair(i);
          return;
       }
 }
@@ -731,8 +739,7 @@ void CodeBlock::disarmLine(U32 line)
 void CodeBlock::armAllLines()
 {
    for (U32 i = 0; i < lineBreakPairCount; i++)
-      code[lineBreakPairs[i * 2 + 1]] = Breakpoint;
-   rebuildInternal();
+      armPair(i);
 }
 
 void CodeBlock::disarmAllLines()
@@ -741,8 +748,7 @@ void CodeBlock::disarmAllLines()
    if (!breakList)
       return;
    for (U32 i = 0; i < lineBreakPairCount; i++)
-      code[lineBreakPairs[i * 2 + 1]] = lineBreakPairs[i * 2] & 0xFF;
-   rebuildInternal();
+      disarmPair(i);
 }
 
 U32 CodeBlock::nextBreakableLine(U32 line) const

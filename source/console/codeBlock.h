@@ -123,8 +123,10 @@ class CodeBlock
    static CodeBlock* smCurrentCodeBlock;
 
    void freeContents();
-   /// Brings the internal form in line with breakpoints armed or disarmed.
-   void rebuildInternal();
+   /// Arms or disarms the line of one (line, code index) pair, in the code
+   /// words and the internal form alike.
+   void armPair(U32 pair);
+   void disarmPair(U32 pair);
    bool verifyCode(std::vector<bool>& identSlots) const;
    /// Generates the code of the parsed statements into this block's arrays.
    void generateCode(bool keepLines);

@@ -120,6 +120,39 @@ void writeField(SimObject* object, StringTableEntry field, const char* arrayText
       hooks.setDataField(object, field, arrayText[0] ? arrayText : nullptr, value);
 }
 
+/// A field read that spares the text of an integer a dynamic field holds:
+/// returns the text, or null with intValue set.
+const char* readFieldOrInt(SimObject* object, StringTableEntry field, const char* arrayText, S32& intValue)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   if (!hooks.getDataFieldOrInt || !Con::simHooks().getDataField || !field)
+      return readField(object, field, arrayText);
+   return hooks.getDataFieldOrInt(object, field, arrayText[0] ? arrayText : nullptr, intValue);
+}
+
+/// A field write of the "%d" text of value, kept as the number by a dynamic field.
+void writeFieldInt(SimObject* object, StringTableEntry field, const char* arrayText, S32 value)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   if (!hooks.setDataFieldInt)
+   {
+      char text[16];
+      Interp::formatInt(text, value);
+      writeField(object, field, arrayText, text);
+   }
+   else if (field)
+      hooks.setDataFieldInt(object, field, arrayText[0] ? arrayText : nullptr, value);
+}
+
+/// A field read of a site: the text, or null with intValue set (see readFieldOrInt).
+inline const char* readSiteField(SimObject* object, Interp::FieldSite* site, StringTableEntry field, S32& intValue)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   if (site && !sCurFieldArray[0] && hooks.getDataFieldCached && Con::simHooks().getDataField)
+      return hooks.getDataFieldCached(object, site->field, site->cache, intValue);
+   return readFieldOrInt(object, field, sCurFieldArray, intValue);
+}
+
 /// SelectField: the current array text becomes the previous one and the
 /// current one empties (mostly both are empty already).
 inline void keepFieldArray()
@@ -861,6 +894,8 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    const char*& curFNDocBlock = sel.curFNDocBlock;
    const char*& curNSDocBlock = sel.curNSDocBlock;
    StringTableEntry curField = nullptr;
+   // The site of curField, whose cache spares the field's look-up.
+   FieldSite* curSite = nullptr;
    SimObject* curNewObject = nullptr;
    // The object of a `new` between its creation and its registration: a
    // script stopped in between frees it (nothing else knows it).
@@ -996,8 +1031,11 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
                                                         &&op_LocalStepSubtractLessEqual,
                                                         &&op_LocalStepSubtractNotEqual,
                                                         &&op_AppendLocal,
-                                                        &&op_LoadField};
-   static_assert(Compiler::Breakpoint == 81 && OpLoadField + 1 == InternalOpCount, "one label per operation");
+                                                        &&op_LoadField,
+                                                        &&op_LoadLocalObjectField,
+                                                        &&op_StoreLocalObjectField};
+   static_assert(Compiler::Breakpoint == 81 && OpStoreLocalObjectField + 1 == InternalOpCount,
+                 "one label per operation");
 
 #define NEXT()                                                                                                         \
    do                                                                                                                  \
@@ -1477,14 +1515,57 @@ op_LoadField:
    // SelectField f; LoadFieldInt/Float/String.
    prevField = curField;
    keepFieldArray();
-   curField = reinterpret_cast<StringTableEntry>(ops[ip]);
+   curSite = reinterpret_cast<FieldSite*>(ops[ip]);
+   curField = curSite->field;
    instruction = ops[ip + 1];
    ip += 2;
+loadFieldOfKind:
    if (instruction == Compiler::LoadFieldInt)
       goto loadFieldInt;
    if (instruction == Compiler::LoadFieldFloat)
       goto loadFieldFloat;
    goto loadFieldString;
+}
+
+op_LoadLocalObjectField:
+{
+   FORGET_OBJECT_AND_DOCS();
+   loadVariableText(selectLocal(frame, localNames, ops[ip]));
+   curObject = findCurrentObject();
+   prevField = curField;
+   keepFieldArray();
+   curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
+   curField = curSite->field;
+   instruction = ops[ip + 2];
+   ip = U32(ops[ip + 3]);
+   goto loadFieldOfKind;
+}
+
+op_StoreLocalObjectField:
+{
+   // The value to store stays the current one: an object id held as a number
+   // is found without the push, load and rewind the instructions make.
+   NEED_STRING_ROOM(1);
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocal(frame, localNames, ops[ip]);
+   InterpreterObjectHooks& hooks = objectTable();
+   if (entry && entry->ival >= 0 && hooks.findObjectById &&
+       (entry->type == VariableEntry::TypeInternalInt ||
+        (entry->type == VariableEntry::TypeInternalString && entry->hasIntText())))
+      curObject = hooks.findObjectById(U32(entry->ival));
+   else
+   {
+      STR.advance();
+      loadVariableText(entry);
+      curObject = findCurrentObject();
+      STR.rewindTerminate();
+   }
+   prevField = curField;
+   keepFieldArray();
+   curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
+   curField = curSite->field;
+   ip = U32(ops[ip + 2]);
+   goto storeField;
 }
 
 op_SelectObject:
@@ -1521,7 +1602,8 @@ op_SelectInternalObject:
 op_SelectField:
    prevField = curField;
    keepFieldArray();
-   curField = identAt(code, ip++);
+   curSite = reinterpret_cast<FieldSite*>(ops[ip++]);
+   curField = curSite->field;
    NEXT();
 
 op_SelectFieldArray:
@@ -1531,8 +1613,12 @@ op_SelectFieldArray:
 op_LoadFieldInt:
 loadFieldInt:
    if (curObject)
+   {
+      S32 number;
+      const char* text = readSiteField(curObject, curSite, curField, number);
       // Field texts are read as unsigned 32-bit numbers.
-      INT_PUSH(S64(U32(Interp::parseInt(readField(curObject, curField, sCurFieldArray)))));
+      INT_PUSH(S64(U32(text ? Interp::parseInt(text) : number)));
+   }
    else
    {
       loadComponent(saveObject, prevField, curField);
@@ -1543,7 +1629,11 @@ loadFieldInt:
 op_LoadFieldFloat:
 loadFieldFloat:
    if (curObject)
-      FLOAT_PUSH(Interp::parseFloat(readField(curObject, curField, sCurFieldArray)));
+   {
+      S32 number;
+      const char* text = readSiteField(curObject, curSite, curField, number);
+      FLOAT_PUSH(text ? Interp::parseFloat(text) : F64(number));
+   }
    else
    {
       loadComponent(saveObject, prevField, curField);
@@ -1554,7 +1644,13 @@ loadFieldFloat:
 op_LoadFieldString:
 loadFieldString:
    if (curObject)
-      STR.setStringValue(readField(curObject, curField, sCurFieldArray));
+   {
+      S32 number;
+      if (const char* text = readSiteField(curObject, curSite, curField, number))
+         STR.setStringValue(text);
+      else
+         STR.setIntValue(number);
+   }
    else
       loadComponent(saveObject, prevField, curField);
    NEXT();
@@ -1572,7 +1668,20 @@ op_StoreFieldFloat:
 op_StoreFieldString:
 storeField:
    if (curObject)
-      writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
+   {
+      // A whole number's text is its "%d": the field may keep the number.
+      StringStack::ValueKind kind = STR.getKind();
+      F64 number = STR.getNumber();
+      bool whole =
+          kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
+      InterpreterObjectHooks& hooks = objectTable();
+      if (whole && curSite && !sCurFieldArray[0] && hooks.setDataFieldIntCached)
+         hooks.setDataFieldIntCached(curObject, curField, curSite->cache, S32(number));
+      else if (whole)
+         writeFieldInt(curObject, curField, sCurFieldArray, S32(number));
+      else
+         writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
+   }
    else
    {
       storeComponent(saveObject, prevField, curField);
@@ -1637,8 +1746,11 @@ op_LoadFloat:
 
 op_LoadTaggedString:
 {
-   code[ip - 1] = Compiler::LoadString;
-   mInternal->ops[ip - 1] = Compiler::LoadString;
+   // Tagged once: the instruction becomes a plain load (in the code words
+   // only where no breakpoint stands in for it there).
+   if (code[ip - 1] == Compiler::LoadTaggedString)
+      code[ip - 1] = Compiler::LoadString;
+   mInternal->replaceOp(ip - 1, Compiler::LoadString);
    U32 offset = U32(code[ip]);
    char* text = const_cast<char*>(curStrings) + offset;
    if (U8(text[0]) != 1)
@@ -1982,8 +2094,9 @@ op_Breakpoint:
       gEvalState.stack.back()->code = this;
       gEvalState.stack.back()->ip = ip - 1;
    }
-   // The replaced instruction is looked up first: the debugger may disarm
-   // this line while it holds, and the lookup then finds nothing.
+   // The replaced operation is looked up first: the debugger may disarm this
+   // line while it holds, and the lookup then finds nothing. Its operands stay
+   // as they are whatever the debugger arms or disarms meanwhile.
    instruction = mInternal->breakpointOp(ip - 1);
    if (TelDebugger)
    {

@@ -2,6 +2,7 @@
 #include "console/internalCode.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "console/codeBlock.h"
 
@@ -37,11 +38,10 @@ class Builder
    void build()
    {
       U32 size = mBlock.codeSize;
-      // A rebuild writes over the same words: running executions keep reading them.
-      if (mOut.ops.size() != size)
-         mOut.ops.assign(size, 0);
+      mOut.ops.assign(size, 0);
       mOut.scopes.clear();
       mOut.names.clear();
+      mOut.fieldSites.clear();
       mOut.breakpoints.clear();
       mBoundary.assign(size + 1, false);
       mBoundary[0] = true;
@@ -59,6 +59,9 @@ class Builder
          size_t joined = join(i);
          i += joined ? joined : 1;
       }
+      for (const Inst& inst : mInsts)
+         if (mCode[inst.ip] == Breakpoint)
+            mOut.arm(inst.ip);
    }
 
  private:
@@ -202,13 +205,7 @@ class Builder
       U32 op = plainOp(inst);
       for (U32 i = 1; i < inst.length; i++)
          ops[ip + i] = mCode[ip + i];
-      if (mCode[ip] == Breakpoint)
-      {
-         ops[ip] = Breakpoint;
-         mOut.breakpoints.push_back({ip, op});
-      }
-      else
-         ops[ip] = op;
+      ops[ip] = op;
       switch (op)
       {
       case OpSelectLocal:
@@ -217,6 +214,10 @@ class Builder
          break;
       case LoadFloat:
          ops[ip + 1] = floatWord(floatConstant(inst.scope, mCode[ip + 1]));
+         break;
+      case SelectField:
+         mOut.fieldSites.push_back({identAt(ip + 1), {}});
+         ops[ip + 1] = CodeWord(reinterpret_cast<std::uintptr_t>(&mOut.fieldSites.back()));
          break;
       case DeclareFunction:
          ops[ip + 1] = inst.functionScope;
@@ -235,7 +236,7 @@ class Builder
    /// but the first can be reached other than from the one before it.
    bool joinable(size_t i, size_t count) const
    {
-      if (i + count > mInsts.size() || mCode[mInsts[i].ip] == Breakpoint)
+      if (i + count > mInsts.size())
          return false;
       for (size_t k = 1; k < count; k++)
          if (mBoundary[mInsts[i + k].ip])
@@ -275,6 +276,8 @@ class Builder
       if (isCompare(first) && joinable(i, 2) && isIntJump(op(i + 1)))
          return put(i, 2, OpCompareJump + (first - CompareEqual),
                     {op(i + 1) == JumpIfIntNonZero, mCode[mInsts[i + 1].ip + 1]});
+      if (size_t n = joinObjectField(i))
+         return n;
       if (isLocalSelect(i, SelectVariable) && joinable(i, 2))
       {
          U32 second = op(i + 1);
@@ -293,7 +296,7 @@ class Builder
       {
          U32 second = op(i + 1);
          if (second >= LoadFieldInt && second <= LoadFieldString)
-            return put(i, 2, OpLoadField, {mCode[mInsts[i].ip + 1], second});
+            return put(i, 2, OpLoadField, {siteAt(i), second});
       }
       return 0;
    }
@@ -337,6 +340,23 @@ class Builder
                      slotAt(t + 1), op(t + 4) == JumpIfIntNonZero, mCode[mInsts[t + 4].ip + 1], next(i, stored + 5)});
       return put(i, stored, OpLocalArithConstStore + arithmetic, {k, slot, created, slot2, next(i, stored)});
    }
+
+   /// A field of the object a local names, read or stored.
+   size_t joinObjectField(size_t i)
+   {
+      if (isLocalSelect(i, SelectVariable) && joinable(i, 5) && op(i + 1) == LoadVariableString &&
+          op(i + 2) == SelectObject && op(i + 3) == SelectField && op(i + 4) >= LoadFieldInt &&
+          op(i + 4) <= LoadFieldString)
+         return put(i, 5, OpLoadLocalObjectField, {slotAt(i), siteAt(i + 3), op(i + 4), next(i, 5)});
+      if (op(i) == StringAdvance && joinable(i, 7) && isLocalSelect(i + 1, SelectVariable) &&
+          op(i + 2) == LoadVariableString && op(i + 3) == SelectObject && op(i + 4) == SelectField &&
+          op(i + 5) == StringRewindTerminate && op(i + 6) == StoreFieldString)
+         return put(i, 7, OpStoreLocalObjectField, {slotAt(i + 1), siteAt(i + 4), next(i, 7)});
+      return 0;
+   }
+
+   /// The field site of the SelectField at instruction i (see emitPlain).
+   CodeWord siteAt(size_t i) const { return mOut.ops[mInsts[i].ip + 1]; }
 
    /// %x = %x @ piece; (with or without a join character).
    size_t joinAppend(size_t i)
@@ -390,6 +410,33 @@ U32 InternalCode::breakpointOp(U32 ip) const
 {
    auto found = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
    return found != breakpoints.end() && found->first == ip ? found->second : U32(Compiler::Return);
+}
+
+void InternalCode::arm(U32 ip)
+{
+   if (ip >= ops.size() || ops[ip] == Compiler::Breakpoint)
+      return;
+   auto at = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
+   breakpoints.insert(at, {ip, U32(ops[ip])});
+   ops[ip] = Compiler::Breakpoint;
+}
+
+void InternalCode::disarm(U32 ip)
+{
+   auto found = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
+   if (found == breakpoints.end() || found->first != ip)
+      return;
+   ops[ip] = found->second;
+   breakpoints.erase(found);
+}
+
+void InternalCode::replaceOp(U32 ip, U32 op)
+{
+   auto found = std::lower_bound(breakpoints.begin(), breakpoints.end(), std::make_pair(ip, U32(0)));
+   if (found != breakpoints.end() && found->first == ip)
+      found->second = op;
+   else
+      ops[ip] = op;
 }
 
 void buildInternalCode(const CodeBlock& block, InternalCode& out) { Builder(block, out).build(); }

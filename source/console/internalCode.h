@@ -14,10 +14,14 @@
 // does exactly what the sequence does; the words of the later instructions of
 // such a sequence are then the operation's operands. A sequence is joined only
 // when nothing can start running in its middle: no jump target, breakable
-// line or function start lies inside it.
+// line or function start lies inside it. Sequences are joined the same way
+// whatever breakpoints are armed, since a breakpoint only ever sits on the
+// first word of a breakable line.
+#include <deque>
 #include <vector>
 
 #include "console/compiler.h"
+#include "console/interpreterObjects.h"
 #include "platform/types.h"
 
 class CodeBlock;
@@ -73,8 +77,15 @@ enum InternalOp : U32
    /// text: operands = slot, separator (256: none), piece kind, piece operand,
    /// next.
    OpAppendLocal,
-   /// SelectField f; LoadFieldInt/Float/String: operands = field, kind.
+   /// SelectField f; LoadFieldInt/Float/String: operands = field site, kind.
    OpLoadField,
+   /// SelectVariable local; LoadVariableString; SelectObject; SelectField f;
+   /// LoadFieldInt/Float/String: operands = slot, field site, kind, next.
+   OpLoadLocalObjectField,
+   /// StringAdvance; SelectVariable local; LoadVariableString; SelectObject;
+   /// SelectField f; StringRewindTerminate; StoreFieldString, the store of
+   /// `%local.f = value`: operands = slot, field site, next.
+   OpStoreLocalObjectField,
    InternalOpCount
 };
 
@@ -83,6 +94,14 @@ enum AppendPiece : U32
    PieceString,
    PieceIdent,
    PieceLocal
+};
+
+/// A field named by the code (SelectField's operand, in the internal form a
+/// pointer to one of these): the name and what its accesses found last.
+struct FieldSite
+{
+   StringTableEntry field;
+   FieldSiteCache cache;
 };
 
 /// Local variables of one function (or of a block's top-level code).
@@ -100,16 +119,25 @@ struct InternalCode
    /// internal word of its DeclareFunction name operand.
    std::vector<LocalScope> scopes;
    std::vector<StringTableEntry> names;
+   /// One for each SelectField; a deque, so that they stay where they are.
+   std::deque<FieldSite> fieldSites;
    /// (code index, internal operation) of the instruction a breakpoint
    /// replaced, in index order.
    std::vector<std::pair<U32, U32>> breakpoints;
 
    /// The internal operation of the instruction a breakpoint at ip replaced.
    U32 breakpointOp(U32 ip) const;
+   /// Puts the breakpoint operation at ip, an instruction start, keeping the
+   /// operation it replaces. Only that one word changes, never an operand, so
+   /// runs that are inside this code go on as they were.
+   void arm(U32 ip);
+   void disarm(U32 ip);
+   /// Replaces the operation at ip, or the one that a breakpoint there keeps.
+   void replaceOp(U32 ip, U32 op);
 };
 
-/// Builds (or, after breakpoints changed, rebuilds in place) the internal form
-/// of a block's code.
+/// Builds the internal form of a block's code. Breakpoints armed in the code
+/// words are armed in it too; later ones go through arm and disarm.
 void buildInternalCode(const CodeBlock& block, InternalCode& out);
 
 /// Whether internal forms built from now on join sequences (the default), or

@@ -12,6 +12,61 @@ void setDataField(SimObject* object, StringTableEntry field, const char* arrayIn
    object->setFieldText(field, arrayIndex, value);
 }
 
+void setDataFieldInt(SimObject* object, StringTableEntry field, const char* arrayIndex, S32 value)
+{
+   object->setFieldInt(field, arrayIndex, value);
+}
+
+const char* getDataFieldOrInt(SimObject* object, StringTableEntry field, const char* arrayIndex, S32& intValue)
+{
+   return object->getFieldTextOrInt(field, arrayIndex, intValue);
+}
+
+/// The existing dynamic field of that name (no index) that the site's cache
+/// knows, or found and remembered; null for native fields and missing ones.
+DynamicFieldEntry* cachedDynamicField(SimObject* object, StringTableEntry field, FieldSiteCache& cache)
+{
+   DynamicFieldDictionary* dictionary = object->getFieldDictionary();
+   U32 open = object->flags & (SimObject::ObjStaticFieldsOpen | SimObject::ObjDynamicFieldsOpen);
+   // Dictionary versions are never reused, so a match means the same object
+   // still holds the same entries: an object made where a deleted one was has
+   // a new dictionary, with a new version.
+   if (cache.object == object && dictionary && cache.dictionary == dictionary &&
+       cache.version == dictionary->getVersion() && cache.flags == open)
+      return static_cast<DynamicFieldEntry*>(cache.entry);
+   if (!dictionary || !(open & SimObject::ObjDynamicFieldsOpen) ||
+       ((open & SimObject::ObjStaticFieldsOpen) && object->findField(field)))
+      return nullptr;
+   DynamicFieldEntry* entry = dictionary->findEntry(field);
+   if (entry)
+      cache = {object, dictionary, dictionary->getVersion(), open, entry};
+   return entry;
+}
+
+void setDataFieldIntCached(SimObject* object, StringTableEntry field, FieldSiteCache& cache, S32 value)
+{
+   if (DynamicFieldEntry* entry = cachedDynamicField(object, field, cache))
+   {
+      entry->intValue = value;
+      entry->textPending = true;
+   }
+   else
+      object->setFieldInt(field, nullptr, value);
+}
+
+const char* getDataFieldCached(SimObject* object, StringTableEntry field, FieldSiteCache& cache, S32& intValue)
+{
+   DynamicFieldEntry* entry = cachedDynamicField(object, field, cache);
+   if (!entry)
+      return object->getFieldTextOrInt(field, nullptr, intValue);
+   if (entry->textPending)
+   {
+      intValue = entry->intValue;
+      return nullptr;
+   }
+   return entry->value;
+}
+
 const char* getClassName(SimObject* object) { return object->getClassName(); }
 
 bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routing)
@@ -98,6 +153,10 @@ struct ObjectHookInstaller
    {
       InterpreterObjectHooks& hooks = Con::interpreterObjectHooks();
       hooks.setDataField = setDataField;
+      hooks.setDataFieldInt = setDataFieldInt;
+      hooks.getDataFieldOrInt = getDataFieldOrInt;
+      hooks.setDataFieldIntCached = setDataFieldIntCached;
+      hooks.getDataFieldCached = getDataFieldCached;
       hooks.getClassName = getClassName;
       hooks.routesConsoleMethod = routesConsoleMethod;
       hooks.findObjectById = findObjectById;

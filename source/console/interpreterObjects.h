@@ -9,6 +9,18 @@
 class ConsoleObject;
 class SimObject;
 
+/// What one field access of the code remembers of the dynamic field entry it
+/// reached last, so that the next access of the same object's field is a
+/// compare and a load. Only the object manager reads and fills it.
+struct FieldSiteCache
+{
+   const void* object = nullptr;
+   const void* dictionary = nullptr;
+   U32 version = 0;
+   U32 flags = 0;
+   void* entry = nullptr;
+};
+
 struct InterpreterObjectHooks
 {
    //---------------------------------------------------------------------------
@@ -16,6 +28,17 @@ struct InterpreterObjectHooks
 
    /// The object's field write operation (static or dynamic field).
    void (*setDataField)(SimObject* object, StringTableEntry field, const char* arrayIndex, const char* value);
+   /// The same with the "%d" text of an integer, which a dynamic field writes
+   /// only when the text is read.
+   void (*setDataFieldInt)(SimObject* object, StringTableEntry field, const char* arrayIndex, S32 value);
+   /// The field's text, or null with intValue set for a dynamic field whose
+   /// integer has no text yet.
+   const char* (*getDataFieldOrInt)(SimObject* object, StringTableEntry field, const char* arrayIndex, S32& intValue);
+   /// The same two for a field without an index, through the cache of the
+   /// site that names the field.
+   void (*setDataFieldIntCached)(SimObject* object, StringTableEntry field, FieldSiteCache& cache, S32 value);
+   const char* (*getDataFieldCached)(SimObject* object, StringTableEntry field, FieldSiteCache& cache,
+                                     S32& intValue);
    const char* (*getClassName)(SimObject* object);
    /// SimObject::routesConsoleMethod: true when the object forwards the
    /// method; routing receives the routing result.

@@ -76,11 +76,38 @@ void StringStack::writeAlias()
    mKind = TextValue;
 }
 
+void StringStack::joinKeptNumber()
+{
+   materialize();
+   const Saved& saved = mSaved[--mStartStackSize];
+   U32 base = mStartOffsets[mStartStackSize];
+   char text[NumberTextSpace];
+   U32 length = saved.kind == IntValue ? Interp::formatInt(text, S32(saved.number))
+                                       : Interp::formatFloat(text, saved.number);
+   // The value after it sits in the room kept for the text: move it down.
+   platformMemmove(mBuffer + base + length, mBuffer + mStart, mLen + 1);
+   platformMemcpy(mBuffer + base, text, length);
+   mStart = base;
+   mLen += length;
+   mKind = TextValue;
+}
+
 void StringStack::materializeEntry(U32 index)
 {
    Saved& saved = mSaved[index];
    if (saved.kind == TextValue)
       return;
+   if (saved.length & KeptNumberFlag)
+   {
+      // An advanced number: its text goes in the room kept for it, where a
+      // later join writes it again.
+      char* text = mBuffer + mStartOffsets[index];
+      if (saved.kind == IntValue)
+         Interp::formatInt(text, S32(saved.number));
+      else
+         Interp::formatFloat(text, saved.number);
+      return;
+   }
    char* text = mBuffer + mStartOffsets[index];
    U32 length =
        saved.kind == IntValue ? Interp::formatInt(text, S32(saved.number)) : Interp::formatFloat(text, saved.number);

@@ -147,6 +147,20 @@ class StringStack
 
    void advance()
    {
+      if (mKind == IntValue || mKind == FloatValue)
+      {
+         // A number keeps room for its text, written only when a rewind joins
+         // the next value to it; a rewind that terminates (the value of an
+         // assignment to a field) gets the number back.
+         mStartOffsets[mStartStackSize] = mStart;
+         mSaved[mStartStackSize++] = {KeptNumberFlag, mKind, mNumber};
+         validateBufferSize(mStart + NumberTextSpace + 1);
+         mStart += NumberTextSpace;
+         mBuffer[mStart] = 0;
+         mKind = TextValue;
+         mLen = 0;
+         return;
+      }
       materialize();
       mStartOffsets[mStartStackSize] = mStart;
       mSaved[mStartStackSize++] = {mLen, TextValue, 0};
@@ -201,13 +215,18 @@ class StringStack
       if (!mStartStackSize)
          return;
       const Saved& saved = mSaved[mStartStackSize - 1];
-      if ((saved.length & TerminatedFlag) || saved.kind != TextValue)
+      if ((saved.length & TerminatedFlag) || (saved.kind != TextValue && !(saved.length & KeptNumberFlag)))
       {
          // A 0 separator ends the value: the joined text stops at it.
          mStart = mStartOffsets[--mStartStackSize];
          mKind = saved.kind;
          mNumber = saved.number;
          mLen = saved.length & ~TerminatedFlag;
+         return;
+      }
+      if (saved.length & KeptNumberFlag)
+      {
+         joinKeptNumber();
          return;
       }
       materialize();
@@ -225,7 +244,7 @@ class StringStack
       mStart = mStartOffsets[mStartStackSize];
       mKind = saved.kind;
       mNumber = saved.number;
-      mLen = saved.length & ~TerminatedFlag;
+      mLen = saved.length & ~(TerminatedFlag | KeptNumberFlag);
    }
 
    /// Compares the current value with the one below it (ignoring case), drops
@@ -317,6 +336,8 @@ class StringStack
 
  private:
    static constexpr U32 TerminatedFlag = 0x80000000u;
+   /// An advanced number: its text is written, and the number kept beside it.
+   static constexpr U32 KeptNumberFlag = 0x40000000u;
 
    /// What a remembered start held when it was left: the length of its text
    /// (with TerminatedFlag after a 0 separator) or its number.
@@ -363,6 +384,8 @@ class StringStack
    }
    void writeNumber();
    void writeAlias();
+   /// rewind onto an advanced number: writes its text and the value after it.
+   void joinKeptNumber();
    S32 getIntValueSlow();
    F64 getFloatValueSlow();
    /// Writes the text of a pushed number in the room kept for it.

@@ -41,7 +41,26 @@ DynamicFieldEntry* allocFieldEntry()
    entry->slotName = nullptr;
    entry->value = nullptr;
    entry->next = nullptr;
+   entry->intValue = 0;
+   entry->textPending = false;
    return entry;
+}
+
+/// Writes the pending "%d" text of an entry's integer.
+void writePendingText(DynamicFieldEntry* entry)
+{
+   if (!entry->textPending)
+      return;
+   char text[16];
+   U32 length = Interp::formatInt(text, entry->intValue);
+   // The stale text's length is room the buffer is known to have.
+   if (!entry->value || platformStrlen(entry->value) < length)
+   {
+      platformFree(entry->value);
+      entry->value = static_cast<char*>(platformMalloc(sizeof(text)));
+   }
+   platformMemcpy(entry->value, text, length + 1);
+   entry->textPending = false;
 }
 
 void releaseFieldEntry(DynamicFieldEntry* entry)
@@ -65,6 +84,11 @@ StringTableEntry indexedSlotName(StringTableEntry slotName, const char* arrayInd
 }
 
 const char* emptyText() { return ""; }
+
+// Dictionary versions come from one counter, so that a version names one set
+// of entries of one dictionary (script field sites cache entries by it).
+U32 gDictionaryVersions = 0;
+U32 newDictionaryVersion() { return ++gDictionaryVersions; }
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -95,7 +119,7 @@ void SimNotifyNode::release(SimNotifyNode* node)
 //------------------------------------------------------------------------------
 // Dynamic field dictionary
 
-DynamicFieldDictionary::DynamicFieldDictionary() : mVersion(0)
+DynamicFieldDictionary::DynamicFieldDictionary() : mVersion(newDictionaryVersion())
 {
    for (DynamicFieldEntry*& head : mHashTable)
       head = nullptr;
@@ -133,16 +157,17 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
       {
          *link = entry->next;
          releaseFieldEntry(entry);
-         mVersion++;
+         mVersion = newDictionaryVersion();
       }
       return;
    }
    if (DynamicFieldEntry* entry = *link)
    {
+      entry->textPending = false;
       // A value that fits the old one's room replaces it in place (it may
       // even be that text itself).
       size_t length = platformStrlen(value);
-      if (length <= platformStrlen(entry->value))
+      if (entry->value && length <= platformStrlen(entry->value))
       {
          platformMemmove(entry->value, value, length + 1);
          return;
@@ -156,15 +181,40 @@ void DynamicFieldDictionary::setFieldValue(StringTableEntry slotName, const char
    entry->slotName = slotName;
    entry->value = platformStrdup(value);
    *link = entry;
-   mVersion++;
+   mVersion = newDictionaryVersion();
 }
 
-DynamicFieldEntry* DynamicFieldDictionary::findDynamicField(StringTableEntry slotName) const
+void DynamicFieldDictionary::setFieldInt(StringTableEntry slotName, S32 value)
+{
+   DynamicFieldEntry** link = &mHashTable[bucketOf(slotName)];
+   while (*link && (*link)->slotName != slotName)
+      link = &(*link)->next;
+   DynamicFieldEntry* entry = *link;
+   if (!entry)
+   {
+      entry = allocFieldEntry();
+      entry->slotName = slotName;
+      *link = entry;
+      mVersion = newDictionaryVersion();
+   }
+   entry->intValue = value;
+   entry->textPending = true;
+}
+
+DynamicFieldEntry* DynamicFieldDictionary::findEntry(StringTableEntry slotName) const
 {
    for (DynamicFieldEntry* walk = mHashTable[bucketOf(slotName)]; walk; walk = walk->next)
       if (walk->slotName == slotName)
          return walk;
    return nullptr;
+}
+
+DynamicFieldEntry* DynamicFieldDictionary::findDynamicField(StringTableEntry slotName) const
+{
+   DynamicFieldEntry* entry = findEntry(slotName);
+   if (entry)
+      writePendingText(entry);
+   return entry;
 }
 
 const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) const
@@ -175,10 +225,15 @@ const char* DynamicFieldDictionary::getFieldValue(StringTableEntry slotName) con
 
 void DynamicFieldDictionary::assignFrom(const DynamicFieldDictionary* other)
 {
-   mVersion++;
+   mVersion = newDictionaryVersion();
    for (DynamicFieldEntry* head : other->mHashTable)
       for (DynamicFieldEntry* walk = head; walk; walk = walk->next)
-         setFieldValue(walk->slotName, walk->value);
+      {
+         if (walk->textPending)
+            setFieldInt(walk->slotName, walk->intValue);
+         else
+            setFieldValue(walk->slotName, walk->value);
+      }
 }
 
 U32 DynamicFieldDictionary::getCount() const
@@ -204,6 +259,9 @@ DynamicFieldIterator& DynamicFieldIterator::operator++()
       mEntry = mEntry->next;
    while (!mEntry && mBucket < DynamicFieldDictionary::HashTableSize - 1)
       mEntry = mDictionary->mHashTable[++mBucket];
+   // Whoever walks the entries reads their texts.
+   if (mEntry)
+      writePendingText(mEntry);
    return *this;
 }
 
@@ -456,6 +514,18 @@ bool SimObject::isMemberOfClass(const char* className) const
 
 const char* SimObject::getFieldText(StringTableEntry slotName, const char* arrayIndex)
 {
+   S32 unused;
+   return lookupFieldText(slotName, arrayIndex, false, unused);
+}
+
+const char* SimObject::getFieldTextOrInt(StringTableEntry slotName, const char* arrayIndex, S32& intValue)
+{
+   return lookupFieldText(slotName, arrayIndex, true, intValue);
+}
+
+const char* SimObject::lookupFieldText(StringTableEntry slotName, const char* arrayIndex, bool intAllowed,
+                                       S32& intValue)
+{
    if (flags & ObjStaticFieldsOpen)
    {
       const AbstractClassRep::Field* field = findField(slotName);
@@ -475,8 +545,16 @@ const char* SimObject::getFieldText(StringTableEntry slotName, const char* array
    }
    if ((flags & ObjDynamicFieldsOpen) && dynamicFields)
    {
-      const char* value = dynamicFields->getFieldValue(indexedSlotName(slotName, arrayIndex));
-      return value ? value : emptyText();
+      DynamicFieldEntry* entry = dynamicFields->findEntry(indexedSlotName(slotName, arrayIndex));
+      if (!entry)
+         return emptyText();
+      if (entry->textPending && intAllowed)
+      {
+         intValue = entry->intValue;
+         return nullptr;
+      }
+      writePendingText(entry);
+      return entry->value;
    }
    return emptyText();
 }
@@ -527,6 +605,21 @@ void SimObject::setFieldText(StringTableEntry slotName, const char* arrayIndex, 
    if (!dynamicFields)
       dynamicFields = new DynamicFieldDictionary;
    dynamicFields->setFieldValue(indexedSlotName(slotName, arrayIndex), value);
+}
+
+void SimObject::setFieldInt(StringTableEntry slotName, const char* arrayIndex, S32 value)
+{
+   // Native fields (and closed dynamic ones) take the text as always.
+   if (((flags & ObjStaticFieldsOpen) && findField(slotName)) || !(flags & ObjDynamicFieldsOpen))
+   {
+      char text[16];
+      Interp::formatInt(text, value);
+      setFieldText(slotName, arrayIndex, text);
+      return;
+   }
+   if (!dynamicFields)
+      dynamicFields = new DynamicFieldDictionary;
+   dynamicFields->setFieldInt(indexedSlotName(slotName, arrayIndex), value);
 }
 
 void SimObject::copyFieldsFrom(SimObject* other)

@@ -46,8 +46,13 @@ struct SimNotifyNode
 struct DynamicFieldEntry
 {
    StringTableEntry slotName;
+   /// The text; while textPending it is stale, and intValue holds the value.
    char* value;
    DynamicFieldEntry* next;
+   /// An integer written by script keeps its number here and its "%d" text
+   /// is written only when the text is read (findDynamicField, iteration).
+   S32 intValue;
+   bool textPending;
 };
 
 class DynamicFieldDictionary
@@ -68,9 +73,14 @@ class DynamicFieldDictionary
 
    /// A non-empty value replaces or adds the entry; an empty one removes it.
    void setFieldValue(StringTableEntry slotName, const char* value);
+   /// The same as setFieldValue with the "%d" text of value.
+   void setFieldInt(StringTableEntry slotName, S32 value);
    /// Null when there is no such field.
    const char* getFieldValue(StringTableEntry slotName) const;
+   /// The entry with its text written.
    DynamicFieldEntry* findDynamicField(StringTableEntry slotName) const;
+   /// The entry as it is: its text may still be pending.
+   DynamicFieldEntry* findEntry(StringTableEntry slotName) const;
    void assignFrom(const DynamicFieldDictionary* other);
    U32 getCount() const;
    U32 getVersion() const { return mVersion; }
@@ -205,6 +215,12 @@ class SimObject : public ConsoleObject
    // Fields by name.
    const char* getFieldText(StringTableEntry slotName, const char* arrayIndex);
    void setFieldText(StringTableEntry slotName, const char* arrayIndex, const char* value);
+   /// getFieldText, except that a dynamic field holding an integer whose text
+   /// is not written yet gives that integer in intValue and returns null.
+   const char* getFieldTextOrInt(StringTableEntry slotName, const char* arrayIndex, S32& intValue);
+   /// setFieldText with the "%d" text of value; a dynamic field keeps the
+   /// number and writes the text when it is read.
+   void setFieldInt(StringTableEntry slotName, const char* arrayIndex, S32 value);
    DynamicFieldDictionary* getFieldDictionary() const { return dynamicFields; }
    void copyFieldsFrom(SimObject* other);
    void copyDynamicFieldsFrom(SimObject* other);
@@ -237,6 +253,8 @@ class SimObject : public ConsoleObject
    DECLARE_CONOBJECT(SimObject);
 
  private:
+   const char* lookupFieldText(StringTableEntry slotName, const char* arrayIndex, bool intAllowed, S32& intValue);
+
    void pushNotify(SimNotifyNode* node);
    void unlinkNotify(SimNotifyNode* node);
    void storeStaticField(const AbstractClassRep::Field* field, S32 index, const char* value);

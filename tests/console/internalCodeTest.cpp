@@ -99,6 +99,10 @@ const Case kCases[] = {
     {"function icR(%a) { return %a | 0; } icOut(icR(1234567 + 0.5));", "1"},
     {"function icQ(%a) { return %a; } icOut(icQ(-0)); icOut(icQ(0.25)); icOut(icQ(1e10));", "-0|0.25|1e+10"},
     {"%v = \"1 2 3\"; icOut(%v.y); %v.z = 9; icOut(%v);", "2|1 2 9"},
+    // Fields of what a local names: a vector's words, numbers and texts naming no object.
+    {"%v = \"1 2 3\"; %v.x = \"a\" @ %v.z; %w = %v.x + 1; icOut(%v SPC %w); %o = 7; %o.f = 3; %n = \"n\";"
+     "%n.g = %o.f + 1; icOut(%o.f @ \"|\" @ %n.g @ \"|\" @ %u.f @ \"!\");",
+     "a3 2 3 1|||!"},
     // Undefined variables warn as before.
     {"$Con::warnUndefinedVariables = 1; %b = %icZz + 1; %c = %c @ \"y\"; $Con::warnUndefinedVariables = 0;"
      "icOut(%b @ %c);",

@@ -391,6 +391,58 @@ TEST_F(InterpreterObjectTest, FieldsAndMethodsOfNamedObjects)
              "1 7 3,3");
 }
 
+TEST_F(InterpreterObjectTest, NumbersStoredInFieldsReadBackAsTheirText)
+{
+   struct Case
+   {
+      const char* script;
+      const char* output;
+   };
+   const Case cases[] = {
+       // Whole numbers, read as text, as numbers, through the field list and a copy.
+       {"%o = new SimObject(IpNum); %o.x = 5; %o.x = (%o.x + 1) | 0; ipOut(%o.x); ipOut(%o.x * 2);"
+        "ipOut(%o.getFieldValue(x) @ %o.getDynamicField(0)); %o.y[2] = 3 + 4; ipOut(%o.y2 @ \"/\" @ %o.y[2]);"
+        "%c = new SimObject(IpNumCopy : IpNum); ipOut(%c.x + %c.y2); %c.delete(); %o.delete();",
+        "6,12,6x,7/7,13"},
+       // Floats keep the text "%g" gives them, and read back as that text's value.
+       {"%o = new SimObject(); %o.x = 1234567 * 1.0; ipOut(%o.x); ipOut((%o.x + 0) | 0); %o.x = 0.5 + 0.25;"
+        "ipOut(%o.x); %o.x = -1 * 0.0; ipOut(%o.x); %o.x = 2.0 * 3; ipOut(%o.x @ \"!\"); %o.delete();",
+        "1.23457e+06,1234570,0.75,-0,6!"},
+       // An integer's text replaces a longer text, and text replaces an integer.
+       {"%o = new SimObject(); %o.x = \"long text\"; %o.x = 3 * 3; ipOut(%o.x); %o.x = \"abc\"; ipOut(%o.x);"
+        "%o.x = 12; %o.x = \"\"; ipOut(%o.getDynamicFieldCount()); %o.delete();",
+        "9,abc,0"},
+       // Numbers joined to text after being held for a join.
+       {"%i = 2; ipOut((%i + 1) @ \"a\" @ (%i * 1.5) SPC (%i - 9)); ipOut((0.5 + 0.25) @ \"x\");"
+        "ipOut(\"n\" @ (%i * 100000) @ (%i / 4)); %s = 5; %s = %s @ \"x\"; ipOut(%s); %f = 0.5; %f = %f @ \"y\";"
+        "ipOut(%f); ipOut(1 @ (2 @ (3 @ 4.5)));",
+        "3a3 -7,0.75x,n2000000.5,5x,0.5y,1234.5"},
+   };
+   for (const Case& c : cases)
+      EXPECT_EQ(run(c.script), c.output) << c.script;
+}
+
+TEST_F(InterpreterObjectTest, OneFieldAccessServesEveryObjectAndField)
+{
+   // The same two accesses (one read, one write) reach other objects, fields
+   // removed and made again, a native field of the same name, and an object
+   // made after the one they last reached was deleted.
+   run("function ipGet(%o) { return %o.f; } function ipSet(%o, %v) { %o.f = %v; }");
+   const char* script =
+       "%a = new ScriptObject(); %b = new ScriptObject(); ipSet(%a, 1); ipSet(%b, 2);"
+       "ipOut(ipGet(%a) @ ipGet(%b) @ ipGet(%a));"
+       "ipSet(%a, \"\"); ipOut(ipGet(%a) @ \"|\" @ %a.getDynamicFieldCount()); ipSet(%a, 4); %a.g = 5;"
+       "ipOut(ipGet(%a) @ %a.getFieldValue(f)); %a.f = \"text\"; ipOut(ipGet(%a)); ipSet(%a, 6); ipOut(ipGet(%a));"
+       "%t = new BehaviorTemplate() { friendlyName = \"Tmpl\"; }; %a.friendlyName = 7;"
+       "function ipName(%o) { return %o.friendlyName; } function ipRename(%o) { %o.friendlyName = 8; }"
+       "ipOut(ipName(%a) @ ipName(%t) @ ipName(%a)); ipRename(%t); ipRename(%a); ipOut(ipName(%t) @ ipName(%a));"
+       "%t.delete(); %b.delete(); %a.delete();"
+       "for (%i = 0; %i < 4; %i++) { %n = new ScriptObject(); if (%i & 1) ipSet(%n, %i); else %n.f = %i;"
+       "  %s = %s @ ipGet(%n); %n.delete(); %n = new ScriptObject(); %s = %s @ ipGet(%n) @ \".\"; %n.delete(); }"
+       "ipOut(%s);";
+   EXPECT_EQ(run(script), "121,|0,44,text,6,7Tmpl7,88,0.1.2.3.");
+}
+
 TEST_F(InterpreterObjectTest, ObjectIdsNameAnObjectOnlyWhileItExists)
 {
    EXPECT_EQ(run("%o = new ScriptObject(IpById); %o.v = 1; %id = %o.getId(); ipOut(%id.v);"

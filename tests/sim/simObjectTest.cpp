@@ -165,6 +165,38 @@ TEST_F(SimFixture, DynamicFieldsByNameAndIndex)
    object->deleteFromSim();
 }
 
+TEST_F(SimFixture, IntegerFieldsWriteTheirTextWhenItIsRead)
+{
+   FieldHolder* object = new FieldHolder;
+   object->addToSim();
+   // A native field takes the text at once, with its usual notice.
+   object->setFieldInt(ste("count"), nullptr, -12);
+   EXPECT_EQ(object->mCount, -12);
+   EXPECT_EQ(calls().back(), "modified count=-12");
+   // A dynamic field keeps the number until its text is read, by any road.
+   object->setFieldInt(ste("n"), nullptr, 42);
+   object->setFieldInt(ste("m"), "3", 7);
+   S32 number = 0;
+   EXPECT_EQ(object->getFieldTextOrInt(ste("n"), nullptr, number), nullptr);
+   EXPECT_EQ(number, 42);
+   std::string walked;
+   for (DynamicFieldIterator walk(object->getFieldDictionary()); walk.current(); ++walk)
+      walked += std::string(walk->slotName) + "=" + walk->value + ";";
+   EXPECT_TRUE(walked.find("n=42;") != std::string::npos && walked.find("m3=7;") != std::string::npos) << walked;
+   EXPECT_STREQ(object->getFieldTextOrInt(ste("n"), nullptr, number), "42");
+   // Text over a number and a number over a longer text.
+   object->setFieldText(ste("n"), nullptr, "words and more");
+   object->setFieldInt(ste("n"), nullptr, 123456789);
+   EXPECT_STREQ(object->getFieldDictionary()->findDynamicField(ste("n"))->value, "123456789");
+   object->setFieldInt(ste("k"), nullptr, 5);
+   FieldHolder* copy = new FieldHolder;
+   copy->addToSim();
+   copy->copyFieldsFrom(object);
+   EXPECT_STREQ(copy->getFieldText(ste("k"), nullptr), "5");
+   copy->deleteFromSim();
+   object->deleteFromSim();
+}
+
 TEST_F(SimFixture, FieldCopiesTakeStaticAndDynamicFields)
 {
    FieldHolder* source = new FieldHolder;

@@ -12,3 +12,24 @@ function dbgTarget(%n)
    $Dbg::last = %y;
    return %y;
 }
+
+function dbgCount(%r)
+{
+   %r = %r + 1;
+   return %r;
+}
+
+function dbgStep(%r)
+{
+   %r = dbgCount(%r);
+   %r = %r + 1;
+   %r = %r + 1;
+   echo("step:" @ %r);
+   return %r;
+}
+
+function dbgTag()
+{
+   $Dbg::tag = 'tagged';
+   return $Dbg::tag;
+}

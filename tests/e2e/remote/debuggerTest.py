@@ -27,6 +27,68 @@ def evaluate(c, tag, frame, expression):
     return got.decode()[len("EVALOUT "):-2]
 
 
+def resume_prints(c, command_line, printed):
+    """Resumes with the command and reads on to the printed line: no stop between."""
+    c.send(command_line + "\n")
+    got = c.read_until(b"COUT " + printed.encode() + b"\r\n")
+    assert b"BREAK" not in got, got
+
+
+def steps(c, name):
+    """Steps and breakpoints inside called functions, resumed with CONTINUE:
+    the game goes on and prints the right values (dbgStep(n) prints n + 3)."""
+    command(c, "BRKCLRALL", b"")
+    # Each step command, from a stop on the call on line 24 (or inside the
+    # callee for STEPOUT), stops on a line that rewrites a local, then runs on.
+    cases = [
+        (24, "STEPOVER", (25, "dbgStep"), "%r", "2"),
+        (24, "STEPIN", (18, "dbgCount"), "%r", "1"),
+        (18, "STEPOUT", (25, "dbgStep"), "%r", "2"),
+    ]
+    for start, step, (line, scope), local, value in cases:
+        c.send("BRKSET %s %d false 0 true\n" % (name, start))
+        c.send("CEVAL dbgStep(1);\n")
+        assert break_line(c)[1] == start, step
+        command(c, step, b"RUNNING\r\n")
+        assert break_line(c) == (name, line, scope), step
+        assert evaluate(c, 3, 0, local) == "3 " + value, step
+        if step == "STEPOVER":
+            command(c, "STEPOVER", b"RUNNING\r\n")
+            assert break_line(c)[1] == 26
+            assert evaluate(c, 4, 0, "%r") == "4 3"
+        resume_prints(c, "CONTINUE", "step:4")
+        command(c, "BRKCLRALL", b"")
+        resume_prints(c, 'CEVAL echo("again:" @ dbgStep(10));', "again:13")
+
+    # A clear-on-hit breakpoint in a called function stops once.
+    c.send("BRKSET %s 18 true 0 true\n" % name)
+    c.send("CEVAL dbgStep(30);\n")
+    assert break_line(c) == (name, 18, "dbgCount")
+    resume_prints(c, "CONTINUE", "step:33")
+    resume_prints(c, "CEVAL dbgStep(40);", "step:43")
+
+    # A conditional breakpoint in a called function stops on its value only.
+    c.send("BRKSET %s 18 false 0 $Dbg::i == 52\n" % name)
+    c.send('CEVAL for ($Dbg::i = 50; $Dbg::i < 54; $Dbg::i++) dbgStep($Dbg::i); echo("steps done");\n')
+    c.read_until(b"COUT step:54\r\n")
+    assert break_line(c) == (name, 18, "dbgCount")
+    assert evaluate(c, 5, 0, "%r") == "5 52"
+    command(c, "CONTINUE", b"RUNNING\r\n")
+    got = c.read_until(b"COUT steps done\r\n")
+    assert b"BREAK" not in got and b"COUT step:55\r\n" in got and b"COUT step:56\r\n" in got, got
+    command(c, "BRKCLRALL", b"")
+
+    # A line that starts with a tagged string keeps its breakpoint after the
+    # string was tagged the first time.
+    c.send("BRKSET %s 33 false 0 true\n" % name)
+    for _ in range(2):
+        c.send("CEVAL dbgTag();\n")
+        assert break_line(c) == (name, 33, "dbgTag")
+        command(c, "CONTINUE", b"RUNNING\r\n")
+    command(c, "BRKCLRALL", b"")
+    resume_prints(c, 'CEVAL dbgTag(); echo("tag done");', "tag done")
+
+
 def test(game):
     # A wrong password is refused and the peer waits out a delay.
     wrong = game.connect()
@@ -80,6 +142,8 @@ def test(game):
     command(c, "BRKCLRALL", b"")
     c.send("BRKSET %s 9 false 0 $Dbg::never\n" % name)
     assert b"BREAK" not in command(c, "CEVAL dbgTarget(1); echo(\"cond done\");", b"COUT cond done\r\n")
+
+    steps(c, name)
 
     # The fixed and the error answers.
     assert command(c, "BRKVARSET x 1 true", b"\r\n") == b"addVariableBreakpoint\r\n"
