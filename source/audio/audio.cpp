@@ -22,30 +22,15 @@ namespace
 {
 /// A looping sound that is not streamed keeps this record from creation until
 /// it is stopped, so that losing its source only silences it.
-struct AudioLoopRecord
+struct AudioLoopRecord : AudioSoundState
 {
-   AUDIOHANDLE mHandle = NULL_AUDIOHANDLE;
    Resource<AudioBuffer> mBuffer;
-   Audio::Description mDescription;
-   SimObjectPtr<AudioSampleEnvironment> mEnvironment;
-   Point3F mPosition = Point3F(0.0f, 0.0f, 0.0f);
-   Point3F mDirection = Point3F(0.0f, 1.0f, 0.0f);
-   F32 mPitch = 1.0f;
-   F32 mScore = 0.0f;
-   U32 mCullTime = 0;
    F32 mTimeScale = 1.0f;
 
    void clear()
    {
-      mHandle = NULL_AUDIOHANDLE;
+      static_cast<AudioSoundState&>(*this) = AudioSoundState();
       mBuffer.unlock();
-      mDescription = Audio::Description();
-      mEnvironment = nullptr;
-      mPosition.set(0.0f, 0.0f, 0.0f);
-      mDirection.set(0.0f, 1.0f, 0.0f);
-      mPitch = 1.0f;
-      mScore = 0.0f;
-      mCullTime = 0;
       mTimeScale = 1.0f;
    }
 };
