@@ -126,24 +126,23 @@ S32 findFreeSlot()
    return -1;
 }
 
-AudioLoopRecord* findLoopRecord(AUDIOHANDLE handle)
+/// The record of a sound in the looping or the streaming list; only a handle
+/// carrying that list's bit can have one.
+template <class Record> Record* findRecord(const std::vector<Record*>& list, U32 listBit, AUDIOHANDLE handle)
 {
-   if (!(handle & AUDIOHANDLE_LOOPING_BIT))
+   if (!(handle & listBit))
       return nullptr;
-   for (AudioLoopRecord* record : gLoopingList)
+   for (Record* record : list)
       if (Audio::sameSound(record->mHandle, handle))
          return record;
    return nullptr;
 }
 
+AudioLoopRecord* findLoopRecord(AUDIOHANDLE handle) { return findRecord(gLoopingList, AUDIOHANDLE_LOOPING_BIT, handle); }
+
 AudioStreamSource* findStreamRecord(AUDIOHANDLE handle)
 {
-   if (!(handle & AUDIOHANDLE_STREAMING_BIT))
-      return nullptr;
-   for (AudioStreamSource* stream : gStreamingList)
-      if (Audio::sameSound(stream->mHandle, handle))
-         return stream;
-   return nullptr;
+   return findRecord(gStreamingList, AUDIOHANDLE_STREAMING_BIT, handle);
 }
 
 AudioLoopRecord* takeLoopRecord()
