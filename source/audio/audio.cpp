@@ -22,30 +22,15 @@ namespace
 {
 /// A looping sound that is not streamed keeps this record from creation until
 /// it is stopped, so that losing its source only silences it.
-struct AudioLoopRecord
+struct AudioLoopRecord : AudioSoundState
 {
-   AUDIOHANDLE mHandle = NULL_AUDIOHANDLE;
    Resource<AudioBuffer> mBuffer;
-   Audio::Description mDescription;
-   SimObjectPtr<AudioSampleEnvironment> mEnvironment;
-   Point3F mPosition = Point3F(0.0f, 0.0f, 0.0f);
-   Point3F mDirection = Point3F(0.0f, 1.0f, 0.0f);
-   F32 mPitch = 1.0f;
-   F32 mScore = 0.0f;
-   U32 mCullTime = 0;
    F32 mTimeScale = 1.0f;
 
    void clear()
    {
-      mHandle = NULL_AUDIOHANDLE;
+      static_cast<AudioSoundState&>(*this) = AudioSoundState();
       mBuffer.unlock();
-      mDescription = Audio::Description();
-      mEnvironment = nullptr;
-      mPosition.set(0.0f, 0.0f, 0.0f);
-      mDirection.set(0.0f, 1.0f, 0.0f);
-      mPitch = 1.0f;
-      mScore = 0.0f;
-      mCullTime = 0;
       mTimeScale = 1.0f;
    }
 };
@@ -141,24 +126,23 @@ S32 findFreeSlot()
    return -1;
 }
 
-AudioLoopRecord* findLoopRecord(AUDIOHANDLE handle)
+/// The record of a sound in the looping or the streaming list; only a handle
+/// carrying that list's bit can have one.
+template <class Record> Record* findRecord(const std::vector<Record*>& list, U32 listBit, AUDIOHANDLE handle)
 {
-   if (!(handle & AUDIOHANDLE_LOOPING_BIT))
+   if (!(handle & listBit))
       return nullptr;
-   for (AudioLoopRecord* record : gLoopingList)
+   for (Record* record : list)
       if (Audio::sameSound(record->mHandle, handle))
          return record;
    return nullptr;
 }
 
+AudioLoopRecord* findLoopRecord(AUDIOHANDLE handle) { return findRecord(gLoopingList, AUDIOHANDLE_LOOPING_BIT, handle); }
+
 AudioStreamSource* findStreamRecord(AUDIOHANDLE handle)
 {
-   if (!(handle & AUDIOHANDLE_STREAMING_BIT))
-      return nullptr;
-   for (AudioStreamSource* stream : gStreamingList)
-      if (Audio::sameSound(stream->mHandle, handle))
-         return stream;
-   return nullptr;
+   return findRecord(gStreamingList, AUDIOHANDLE_STREAMING_BIT, handle);
 }
 
 AudioLoopRecord* takeLoopRecord()

@@ -52,52 +52,130 @@ template <class S, class T> void readRaw(S& stream, T& value)
    stream.read(4, &value);
 }
 
-template <class S> void packDescription(S& stream, const Audio::Description& d)
+/// Writes a datablock's values to a stream: the side of transfer that packs.
+template <class S> struct PackTo
 {
-   stream.putUnitFloat(d.mVolume, 6);
-   if (stream.putFlag(d.mIsLooping))
+   S& stream;
+
+   bool flag(bool value) { return stream.putFlag(value); }
+   template <class T> void integer(const T& value, S32 bits) { stream.writeInt(value, bits); }
+   void rangedInt(S32 value, S32 low, S32 high) { writeRangedInt(stream, value, low, high); }
+   void rangedFloat(F32 value, F32 low, F32 high, S32 bits) { writeRangedFloat(stream, value, low, high, bits); }
+   void unitFloat(F32 value, S32 bits) { stream.putUnitFloat(value, bits); }
+   template <class V> void unitVector(const V& value, S32 bits) { stream.putUnitVector(value, bits); }
+   template <class T> void raw(const T& value) { writeRaw(stream, value); }
+};
+
+/// Reads a datablock's values from a stream: the side of transfer that unpacks.
+template <class S> struct UnpackFrom
+{
+   S& stream;
+
+   bool flag(bool& value) { return value = stream.getFlag(); }
+   template <class T> void integer(T& value, S32 bits) { value = stream.readInt(bits); }
+   void rangedInt(S32& value, S32 low, S32 high) { value = readRangedInt(stream, low, high); }
+   void rangedFloat(F32& value, F32 low, F32 high, S32 bits) { value = readRangedFloat(stream, low, high, bits); }
+   void unitFloat(F32& value, S32 bits) { value = stream.getUnitFloat(bits); }
+   template <class V> void unitVector(V& value, S32 bits) { stream.getUnitVector(value, bits); }
+   template <class T> void raw(T& value) { readRaw(stream, value); }
+};
+
+// Each transfer lists a datablock's stream form once, for packing (a const
+// datablock through PackTo) and unpacking (through UnpackFrom) alike.
+
+template <class Io, class D> void transferDescription(Io& io, D& d)
+{
+   io.unitFloat(d.mVolume, 6);
+   if (io.flag(d.mIsLooping))
    {
-      writeRaw(stream, d.mLoopCount);
-      writeRaw(stream, d.mMinLoopGap);
-      writeRaw(stream, d.mMaxLoopGap);
+      io.raw(d.mLoopCount);
+      io.raw(d.mMinLoopGap);
+      io.raw(d.mMaxLoopGap);
    }
-   stream.putFlag(d.mIsStreaming);
-   if (stream.putFlag(d.mIs3D))
+   io.flag(d.mIsStreaming);
+   if (io.flag(d.mIs3D))
    {
-      writeRaw(stream, d.mReferenceDistance);
-      writeRaw(stream, d.mMaxDistance);
-      stream.writeInt(d.mConeInsideAngle, 9);
-      stream.writeInt(d.mConeOutsideAngle, 9);
-      stream.putUnitFloat(d.mConeOutsideVolume, 6);
-      stream.putUnitVector(d.mConeVector, 8);
-      writeRaw(stream, d.mEnvironmentLevel);
+      io.raw(d.mReferenceDistance);
+      io.raw(d.mMaxDistance);
+      io.integer(d.mConeInsideAngle, 9);
+      io.integer(d.mConeOutsideAngle, 9);
+      io.unitFloat(d.mConeOutsideVolume, 6);
+      io.unitVector(d.mConeVector, 8);
+      io.raw(d.mEnvironmentLevel);
    }
-   stream.writeInt(d.mType, 3);
+   io.integer(d.mType, 3);
 }
 
+template <class Io, class E> void transferEnvironment(Io& io, E& e)
+{
+   if (io.flag(e.mUseRoom))
+   {
+      io.integer(e.mRoom, 5);
+      return;
+   }
+   io.rangedInt(e.mRoomHF, -10000, 0);
+   io.rangedInt(e.mReflections, -10000, 10000);
+   io.rangedInt(e.mReverb, -10000, 2000);
+   io.rangedFloat(e.mRoomRolloffFactor, 0.1f, 10.0f, 8);
+   io.rangedFloat(e.mDecayTime, 0.1f, 20.0f, 8);
+   io.rangedFloat(e.mDecayHFRatio, 0.1f, 20.0f, 8);
+   io.rangedFloat(e.mReflectionsDelay, 0.0f, 0.3f, 9);
+   io.rangedFloat(e.mReverbDelay, 0.0f, 0.1f, 7);
+   io.rangedInt(e.mRoomVolume, -10000, 0);
+   io.rangedFloat(e.mEffectVolume, 0.0f, 1.0f, 8);
+   io.rangedFloat(e.mDamping, 0.0f, 2.0f, 9);
+   io.rangedFloat(e.mEnvironmentSize, 1.0f, 100.0f, 10);
+   io.rangedFloat(e.mEnvironmentDiffusion, 0.0f, 1.0f, 8);
+   io.rangedFloat(e.mAirAbsorption, -100.0f, 0.0f, 10);
+   io.integer(e.mFlags, 6);
+}
+
+template <class Io, class E> void transferSampleEnvironment(Io& io, E& e)
+{
+   io.rangedInt(e.mDirect, -10000, 1000);
+   io.rangedInt(e.mDirectHF, -10000, 0);
+   io.rangedInt(e.mRoom, -10000, 1000);
+   io.rangedInt(e.mRoomHF, -10000, 0);
+   io.rangedFloat(e.mObstruction, 0.0f, 1.0f, 9);
+   io.rangedFloat(e.mObstructionLFRatio, 0.0f, 1.0f, 8);
+   io.rangedFloat(e.mOcclusion, 0.0f, 1.0f, 9);
+   io.rangedFloat(e.mOcclusionLFRatio, 0.0f, 1.0f, 8);
+   io.rangedFloat(e.mOcclusionRoomRatio, 0.0f, 10.0f, 9);
+   io.rangedFloat(e.mRoomRolloff, 0.0f, 10.0f, 9);
+   io.rangedFloat(e.mAirAbsorption, 0.0f, 10.0f, 9);
+   io.rangedInt(e.mOutsideVolumeHF, -10000, 0);
+   io.integer(e.mFlags, 3);
+}
+
+template <class S> void packDescription(S& stream, const Audio::Description& d)
+{
+   PackTo<S> io{stream};
+   transferDescription(io, d);
+}
 template <class S> void unpackDescription(S& stream, Audio::Description& d)
 {
-   d.mVolume = stream.getUnitFloat(6);
-   d.mIsLooping = stream.getFlag();
-   if (d.mIsLooping)
-   {
-      readRaw(stream, d.mLoopCount);
-      readRaw(stream, d.mMinLoopGap);
-      readRaw(stream, d.mMaxLoopGap);
-   }
-   d.mIsStreaming = stream.getFlag();
-   d.mIs3D = stream.getFlag();
-   if (d.mIs3D)
-   {
-      readRaw(stream, d.mReferenceDistance);
-      readRaw(stream, d.mMaxDistance);
-      d.mConeInsideAngle = stream.readInt(9);
-      d.mConeOutsideAngle = stream.readInt(9);
-      d.mConeOutsideVolume = stream.getUnitFloat(6);
-      stream.getUnitVector(d.mConeVector, 8);
-      readRaw(stream, d.mEnvironmentLevel);
-   }
-   d.mType = stream.readInt(3);
+   UnpackFrom<S> io{stream};
+   transferDescription(io, d);
+}
+template <class S> void packEnvironment(S& stream, const AudioEnvironment& e)
+{
+   PackTo<S> io{stream};
+   transferEnvironment(io, e);
+}
+template <class S> void unpackEnvironment(S& stream, AudioEnvironment& e)
+{
+   UnpackFrom<S> io{stream};
+   transferEnvironment(io, e);
+}
+template <class S> void packSampleEnvironment(S& stream, const AudioSampleEnvironment& e)
+{
+   PackTo<S> io{stream};
+   transferSampleEnvironment(io, e);
+}
+template <class S> void unpackSampleEnvironment(S& stream, AudioSampleEnvironment& e)
+{
+   UnpackFrom<S> io{stream};
+   transferSampleEnvironment(io, e);
 }
 
 template <class S> void packProfile(S& stream, const AudioProfile& p)
@@ -121,88 +199,5 @@ template <class S> void unpackProfile(S& stream, AudioProfile& p)
    stream.readString(name);
    p.mFilename = StringTable_insert(name, true);
    p.mPreload = true;
-}
-
-template <class S> void packEnvironment(S& stream, const AudioEnvironment& e)
-{
-   if (stream.putFlag(e.mUseRoom))
-   {
-      stream.writeInt(e.mRoom, 5);
-      return;
-   }
-   writeRangedInt(stream, e.mRoomHF, -10000, 0);
-   writeRangedInt(stream, e.mReflections, -10000, 10000);
-   writeRangedInt(stream, e.mReverb, -10000, 2000);
-   writeRangedFloat(stream, e.mRoomRolloffFactor, 0.1f, 10.0f, 8);
-   writeRangedFloat(stream, e.mDecayTime, 0.1f, 20.0f, 8);
-   writeRangedFloat(stream, e.mDecayHFRatio, 0.1f, 20.0f, 8);
-   writeRangedFloat(stream, e.mReflectionsDelay, 0.0f, 0.3f, 9);
-   writeRangedFloat(stream, e.mReverbDelay, 0.0f, 0.1f, 7);
-   writeRangedInt(stream, e.mRoomVolume, -10000, 0);
-   writeRangedFloat(stream, e.mEffectVolume, 0.0f, 1.0f, 8);
-   writeRangedFloat(stream, e.mDamping, 0.0f, 2.0f, 9);
-   writeRangedFloat(stream, e.mEnvironmentSize, 1.0f, 100.0f, 10);
-   writeRangedFloat(stream, e.mEnvironmentDiffusion, 0.0f, 1.0f, 8);
-   writeRangedFloat(stream, e.mAirAbsorption, -100.0f, 0.0f, 10);
-   stream.writeInt(e.mFlags, 6);
-}
-
-template <class S> void unpackEnvironment(S& stream, AudioEnvironment& e)
-{
-   e.mUseRoom = stream.getFlag();
-   if (e.mUseRoom)
-   {
-      e.mRoom = stream.readInt(5);
-      return;
-   }
-   e.mRoomHF = readRangedInt(stream, -10000, 0);
-   e.mReflections = readRangedInt(stream, -10000, 10000);
-   e.mReverb = readRangedInt(stream, -10000, 2000);
-   e.mRoomRolloffFactor = readRangedFloat(stream, 0.1f, 10.0f, 8);
-   e.mDecayTime = readRangedFloat(stream, 0.1f, 20.0f, 8);
-   e.mDecayHFRatio = readRangedFloat(stream, 0.1f, 20.0f, 8);
-   e.mReflectionsDelay = readRangedFloat(stream, 0.0f, 0.3f, 9);
-   e.mReverbDelay = readRangedFloat(stream, 0.0f, 0.1f, 7);
-   e.mRoomVolume = readRangedInt(stream, -10000, 0);
-   e.mEffectVolume = readRangedFloat(stream, 0.0f, 1.0f, 8);
-   e.mDamping = readRangedFloat(stream, 0.0f, 2.0f, 9);
-   e.mEnvironmentSize = readRangedFloat(stream, 1.0f, 100.0f, 10);
-   e.mEnvironmentDiffusion = readRangedFloat(stream, 0.0f, 1.0f, 8);
-   e.mAirAbsorption = readRangedFloat(stream, -100.0f, 0.0f, 10);
-   e.mFlags = stream.readInt(6);
-}
-
-template <class S> void packSampleEnvironment(S& stream, const AudioSampleEnvironment& e)
-{
-   writeRangedInt(stream, e.mDirect, -10000, 1000);
-   writeRangedInt(stream, e.mDirectHF, -10000, 0);
-   writeRangedInt(stream, e.mRoom, -10000, 1000);
-   writeRangedInt(stream, e.mRoomHF, -10000, 0);
-   writeRangedFloat(stream, e.mObstruction, 0.0f, 1.0f, 9);
-   writeRangedFloat(stream, e.mObstructionLFRatio, 0.0f, 1.0f, 8);
-   writeRangedFloat(stream, e.mOcclusion, 0.0f, 1.0f, 9);
-   writeRangedFloat(stream, e.mOcclusionLFRatio, 0.0f, 1.0f, 8);
-   writeRangedFloat(stream, e.mOcclusionRoomRatio, 0.0f, 10.0f, 9);
-   writeRangedFloat(stream, e.mRoomRolloff, 0.0f, 10.0f, 9);
-   writeRangedFloat(stream, e.mAirAbsorption, 0.0f, 10.0f, 9);
-   writeRangedInt(stream, e.mOutsideVolumeHF, -10000, 0);
-   stream.writeInt(e.mFlags, 3);
-}
-
-template <class S> void unpackSampleEnvironment(S& stream, AudioSampleEnvironment& e)
-{
-   e.mDirect = readRangedInt(stream, -10000, 1000);
-   e.mDirectHF = readRangedInt(stream, -10000, 0);
-   e.mRoom = readRangedInt(stream, -10000, 1000);
-   e.mRoomHF = readRangedInt(stream, -10000, 0);
-   e.mObstruction = readRangedFloat(stream, 0.0f, 1.0f, 9);
-   e.mObstructionLFRatio = readRangedFloat(stream, 0.0f, 1.0f, 8);
-   e.mOcclusion = readRangedFloat(stream, 0.0f, 1.0f, 9);
-   e.mOcclusionLFRatio = readRangedFloat(stream, 0.0f, 1.0f, 8);
-   e.mOcclusionRoomRatio = readRangedFloat(stream, 0.0f, 10.0f, 9);
-   e.mRoomRolloff = readRangedFloat(stream, 0.0f, 10.0f, 9);
-   e.mAirAbsorption = readRangedFloat(stream, 0.0f, 10.0f, 9);
-   e.mOutsideVolumeHF = readRangedInt(stream, -10000, 0);
-   e.mFlags = stream.readInt(3);
 }
 } // namespace AudioStreams

@@ -54,8 +54,9 @@ const ParameterName gParameterNames[] = {
     {"AL_EXTENSIONS", AL_EXTENSIONS, Context | Get},
 };
 
-/// The AL number of the first row of that name having every kind asked for.
-bool getEnum(const char* name, ALenum& number, U32 kinds)
+/// The AL number of the first row of that name having every kind asked for;
+/// an unknown name is reported as the caller's error.
+bool getEnum(const char* name, ALenum& number, U32 kinds, const char* caller)
 {
    for (const ParameterName& row : gParameterNames)
    {
@@ -65,6 +66,7 @@ bool getEnum(const char* name, ALenum& number, U32 kinds)
          return true;
       }
    }
+   Con::printError("%s: invalid enum name '%s'", caller, name);
    return false;
 }
 
@@ -127,11 +129,8 @@ ConsoleFunction(OpenALRegisterExtensions, void, 1, 1, "") {}
 ConsoleFunction(alGetString, const char*, 2, 2, "")
 {
    ALenum number;
-   if (!getEnum(argv[1], number, Context | Get))
-   {
-      Con::printError("alGetString: invalid enum name '%s'", argv[1]);
+   if (!getEnum(argv[1], number, Context | Get, "alGetString"))
       return "";
-   }
    const ALchar* text = alGetString(number);
    return text ? text : "";
 }
@@ -210,22 +209,16 @@ ConsoleFunction(alxIsPlaying, bool, 2, 5, "")
 ConsoleFunction(alxSourcef, void, 4, 4, "")
 {
    ALenum number;
-   if (!getEnum(argv[2], number, Source | Set | Float))
-   {
-      Con::printError("cAudio_alxSourcef: invalid enum name '%s'", argv[2]);
+   if (!getEnum(argv[2], number, Source | Set | Float, "cAudio_alxSourcef"))
       return;
-   }
    alxSourceSetFloat(readHandle(argv[1]), number, platformAtof(argv[3]));
 }
 
 ConsoleFunction(alxSource3f, void, 3, 6, "")
 {
    ALenum number;
-   if (!getEnum(argv[2], number, Source | Set | Float3))
-   {
-      Con::printError("cAudio_alxSource3f: invalid enum name '%s'", argv[2]);
+   if (!getEnum(argv[2], number, Source | Set | Float3, "cAudio_alxSource3f"))
       return;
-   }
    if (argc == 3 || argc == 5)
    {
       Con::printError("cAudio_alxSource3f: wrong number of args");
@@ -238,22 +231,16 @@ ConsoleFunction(alxSource3f, void, 3, 6, "")
 ConsoleFunction(alxSourcei, void, 4, 4, "")
 {
    ALenum number;
-   if (!getEnum(argv[2], number, Source | Set | Int))
-   {
-      Con::printError("cAudio_alxSourcei: invalid enum name '%s'", argv[2]);
+   if (!getEnum(argv[2], number, Source | Set | Int, "cAudio_alxSourcei"))
       return;
-   }
    alxSourcei(readHandle(argv[1]), number, platformAtoi(argv[3]));
 }
 
 ConsoleFunction(alxGetSourcef, F32, 3, 3, "")
 {
    ALenum number;
-   if (!getEnum(argv[2], number, Source | Get | Float))
-   {
-      Con::printError("cAudio_alxGetSourcef: invalid enum name '%s'", argv[2]);
+   if (!getEnum(argv[2], number, Source | Get | Float, "cAudio_alxGetSourcef"))
       return 0.0f;
-   }
    ALfloat value = 0.0f;
    alxGetSourcef(readHandle(argv[1]), number, &value);
    return value;
@@ -262,11 +249,8 @@ ConsoleFunction(alxGetSourcef, F32, 3, 3, "")
 ConsoleFunction(alxGetSource3f, const char*, 3, 3, "")
 {
    ALenum number;
-   if (!getEnum(argv[2], number, Source | Get | Float3))
-   {
-      Con::printError("cAudio_alxGetSource3f: invalid enum name '%s'", argv[2]);
+   if (!getEnum(argv[2], number, Source | Get | Float3, "cAudio_alxGetSource3f"))
       return "0 0 0";
-   }
    ALfloat x = 0.0f, y = 0.0f, z = 0.0f;
    alxGetSource3f(readHandle(argv[1]), number, &x, &y, &z);
    return formatThree(x, y, z);
@@ -275,11 +259,8 @@ ConsoleFunction(alxGetSource3f, const char*, 3, 3, "")
 ConsoleFunction(alxGetSourcei, S32, 3, 3, "")
 {
    ALenum number;
-   if (!getEnum(argv[2], number, Source | Get | Int))
-   {
-      Con::printError("cAudio_alxGetSourcei: invalid enum name '%s'", argv[2]);
+   if (!getEnum(argv[2], number, Source | Get | Int, "cAudio_alxGetSourcei"))
       return 0;
-   }
    ALint value = 0;
    alxGetSourcei(readHandle(argv[1]), number, &value);
    return value;
@@ -291,22 +272,16 @@ ConsoleFunction(alxGetSourcei, S32, 3, 3, "")
 ConsoleFunction(alxListenerf, void, 3, 3, "")
 {
    ALenum number;
-   if (!getEnum(argv[1], number, Listener | Set | Float))
-   {
-      Con::printError("alxListenerf: invalid enum name '%s'", argv[1]);
+   if (!getEnum(argv[1], number, Listener | Set | Float, "alxListenerf"))
       return;
-   }
    alxListenerf(number, platformAtof(argv[2]));
 }
 
 ConsoleFunction(alListener3f, void, 3, 5, "")
 {
    ALenum number;
-   if (!getEnum(argv[1], number, Listener | Set | Float3))
-   {
-      Con::printError("alListener3f: invalid enum name '%s'", argv[1]);
+   if (!getEnum(argv[1], number, Listener | Set | Float3, "alListener3f"))
       return;
-   }
    if (argc == 4)
    {
       Con::printError("alListener3f: wrong number of arguments");
@@ -319,22 +294,16 @@ ConsoleFunction(alListener3f, void, 3, 5, "")
 ConsoleFunction(alxGetListenerf, F32, 2, 2, "")
 {
    ALenum number;
-   if (!getEnum(argv[1], number, Source | Get | Float))
-   {
-      Con::printError("alxGetListenerf: invalid enum name '%s'", argv[1]);
+   if (!getEnum(argv[1], number, Source | Get | Float, "alxGetListenerf"))
       return 0.0f;
-   }
    return alxGetListenerf(number);
 }
 
 ConsoleFunction(alGetListener3f, const char*, 2, 2, "")
 {
    ALenum number;
-   if (!getEnum(argv[1], number, Listener | Get | Float3))
-   {
-      Con::printError("alGetListener3f: invalid enum name '%s'", argv[1]);
+   if (!getEnum(argv[1], number, Listener | Get | Float3, "alGetListener3f"))
       return "0 0 0";
-   }
    ALfloat x = 0.0f, y = 0.0f, z = 0.0f;
    alGetListener3f(number, &x, &y, &z);
    return formatThree(x, y, z);
@@ -343,11 +312,8 @@ ConsoleFunction(alGetListener3f, const char*, 2, 2, "")
 ConsoleFunction(alGetListeneri, S32, 2, 2, "")
 {
    ALenum number;
-   if (!getEnum(argv[1], number, Source | Get | Int))
-   {
-      Con::printError("alGetListeneri: invalid enum name '%s'", argv[1]);
+   if (!getEnum(argv[1], number, Source | Get | Int, "alGetListeneri"))
       return 0;
-   }
    ALint value = 0;
    alGetListeneri(number, &value);
    return value;

@@ -7,7 +7,21 @@
 
 class AudioSampleEnvironment;
 
-class AudioStreamSource
+/// What the layer keeps of a playing sound, streamed or looping from a whole
+/// buffer: its handle, how and where it plays, and its rank for culling.
+struct AudioSoundState
+{
+   AUDIOHANDLE mHandle = NULL_AUDIOHANDLE;
+   Audio::Description mDescription;
+   SimObjectPtr<AudioSampleEnvironment> mEnvironment;
+   Point3F mPosition = Point3F(0.0f, 0.0f, 0.0f);
+   Point3F mDirection = Point3F(0.0f, 1.0f, 0.0f);
+   F32 mPitch = 1.0f;
+   F32 mScore = 0.0f;
+   U32 mCullTime = 0;
+};
+
+class AudioStreamSource : public AudioSoundState
 {
  public:
    /// Bytes of PCM in each queued buffer of the file streams.
@@ -37,15 +51,7 @@ class AudioStreamSource
    /// Gives up the layer's hold on the stream.
    virtual void destroy() { delete this; }
 
-   AUDIOHANDLE mHandle = NULL_AUDIOHANDLE;
    ALuint mSource = 0;
-   Audio::Description mDescription;
-   SimObjectPtr<AudioSampleEnvironment> mEnvironment;
-   Point3F mPosition = Point3F(0.0f, 0.0f, 0.0f);
-   Point3F mDirection = Point3F(0.0f, 1.0f, 0.0f);
-   F32 mPitch = 1.0f;
-   F32 mScore = 0.0f;
-   U32 mCullTime = 0;
    bool bReady = false;
    /// Interned: the record outlives the text it was created from.
    const char* mFilename;

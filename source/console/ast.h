@@ -1,15 +1,24 @@
 #pragma once
 // The syntax tree of a script. The parser builds it from the compiler's scratch
-// memory; code generation walks it twice (size, then emission) so every jump
-// target is known before a word is written.
+// memory; code generation walks it twice through the same code, into a counting
+// stream and then a storing one, so every jump target is known before a word is
+// written.
 #include "console/compiler.h"
 #include "platform/types.h"
 
+using Compiler::CodeStream;
 using Compiler::CompileType;
 using Compiler::TypeReqFloat;
 using Compiler::TypeReqInt;
 using Compiler::TypeReqNone;
 using Compiler::TypeReqString;
+
+/// Where break and continue jump inside the innermost loop.
+struct LoopTargets
+{
+   U32 continuePoint;
+   U32 breakPoint;
+};
 
 struct StmtNode
 {
@@ -24,32 +33,29 @@ struct StmtNode
    void append(StmtNode* next);
    StmtNode* getTail();
 
-   virtual U32 sizeStatement(U32 loopCount) = 0;
-   virtual U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) = 0;
+   /// `loop` is null outside any loop (a function body starts outside).
+   virtual void compileStatement(CodeStream& code, const LoopTargets* loop) = 0;
    virtual void assignPackage(StringTableEntry) {}
 };
 
 struct BreakStmtNode : StmtNode
 {
    static BreakStmtNode* alloc();
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 };
 
 struct ContinueStmtNode : StmtNode
 {
    static ContinueStmtNode* alloc();
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 };
 
 struct ExprNode : StmtNode
 {
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 
-   virtual U32 sizeExpression(CompileType type) = 0;
-   virtual U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) = 0;
+   /// Leaves the value in the requested type (nothing for TypeReqNone).
+   virtual void compileExpression(CodeStream& code, CompileType type) = 0;
    virtual CompileType naturalType() = 0;
 };
 
@@ -57,8 +63,7 @@ struct ReturnStmtNode : StmtNode
 {
    ExprNode* expr = nullptr;
    static ReturnStmtNode* alloc(ExprNode* expr);
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 };
 
 struct IfStmtNode : StmtNode
@@ -66,9 +71,6 @@ struct IfStmtNode : StmtNode
    ExprNode* testExpr = nullptr;
    StmtNode* ifBlock = nullptr;
    StmtNode* elseBlock = nullptr;
-   U32 endifOffset = 0;
-   U32 elseOffset = 0;
-   bool integer = false;
    bool propagate = false;
 
    static IfStmtNode* alloc(S32 lineNumber, ExprNode* testExpr, StmtNode* ifBlock, StmtNode* elseBlock,
@@ -76,8 +78,7 @@ struct IfStmtNode : StmtNode
    /// Turns the case values held in testExpr (a list) into the case's test
    /// against the switch expression.
    void propagateSwitchExpr(ExprNode* left, bool string);
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 };
 
 struct LoopStmtNode : StmtNode
@@ -87,15 +88,16 @@ struct LoopStmtNode : StmtNode
    ExprNode* endLoopExpr = nullptr;
    StmtNode* loopBlock = nullptr;
    bool isDoLoop = false;
+   // Measured by the counting pass, for the jumps the storing pass writes
+   // before their targets.
+   U32 testSize = 0;
    U32 breakOffset = 0;
    U32 continueOffset = 0;
    U32 loopBlockStartOffset = 0;
-   bool integer = false;
 
    static LoopStmtNode* alloc(S32 lineNumber, ExprNode* testExpr, ExprNode* initExpr, ExprNode* endLoopExpr,
                               StmtNode* loopBlock, bool isDoLoop);
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 };
 
 struct BinaryExprNode : ExprNode
@@ -103,13 +105,15 @@ struct BinaryExprNode : ExprNode
    S32 op = 0;
    ExprNode* left = nullptr;
    ExprNode* right = nullptr;
+
+   /// Writes right then left, the order the operators pop them in.
+   void compileOperandsRightFirst(CodeStream& code, CompileType type);
 };
 
 struct FloatBinaryExprNode : BinaryExprNode
 {
    static FloatBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqFloat; }
 };
 
@@ -118,10 +122,8 @@ struct ConditionalExprNode : ExprNode
    ExprNode* testExpr = nullptr;
    ExprNode* trueExpr = nullptr;
    ExprNode* falseExpr = nullptr;
-   bool integer = false;
    static ConditionalExprNode* alloc(ExprNode* testExpr, ExprNode* trueExpr, ExprNode* falseExpr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override;
 };
 
@@ -131,8 +133,7 @@ struct IntBinaryExprNode : BinaryExprNode
    U32 operand = 0;
    static IntBinaryExprNode* alloc(S32 op, ExprNode* left, ExprNode* right);
    void getSubTypeOperand();
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqInt; }
 };
 
@@ -140,8 +141,7 @@ struct StreqExprNode : BinaryExprNode
 {
    bool eq = true;
    static StreqExprNode* alloc(ExprNode* left, ExprNode* right, bool eq);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqInt; }
 };
 
@@ -149,16 +149,14 @@ struct StrcatExprNode : BinaryExprNode
 {
    S32 appendChar = 0;
    static StrcatExprNode* alloc(ExprNode* left, ExprNode* right, S32 appendChar);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqString; }
 };
 
 struct CommaCatExprNode : BinaryExprNode
 {
    static CommaCatExprNode* alloc(ExprNode* left, ExprNode* right);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqString; }
 };
 
@@ -166,10 +164,8 @@ struct IntUnaryExprNode : ExprNode
 {
    S32 op = 0;
    ExprNode* expr = nullptr;
-   bool integer = false;
    static IntUnaryExprNode* alloc(S32 op, ExprNode* expr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqInt; }
 };
 
@@ -178,8 +174,7 @@ struct FloatUnaryExprNode : ExprNode
    S32 op = 0;
    ExprNode* expr = nullptr;
    static FloatUnaryExprNode* alloc(S32 op, ExprNode* expr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqFloat; }
 };
 
@@ -188,8 +183,7 @@ struct VarNode : ExprNode
    StringTableEntry varName = nullptr;
    ExprNode* arrayIndex = nullptr;
    static VarNode* alloc(StringTableEntry varName, ExprNode* arrayIndex);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqNone; }
 };
 
@@ -198,8 +192,7 @@ struct IntNode : ExprNode
    S32 value = 0;
    U32 index = 0;
    static IntNode* alloc(S32 value);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqInt; }
 };
 
@@ -208,8 +201,7 @@ struct FloatNode : ExprNode
    F64 value = 0;
    U32 index = 0;
    static FloatNode* alloc(F64 value);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqFloat; }
 };
 
@@ -221,8 +213,7 @@ struct StrConstNode : ExprNode
    bool tag = false;
    bool doc = false;
    static StrConstNode* alloc(const char* str, bool tag, bool doc = false);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqString; }
 };
 
@@ -232,8 +223,7 @@ struct ConstantNode : ExprNode
    F64 fVal = 0;
    U32 index = 0;
    static ConstantNode* alloc(StringTableEntry value);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqString; }
 };
 
@@ -242,10 +232,8 @@ struct AssignExprNode : ExprNode
    StringTableEntry varName = nullptr;
    ExprNode* expr = nullptr;
    ExprNode* arrayIndex = nullptr;
-   CompileType subType = TypeReqNone;
    static AssignExprNode* alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override;
 };
 
@@ -266,8 +254,7 @@ struct AssignOpExprNode : ExprNode
    U32 operand = 0;
    CompileType subType = TypeReqFloat;
    static AssignOpExprNode* alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr, S32 op);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override;
 };
 
@@ -277,16 +264,14 @@ struct TTagSetStmtNode : StmtNode
    ExprNode* valueExpr = nullptr;
    ExprNode* stringExpr = nullptr;
    static TTagSetStmtNode* alloc(StringTableEntry tag, ExprNode* valueExpr, ExprNode* stringExpr);
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
 };
 
 struct TTagDerefNode : ExprNode
 {
    ExprNode* expr = nullptr;
    static TTagDerefNode* alloc(ExprNode* expr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqNone; }
 };
 
@@ -294,8 +279,7 @@ struct TTagExprNode : ExprNode
 {
    StringTableEntry tag = nullptr;
    static TTagExprNode* alloc(StringTableEntry tag);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqNone; }
 };
 
@@ -312,8 +296,7 @@ struct FuncCallExprNode : ExprNode
    ExprNode* args = nullptr;
    U32 callType = FunctionCall;
    static FuncCallExprNode* alloc(StringTableEntry funcName, StringTableEntry nameSpace, ExprNode* args, bool dot);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqString; }
 };
 
@@ -323,8 +306,7 @@ struct SlotAccessNode : ExprNode
    ExprNode* arrayExpr = nullptr;
    StringTableEntry slotName = nullptr;
    static SlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqNone; }
 };
 
@@ -334,8 +316,7 @@ struct InternalSlotAccessNode : ExprNode
    ExprNode* slotExpr = nullptr;
    bool recurse = false;
    static InternalSlotAccessNode* alloc(ExprNode* objectExpr, ExprNode* slotExpr, bool recurse);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqInt; }
 };
 
@@ -347,8 +328,7 @@ struct SlotAssignNode : ExprNode
    ExprNode* valueExpr = nullptr;
    static SlotAssignNode* alloc(ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName,
                                 ExprNode* valueExpr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqString; }
 };
 
@@ -363,8 +343,7 @@ struct SlotAssignOpNode : ExprNode
    CompileType subType = TypeReqFloat;
    static SlotAssignOpNode* alloc(ExprNode* objectExpr, StringTableEntry slotName, ExprNode* arrayExpr, S32 op,
                                   ExprNode* valueExpr);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override;
 };
 
@@ -377,16 +356,13 @@ struct ObjectDeclNode : ExprNode
    SlotAssignNode* slotDecls = nullptr;
    ObjectDeclNode* subObjects = nullptr;
    bool structDecl = false;
-   U32 failOffset = 0;
    bool isClassNameInternal = false;
    bool isMessage = false;
    static ObjectDeclNode* alloc(ExprNode* classNameExpr, ExprNode* objectNameExpr, ExprNode* argList,
                                 StringTableEntry parentObject, SlotAssignNode* slotDecls, ObjectDeclNode* subObjects,
                                 bool structDecl, bool classNameInternal, bool isMessage);
-   U32 precompileSubObject(bool);
-   U32 compileSubObject(CodeWord* codeStream, U32 ip, bool);
-   U32 sizeExpression(CompileType type) override;
-   U32 emitExpression(CodeWord* codeStream, U32 ip, CompileType type) override;
+   void compileSubObject(CodeStream& code, bool root);
+   void compileExpression(CodeStream& code, CompileType type) override;
    CompileType naturalType() override { return TypeReqInt; }
 };
 
@@ -397,14 +373,14 @@ struct FunctionDeclStmtNode : StmtNode
    StmtNode* stmts = nullptr;
    StringTableEntry nameSpace = nullptr;
    StringTableEntry package = nullptr;
-   U32 endOffset = 0;
-   U32 argc = 0;
    static FunctionDeclStmtNode* alloc(StringTableEntry fnName, StringTableEntry nameSpace, VarNode* args,
                                       StmtNode* stmts);
-   U32 sizeStatement(U32 loopCount) override;
-   U32 emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint) override;
+   void compileStatement(CodeStream& code, const LoopTargets* loop) override;
    void assignPackage(StringTableEntry packageName) override;
 };
 
-U32 sizeStatementList(StmtNode* list, U32 loopCount);
-U32 emitStatementList(StmtNode* list, CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint);
+void compileStatementList(CodeStream& code, StmtNode* list, const LoopTargets* loop);
+/// The words a top-level list compiles to; fills the constant tables.
+U32 sizeStatementList(StmtNode* list);
+/// Writes a top-level list's code from the start of `code`; returns the words written.
+U32 emitStatementList(StmtNode* list, CodeWord* code);

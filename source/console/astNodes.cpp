@@ -1,6 +1,6 @@
-// Node construction and the two code-generation passes. Every sizeExpression
-// must return exactly the number of words its emitExpression writes for the
-// same requested type; the code block checks the total.
+// Node construction and code generation. Each node writes its code once, into
+// the stream it is given: counting (which also fills the constant tables, in
+// the order the file keeps them) or storing.
 #include <new>
 
 #include "console/ast.h"
@@ -15,22 +15,106 @@ namespace
 {
 template <class T> T* allocNode() { return new (consoleAlloc(U32(sizeof(T)))) T(); }
 
-U32 conversionSize(CompileType src, CompileType dst) { return src == dst ? 0 : 1; }
-
-U32 emitConversion(CodeWord* code, U32 ip, CompileType src, CompileType dst)
-{
-   if (src != dst)
-      code[ip++] = conversionOp(src, dst);
-   return ip;
-}
-
-U32 emitIdent(CodeWord* code, U32 ip, StringTableEntry ident)
-{
-   STEtoCode(ident, ip, code);
-   return ip + 1;
-}
-
 const char* fileForMessage(StringTableEntry name) { return name ? name : "<input>"; }
+
+/// The instruction of a load or store for the value type wanted (a string for
+/// any other).
+U32 byType(CompileType type, U32 intOp, U32 floatOp, U32 stringOp)
+{
+   return type == TypeReqInt ? intOp : type == TypeReqFloat ? floatOp : stringOp;
+}
+
+/// A break or continue: the jump inside a loop (null target outside one, where
+/// the statement is dropped with a warning).
+void compileLoopJump(CodeStream& code, const StmtNode* node, const U32* target, const char* word)
+{
+   if (!target)
+   {
+      if (code.counting())
+         Con::printWarning("%s (%d): %s outside of loop... ignoring.", fileForMessage(node->dbgFileName),
+                           node->dbgLineNumber, word);
+      return;
+   }
+   code.breakLine(node->dbgLineNumber);
+   code.emit(Jump);
+   code.emit(*target);
+}
+
+/// The load of a constant: an integer inline, a float or string by its table
+/// entry.
+void compileConstantLoad(CodeStream& code, CompileType type, U32 intWord, U32 index, U32 stringLoad = LoadString)
+{
+   if (type == TypeReqNone)
+      return;
+   code.emit(type == TypeReqInt ? LoadInt : type == TypeReqFloat ? LoadFloat : stringLoad);
+   code.emit(type == TypeReqInt ? intWord : index);
+}
+
+/// A constant text used as a number: its value, and its float table entry
+/// when a float is wanted (counting only).
+void countNumericText(const StmtNode* node, const char* text, CompileType type, F64& value, U32& index)
+{
+   if (type != TypeReqInt && type != TypeReqFloat)
+      return;
+   value = evaluateConstantText(text, node->dbgFileName, node->dbgLineNumber);
+   if (type == TypeReqFloat)
+      index = getCurrentFloatTable().add(value);
+}
+
+/// Selects a variable, or an array element whose name is the variable's name
+/// followed by the index text.
+void compileVariableSelect(CodeStream& code, StringTableEntry varName, ExprNode* arrayIndex, bool create)
+{
+   if (arrayIndex)
+   {
+      code.emit(LoadIdent);
+      code.emitIdent(varName);
+      code.emit(StringAdvance);
+      arrayIndex->compileExpression(code, TypeReqString);
+      code.emit(StringRewind);
+      code.emit(create ? SelectArrayVariableCreate : SelectArrayVariable);
+   }
+   else
+   {
+      code.emit(create ? SelectVariableCreate : SelectVariable);
+      code.emitIdent(varName);
+   }
+}
+
+/// Selects an object's field (of the object being built when there is no
+/// object expression), or an element of an array field.
+void compileFieldSelect(CodeStream& code, ExprNode* objectExpr, ExprNode* arrayExpr, StringTableEntry slotName)
+{
+   if (arrayExpr)
+   {
+      arrayExpr->compileExpression(code, TypeReqString);
+      code.emit(StringAdvance);
+   }
+   if (objectExpr)
+   {
+      objectExpr->compileExpression(code, TypeReqString);
+      code.emit(SelectObject);
+   }
+   else
+      code.emit(SelectNewObject);
+   code.emit(SelectField);
+   code.emitIdent(slotName);
+   if (arrayExpr)
+   {
+      code.emit(StringRewindTerminate);
+      code.emit(SelectFieldArray);
+   }
+}
+
+/// Pushes each expression of a list as a call argument.
+void compileArguments(CodeStream& code, ExprNode* args)
+{
+   for (ExprNode* walk = args; walk; walk = static_cast<ExprNode*>(walk->next))
+   {
+      walk->compileExpression(code, TypeReqString);
+      code.emit(PushArgument);
+   }
+}
 
 /// Instruction and operand type of an arithmetic or bit operator used in an
 /// assignment ("+=", "++", ...).
@@ -116,81 +200,46 @@ void StmtNode::setPackage(StringTableEntry packageName)
       walk->assignPackage(packageName);
 }
 
-U32 sizeStatementList(StmtNode* list, U32 loopCount)
+void compileStatementList(CodeStream& code, StmtNode* list, const LoopTargets* loop)
 {
-   U32 size = 0;
    for (StmtNode* walk = list; walk; walk = walk->next)
-      size += walk->sizeStatement(loopCount);
-   return size;
+      walk->compileStatement(code, loop);
 }
 
-U32 emitStatementList(StmtNode* list, CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint)
+U32 sizeStatementList(StmtNode* list)
 {
-   for (StmtNode* walk = list; walk; walk = walk->next)
-      ip = walk->emitStatement(codeStream, ip, continuePoint, breakPoint);
-   return ip;
+   CodeStream counter;
+   compileStatementList(counter, list, nullptr);
+   return counter.tell();
+}
+
+U32 emitStatementList(StmtNode* list, CodeWord* code)
+{
+   CodeStream out(code);
+   compileStatementList(out, list, nullptr);
+   return out.tell();
 }
 
 //------------------------------------------------------------------------------
 
 BreakStmtNode* BreakStmtNode::alloc() { return allocNode<BreakStmtNode>(); }
 
-U32 BreakStmtNode::sizeStatement(U32 loopCount)
+void BreakStmtNode::compileStatement(CodeStream& code, const LoopTargets* loop)
 {
-   if (loopCount)
-   {
-      addBreakLineCount();
-      return 2;
-   }
-   Con::printWarning("%s (%d): break outside of loop... ignoring.", fileForMessage(dbgFileName), dbgLineNumber);
-   return 0;
-}
-
-U32 BreakStmtNode::emitStatement(CodeWord* codeStream, U32 ip, U32, U32 breakPoint)
-{
-   if (breakPoint)
-   {
-      addBreakLine(dbgLineNumber, ip);
-      codeStream[ip++] = Jump;
-      codeStream[ip++] = breakPoint;
-   }
-   return ip;
+   compileLoopJump(code, this, loop ? &loop->breakPoint : nullptr, "break");
 }
 
 ContinueStmtNode* ContinueStmtNode::alloc() { return allocNode<ContinueStmtNode>(); }
 
-U32 ContinueStmtNode::sizeStatement(U32 loopCount)
+void ContinueStmtNode::compileStatement(CodeStream& code, const LoopTargets* loop)
 {
-   if (loopCount)
-   {
-      addBreakLineCount();
-      return 2;
-   }
-   Con::printWarning("%s (%d): continue outside of loop... ignoring.", fileForMessage(dbgFileName), dbgLineNumber);
-   return 0;
+   compileLoopJump(code, this, loop ? &loop->continuePoint : nullptr, "continue");
 }
 
-U32 ContinueStmtNode::emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32)
+void ExprNode::compileStatement(CodeStream& code, const LoopTargets*)
 {
-   if (continuePoint)
-   {
-      addBreakLine(dbgLineNumber, ip);
-      codeStream[ip++] = Jump;
-      codeStream[ip++] = continuePoint;
-   }
-   return ip;
-}
-
-U32 ExprNode::sizeStatement(U32)
-{
-   addBreakLineCount();
-   return sizeExpression(TypeReqNone);
-}
-
-U32 ExprNode::emitStatement(CodeWord* codeStream, U32 ip, U32, U32)
-{
-   addBreakLine(dbgLineNumber, ip);
-   return emitExpression(codeStream, ip, TypeReqNone);
+   code.breakLine(dbgLineNumber);
+   compileExpression(code, TypeReqNone);
 }
 
 ReturnStmtNode* ReturnStmtNode::alloc(ExprNode* expr)
@@ -200,19 +249,12 @@ ReturnStmtNode* ReturnStmtNode::alloc(ExprNode* expr)
    return node;
 }
 
-U32 ReturnStmtNode::sizeStatement(U32)
+void ReturnStmtNode::compileStatement(CodeStream& code, const LoopTargets*)
 {
-   addBreakLineCount();
-   return 1 + (expr ? expr->sizeExpression(TypeReqString) : 0);
-}
-
-U32 ReturnStmtNode::emitStatement(CodeWord* codeStream, U32 ip, U32, U32)
-{
-   addBreakLine(dbgLineNumber, ip);
+   code.breakLine(dbgLineNumber);
    if (expr)
-      ip = expr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = Return;
-   return ip;
+      expr->compileExpression(code, TypeReqString);
+   code.emit(Return);
 }
 
 //------------------------------------------------------------------------------
@@ -246,44 +288,24 @@ void IfStmtNode::propagateSwitchExpr(ExprNode* left, bool string)
    testExpr = test;
 }
 
-U32 IfStmtNode::sizeStatement(U32 loopCount)
+void IfStmtNode::compileStatement(CodeStream& code, const LoopTargets* loop)
 {
-   U32 exprSize;
-   addBreakLineCount();
-   integer = testExpr->naturalType() == TypeReqInt;
-   exprSize = testExpr->sizeExpression(integer ? TypeReqInt : TypeReqFloat);
-   U32 ifSize = sizeStatementList(ifBlock, loopCount);
-   if (!elseBlock)
-      endifOffset = ifSize + exprSize + 2;
-   else
-   {
-      elseOffset = ifSize + exprSize + 4;
-      U32 elseSize = sizeStatementList(elseBlock, loopCount);
-      endifOffset = elseOffset + elseSize;
-   }
-   return endifOffset;
-}
-
-U32 IfStmtNode::emitStatement(CodeWord* codeStream, U32 ip, U32 continuePoint, U32 breakPoint)
-{
-   U32 start = ip;
-   addBreakLine(dbgLineNumber, ip);
-   ip = testExpr->emitExpression(codeStream, ip, integer ? TypeReqInt : TypeReqFloat);
-   codeStream[ip++] = integer ? JumpIfIntZero : JumpIfFloatZero;
+   code.breakLine(dbgLineNumber);
+   const bool integer = testExpr->naturalType() == TypeReqInt;
+   testExpr->compileExpression(code, integer ? TypeReqInt : TypeReqFloat);
+   code.emit(integer ? JumpIfIntZero : JumpIfFloatZero);
+   const U32 jumpPastIf = code.reserve();
+   compileStatementList(code, ifBlock, loop);
    if (elseBlock)
    {
-      codeStream[ip++] = start + elseOffset;
-      ip = emitStatementList(ifBlock, codeStream, ip, continuePoint, breakPoint);
-      codeStream[ip++] = Jump;
-      codeStream[ip++] = start + endifOffset;
-      ip = emitStatementList(elseBlock, codeStream, ip, continuePoint, breakPoint);
+      code.emit(Jump);
+      const U32 jumpToEnd = code.reserve();
+      code.patch(jumpPastIf, code.tell());
+      compileStatementList(code, elseBlock, loop);
+      code.patch(jumpToEnd, code.tell());
    }
    else
-   {
-      codeStream[ip++] = start + endifOffset;
-      ip = emitStatementList(ifBlock, codeStream, ip, continuePoint, breakPoint);
-   }
-   return ip;
+      code.patch(jumpPastIf, code.tell());
 }
 
 //------------------------------------------------------------------------------
@@ -301,41 +323,47 @@ LoopStmtNode* LoopStmtNode::alloc(S32 lineNumber, ExprNode* testExpr, ExprNode* 
    return node;
 }
 
-U32 LoopStmtNode::sizeStatement(U32 loopCount)
+void LoopStmtNode::compileStatement(CodeStream& code, const LoopTargets*)
 {
-   U32 initSize = initExpr ? initExpr->sizeExpression(TypeReqNone) : 0;
-   addBreakLineCount();
-   integer = testExpr->naturalType() == TypeReqInt;
-   U32 testSize = testExpr->sizeExpression(integer ? TypeReqInt : TypeReqFloat);
-   U32 blockSize = sizeStatementList(loopBlock, loopCount + 1);
-   U32 endLoopSize = endLoopExpr ? endLoopExpr->sizeExpression(TypeReqNone) : 0;
-
-   loopBlockStartOffset = isDoLoop ? initSize : initSize + testSize + 2;
-   continueOffset = loopBlockStartOffset + blockSize;
-   breakOffset = continueOffset + endLoopSize + testSize + 2;
-   return breakOffset;
-}
-
-U32 LoopStmtNode::emitStatement(CodeWord* codeStream, U32 ip, U32, U32)
-{
-   addBreakLine(dbgLineNumber, ip);
-   U32 start = ip;
-   CompileType testType = integer ? TypeReqInt : TypeReqFloat;
+   code.breakLine(dbgLineNumber);
+   const U32 start = code.tell();
+   const bool integer = testExpr->naturalType() == TypeReqInt;
+   const CompileType testType = integer ? TypeReqInt : TypeReqFloat;
    if (initExpr)
-      ip = initExpr->emitExpression(codeStream, ip, TypeReqNone);
+      initExpr->compileExpression(code, TypeReqNone);
+
+   // The test is written twice (a do loop's once, after the body) but its
+   // constants enter the tables once, ahead of the body's.
+   if (code.counting())
+   {
+      CodeStream test;
+      testExpr->compileExpression(test, testType);
+      testSize = test.tell();
+   }
+   auto writeTest = [&]()
+   {
+      if (code.counting())
+         code.skip(testSize);
+      else
+         testExpr->compileExpression(code, testType);
+   };
+
    if (!isDoLoop)
    {
-      ip = testExpr->emitExpression(codeStream, ip, testType);
-      codeStream[ip++] = integer ? JumpIfIntZero : JumpIfFloatZero;
-      codeStream[ip++] = start + breakOffset;
+      writeTest();
+      code.emit(integer ? JumpIfIntZero : JumpIfFloatZero);
+      code.emit(start + breakOffset);
    }
-   ip = emitStatementList(loopBlock, codeStream, ip, start + continueOffset, start + breakOffset);
+   loopBlockStartOffset = code.tell() - start;
+   const LoopTargets targets{start + continueOffset, start + breakOffset};
+   compileStatementList(code, loopBlock, &targets);
+   continueOffset = code.tell() - start;
    if (endLoopExpr)
-      ip = endLoopExpr->emitExpression(codeStream, ip, TypeReqNone);
-   ip = testExpr->emitExpression(codeStream, ip, testType);
-   codeStream[ip++] = integer ? JumpIfIntNonZero : JumpIfFloatNonZero;
-   codeStream[ip++] = start + loopBlockStartOffset;
-   return ip;
+      endLoopExpr->compileExpression(code, TypeReqNone);
+   writeTest();
+   code.emit(integer ? JumpIfIntNonZero : JumpIfFloatNonZero);
+   code.emit(start + loopBlockStartOffset);
+   breakOffset = code.tell() - start;
 }
 
 //------------------------------------------------------------------------------
@@ -351,30 +379,35 @@ ConditionalExprNode* ConditionalExprNode::alloc(ExprNode* testExpr, ExprNode* tr
 
 CompileType ConditionalExprNode::naturalType() { return trueExpr->naturalType(); }
 
-U32 ConditionalExprNode::sizeExpression(CompileType type)
+void ConditionalExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   integer = testExpr->naturalType() == TypeReqInt;
-   U32 size = testExpr->sizeExpression(integer ? TypeReqInt : TypeReqFloat);
-   size += trueExpr->sizeExpression(type);
-   size += falseExpr->sizeExpression(type);
-   return size + 4;
-}
-
-U32 ConditionalExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = testExpr->emitExpression(codeStream, ip, integer ? TypeReqInt : TypeReqFloat);
-   codeStream[ip++] = integer ? JumpIfIntZero : JumpIfFloatZero;
-   U32 jumpToElse = ip++;
-   ip = trueExpr->emitExpression(codeStream, ip, type);
-   codeStream[ip++] = Jump;
-   U32 jumpToEnd = ip++;
-   codeStream[jumpToElse] = ip;
-   ip = falseExpr->emitExpression(codeStream, ip, type);
-   codeStream[jumpToEnd] = ip;
-   return ip;
+   const bool integer = testExpr->naturalType() == TypeReqInt;
+   testExpr->compileExpression(code, integer ? TypeReqInt : TypeReqFloat);
+   code.emit(integer ? JumpIfIntZero : JumpIfFloatZero);
+   const U32 jumpToElse = code.reserve();
+   trueExpr->compileExpression(code, type);
+   code.emit(Jump);
+   const U32 jumpToEnd = code.reserve();
+   code.patch(jumpToElse, code.tell());
+   falseExpr->compileExpression(code, type);
+   code.patch(jumpToEnd, code.tell());
 }
 
 //------------------------------------------------------------------------------
+
+void BinaryExprNode::compileOperandsRightFirst(CodeStream& code, CompileType type)
+{
+   // The constants of the operands enter the tables left first, as the file
+   // format has always had them.
+   if (code.counting())
+   {
+      left->compileExpression(code, type);
+      right->compileExpression(code, type);
+      return;
+   }
+   right->compileExpression(code, type);
+   left->compileExpression(code, type);
+}
 
 FloatBinaryExprNode* FloatBinaryExprNode::alloc(S32 op, ExprNode* left, ExprNode* right)
 {
@@ -385,17 +418,9 @@ FloatBinaryExprNode* FloatBinaryExprNode::alloc(S32 op, ExprNode* left, ExprNode
    return node;
 }
 
-U32 FloatBinaryExprNode::sizeExpression(CompileType type)
+void FloatBinaryExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   U32 size = left->sizeExpression(TypeReqFloat);
-   size += right->sizeExpression(TypeReqFloat);
-   return size + 1 + conversionSize(TypeReqFloat, type);
-}
-
-U32 FloatBinaryExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = right->emitExpression(codeStream, ip, TypeReqFloat);
-   ip = left->emitExpression(codeStream, ip, TypeReqFloat);
+   compileOperandsRightFirst(code, TypeReqFloat);
    U32 instruction = Add;
    switch (op)
    {
@@ -412,8 +437,8 @@ U32 FloatBinaryExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileTyp
       instruction = Divide;
       break;
    }
-   codeStream[ip++] = instruction;
-   return emitConversion(codeStream, ip, TypeReqFloat, type);
+   code.emit(instruction);
+   code.emitConversion(TypeReqFloat, type);
 }
 
 //------------------------------------------------------------------------------
@@ -486,37 +511,23 @@ void IntBinaryExprNode::getSubTypeOperand()
    }
 }
 
-U32 IntBinaryExprNode::sizeExpression(CompileType type)
+void IntBinaryExprNode::compileExpression(CodeStream& code, CompileType type)
 {
    getSubTypeOperand();
    if (op == opAND || op == opOR)
    {
-      U32 size = left->sizeExpression(TypeReqInt);
-      size += right->sizeExpression(TypeReqInt);
-      return size + 2 + conversionSize(TypeReqInt, type);
-   }
-   U32 size = left->sizeExpression(subType);
-   size += right->sizeExpression(subType);
-   return size + 1 + conversionSize(TypeReqInt, type);
-}
-
-U32 IntBinaryExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   if (op == opAND || op == opOR)
-   {
-      ip = left->emitExpression(codeStream, ip, TypeReqInt);
-      codeStream[ip++] = operand;
-      U32 jumpIp = ip++;
-      ip = right->emitExpression(codeStream, ip, TypeReqInt);
-      codeStream[jumpIp] = ip;
+      left->compileExpression(code, TypeReqInt);
+      code.emit(operand);
+      const U32 jumpPastRight = code.reserve();
+      right->compileExpression(code, TypeReqInt);
+      code.patch(jumpPastRight, code.tell());
    }
    else
    {
-      ip = right->emitExpression(codeStream, ip, subType);
-      ip = left->emitExpression(codeStream, ip, subType);
-      codeStream[ip++] = operand;
+      compileOperandsRightFirst(code, subType);
+      code.emit(operand);
    }
-   return emitConversion(codeStream, ip, TypeReqInt, type);
+   code.emitConversion(TypeReqInt, type);
 }
 
 //------------------------------------------------------------------------------
@@ -530,22 +541,15 @@ StreqExprNode* StreqExprNode::alloc(ExprNode* left, ExprNode* right, bool eq)
    return node;
 }
 
-U32 StreqExprNode::sizeExpression(CompileType type)
+void StreqExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   U32 size = left->sizeExpression(TypeReqString);
-   size += right->sizeExpression(TypeReqString);
-   return size + 2 + (eq ? 0 : 1) + conversionSize(TypeReqInt, type);
-}
-
-U32 StreqExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = left->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = StringAdvanceNul;
-   ip = right->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = StringCompare;
+   left->compileExpression(code, TypeReqString);
+   code.emit(StringAdvanceNul);
+   right->compileExpression(code, TypeReqString);
+   code.emit(StringCompare);
    if (!eq)
-      codeStream[ip++] = LogicalNot;
-   return emitConversion(codeStream, ip, TypeReqInt, type);
+      code.emit(LogicalNot);
+   code.emitConversion(TypeReqInt, type);
 }
 
 StrcatExprNode* StrcatExprNode::alloc(ExprNode* left, ExprNode* right, S32 appendChar)
@@ -557,26 +561,19 @@ StrcatExprNode* StrcatExprNode::alloc(ExprNode* left, ExprNode* right, S32 appen
    return node;
 }
 
-U32 StrcatExprNode::sizeExpression(CompileType type)
+void StrcatExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   U32 size = left->sizeExpression(TypeReqString);
-   size += right->sizeExpression(TypeReqString);
-   return size + (appendChar ? 3 : 2) + conversionSize(TypeReqString, type);
-}
-
-U32 StrcatExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = left->emitExpression(codeStream, ip, TypeReqString);
+   left->compileExpression(code, TypeReqString);
    if (appendChar)
    {
-      codeStream[ip++] = StringAdvanceChar;
-      codeStream[ip++] = CodeWord(U32(appendChar));
+      code.emit(StringAdvanceChar);
+      code.emit(U32(appendChar));
    }
    else
-      codeStream[ip++] = StringAdvance;
-   ip = right->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = StringRewind;
-   return emitConversion(codeStream, ip, TypeReqString, type);
+      code.emit(StringAdvance);
+   right->compileExpression(code, TypeReqString);
+   code.emit(StringRewind);
+   code.emitConversion(TypeReqString, type);
 }
 
 CommaCatExprNode* CommaCatExprNode::alloc(ExprNode* left, ExprNode* right)
@@ -587,23 +584,16 @@ CommaCatExprNode* CommaCatExprNode::alloc(ExprNode* left, ExprNode* right)
    return node;
 }
 
-U32 CommaCatExprNode::sizeExpression(CompileType type)
+void CommaCatExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   U32 size = left->sizeExpression(TypeReqString);
-   size += right->sizeExpression(TypeReqString);
-   if (type == TypeReqInt || type == TypeReqFloat)
+   left->compileExpression(code, TypeReqString);
+   code.emit(StringAdvanceComma);
+   right->compileExpression(code, TypeReqString);
+   code.emit(StringRewind);
+   if (code.counting() && (type == TypeReqInt || type == TypeReqFloat))
       Con::printWarning("%s (%d): converting comma string to a number... probably wrong.", fileForMessage(dbgFileName),
                         dbgLineNumber);
-   return size + 2 + conversionSize(TypeReqString, type);
-}
-
-U32 CommaCatExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = left->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = StringAdvanceComma;
-   ip = right->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = StringRewind;
-   return emitConversion(codeStream, ip, TypeReqString, type);
+   code.emitConversion(TypeReqString, type);
 }
 
 //------------------------------------------------------------------------------
@@ -616,21 +606,16 @@ IntUnaryExprNode* IntUnaryExprNode::alloc(S32 op, ExprNode* expr)
    return node;
 }
 
-U32 IntUnaryExprNode::sizeExpression(CompileType type)
+void IntUnaryExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   CompileType prefType = expr->naturalType();
-   integer = !(op == '!' && (prefType == TypeReqFloat || prefType == TypeReqString));
-   return expr->sizeExpression(integer ? TypeReqInt : TypeReqFloat) + 1 + conversionSize(TypeReqInt, type);
-}
-
-U32 IntUnaryExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = expr->emitExpression(codeStream, ip, integer ? TypeReqInt : TypeReqFloat);
+   const CompileType prefType = expr->naturalType();
+   const bool integer = !(op == '!' && (prefType == TypeReqFloat || prefType == TypeReqString));
+   expr->compileExpression(code, integer ? TypeReqInt : TypeReqFloat);
    if (op == '!')
-      codeStream[ip++] = integer ? LogicalNot : LogicalNotFloat;
+      code.emit(integer ? LogicalNot : LogicalNotFloat);
    else
-      codeStream[ip++] = BitNot;
-   return emitConversion(codeStream, ip, TypeReqInt, type);
+      code.emit(BitNot);
+   code.emitConversion(TypeReqInt, type);
 }
 
 FloatUnaryExprNode* FloatUnaryExprNode::alloc(S32 op, ExprNode* expr)
@@ -641,16 +626,11 @@ FloatUnaryExprNode* FloatUnaryExprNode::alloc(S32 op, ExprNode* expr)
    return node;
 }
 
-U32 FloatUnaryExprNode::sizeExpression(CompileType type)
+void FloatUnaryExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   return expr->sizeExpression(TypeReqFloat) + 1 + conversionSize(TypeReqFloat, type);
-}
-
-U32 FloatUnaryExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = expr->emitExpression(codeStream, ip, TypeReqFloat);
-   codeStream[ip++] = Negate;
-   return emitConversion(codeStream, ip, TypeReqFloat, type);
+   expr->compileExpression(code, TypeReqFloat);
+   code.emit(Negate);
+   code.emitConversion(TypeReqFloat, type);
 }
 
 //------------------------------------------------------------------------------
@@ -663,47 +643,13 @@ VarNode* VarNode::alloc(StringTableEntry varName, ExprNode* arrayIndex)
    return node;
 }
 
-U32 VarNode::sizeExpression(CompileType type)
+void VarNode::compileExpression(CodeStream& code, CompileType type)
 {
    if (type == TypeReqNone)
-      return 0;
-   precompileIdent(varName);
-   if (arrayIndex)
-      return arrayIndex->sizeExpression(TypeReqString) + 6;
-   return 3;
-}
-
-U32 VarNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   if (type == TypeReqNone)
-      return ip;
-   if (arrayIndex)
-   {
-      codeStream[ip++] = LoadIdent;
-      ip = emitIdent(codeStream, ip, varName);
-      codeStream[ip++] = StringAdvance;
-      ip = arrayIndex->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = StringRewind;
-      codeStream[ip++] = SelectArrayVariable;
-   }
-   else
-   {
-      codeStream[ip++] = SelectVariable;
-      ip = emitIdent(codeStream, ip, varName);
-   }
-   switch (type)
-   {
-   case TypeReqInt:
-      codeStream[ip++] = LoadVariableInt;
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = LoadVariableFloat;
-      break;
-   default:
-      codeStream[ip++] = LoadVariableString;
-      break;
-   }
-   return ip;
+      return;
+   code.declareIdent(varName);
+   compileVariableSelect(code, varName, arrayIndex, false);
+   code.emit(byType(type, LoadVariableInt, LoadVariableFloat, LoadVariableString));
 }
 
 //------------------------------------------------------------------------------
@@ -715,43 +661,16 @@ IntNode* IntNode::alloc(S32 value)
    return node;
 }
 
-U32 IntNode::sizeExpression(CompileType type)
+void IntNode::compileExpression(CodeStream& code, CompileType type)
 {
-   switch (type)
+   if (code.counting())
    {
-   case TypeReqNone:
-      return 0;
-   case TypeReqFloat:
-      index = getCurrentFloatTable().add(F64(value));
-      return 2;
-   case TypeReqString:
-      index = getCurrentStringTable().addIntString(value);
-      return 2;
-   default:
-      return 2;
+      if (type == TypeReqFloat)
+         index = getCurrentFloatTable().add(F64(value));
+      else if (type == TypeReqString)
+         index = getCurrentStringTable().addIntString(value);
    }
-}
-
-U32 IntNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   switch (type)
-   {
-   case TypeReqNone:
-      break;
-   case TypeReqInt:
-      codeStream[ip++] = LoadInt;
-      codeStream[ip++] = U32(value);
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = LoadFloat;
-      codeStream[ip++] = index;
-      break;
-   case TypeReqString:
-      codeStream[ip++] = LoadString;
-      codeStream[ip++] = index;
-      break;
-   }
-   return ip;
+   compileConstantLoad(code, type, U32(value), index);
 }
 
 FloatNode* FloatNode::alloc(F64 value)
@@ -761,43 +680,16 @@ FloatNode* FloatNode::alloc(F64 value)
    return node;
 }
 
-U32 FloatNode::sizeExpression(CompileType type)
+void FloatNode::compileExpression(CodeStream& code, CompileType type)
 {
-   switch (type)
+   if (code.counting())
    {
-   case TypeReqNone:
-      return 0;
-   case TypeReqFloat:
-      index = getCurrentFloatTable().add(value);
-      return 2;
-   case TypeReqString:
-      index = getCurrentStringTable().addFloatString(value);
-      return 2;
-   default:
-      return 2;
+      if (type == TypeReqFloat)
+         index = getCurrentFloatTable().add(value);
+      else if (type == TypeReqString)
+         index = getCurrentStringTable().addFloatString(value);
    }
-}
-
-U32 FloatNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   switch (type)
-   {
-   case TypeReqNone:
-      break;
-   case TypeReqInt:
-      codeStream[ip++] = LoadInt;
-      codeStream[ip++] = truncateToWord(value);
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = LoadFloat;
-      codeStream[ip++] = index;
-      break;
-   case TypeReqString:
-      codeStream[ip++] = LoadString;
-      codeStream[ip++] = index;
-      break;
-   }
-   return ip;
+   compileConstantLoad(code, type, truncateToWord(value), index);
 }
 
 //------------------------------------------------------------------------------
@@ -811,57 +703,24 @@ StrConstNode* StrConstNode::alloc(const char* str, bool tag, bool doc)
    return node;
 }
 
-U32 StrConstNode::sizeExpression(CompileType type)
+void StrConstNode::compileExpression(CodeStream& code, CompileType type)
 {
    if (doc)
    {
-      index = getCurrentStringTable().add(str, false);
-      return 2;
+      if (code.counting())
+         index = getCurrentStringTable().add(str, false);
+      code.emit(LoadDocBlock);
+      code.emit(index);
+      return;
    }
-   switch (type)
+   if (code.counting())
    {
-   case TypeReqNone:
-      return 0;
-   case TypeReqString:
-      index = getCurrentStringTable().add(str, tag);
-      return 2;
-   case TypeReqInt:
-      fVal = evaluateConstantText(str, dbgFileName, dbgLineNumber);
-      return 2;
-   case TypeReqFloat:
-      fVal = evaluateConstantText(str, dbgFileName, dbgLineNumber);
-      index = getCurrentFloatTable().add(fVal);
-      return 2;
+      if (type == TypeReqString)
+         index = getCurrentStringTable().add(str, tag);
+      else
+         countNumericText(this, str, type, fVal, index);
    }
-   return 0;
-}
-
-U32 StrConstNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   if (doc)
-   {
-      codeStream[ip++] = LoadDocBlock;
-      codeStream[ip++] = index;
-      return ip;
-   }
-   switch (type)
-   {
-   case TypeReqNone:
-      break;
-   case TypeReqString:
-      codeStream[ip++] = tag ? LoadTaggedString : LoadString;
-      codeStream[ip++] = index;
-      break;
-   case TypeReqInt:
-      codeStream[ip++] = LoadInt;
-      codeStream[ip++] = truncateToWord(fVal);
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = LoadFloat;
-      codeStream[ip++] = index;
-      break;
-   }
-   return ip;
+   compileConstantLoad(code, type, truncateToWord(fVal), index, tag ? LoadTaggedString : LoadString);
 }
 
 ConstantNode* ConstantNode::alloc(StringTableEntry value)
@@ -871,46 +730,18 @@ ConstantNode* ConstantNode::alloc(StringTableEntry value)
    return node;
 }
 
-U32 ConstantNode::sizeExpression(CompileType type)
+void ConstantNode::compileExpression(CodeStream& code, CompileType type)
 {
-   switch (type)
+   if (type == TypeReqString)
    {
-   case TypeReqNone:
-      return 0;
-   case TypeReqString:
-      precompileIdent(value);
-      return 2;
-   case TypeReqInt:
-      fVal = evaluateConstantText(value, dbgFileName, dbgLineNumber);
-      return 2;
-   case TypeReqFloat:
-      fVal = evaluateConstantText(value, dbgFileName, dbgLineNumber);
-      index = getCurrentFloatTable().add(fVal);
-      return 2;
+      code.declareIdent(value);
+      code.emit(LoadIdent);
+      code.emitIdent(value);
+      return;
    }
-   return 0;
-}
-
-U32 ConstantNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   switch (type)
-   {
-   case TypeReqNone:
-      break;
-   case TypeReqString:
-      codeStream[ip++] = LoadIdent;
-      ip = emitIdent(codeStream, ip, value);
-      break;
-   case TypeReqInt:
-      codeStream[ip++] = LoadInt;
-      codeStream[ip++] = truncateToWord(fVal);
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = LoadFloat;
-      codeStream[ip++] = index;
-      break;
-   }
-   return ip;
+   if (code.counting())
+      countNumericText(this, value, type, fVal, index);
+   compileConstantLoad(code, type, truncateToWord(fVal), index);
 }
 
 //------------------------------------------------------------------------------
@@ -926,58 +757,25 @@ AssignExprNode* AssignExprNode::alloc(StringTableEntry varName, ExprNode* arrayI
 
 CompileType AssignExprNode::naturalType() { return expr->naturalType(); }
 
-U32 AssignExprNode::sizeExpression(CompileType type)
+void AssignExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   subType = expr->naturalType();
+   CompileType subType = expr->naturalType();
    if (subType == TypeReqNone)
       subType = type;
    if (subType == TypeReqNone)
       subType = TypeReqString;
 
-   U32 size = expr->sizeExpression(subType);
-   precompileIdent(varName);
-   if (arrayIndex)
-      size += (subType == TypeReqString ? 2 : 0) + 5 + arrayIndex->sizeExpression(TypeReqString);
-   else
-      size += 2;
-   return size + 1 + conversionSize(subType, type);
-}
-
-U32 AssignExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = expr->emitExpression(codeStream, ip, subType);
-   if (arrayIndex)
-   {
-      // A string value is kept below the element name while the name is built.
-      if (subType == TypeReqString)
-         codeStream[ip++] = StringAdvance;
-      codeStream[ip++] = LoadIdent;
-      ip = emitIdent(codeStream, ip, varName);
-      codeStream[ip++] = StringAdvance;
-      ip = arrayIndex->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = StringRewind;
-      codeStream[ip++] = SelectArrayVariableCreate;
-      if (subType == TypeReqString)
-         codeStream[ip++] = StringRewindTerminate;
-   }
-   else
-   {
-      codeStream[ip++] = SelectVariableCreate;
-      ip = emitIdent(codeStream, ip, varName);
-   }
-   switch (subType)
-   {
-   case TypeReqInt:
-      codeStream[ip++] = StoreVariableInt;
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = StoreVariableFloat;
-      break;
-   default:
-      codeStream[ip++] = StoreVariableString;
-      break;
-   }
-   return emitConversion(codeStream, ip, subType, type);
+   expr->compileExpression(code, subType);
+   code.declareIdent(varName);
+   // A string value is kept below the element name while the name is built.
+   const bool keepString = arrayIndex && subType == TypeReqString;
+   if (keepString)
+      code.emit(StringAdvance);
+   compileVariableSelect(code, varName, arrayIndex, true);
+   if (keepString)
+      code.emit(StringRewindTerminate);
+   code.emit(byType(subType, StoreVariableInt, StoreVariableFloat, StoreVariableString));
+   code.emitConversion(subType, type);
 }
 
 AssignOpExprNode* AssignOpExprNode::alloc(StringTableEntry varName, ExprNode* arrayIndex, ExprNode* expr, S32 op)
@@ -993,38 +791,15 @@ AssignOpExprNode* AssignOpExprNode::alloc(StringTableEntry varName, ExprNode* ar
 
 CompileType AssignOpExprNode::naturalType() { return subType; }
 
-U32 AssignOpExprNode::sizeExpression(CompileType type)
+void AssignOpExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   U32 size = expr->sizeExpression(subType);
-   precompileIdent(varName);
-   if (arrayIndex)
-      size += 5 + arrayIndex->sizeExpression(TypeReqString);
-   else
-      size += 2;
-   return size + 3 + conversionSize(subType, type);
-}
-
-U32 AssignOpExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = expr->emitExpression(codeStream, ip, subType);
-   if (arrayIndex)
-   {
-      codeStream[ip++] = LoadIdent;
-      ip = emitIdent(codeStream, ip, varName);
-      codeStream[ip++] = StringAdvance;
-      ip = arrayIndex->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = StringRewind;
-      codeStream[ip++] = SelectArrayVariableCreate;
-   }
-   else
-   {
-      codeStream[ip++] = SelectVariableCreate;
-      ip = emitIdent(codeStream, ip, varName);
-   }
-   codeStream[ip++] = subType == TypeReqFloat ? LoadVariableFloat : LoadVariableInt;
-   codeStream[ip++] = operand;
-   codeStream[ip++] = subType == TypeReqFloat ? StoreVariableFloat : StoreVariableInt;
-   return emitConversion(codeStream, ip, subType, type);
+   expr->compileExpression(code, subType);
+   code.declareIdent(varName);
+   compileVariableSelect(code, varName, arrayIndex, true);
+   code.emit(subType == TypeReqFloat ? LoadVariableFloat : LoadVariableInt);
+   code.emit(operand);
+   code.emit(subType == TypeReqFloat ? StoreVariableFloat : StoreVariableInt);
+   code.emitConversion(subType, type);
 }
 
 //------------------------------------------------------------------------------
@@ -1038,8 +813,7 @@ TTagSetStmtNode* TTagSetStmtNode::alloc(StringTableEntry tag, ExprNode* valueExp
    return node;
 }
 
-U32 TTagSetStmtNode::sizeStatement(U32) { return 0; }
-U32 TTagSetStmtNode::emitStatement(CodeWord*, U32 ip, U32, U32) { return ip; }
+void TTagSetStmtNode::compileStatement(CodeStream&, const LoopTargets*) {}
 
 TTagDerefNode* TTagDerefNode::alloc(ExprNode* expr)
 {
@@ -1050,12 +824,7 @@ TTagDerefNode* TTagDerefNode::alloc(ExprNode* expr)
 
 // No instruction dereferences a tag: the operand's own value passes through
 // in the requested type.
-U32 TTagDerefNode::sizeExpression(CompileType type) { return expr->sizeExpression(type); }
-
-U32 TTagDerefNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   return expr->emitExpression(codeStream, ip, type);
-}
+void TTagDerefNode::compileExpression(CodeStream& code, CompileType type) { expr->compileExpression(code, type); }
 
 TTagExprNode* TTagExprNode::alloc(StringTableEntry tag)
 {
@@ -1064,8 +833,7 @@ TTagExprNode* TTagExprNode::alloc(StringTableEntry tag)
    return node;
 }
 
-U32 TTagExprNode::sizeExpression(CompileType) { return 0; }
-U32 TTagExprNode::emitExpression(CodeWord*, U32 ip, CompileType) { return ip; }
+void TTagExprNode::compileExpression(CodeStream&, CompileType) {}
 
 //------------------------------------------------------------------------------
 
@@ -1085,29 +853,17 @@ FuncCallExprNode* FuncCallExprNode::alloc(StringTableEntry funcName, StringTable
    return node;
 }
 
-U32 FuncCallExprNode::sizeExpression(CompileType type)
+void FuncCallExprNode::compileExpression(CodeStream& code, CompileType type)
 {
-   precompileIdent(funcName);
-   precompileIdent(nameSpace);
-   U32 size = 1;
-   for (ExprNode* walk = args; walk; walk = static_cast<ExprNode*>(walk->next))
-      size += walk->sizeExpression(TypeReqString) + 1;
-   return size + 4 + conversionSize(TypeReqString, type);
-}
-
-U32 FuncCallExprNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   codeStream[ip++] = PushFrame;
-   for (ExprNode* walk = args; walk; walk = static_cast<ExprNode*>(walk->next))
-   {
-      ip = walk->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = PushArgument;
-   }
-   codeStream[ip++] = (callType == MethodCall || callType == ParentCall) ? Call : CallResolve;
-   ip = emitIdent(codeStream, ip, funcName);
-   ip = emitIdent(codeStream, ip, nameSpace);
-   codeStream[ip++] = callType;
-   return emitConversion(codeStream, ip, TypeReqString, type);
+   code.declareIdent(funcName);
+   code.declareIdent(nameSpace);
+   code.emit(PushFrame);
+   compileArguments(code, args);
+   code.emit((callType == MethodCall || callType == ParentCall) ? Call : CallResolve);
+   code.emitIdent(funcName);
+   code.emitIdent(nameSpace);
+   code.emit(callType);
+   code.emitConversion(TypeReqString, type);
 }
 
 //------------------------------------------------------------------------------
@@ -1121,49 +877,13 @@ SlotAccessNode* SlotAccessNode::alloc(ExprNode* objectExpr, ExprNode* arrayExpr,
    return node;
 }
 
-U32 SlotAccessNode::sizeExpression(CompileType type)
+void SlotAccessNode::compileExpression(CodeStream& code, CompileType type)
 {
    if (type == TypeReqNone)
-      return 0;
-   precompileIdent(slotName);
-   U32 size = 0;
-   if (arrayExpr)
-      size += arrayExpr->sizeExpression(TypeReqString) + 1 + 2;
-   size += objectExpr->sizeExpression(TypeReqString);
-   return size + 1 + 2 + 1;
-}
-
-U32 SlotAccessNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   if (type == TypeReqNone)
-      return ip;
-   if (arrayExpr)
-   {
-      ip = arrayExpr->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = StringAdvance;
-   }
-   ip = objectExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = SelectObject;
-   codeStream[ip++] = SelectField;
-   ip = emitIdent(codeStream, ip, slotName);
-   if (arrayExpr)
-   {
-      codeStream[ip++] = StringRewindTerminate;
-      codeStream[ip++] = SelectFieldArray;
-   }
-   switch (type)
-   {
-   case TypeReqInt:
-      codeStream[ip++] = LoadFieldInt;
-      break;
-   case TypeReqFloat:
-      codeStream[ip++] = LoadFieldFloat;
-      break;
-   default:
-      codeStream[ip++] = LoadFieldString;
-      break;
-   }
-   return ip;
+      return;
+   code.declareIdent(slotName);
+   compileFieldSelect(code, objectExpr, arrayExpr, slotName);
+   code.emit(byType(type, LoadFieldInt, LoadFieldFloat, LoadFieldString));
 }
 
 InternalSlotAccessNode* InternalSlotAccessNode::alloc(ExprNode* objectExpr, ExprNode* slotExpr, bool recurse)
@@ -1175,25 +895,16 @@ InternalSlotAccessNode* InternalSlotAccessNode::alloc(ExprNode* objectExpr, Expr
    return node;
 }
 
-U32 InternalSlotAccessNode::sizeExpression(CompileType type)
+void InternalSlotAccessNode::compileExpression(CodeStream& code, CompileType type)
 {
    if (type == TypeReqNone)
-      return 0;
-   U32 size = objectExpr->sizeExpression(TypeReqString);
-   size += slotExpr->sizeExpression(TypeReqString);
-   return size + 3 + conversionSize(TypeReqInt, type);
-}
-
-U32 InternalSlotAccessNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   if (type == TypeReqNone)
-      return ip;
-   ip = objectExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = SelectObject;
-   ip = slotExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = SelectInternalObject;
-   codeStream[ip++] = recurse ? 1 : 0;
-   return emitConversion(codeStream, ip, TypeReqInt, type);
+      return;
+   objectExpr->compileExpression(code, TypeReqString);
+   code.emit(SelectObject);
+   slotExpr->compileExpression(code, TypeReqString);
+   code.emit(SelectInternalObject);
+   code.emit(recurse ? 1 : 0);
+   code.emitConversion(TypeReqInt, type);
 }
 
 //------------------------------------------------------------------------------
@@ -1209,45 +920,15 @@ SlotAssignNode* SlotAssignNode::alloc(ExprNode* objectExpr, ExprNode* arrayExpr,
    return node;
 }
 
-U32 SlotAssignNode::sizeExpression(CompileType type)
+void SlotAssignNode::compileExpression(CodeStream& code, CompileType type)
 {
-   precompileIdent(slotName);
-   U32 size = valueExpr->sizeExpression(TypeReqString) + 1;
-   if (arrayExpr)
-      size += arrayExpr->sizeExpression(TypeReqString) + 1 + 2;
-   if (objectExpr)
-      size += objectExpr->sizeExpression(TypeReqString) + 1;
-   else
-      size += 1;
-   return size + 2 + 1 + 1 + conversionSize(TypeReqString, type);
-}
-
-U32 SlotAssignNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = valueExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = StringAdvance;
-   if (arrayExpr)
-   {
-      ip = arrayExpr->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = StringAdvance;
-   }
-   if (objectExpr)
-   {
-      ip = objectExpr->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = SelectObject;
-   }
-   else
-      codeStream[ip++] = SelectNewObject;
-   codeStream[ip++] = SelectField;
-   ip = emitIdent(codeStream, ip, slotName);
-   if (arrayExpr)
-   {
-      codeStream[ip++] = StringRewindTerminate;
-      codeStream[ip++] = SelectFieldArray;
-   }
-   codeStream[ip++] = StringRewindTerminate;
-   codeStream[ip++] = StoreFieldString;
-   return emitConversion(codeStream, ip, TypeReqString, type);
+   code.declareIdent(slotName);
+   valueExpr->compileExpression(code, TypeReqString);
+   code.emit(StringAdvance);
+   compileFieldSelect(code, objectExpr, arrayExpr, slotName);
+   code.emit(StringRewindTerminate);
+   code.emit(StoreFieldString);
+   code.emitConversion(TypeReqString, type);
 }
 
 SlotAssignOpNode* SlotAssignOpNode::alloc(ExprNode* objectExpr, StringTableEntry slotName, ExprNode* arrayExpr, S32 op,
@@ -1265,37 +946,15 @@ SlotAssignOpNode* SlotAssignOpNode::alloc(ExprNode* objectExpr, StringTableEntry
 
 CompileType SlotAssignOpNode::naturalType() { return subType; }
 
-U32 SlotAssignOpNode::sizeExpression(CompileType type)
+void SlotAssignOpNode::compileExpression(CodeStream& code, CompileType type)
 {
-   precompileIdent(slotName);
-   U32 size = valueExpr->sizeExpression(subType);
-   if (arrayExpr)
-      size += arrayExpr->sizeExpression(TypeReqString) + 1 + 2;
-   size += objectExpr->sizeExpression(TypeReqString);
-   return size + 1 + 2 + 3 + conversionSize(subType, type);
-}
-
-U32 SlotAssignOpNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   ip = valueExpr->emitExpression(codeStream, ip, subType);
-   if (arrayExpr)
-   {
-      ip = arrayExpr->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = StringAdvance;
-   }
-   ip = objectExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = SelectObject;
-   codeStream[ip++] = SelectField;
-   ip = emitIdent(codeStream, ip, slotName);
-   if (arrayExpr)
-   {
-      codeStream[ip++] = StringRewindTerminate;
-      codeStream[ip++] = SelectFieldArray;
-   }
-   codeStream[ip++] = subType == TypeReqFloat ? LoadFieldFloat : LoadFieldInt;
-   codeStream[ip++] = operand;
-   codeStream[ip++] = subType == TypeReqFloat ? StoreFieldFloat : StoreFieldInt;
-   return emitConversion(codeStream, ip, subType, type);
+   code.declareIdent(slotName);
+   valueExpr->compileExpression(code, subType);
+   compileFieldSelect(code, objectExpr, arrayExpr, slotName);
+   code.emit(subType == TypeReqFloat ? LoadFieldFloat : LoadFieldInt);
+   code.emit(operand);
+   code.emit(subType == TypeReqFloat ? StoreFieldFloat : StoreFieldInt);
+   code.emitConversion(subType, type);
 }
 
 //------------------------------------------------------------------------------
@@ -1318,65 +977,38 @@ ObjectDeclNode* ObjectDeclNode::alloc(ExprNode* classNameExpr, ExprNode* objectN
    return node;
 }
 
-U32 ObjectDeclNode::precompileSubObject(bool)
+void ObjectDeclNode::compileSubObject(CodeStream& code, bool root)
 {
-   precompileIdent(parentObject);
-   U32 classSize = classNameExpr->sizeExpression(TypeReqString);
-   U32 nameSize = objectNameExpr->sizeExpression(TypeReqString);
-   U32 argSize = 0;
-   for (ExprNode* walk = argList; walk; walk = static_cast<ExprNode*>(walk->next))
-      argSize += walk->sizeExpression(TypeReqString) + 1;
-   U32 slotSize = 0;
+   code.declareIdent(parentObject);
+   code.emit(PushFrame);
+   classNameExpr->compileExpression(code, TypeReqString);
+   code.emit(PushArgument);
+   objectNameExpr->compileExpression(code, TypeReqString);
+   code.emit(PushArgument);
+   compileArguments(code, argList);
+   code.emit(CreateObject);
+   code.emitIdent(parentObject);
+   code.emit(structDecl ? 1 : 0);
+   code.emit(isClassNameInternal ? 1 : 0);
+   code.emit(isMessage ? 1 : 0);
+   const U32 jumpOnFail = code.reserve();
    for (StmtNode* walk = slotDecls; walk; walk = walk->next)
-      slotSize += static_cast<ExprNode*>(walk)->sizeExpression(TypeReqNone);
-   U32 subObjSize = 0;
+      static_cast<ExprNode*>(walk)->compileExpression(code, TypeReqNone);
+   code.emit(AddObject);
+   code.emit(root ? 1 : 0);
    for (StmtNode* walk = subObjects; walk; walk = walk->next)
-      subObjSize += static_cast<ObjectDeclNode*>(walk)->precompileSubObject(false);
-   failOffset = 13 + classSize + nameSize + argSize + slotSize + subObjSize;
-   return failOffset;
+      static_cast<ObjectDeclNode*>(walk)->compileSubObject(code, false);
+   code.emit(EndObject);
+   code.emit((root || structDecl) ? 1 : 0);
+   code.patch(jumpOnFail, code.tell());
 }
 
-U32 ObjectDeclNode::compileSubObject(CodeWord* codeStream, U32 ip, bool root)
+void ObjectDeclNode::compileExpression(CodeStream& code, CompileType type)
 {
-   U32 start = ip;
-   codeStream[ip++] = PushFrame;
-   ip = classNameExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = PushArgument;
-   ip = objectNameExpr->emitExpression(codeStream, ip, TypeReqString);
-   codeStream[ip++] = PushArgument;
-   for (ExprNode* walk = argList; walk; walk = static_cast<ExprNode*>(walk->next))
-   {
-      ip = walk->emitExpression(codeStream, ip, TypeReqString);
-      codeStream[ip++] = PushArgument;
-   }
-   codeStream[ip++] = CreateObject;
-   ip = emitIdent(codeStream, ip, parentObject);
-   codeStream[ip++] = structDecl ? 1 : 0;
-   codeStream[ip++] = isClassNameInternal ? 1 : 0;
-   codeStream[ip++] = isMessage ? 1 : 0;
-   codeStream[ip++] = start + failOffset;
-   for (StmtNode* walk = slotDecls; walk; walk = walk->next)
-      ip = static_cast<ExprNode*>(walk)->emitExpression(codeStream, ip, TypeReqNone);
-   codeStream[ip++] = AddObject;
-   codeStream[ip++] = root ? 1 : 0;
-   for (StmtNode* walk = subObjects; walk; walk = walk->next)
-      ip = static_cast<ObjectDeclNode*>(walk)->compileSubObject(codeStream, ip, false);
-   codeStream[ip++] = EndObject;
-   codeStream[ip++] = (root || structDecl) ? 1 : 0;
-   return ip;
-}
-
-U32 ObjectDeclNode::sizeExpression(CompileType type)
-{
-   return 2 + precompileSubObject(true) + conversionSize(TypeReqInt, type);
-}
-
-U32 ObjectDeclNode::emitExpression(CodeWord* codeStream, U32 ip, CompileType type)
-{
-   codeStream[ip++] = LoadInt;
-   codeStream[ip++] = 0;
-   ip = compileSubObject(codeStream, ip, true);
-   return emitConversion(codeStream, ip, TypeReqInt, type);
+   code.emit(LoadInt);
+   code.emit(0);
+   compileSubObject(code, true);
+   code.emitConversion(TypeReqInt, type);
 }
 
 //------------------------------------------------------------------------------
@@ -1394,48 +1026,44 @@ FunctionDeclStmtNode* FunctionDeclStmtNode::alloc(StringTableEntry fnName, Strin
 
 void FunctionDeclStmtNode::assignPackage(StringTableEntry packageName) { package = packageName; }
 
-U32 FunctionDeclStmtNode::sizeStatement(U32)
+void FunctionDeclStmtNode::compileStatement(CodeStream& code, const LoopTargets*)
 {
    // Constants inside a function body go to the function tables, which the
    // interpreter keeps after the top-level code has run.
-   setCurrentStringTable(&getFunctionStringTable());
-   setCurrentFloatTable(&getFunctionFloatTable());
+   if (code.counting())
+   {
+      setCurrentStringTable(&getFunctionStringTable());
+      setCurrentFloatTable(&getFunctionFloatTable());
+      gInFunction = true;
+   }
 
-   argc = 0;
+   U32 argc = 0;
    for (StmtNode* walk = args; walk; walk = walk->next)
       argc++;
-
-   gInFunction = true;
-   precompileIdent(fnName);
-   precompileIdent(nameSpace);
-   precompileIdent(package);
+   code.declareIdent(fnName);
+   code.declareIdent(nameSpace);
+   code.declareIdent(package);
    for (StmtNode* walk = args; walk; walk = walk->next)
-      precompileIdent(static_cast<VarNode*>(walk)->varName);
-   U32 size = sizeStatementList(stmts, 0);
-   gInFunction = false;
-   addBreakLineCount();
+      code.declareIdent(static_cast<VarNode*>(walk)->varName);
 
-   setCurrentStringTable(&getGlobalStringTable());
-   setCurrentFloatTable(&getGlobalFloatTable());
-
-   endOffset = size + argc + 8;
-   return endOffset;
-}
-
-U32 FunctionDeclStmtNode::emitStatement(CodeWord* codeStream, U32 ip, U32, U32)
-{
-   U32 start = ip;
-   codeStream[ip++] = DeclareFunction;
-   ip = emitIdent(codeStream, ip, fnName);
-   ip = emitIdent(codeStream, ip, nameSpace);
-   ip = emitIdent(codeStream, ip, package);
-   codeStream[ip++] = stmts != nullptr ? 1 : 0;
-   codeStream[ip++] = start + endOffset;
-   codeStream[ip++] = argc;
+   code.emit(DeclareFunction);
+   code.emitIdent(fnName);
+   code.emitIdent(nameSpace);
+   code.emitIdent(package);
+   code.emit(stmts != nullptr ? 1 : 0);
+   const U32 jumpToEnd = code.reserve();
+   code.emit(argc);
    for (StmtNode* walk = args; walk; walk = walk->next)
-      ip = emitIdent(codeStream, ip, static_cast<VarNode*>(walk)->varName);
-   ip = emitStatementList(stmts, codeStream, ip, 0, 0);
-   addBreakLine(dbgLineNumber, ip);
-   codeStream[ip++] = Return;
-   return ip;
+      code.emitIdent(static_cast<VarNode*>(walk)->varName);
+   compileStatementList(code, stmts, nullptr);
+   code.breakLine(dbgLineNumber);
+   code.emit(Return);
+   code.patch(jumpToEnd, code.tell());
+
+   if (code.counting())
+   {
+      gInFunction = false;
+      setCurrentStringTable(&getGlobalStringTable());
+      setCurrentFloatTable(&getGlobalFloatTable());
+   }
 }

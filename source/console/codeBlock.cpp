@@ -468,13 +468,13 @@ void CodeBlock::generateCode(bool keepLines)
    resetBreakLineCount();
    setBreakCodeBlock(nullptr);
 
-   codeSize = sizeStatementList(list, 0) + 1;
+   codeSize = sizeStatementList(list) + 1;
    lineBreakPairCount = getBreakLineCount();
    code = new CodeWord[size_t(codeSize) + size_t(lineBreakPairCount) * 2];
    lineBreakPairs = code + codeSize;
 
    setBreakCodeBlock(this);
-   U32 lastIp = emitStatementList(list, code, 0, 0, 0);
+   U32 lastIp = emitStatementList(list, code);
    setBreakCodeBlock(nullptr);
    if (lastIp != codeSize - 1)
    {

@@ -232,6 +232,74 @@ void setBreakCodeBlock(CodeBlock* block);
 void addBreakLine(U32 line, U32 ip);
 
 //------------------------------------------------------------------------------
+// The code stream.
+
+/// Where the syntax tree writes its code. Compiling runs every node twice: into
+/// a counting stream (the size pass, which also fills the constant tables and
+/// counts breakable lines) and then into a storing stream over the code array.
+/// The same node code writes both, so the two passes agree word for word.
+class CodeStream
+{
+ public:
+   /// A counting stream: words are counted, nothing is stored.
+   CodeStream() = default;
+   /// A storing stream writing from the start of `code`.
+   explicit CodeStream(CodeWord* code) : mCode(code) {}
+
+   bool counting() const { return mCode == nullptr; }
+   /// Index of the next word.
+   U32 tell() const { return mIp; }
+
+   void emit(U32 word)
+   {
+      if (mCode)
+         mCode[mIp] = word;
+      mIp++;
+   }
+   void emitIdent(StringTableEntry ident)
+   {
+      if (mCode)
+         STEtoCode(ident, mIp, mCode);
+      mIp++;
+   }
+   /// Converts a value on the stacks from one type to another, if they differ.
+   void emitConversion(CompileType src, CompileType dst)
+   {
+      if (src != dst)
+         emit(conversionOp(src, dst));
+   }
+
+   /// A word left for a forward jump target, filled in by patch.
+   U32 reserve() { return mIp++; }
+   void patch(U32 at, U32 word)
+   {
+      if (mCode)
+         mCode[at] = word;
+   }
+   /// Moves past words another stream already counted.
+   void skip(U32 words) { mIp += words; }
+
+   /// A breakable line at the next word: counted, then recorded.
+   void breakLine(S32 line)
+   {
+      if (mCode)
+         addBreakLine(U32(line), mIp);
+      else
+         addBreakLineCount();
+   }
+   /// Enters an identifier's text in the global strings (counting only).
+   void declareIdent(StringTableEntry ident)
+   {
+      if (!mCode)
+         precompileIdent(ident);
+   }
+
+ private:
+   CodeWord* mCode = nullptr;
+   U32 mIp = 0;
+};
+
+//------------------------------------------------------------------------------
 // Scratch memory for the syntax tree and its texts, released as a whole.
 
 void* consoleAlloc(U32 size);

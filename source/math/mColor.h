@@ -4,55 +4,51 @@
 
 class ColorF;
 
-class ColorI
+/// The four channels of both colour types, over the channel type and its
+/// opaque alpha.
+template <class T, T Opaque> class ColorBase
 {
  public:
-   U8 red = 0;
-   U8 green = 0;
-   U8 blue = 0;
-   U8 alpha = 255;
+   T red = T(0);
+   T green = T(0);
+   T blue = T(0);
+   T alpha = Opaque;
 
-   constexpr ColorI() = default;
-   constexpr ColorI(U8 r, U8 g, U8 b, U8 a = 255) : red(r), green(g), blue(b), alpha(a) {}
+   constexpr ColorBase() = default;
+   constexpr ColorBase(T r, T g, T b, T a = Opaque) : red(r), green(g), blue(b), alpha(a) {}
 
-   void set(U8 r, U8 g, U8 b, U8 a = 255)
+   void set(T r, T g, T b, T a = Opaque)
    {
       red = r;
       green = g;
       blue = b;
       alpha = a;
    }
-   /// Each channel divided by 255.
-   ColorF toColorF() const;
 
-   bool operator==(const ColorI& c) const
+   bool operator==(const ColorBase& c) const
    {
       return red == c.red && green == c.green && blue == c.blue && alpha == c.alpha;
    }
-   bool operator!=(const ColorI& c) const { return !(*this == c); }
+   bool operator!=(const ColorBase& c) const { return !(*this == c); }
 };
 
-class ColorF
+class ColorI : public ColorBase<U8, 255>
+{
+ public:
+   using ColorBase::ColorBase;
+
+   /// Each channel divided by 255.
+   ColorF toColorF() const;
+};
+
+class ColorF : public ColorBase<F32, 1.0f>
 {
  private:
    static U8 channelToU8(F32 c) { return U8(S32(c * 255.0f + 0.5f)); }
 
  public:
-   F32 red = 0.0f;
-   F32 green = 0.0f;
-   F32 blue = 0.0f;
-   F32 alpha = 1.0f;
+   using ColorBase::ColorBase;
 
-   constexpr ColorF() = default;
-   constexpr ColorF(F32 r, F32 g, F32 b, F32 a = 1.0f) : red(r), green(g), blue(b), alpha(a) {}
-
-   void set(F32 r, F32 g, F32 b, F32 a = 1.0f)
-   {
-      red = r;
-      green = g;
-      blue = b;
-      alpha = a;
-   }
    /// Limits every channel to 0..1.
    void clamp()
    {
@@ -77,11 +73,6 @@ class ColorF
       return ColorF(red - c.red, green - c.green, blue - c.blue, alpha - c.alpha);
    }
    ColorF operator*(F32 s) const { return ColorF(red * s, green * s, blue * s, alpha * s); }
-   bool operator==(const ColorF& c) const
-   {
-      return red == c.red && green == c.green && blue == c.blue && alpha == c.alpha;
-   }
-   bool operator!=(const ColorF& c) const { return !(*this == c); }
 };
 
 inline ColorF ColorI::toColorF() const { return ColorF(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f); }

@@ -59,15 +59,6 @@ void removeDevice(S32 index)
    v.deviceList.erase(U32(index));
 }
 
-Resolution readResolutionPref(bool fullScreen)
-{
-   const char* text = Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
-   S32 w = 0, h = 0, bpp = 0;
-   if (text)
-      platformSscanf(text, "%d %d %d", &w, &h, &bpp);
-   return Resolution(U32(w), U32(h), U32(bpp));
-}
-
 void releaseGameGraphics()
 {
    if (Game)
@@ -94,6 +85,15 @@ bool knowBaseGamma()
 } // namespace
 
 void (*Video::minimizeWindowHook)() = nullptr;
+
+Resolution Video::readResolutionPref(bool fullScreen)
+{
+   const char* text = Con::getVariable(fullScreen ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
+   S32 w = 0, h = 0, bpp = 0;
+   if (text)
+      platformSscanf(text, "%d %d %d", &w, &h, &bpp);
+   return Resolution(U32(w), U32(h), U32(bpp));
+}
 
 //------------------------------------------------------------------------------
 // DisplayDevice
@@ -145,7 +145,7 @@ bool DisplayDevice::nextRes()
    return false;
 }
 
-const char* DisplayDevice::getResolutionList()
+void DisplayDevice::applyModeLimits()
 {
    if (Con::getBoolVariable("$pref::Video::clipHigh", false))
       for (S32 i = S32(resolutionList.size()) - 1; i >= 0; --i)
@@ -155,6 +155,11 @@ const char* DisplayDevice::getResolutionList()
       for (S32 i = S32(resolutionList.size()) - 1; i >= 0; --i)
          if (resolutionList[i].bpp == 32)
             resolutionList.erase(U32(i));
+}
+
+const char* DisplayDevice::getResolutionList()
+{
+   applyModeLimits();
    if (resolutionList.empty())
       return nullptr;
 
@@ -243,7 +248,7 @@ bool Video::setDevice(const char* renderName, U32 width, U32 height, U32 bpp, bo
          // OpenGL device is the only way to a display.
          if (d3dIndex != -1)
          {
-            const Resolution res = readResolutionPref(fullScreen);
+            const Resolution res = Video::readResolutionPref(fullScreen);
             return setDevice("D3D", res.w, res.h, res.bpp, fullScreen);
          }
          Con::setBoolVariable("$pref::Video::appliedPref", true);
@@ -260,7 +265,7 @@ bool Video::setDevice(const char* renderName, U32 width, U32 height, U32 bpp, bo
          if (wantsOpenGL && !Con::getBoolVariable("$pref::Video::preferOpenGL", false) &&
              !Con::getBoolVariable("$pref::Video::appliedPref", false))
          {
-            const Resolution res = readResolutionPref(fullScreen);
+            const Resolution res = Video::readResolutionPref(fullScreen);
             Con::setBoolVariable("$pref::Video::appliedPref", true);
             return setDevice("D3D", res.w, res.h, res.bpp, fullScreen);
          }
@@ -270,7 +275,7 @@ bool Video::setDevice(const char* renderName, U32 width, U32 height, U32 bpp, bo
       {
          if (wantsD3D)
          {
-            const Resolution res = readResolutionPref(fullScreen);
+            const Resolution res = Video::readResolutionPref(fullScreen);
             return setDevice("OpenGL", res.w, res.h, res.bpp, fullScreen);
          }
          removeDevice(d3dIndex);

@@ -42,6 +42,9 @@ class DisplayDevice
 
    bool prevRes();
    bool nextRes();
+   /// Drops the modes the card's profile rules out (`$pref::Video::clipHigh`,
+   /// `$pref::Video::only16`).
+   void applyModeLimits();
    const char* getResolutionList();
    bool isFullScreenOnly() const { return fullScreenOnly; }
    const char* getDeviceName() const { return deviceName; }
@@ -61,6 +64,9 @@ bool prevRes();
 bool nextRes();
 Resolution getResolution();
 bool isFullScreen();
+/// `$pref::Video::resolution` (full screen) or `$pref::Video::windowedRes` read
+/// as "width height depth"; missing numbers are 0.
+Resolution readResolutionPref(bool fullScreen);
 void clearResolution();
 
 bool swapBuffers();

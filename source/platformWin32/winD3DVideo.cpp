@@ -3,7 +3,6 @@
 #include "platformWin32/winD3DVideo.h"
 
 #include "console/console.h"
-#include "platform/gameInterface.h"
 #include "platform/platform.h"
 #include "platformWin32/winGLBinding.h"
 #include "platformWin32/winVideo.h"
@@ -44,23 +43,14 @@ DisplayDevice* D3DDevice::create()
       return nullptr;
    }
 
-   WNDCLASS testClass{};
-   testClass.style = CS_OWNDC;
-   testClass.lpfnWndProc = &DefWindowProc;
-   testClass.className = "D3DTest";
-   RegisterClass(testClass);
-   const UTF16 empty[1] = {0};
-   HWND testWindow = CreateWindow("D3DTest", empty, WS_POPUP, 0, 0, 640, 480);
+   HWND testWindow = WinVideo::createTestWindow("D3DTest");
    bool found = false;
    if (HDC dc = testWindow ? GetDC(testWindow) : nullptr)
    {
       PIXELFORMATDESCRIPTOR pfd;
       found = wglDescribePixelFormat(dc, 1, sizeof(pfd), &pfd) != 0;
    }
-   if (testWindow)
-      DestroyWindow(testWindow);
-   UnregisterClass("D3DTest");
-   GL_Shutdown();
+   WinVideo::destroyTestWindow(testWindow, "D3DTest");
    if (!found)
       return nullptr;
 
@@ -73,13 +63,8 @@ DisplayDevice* D3DDevice::create()
 bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
    bool needResurrect = false;
-   if (!WinVideo::killContext(false, true, needResurrect, "Deleting the rendering context ..."))
+   if (!WinVideo::startDevice(WrapperGL, WrapperGLU, needResurrect))
       return false;
-   WinVideo::destroyWindow();
-
-   if (GL_IsLoaded())
-      GL_Shutdown();
-   GL_Init(WrapperGL, WrapperGLU);
 
    if (!setScreenMode(width, height, bpp, fullScreen || fullScreenOnly, true, false))
       return false;
@@ -87,11 +72,7 @@ bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 
    WinVideo::printDriverInfo();
    if (needResurrect)
-   {
-      Con::printMessage("Resurrecting the texture manager...");
-      if (Game)
-         Game->restoreGraphics();
-   }
+      WinVideo::resurrectGraphics();
 
    GL_EXT_Init();
    Con::setVariable("$pref::Video::displayDevice", "D3D");
@@ -111,12 +92,7 @@ bool D3DDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
           platformStrcmp(renderer, profiledRenderer))
       {
          Con::setIntVariable("$pref::Video::safeModeOn", 1);
-         Con::setIntVariable("$pref::OpenGL::disableEXTCompiledVertexArray", 0);
-         Con::setIntVariable("$pref::OpenGL::disableSubImage", 0);
-         Con::setIntVariable("$pref::OpenGL::noEnvColor", 1);
-         Con::setIntVariable("$pref::OpenGL::disableARBTextureCompression", 0);
-         Con::setIntVariable("$pref::Interior::lockArrays", 1);
-         Con::setIntVariable("$pref::TS::skipFirstFog", 0);
+         WinVideo::applyWrapperCardDefaults();
          Con::setIntVariable("$pref::OpenGL::disableEXTFogCoord", 0);
          Con::setVariable("$pref::Video::profiledVendor", vendor);
          Con::setVariable("$pref::Video::profiledRenderer", renderer);
@@ -129,11 +105,7 @@ void D3DDevice::shutdown()
 {
    if (restoreGamma)
       SetDeviceGammaRamp(winVideo.appDC, savedRamp);
-   dwglMakeCurrent(nullptr, nullptr);
-   if (winVideo.hGLRC)
-      dwglDeleteContext(winVideo.hGLRC);
-   winVideo.hGLRC = nullptr;
-   winVideo.appDC = nullptr;
+   WinVideo::dropContext();
    if (Video::isFullScreen() || desktopDepthChangeNeeded())
       ChangeDisplaySettings(nullptr, 0);
    GL_Shutdown();
@@ -212,22 +184,8 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    HWND curtain = nullptr;
    if (fullScreen)
    {
-      Con::printMessage("Changing the display settings to %dx%dx%d...", newRes.w, newRes.h, newRes.bpp);
-      curtain = Platform::createCurtainWindow(winState.desktopWidth, winState.desktopHeight);
-      DEVMODE devMode{newRes.bpp, newRes.w, newRes.h, DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT};
-      const S32 result = ChangeDisplaySettings(&devMode, CDS_FULLSCREEN);
-      if (result != DISP_CHANGE_SUCCESSFUL)
-      {
-         Video::setFullScreenFlag(false);
-         Con::setBoolVariable("$pref::Video::fullScreen", false);
-         ChangeDisplaySettings(nullptr, 0);
-         Con::printError("D3DDevice::setScreenMode - ChangeDisplaySettings failed.");
-         WinVideo::displayChangeFailed(result);
-         if (curtain)
-            DestroyWindow(curtain);
+      if (!WinVideo::enterFullScreen(newRes, "D3DDevice", curtain))
          return false;
-      }
-      Video::setFullScreenFlag(true);
    }
    else
    {
@@ -286,42 +244,19 @@ bool D3DDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, b
    else
       setWindowFullScreen(winState.appWindow, true);
 
-   Con::printMessage("Acquiring a new device context...");
-   winVideo.appDC = GetDC(winState.appWindow);
-   if (!winVideo.appDC)
+   if (!WinVideo::acquireDeviceContext(false))
       return false;
    PIXELFORMATDESCRIPTOR pfd;
    wglDescribePixelFormat(winVideo.appDC, 1, sizeof(pfd), &pfd);
    wglSetPixelFormat(winVideo.appDC, 1, &pfd);
-   Con::printMessage("Pixel format set:");
-   Con::printMessage("  %d color bits, %d depth bits, %d stencil bits", pfd.cColorBits, pfd.cDepthBits,
-                     pfd.cStencilBits);
+   WinVideo::printPixelFormat(pfd);
 
-   Con::printMessage("Creating a new rendering context...");
-   winVideo.hGLRC = dwglCreateContext(winVideo.appDC);
-   if (!winVideo.hGLRC)
-      return false;
-   Con::printMessage("Making the new rendering context current...");
-   if (!dwglMakeCurrent(winVideo.appDC, winVideo.hGLRC))
+   if (!WinVideo::createRenderingContext(false))
       return false;
    if (needResurrect)
-   {
-      Con::printMessage("Resurrecting the texture manager...");
-      if (Game)
-         Game->restoreGraphics();
-   }
+      WinVideo::resurrectGraphics();
 
-   Video::setCurrentResolution(newRes);
-   RECT client{};
-   if (GetClientRect(winState.appWindow, &client))
-      Platform::setWindowExtent(client.right - client.left, client.bottom - client.top);
-   WinVideo::storeResolution(newRes, fullScreenArg);
-   if (curtain)
-      DestroyWindow(curtain);
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
-   if (repaint)
-      WinVideo::evaluate("resetCanvas();");
+   WinVideo::finishModeChange(newRes, fullScreenArg, curtain, true, repaint);
    return true;
 }
 
@@ -343,17 +278,4 @@ bool D3DDevice::swapBuffers()
    return false;
 }
 
-const char* D3DDevice::getDriverInfo() { return WinVideo::driverInfoText(); }
-
-bool D3DDevice::getGammaCorrection(F32& g)
-{
-   U16 ramp[3 * 256];
-   if (!GetDeviceGammaRamp(winVideo.appDC, ramp))
-      return false;
-   g = WinVideo::gammaFromRamp(ramp);
-   return true;
-}
-
 bool D3DDevice::setGammaCorrection(F32) { return true; }
-
-bool D3DDevice::setVerticalSync(bool) { return false; }

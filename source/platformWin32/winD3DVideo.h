@@ -16,10 +16,7 @@ class D3DDevice : public WinDisplayDevice
    bool setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt = false,
                       bool repaint = true) override;
    bool swapBuffers() override;
-   const char* getDriverInfo() override;
-   bool getGammaCorrection(F32& g) override;
    bool setGammaCorrection(F32 g) override;
-   bool setVerticalSync(bool on) override;
 
    /// True after a swap reported a lost device, until it can be rebuilt.
    static bool deviceLost;

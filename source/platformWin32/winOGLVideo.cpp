@@ -1,5 +1,6 @@
-// The Windows display devices' mode enumeration and gamma ramp, the OpenGL
-// display device and the card profiles it runs.
+// The Windows display devices' shared base and steps (mode enumeration, gamma
+// ramp, context and window changes), the OpenGL display device and the card
+// profiles it runs.
 #include "platformWin32/winOGLVideo.h"
 
 #include <cmath>
@@ -55,18 +56,6 @@ bool equalsPref(const char* text, const char* pref)
    return value && !platformStrcmp(text, value);
 }
 
-void releaseGameGraphics()
-{
-   if (Game)
-      Game->releaseGraphics();
-}
-
-void restoreGameGraphics()
-{
-   if (Game)
-      Game->restoreGraphics();
-}
-
 void executeProfileScript(const char* fileName)
 {
    FileStream stream;
@@ -78,12 +67,6 @@ void executeProfileScript(const char* fileName)
    stream.close();
    if (ok)
       Con::evaluate(text.c_str(), false, fileName);
-}
-
-void showWindowInFront()
-{
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
 }
 } // namespace
 
@@ -176,7 +159,8 @@ bool killContext(bool skipRelease, bool deleteIt, bool& released, const char* de
    if (!skipRelease)
    {
       Con::printMessage("Killing the texture manager...");
-      releaseGameGraphics();
+      if (Game)
+         Game->releaseGraphics();
       released = true;
    }
    Con::printMessage("Making the rendering context not current...");
@@ -210,6 +194,148 @@ void destroyWindow(bool printRelease)
       DestroyWindow(winState.appWindow);
       winState.appWindow = nullptr;
    }
+}
+
+bool startDevice(const char* glLibrary, const char* gluLibrary, bool& released)
+{
+   if (!killContext(false, true, released, "Deleting the rendering context ..."))
+      return false;
+   destroyWindow();
+   if (GL_IsLoaded())
+      GL_Shutdown();
+   GL_Init(glLibrary, gluLibrary);
+   return true;
+}
+
+void dropContext()
+{
+   dwglMakeCurrent(nullptr, nullptr);
+   if (winVideo.hGLRC)
+      dwglDeleteContext(winVideo.hGLRC);
+   winVideo.hGLRC = nullptr;
+   winVideo.appDC = nullptr;
+}
+
+void resurrectGraphics()
+{
+   Con::printMessage("Resurrecting the texture manager...");
+   if (Game)
+      Game->restoreGraphics();
+}
+
+void showWindowInFront()
+{
+   ShowWindow(winState.appWindow, SW_SHOW);
+   SetForegroundWindow(winState.appWindow);
+}
+
+HWND createTestWindow(const char* className)
+{
+   WNDCLASS testClass{};
+   testClass.style = CS_OWNDC;
+   testClass.lpfnWndProc = &DefWindowProc;
+   testClass.className = className;
+   RegisterClass(testClass);
+   const UTF16 empty[1] = {0};
+   return CreateWindow(className, empty, WS_POPUP, 0, 0, 640, 480);
+}
+
+void destroyTestWindow(HWND window, const char* className)
+{
+   if (window)
+      DestroyWindow(window);
+   UnregisterClass(className);
+   GL_Shutdown();
+}
+
+bool enterFullScreen(const Resolution& res, const char* deviceClass, HWND& curtain)
+{
+   Con::printMessage("Changing the display settings to %dx%dx%d...", res.w, res.h, res.bpp);
+   curtain = Platform::createCurtainWindow(winState.desktopWidth, winState.desktopHeight);
+   DEVMODE devMode{res.bpp, res.w, res.h, DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT};
+   const S32 result = ChangeDisplaySettings(&devMode, CDS_FULLSCREEN);
+   if (result != DISP_CHANGE_SUCCESSFUL)
+   {
+      Video::setFullScreenFlag(false);
+      Con::setBoolVariable("$pref::Video::fullScreen", false);
+      ChangeDisplaySettings(nullptr, 0);
+      Con::printError("%s::setScreenMode - ChangeDisplaySettings failed.", deviceClass);
+      displayChangeFailed(result);
+      if (curtain)
+         DestroyWindow(curtain);
+      curtain = nullptr;
+      return false;
+   }
+   Video::setFullScreenFlag(true);
+   return true;
+}
+
+bool acquireDeviceContext(bool reportFailure)
+{
+   Con::printMessage("Acquiring a new device context...");
+   winVideo.appDC = GetDC(winState.appWindow);
+   if (winVideo.appDC)
+      return true;
+   if (reportFailure)
+      Con::printError("Failed to create a valid device context!");
+   return false;
+}
+
+bool createRenderingContext(bool reportFailure)
+{
+   Con::printMessage("Creating a new rendering context...");
+   winVideo.hGLRC = dwglCreateContext(winVideo.appDC);
+   if (!winVideo.hGLRC)
+   {
+      if (reportFailure)
+         Con::printError("Failed to create a GL rendering context!");
+      return false;
+   }
+   Con::printMessage("Making the new rendering context current...");
+   if (!dwglMakeCurrent(winVideo.appDC, winVideo.hGLRC))
+   {
+      if (reportFailure)
+         Con::printError("Failed to make the rendering context current!");
+      return false;
+   }
+   return true;
+}
+
+void printPixelFormat(const PIXELFORMATDESCRIPTOR& pfd)
+{
+   Con::printMessage("Pixel format set:");
+   Con::printMessage("  %d color bits, %d depth bits, %d stencil bits", pfd.cColorBits, pfd.cDepthBits,
+                     pfd.cStencilBits);
+}
+
+void finishModeChange(const Resolution& res, bool fullScreenPref, HWND curtain, bool show, bool repaint)
+{
+   Video::setCurrentResolution(res);
+   S32 clientWidth = S32(res.w), clientHeight = S32(res.h);
+   RECT client{};
+   if (GetClientRect(winState.appWindow, &client))
+   {
+      clientWidth = client.right - client.left;
+      clientHeight = client.bottom - client.top;
+   }
+   Platform::setWindowExtent(clientWidth, clientHeight);
+   storeResolution(res, fullScreenPref);
+   if (curtain)
+      DestroyWindow(curtain);
+   if (show)
+      showWindowInFront();
+   if (repaint)
+      evaluate("resetCanvas();");
+}
+
+void applyWrapperCardDefaults()
+{
+   Con::setIntVariable("$pref::OpenGL::disableEXTCompiledVertexArray", 0);
+   Con::setIntVariable("$pref::OpenGL::disableSubImage", 0);
+   Con::setIntVariable("$pref::OpenGL::noEnvColor", 1);
+   Con::setIntVariable("$pref::OpenGL::disableARBTextureCompression", 0);
+   Con::setIntVariable("$pref::Interior::lockArrays", 1);
+   Con::setIntVariable("$pref::TS::skipFirstFog", 0);
 }
 
 void printDriverInfo()
@@ -421,6 +547,21 @@ void WinDisplayDevice::init()
    }
 }
 
+bool WinDisplayDevice::swapBuffers() { return wglSwapBuffers(winVideo.appDC) != 0; }
+
+const char* WinDisplayDevice::getDriverInfo() { return WinVideo::driverInfoText(); }
+
+bool WinDisplayDevice::getGammaCorrection(F32& g)
+{
+   U16 ramp[3 * 256];
+   if (!GetDeviceGammaRamp(winVideo.appDC, ramp))
+      return false;
+   g = WinVideo::gammaFromRamp(ramp);
+   return true;
+}
+
+bool WinDisplayDevice::setVerticalSync(bool) { return false; }
+
 //------------------------------------------------------------------------------
 // OpenGLDevice
 
@@ -451,13 +592,7 @@ DisplayDevice* OpenGLDevice::create()
    if (!GL_Init("opengl32", "glu32"))
       return nullptr;
 
-   WNDCLASS testClass{};
-   testClass.style = CS_OWNDC;
-   testClass.lpfnWndProc = &DefWindowProc;
-   testClass.className = "OGLTest";
-   RegisterClass(testClass);
-   const UTF16 empty[1] = {0};
-   HWND testWindow = CreateWindow("OGLTest", empty, WS_POPUP, 0, 0, 640, 480);
+   HWND testWindow = WinVideo::createTestWindow("OGLTest");
    HDC dc = testWindow ? GetDC(testWindow) : nullptr;
 
    bool accelerated = false;
@@ -497,10 +632,7 @@ DisplayDevice* OpenGLDevice::create()
                            "You must run in 16-bit color to run a Corvid game.\nPlease quit the game, set your "
                            "desktop color depth to 16-bit\nand then restart the application.");
    }
-   if (testWindow)
-      DestroyWindow(testWindow);
-   UnregisterClass("OGLTest");
-   GL_Shutdown();
+   WinVideo::destroyTestWindow(testWindow, "OGLTest");
 
    if (!accelerated)
       return nullptr;
@@ -513,13 +645,8 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
 {
    Con::printMessage("Activating the OpenGL display device...");
    bool needResurrect = false;
-   if (!WinVideo::killContext(false, true, needResurrect, "Deleting the rendering context ..."))
+   if (!WinVideo::startDevice("opengl32", "glu32", needResurrect))
       return false;
-   WinVideo::destroyWindow();
-
-   if (GL_IsLoaded())
-      GL_Shutdown();
-   GL_Init("opengl32", "glu32");
 
    bool profiled = false;
    OSVERSIONINFO os;
@@ -551,10 +678,7 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    WinVideo::printDriverInfo();
 
    if (needResurrect)
-   {
-      Con::printMessage("Resurrecting the texture manager...");
-      restoreGameGraphics();
-   }
+      WinVideo::resurrectGraphics();
 
    GL_EXT_Init();
    Con::setVariable("$pref::Video::displayDevice", "OpenGL");
@@ -574,20 +698,10 @@ bool OpenGLDevice::activate(U32 width, U32 height, U32 bpp, bool fullScreen)
    }
    if (ranProfiles)
    {
-      if (Con::getBoolVariable("$pref::Video::clipHigh", false))
-         for (S32 i = S32(resolutionList.size()) - 1; i >= 0; --i)
-            if (resolutionList[i].w > 1152 || resolutionList[i].h > 864)
-               resolutionList.erase(U32(i));
-      if (Con::getBoolVariable("$pref::Video::only16", false))
-         for (S32 i = S32(resolutionList.size()) - 1; i >= 0; --i)
-            if (resolutionList[i].bpp == 32)
-               resolutionList.erase(U32(i));
+      applyModeLimits();
       const bool fs = Con::getBoolVariable("$pref::Video::fullScreen", true) || fullScreen;
-      const char* text = Con::getVariable(fs ? "$pref::Video::resolution" : "$pref::Video::windowedRes");
-      S32 w = 0, h = 0, d = 0;
-      if (text)
-         platformSscanf(text, "%d %d %d", &w, &h, &d);
-      setScreenMode(U32(w), U32(h), U32(d), fs, false, false);
+      const Resolution res = Video::readResolutionPref(fs);
+      setScreenMode(res.w, res.h, res.bpp, fs, false, false);
    }
 
    if (gGLState.hasSwapControl)
@@ -708,22 +822,8 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    {
       if (winState.appWindow)
          ShowWindow(winState.appWindow, SW_SHOW);
-      Con::printMessage("Changing the display settings to %dx%dx%d...", newRes.w, newRes.h, newRes.bpp);
-      curtain = Platform::createCurtainWindow(winState.desktopWidth, winState.desktopHeight);
-      DEVMODE devMode{newRes.bpp, newRes.w, newRes.h, DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT};
-      const S32 result = ChangeDisplaySettings(&devMode, CDS_FULLSCREEN);
-      if (result != DISP_CHANGE_SUCCESSFUL)
-      {
-         Video::setFullScreenFlag(false);
-         Con::setBoolVariable("$pref::Video::fullScreen", false);
-         ChangeDisplaySettings(nullptr, 0);
-         Con::printError("OpenGLDevice::setScreenMode - ChangeDisplaySettings failed.");
-         WinVideo::displayChangeFailed(result);
-         if (curtain)
-            DestroyWindow(curtain);
+      if (!WinVideo::enterFullScreen(newRes, "OpenGLDevice", curtain))
          return false;
-      }
-      Video::setFullScreenFlag(true);
    }
    Con::setBoolVariable("$pref::Video::fullScreen", Video::isFullScreen());
 
@@ -770,13 +870,8 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    bool newDC = false;
    if (!winVideo.appDC)
    {
-      Con::printMessage("Acquiring a new device context...");
-      winVideo.appDC = GetDC(winState.appWindow);
-      if (!winVideo.appDC)
-      {
-         Con::printError("Failed to create a valid device context!");
+      if (!WinVideo::acquireDeviceContext(true))
          return false;
-      }
       newDC = true;
    }
 
@@ -796,33 +891,17 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
          Con::printError("Failed to set the pixel format!");
          return false;
       }
-      Con::printMessage("Pixel format set:");
-      Con::printMessage("  %d color bits, %d depth bits, %d stencil bits", pfd.cColorBits, pfd.cDepthBits,
-                        pfd.cStencilBits);
+      WinVideo::printPixelFormat(pfd);
    }
 
    bool reloadMask = false;
    if (!winVideo.hGLRC)
    {
-      Con::printMessage("Creating a new rendering context...");
-      winVideo.hGLRC = dwglCreateContext(winVideo.appDC);
-      if (!winVideo.hGLRC)
-      {
-         Con::printError("Failed to create a GL rendering context!");
+      if (!WinVideo::createRenderingContext(true))
          return false;
-      }
-      Con::printMessage("Making the new rendering context current...");
-      if (!dwglMakeCurrent(winVideo.appDC, winVideo.hGLRC))
-      {
-         Con::printError("Failed to make the rendering context current!");
-         return false;
-      }
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       if (needResurrect)
-      {
-         Con::printMessage("Resurrecting the texture manager...");
-         restoreGameGraphics();
-      }
+         WinVideo::resurrectGraphics();
       reloadMask = true;
    }
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -833,36 +912,7 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
    if (newDC && gGLState.hasSwapControl)
       setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
 
-   Video::setCurrentResolution(newRes);
-   S32 clientWidth = S32(newRes.w), clientHeight = S32(newRes.h);
-   RECT client{};
-   if (GetClientRect(winState.appWindow, &client))
-   {
-      clientWidth = client.right - client.left;
-      clientHeight = client.bottom - client.top;
-   }
-   Platform::setWindowExtent(clientWidth, clientHeight);
-   WinVideo::storeResolution(newRes, fullScreenArg);
-
-   if (curtain)
-      DestroyWindow(curtain);
-   showWindowInFront();
-
-   if (repaint)
-      WinVideo::evaluate("resetCanvas();");
-   return true;
-}
-
-bool OpenGLDevice::swapBuffers() { return wglSwapBuffers(winVideo.appDC) != 0; }
-
-const char* OpenGLDevice::getDriverInfo() { return WinVideo::driverInfoText(); }
-
-bool OpenGLDevice::getGammaCorrection(F32& g)
-{
-   U16 ramp[3 * 256];
-   if (!GetDeviceGammaRamp(winVideo.appDC, ramp))
-      return false;
-   g = WinVideo::gammaFromRamp(ramp);
+   WinVideo::finishModeChange(newRes, fullScreenArg, curtain, true, repaint);
    return true;
 }
 

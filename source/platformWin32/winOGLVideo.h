@@ -1,6 +1,7 @@
 #pragma once
-// The Windows display devices' shared base (mode enumeration, gamma ramp) and
-// the OpenGL display device with its card profiles.
+// The Windows display devices' shared base and steps (mode enumeration, gamma
+// ramp, context and window changes) and the OpenGL display device with its
+// card profiles.
 #include "platform/platformVideo.h"
 #include "platformWin32/winapi/display.h"
 #include "platformWin32/winapi/gl.h"
@@ -25,6 +26,9 @@ struct WinDisplayFlags
 };
 extern WinDisplayFlags winDisplayFlags;
 
+/// What the Windows display devices share: the display's mode list, the
+/// buffer swap, the driver texts, the gamma read from the device's ramp, and
+/// no swap-interval control.
 class WinDisplayDevice : public DisplayDevice
 {
  public:
@@ -32,6 +36,10 @@ class WinDisplayDevice : public DisplayDevice
    U16 savedRamp[3 * 256] = {};
 
    void init() override;
+   bool swapBuffers() override;
+   const char* getDriverInfo() override;
+   bool getGammaCorrection(F32& g) override;
+   bool setVerticalSync(bool on) override;
 };
 
 class OpenGLDevice : public WinDisplayDevice
@@ -45,9 +53,6 @@ class OpenGLDevice : public WinDisplayDevice
    void shutdown() override;
    bool setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt = false,
                       bool repaint = true) override;
-   bool swapBuffers() override;
-   const char* getDriverInfo() override;
-   bool getGammaCorrection(F32& g) override;
    bool setGammaCorrection(F32 g) override;
    bool setVerticalSync(bool on) override;
 };
@@ -76,6 +81,40 @@ S32 getOSType();
 bool killContext(bool skipRelease, bool deleteIt, bool& released, const char* deleteMessage);
 /// Releases the device context and destroys the window and its menu.
 void destroyWindow(bool printRelease = true);
+/// What a device does first when it becomes current: drops the previous
+/// context and window ("Deleting the rendering context ...") and binds GL from
+/// the device's libraries. `released` as for killContext.
+bool startDevice(const char* glLibrary, const char* gluLibrary, bool& released);
+/// The rendering context, not current, is deleted and forgotten with the
+/// device context (no messages).
+void dropContext();
+/// Brings the textures back after a context change, with its message.
+void resurrectGraphics();
+void showWindowInFront();
+
+/// The probe window a device's test for its GL libraries draws into.
+winapi::HWND createTestWindow(const char* className);
+/// Destroys the probe window and its class and unbinds GL.
+void destroyTestWindow(winapi::HWND window, const char* className);
+
+/// Switches the display to a full-screen mode behind a curtain window (set in
+/// `curtain`). On failure the desktop is restored, the failure reported for the
+/// named device and shown, the curtain destroyed, and false returned.
+bool enterFullScreen(const Resolution& res, const char* deviceClass, winapi::HWND& curtain);
+/// "Acquiring a new device context..." for the main window; with
+/// `reportFailure` a failure is also printed.
+bool acquireDeviceContext(bool reportFailure);
+/// Creates the rendering context of the device context and makes it current,
+/// with its messages; with `reportFailure` a failing step is also printed.
+bool createRenderingContext(bool reportFailure);
+void printPixelFormat(const PIXELFORMATDESCRIPTOR& pfd);
+/// The last steps of a mode change: the layer's resolution, the window extent
+/// from its client area, the resolution preference, the curtain destroyed, the
+/// window shown in front when `show`, the canvas repainted when `repaint`.
+void finishModeChange(const Resolution& res, bool fullScreenPref, winapi::HWND curtain, bool show, bool repaint);
+/// The settings a card gets from a wrapper device's own profile when it is not
+/// the card profiled last.
+void applyWrapperCardDefaults();
 /// Prints the driver lines of the current context.
 void printDriverInfo();
 /// The vendor, renderer, version and extension texts joined by tabs.

@@ -3,10 +3,8 @@
 #include "platformWin32/winV2Video.h"
 
 #include "console/console.h"
-#include "platform/gameInterface.h"
 #include "platform/platform.h"
 #include "platformWin32/winGLBinding.h"
-#include "platformWin32/winOGLVideo.h"
 #include "platformWin32/winVideo.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/library.h"
@@ -130,13 +128,8 @@ DisplayDevice* Voodoo2Device::create()
 bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
 {
    bool needResurrect = false;
-   if (!WinVideo::killContext(false, true, needResurrect, "Deleting the rendering context ..."))
+   if (!WinVideo::startDevice("3dfxvgl", "glu32", needResurrect))
       return false;
-   WinVideo::destroyWindow();
-
-   if (GL_IsLoaded())
-      GL_Shutdown();
-   GL_Init("3dfxvgl", "glu32");
 
    Video::setFullScreenFlag(true);
    Con::setVariable("$pref::Video::fullScreen", "true");
@@ -151,9 +144,7 @@ bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
    wglDescribePixelFormat(dc, format, sizeof(pfd), &pfd);
    if (!wglSetPixelFormat(dc, format, &pfd))
       return false;
-   Con::printMessage("Pixel format set:");
-   Con::printMessage("  %d color bits, %d depth bits, %d stencil bits", pfd.cColorBits, pfd.cDepthBits,
-                     pfd.cStencilBits);
+   WinVideo::printPixelFormat(pfd);
 
    Resolution res = Video::getResolution();
    res.bpp = 16;
@@ -174,23 +165,13 @@ bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
    if (!vendor || !renderer || !profiledVendor || !profiledRenderer || platformStrcmp(vendor, profiledVendor) ||
        platformStrcmp(renderer, profiledRenderer))
    {
-      Con::setIntVariable("$pref::OpenGL::disableEXTCompiledVertexArray", 0);
-      Con::setIntVariable("$pref::OpenGL::disableSubImage", 0);
-      Con::setIntVariable("$pref::OpenGL::noEnvColor", 1);
-      Con::setIntVariable("$pref::OpenGL::disableARBTextureCompression", 0);
-      Con::setIntVariable("$pref::Interior::lockArrays", 1);
-      Con::setIntVariable("$pref::TS::skipFirstFog", 0);
+      WinVideo::applyWrapperCardDefaults();
       Con::setIntVariable("$pref::OpenGL::noDrawArraysAlpha", 1);
    }
 
    if (needResurrect)
-   {
-      Con::printMessage("Resurrecting the texture manager...");
-      if (Game)
-         Game->restoreGraphics();
-   }
-   ShowWindow(winState.appWindow, SW_SHOW);
-   SetForegroundWindow(winState.appWindow);
+      WinVideo::resurrectGraphics();
+   WinVideo::showWindowInFront();
    GL_EXT_Init();
    Con::setBoolVariable("$SwapIntervalSupported", false);
    Con::setVariable("$pref::Video::displayDevice", "Voodoo2");
@@ -200,11 +181,7 @@ bool Voodoo2Device::activate(U32 width, U32 height, U32, bool)
 
 void Voodoo2Device::shutdown()
 {
-   dwglMakeCurrent(nullptr, nullptr);
-   if (winVideo.hGLRC)
-      dwglDeleteContext(winVideo.hGLRC);
-   winVideo.hGLRC = nullptr;
-   winVideo.appDC = nullptr;
+   WinVideo::dropContext();
    ChangeDisplaySettings(nullptr, 0);
 }
 
@@ -252,36 +229,13 @@ bool Voodoo2Device::setScreenMode(U32 width, U32 height, U32, bool fullScreen, b
       return false;
    }
 
-   Con::printMessage("Acquiring a new device context...");
-   winVideo.appDC = GetDC(winState.appWindow);
-   if (!winVideo.appDC)
+   if (!WinVideo::acquireDeviceContext(false) || !WinVideo::createRenderingContext(false))
       return false;
-   Con::printMessage("Creating a new rendering context...");
-   winVideo.hGLRC = dwglCreateContext(winVideo.appDC);
-   if (!winVideo.hGLRC)
-      return false;
-   Con::printMessage("Making the new rendering context current...");
-   if (!dwglMakeCurrent(winVideo.appDC, winVideo.hGLRC))
-      return false;
-   Con::printMessage("Resurrecting the texture manager...");
-   if (Game)
-      Game->restoreGraphics();
+   WinVideo::resurrectGraphics();
 
-   Video::setCurrentResolution(newRes);
-   RECT client{};
-   if (GetClientRect(winState.appWindow, &client))
-      Platform::setWindowExtent(client.right - client.left, client.bottom - client.top);
-   WinVideo::storeResolution(newRes, true);
-   if (curtain)
-      DestroyWindow(curtain);
-   if (repaint)
-      WinVideo::evaluate("resetCanvas();");
+   WinVideo::finishModeChange(newRes, true, curtain, false, repaint);
    return true;
 }
-
-bool Voodoo2Device::swapBuffers() { return wglSwapBuffers(winVideo.appDC) != 0; }
-
-const char* Voodoo2Device::getDriverInfo() { return WinVideo::driverInfoText(); }
 
 bool Voodoo2Device::getGammaCorrection(F32& g)
 {
@@ -295,5 +249,3 @@ bool Voodoo2Device::setGammaCorrection(F32 g)
    WinVideo::buildGammaRamp(g, ramp);
    return wglSetDeviceGammaRamp3DFX(winVideo.appDC, ramp) != 0;
 }
-
-bool Voodoo2Device::setVerticalSync(bool) { return false; }

@@ -1,8 +1,8 @@
 #pragma once
 // The full-screen display device of a Voodoo2 board.
-#include "platform/platformVideo.h"
+#include "platformWin32/winOGLVideo.h"
 
-class Voodoo2Device : public DisplayDevice
+class Voodoo2Device : public WinDisplayDevice
 {
  public:
    Voodoo2Device();
@@ -14,11 +14,8 @@ class Voodoo2Device : public DisplayDevice
    void shutdown() override;
    bool setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen, bool forceIt = false,
                       bool repaint = true) override;
-   bool swapBuffers() override;
-   const char* getDriverInfo() override;
    bool getGammaCorrection(F32& g) override;
    bool setGammaCorrection(F32 g) override;
-   bool setVerticalSync(bool on) override;
 
    /// 0, 1 (800x600 allowed) or 3 (two boards in SLI: 960x720 and 1024x768 too).
    static U32 boardFlags;

@@ -103,7 +103,8 @@ struct ShapeSequence
       Cyclic = 0x10,
       MakePath = 0x20
    };
-   enum : U32
+   /// What a sequence animates; the shape instance's dirty flags use the same bits.
+   enum DirtyFlags : U32
    {
       TransformDirty = 0x01,
       VisDirty = 0x02,

@@ -45,15 +45,11 @@ struct NodeAnimationScratch
 class TSShapeInstance final
 {
  public:
-   /// Work the next animation of a sub-shape must do.
+   /// Work the next animation of a sub-shape must do: what its sequences
+   /// animate, and the threads' own changes.
+   using enum ShapeSequence::DirtyFlags;
    enum : U32
    {
-      TransformDirty = 0x01,
-      VisDirty = 0x02,
-      FrameDirty = 0x04,
-      MatFrameDirty = 0x08,
-      DecalDirty = 0x10,
-      IflDirty = 0x20,
       ThreadDirty = 0x40,
       AllDirtyMask = 0x7F
    };

@@ -104,6 +104,52 @@ TEST_F(CodeBlockTest, CompiledFileGolden)
    EXPECT_EQ(compileBytes("// nothing here\n/* or here */\n"), commentsOnly);
 }
 
+TEST_F(CodeBlockTest, BroadScriptsCompileToTheStoredBytes)
+{
+   // The stored files are this compiler's output for the scripts beside them:
+   // any difference changes the compiled form or the order of its tables. A
+   // differing compile is left in a scratch folder for comparison.
+   struct Case
+   {
+      const char* script;
+      const char* golden;
+      std::string warnings;
+   };
+   const Case cases[] = {
+       {"allForms.cs", "allForms.golden",
+        "allForms.cs (13): string always evaluates to 0.\n"
+        "allForms.cs (38): break outside of loop... ignoring.\n"},
+       {"constantOrder.cs", "constantOrder.golden",
+        "constantOrder.cs (15): string always evaluates to 0.\n"
+        "constantOrder.cs (16): string always evaluates to 0.\n"
+        "constantOrder.cs (21): break outside of loop... ignoring.\n"
+        "constantOrder.cs (21): continue outside of loop... ignoring.\n"
+        "constantOrder.cs (22): break outside of loop... ignoring.\n"
+        "constantOrder.cs (33): string always evaluates to 0.\n"
+        "constantOrder.cs (33): string always evaluates to 0.\n"
+        "constantOrder.cs (36): string always evaluates to 0.\n"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.script);
+      const std::vector<U8> bytes =
+          compileBytes(plxtest::readFile(plxtest::dataPath(std::string("script/") + c.script)), c.script);
+      EXPECT_EQ(mOutput, c.warnings);
+      const std::string golden = plxtest::readFile(plxtest::dataPath(std::string("script/") + c.golden));
+      ASSERT_FALSE(golden.empty());
+      const std::string compiled(bytes.begin(), bytes.end());
+      if (compiled != golden)
+      {
+         size_t at = 0;
+         while (at < compiled.size() && at < golden.size() && compiled[at] == golden[at])
+            at++;
+         const std::string out = plxtest::makeScratchDir("golden") + "/" + c.golden;
+         plxtest::writeFile(out, compiled);
+         ADD_FAILURE() << "first difference at byte " << at << " of " << golden.size() << "; compiled: " << out;
+      }
+   }
+}
+
 TEST_F(CodeBlockTest, LargeCodeWordsTakeFiveBytes)
 {
    std::vector<U8> big = compileBytes("%a = 255;");

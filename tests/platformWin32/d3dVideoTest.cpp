@@ -11,6 +11,7 @@
 #include "platformWin32/winD3DVideo.h"
 #include "platformWin32/winGLBinding.h"
 #include "platformWin32/winV2Video.h"
+#include "platformWin32/winWindow.h"
 
 namespace
 {
@@ -87,4 +88,102 @@ TEST_F(OptionalDevices, Voodoo2ModesFollowTheBoardFlags)
    // Without the 3dfx gamma extension bound, the ramp reaches the stub and fails.
    EXPECT_FALSE(pair.setGammaCorrection(1.0f));
    EXPECT_FALSE(pair.setVerticalSync(true));
+}
+
+//------------------------------------------------------------------------------
+// Driven directly on the X server, with GL bound from the system library in
+// place of the absent ones.
+
+namespace
+{
+class OptionalDevicesOnDisplay : public OptionalDevices
+{
+ protected:
+   void SetUp() override
+   {
+      if (!winapi::haveDisplay())
+         GTEST_SKIP() << "SDL cannot open a display";
+      OptionalDevices::SetUp();
+      Platform::registerWindowClasses();
+      Platform::readDesktopInfo();
+      ASSERT_TRUE(GL_Init("opengl32", "glu32"));
+   }
+   void TearDown() override
+   {
+      if (winState.appWindow)
+      {
+         winapi::DestroyWindow(winState.appWindow);
+         winState.appWindow = nullptr;
+      }
+      OptionalDevices::TearDown();
+   }
+
+   /// The lines printed since the last call, the pixel format's bit counts
+   /// (which vary with the server) left out.
+   static std::vector<std::string> takeLines()
+   {
+      std::vector<std::string> lines;
+      for (const std::string& line : gLines)
+         if (line.find(" color bits, ") == std::string::npos)
+            lines.push_back(line);
+      gLines.clear();
+      return lines;
+   }
+};
+} // namespace
+
+TEST_F(OptionalDevicesOnDisplay, D3DWindowedModeChangesRebuildWindowAndContext)
+{
+   D3DDevice d3d;
+   const U32 depth = U32(winState.desktopDepth);
+   const std::string mode = std::to_string(depth) + " (w)...";
+   ASSERT_TRUE(d3d.setScreenMode(800, 600, 32, false, true, false));
+   EXPECT_EQ(takeLines(), (std::vector<std::string>{"Setting screen mode to 800x600x" + mode, "Creating a new window...",
+                                                    "Acquiring a new device context...", "Pixel format set:",
+                                                    "Creating a new rendering context...",
+                                                    "Making the new rendering context current..."}));
+   EXPECT_EQ(Video::getResolution(), Resolution(800, 600, depth));
+   EXPECT_FALSE(Video::isFullScreen());
+   EXPECT_EQ(Platform::windowExtent().width, 800);
+   EXPECT_EQ(std::string(Con::getVariable("$pref::Video::windowedRes")), "800 600 " + std::to_string(depth));
+
+   // A second change drops the context and window first and brings the
+   // textures back after.
+   ASSERT_TRUE(d3d.setScreenMode(1024, 768, 32, false, true, false));
+   EXPECT_EQ(takeLines(),
+             (std::vector<std::string>{"Setting screen mode to 1024x768x" + mode, "Killing the texture manager...",
+                                       "Making the rendering context not current...",
+                                       "Deleting the rendering context...", "Releasing the device context...",
+                                       "Destroying the window...", "Creating a new window...",
+                                       "Acquiring a new device context...", "Pixel format set:",
+                                       "Creating a new rendering context...",
+                                       "Making the new rendering context current...",
+                                       "Resurrecting the texture manager..."}));
+   EXPECT_EQ(Platform::windowExtent().height, 768);
+   // The same mode again is nothing to do.
+   EXPECT_TRUE(d3d.setScreenMode(1024, 768, 32, false, false, false));
+   EXPECT_TRUE(takeLines().empty());
+   EXPECT_FALSE(d3d.setScreenMode(320, 200, 32, false, true, false));
+   EXPECT_EQ(takeLines(), (std::vector<std::string>{"D3DDevice::setScreenMode -- can't go smaller than 640x480!"}));
+
+   d3d.shutdown();
+   EXPECT_EQ(winVideo.hGLRC, nullptr);
+   EXPECT_EQ(winVideo.appDC, nullptr);
+}
+
+TEST_F(OptionalDevicesOnDisplay, Voodoo2ModeTheServerRefusesRestoresTheDesktop)
+{
+   Voodoo2Device voodoo;
+   testing::internal::CaptureStderr();
+   EXPECT_FALSE(voodoo.setScreenMode(800, 600, 32, false, true, false));
+   const std::string alert = testing::internal::GetCapturedStderr();
+   EXPECT_EQ(takeLines(), (std::vector<std::string>{"Sorry, the Voodoo 2 display device only supports full-screen!",
+                                                    "Setting screen mode to 640x480x16 (fs)...",
+                                                    "Changing the display settings to 640x480x16..."}));
+   EXPECT_NE(alert.find("Display Change Failed\nThe specified mode is not supported by this device."),
+             std::string::npos)
+       << alert;
+   EXPECT_FALSE(Video::isFullScreen());
+   voodoo.shutdown();
+   EXPECT_EQ(winVideo.hGLRC, nullptr);
 }
