@@ -256,6 +256,14 @@ TEST_F(SourceView, MarginClicksAskForBreakpointsOnBreakableLines)
    EXPECT_EQ(view()->mBlockEnd, 9);
 }
 
+TEST_F(SourceView, ALineSelectionMayCloseTheView)
+{
+   // Closing the debugger from the selection's script is an ordinary use.
+   eval("function View::onSelect(%this) { %this.delete(); }");
+   click(100, view()->mCellSize.y + 2);
+   EXPECT_EQ(eval("return isObject(View);"), "0");
+}
+
 //------------------------------------------------------------------------------
 // Drawing, in a real window.
 

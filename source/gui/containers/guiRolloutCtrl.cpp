@@ -132,7 +132,11 @@ void GuiRolloutCtrl::calculateHeights()
 
 void GuiRolloutCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a child's resize may delete the rollout.
+   SimObjectPtr<GuiRolloutCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
+   if (self.isNull())
+      return;
    calculateHeights();
    if (GuiControl* child = guiContainer::firstChildControl(this))
    {

@@ -275,16 +275,21 @@ void DbgFileView::onMouseDown(const GuiInputEvent& event)
       return;
    }
    const S32 row = local.y / mCellSize.y;
-   FileLine& line = mFileView[size_t(row)];
    if (local.x <= MarkerMargin)
    {
-      if (line.breakPosition)
-         Con::executeMethodArgs(this, 2, line.breakpoint ? "onRemoveBreakPoint" : "onSetBreakPoint",
+      const FileLine& marked = mFileView[size_t(row)];
+      if (marked.breakPosition)
+         Con::executeMethodArgs(this, 2, marked.breakpoint ? "onRemoveBreakPoint" : "onSetBreakPoint",
                                 Con::formatIntArg(row + 1));
       return;
    }
    const Point2I previous = mSelectedCell;
+   // The selection's script may delete the view.
+   SimObjectPtr<DbgFileView> self(this);
    Parent::onMouseDown(event);
+   if (self.isNull() || row >= S32(mFileView.size()))
+      return;
+   const FileLine& line = mFileView[size_t(row)];
    mBlockStart = mBlockEnd = -1;
    if (previous.y == row && event.mouseClickCount > 1 && mMouseOverVariable[0])
    {
