@@ -131,6 +131,9 @@ void DbgFileView::scrollToLine(S32 lineNumber)
       {
          const S32 newY = getMin(0, getMax(-(h * (lineNumber - 5)), parent->getHeight() - getHeight()));
          setPosition(Point2I(getPosition().x, newY));
+         // A scroll control takes its offset from the new position, so that
+         // selecting the line below finds it in view and moves nothing more.
+         parent->childResized(this);
       }
    }
    setSelectedCell(Point2I(0, lineNumber - 1));
