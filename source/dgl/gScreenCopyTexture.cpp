@@ -5,7 +5,6 @@
 
 #include "dgl/dgl.h"
 #include "dgl/gBitmap.h"
-#include "gui/guiControl.h"
 #include "platform/platformGL.h"
 #include "platformWin32/winWindow.h"
 
@@ -29,7 +28,10 @@ ScreenCopyTexture::ScreenCopyTexture(const RectI& rect) : ScreenCopyTexture()
    setScreenRect(rect);
 }
 
-ScreenCopyTexture::ScreenCopyTexture(GuiControl* inOwner) : ScreenCopyTexture() { attach(inOwner); }
+ScreenCopyTexture::ScreenCopyTexture(const RectI& inOwnerBounds, OwnerRender render) : ScreenCopyTexture()
+{
+   attach(inOwnerBounds, std::move(render));
+}
 
 ScreenCopyTexture::~ScreenCopyTexture()
 {
@@ -127,22 +129,24 @@ void ScreenCopyTexture::drawSecond()
                     RectI(screenRect.point.x, guiY, screenRect.extent.x, screenRect.extent.y), dgl::FlipY);
 }
 
-void ScreenCopyTexture::attach(GuiControl* inOwner)
+void ScreenCopyTexture::attach(const RectI& inOwnerBounds, OwnerRender render)
 {
-   if (!inOwner)
+   if (!render)
       return;
    removeFrom(gAttached, this);
    gAttached.push_back(this);
-   owner = inOwner;
+   ownerBounds = inOwnerBounds;
+   ownerRender = std::move(render);
 }
 
-void ScreenCopyTexture::update(GuiControl* inOwner, bool withSecondCopy)
+void ScreenCopyTexture::update(const RectI& inOwnerBounds, bool withSecondCopy, OwnerRender render)
 {
-   if (inOwner)
-      owner = inOwner;
-   if (!owner)
+   if (render)
+      ownerRender = std::move(render);
+   if (!ownerRender)
       return;
-   const RectI bounds = owner->getBounds();
+   ownerBounds = inOwnerBounds;
+   const RectI bounds = ownerBounds;
    setScreenRect(bounds);
    if (withSecondCopy)
    {
@@ -150,7 +154,7 @@ void ScreenCopyTexture::update(GuiControl* inOwner, bool withSecondCopy)
       captureSecond();
    }
    dgl::applyClipRect(bounds);
-   owner->onRender(bounds.point, bounds);
+   ownerRender(bounds);
    capture();
    if (withSecondCopy)
    {
@@ -175,7 +179,7 @@ void ScreenCopyTexture::updateAttached()
 {
    const std::vector<ScreenCopyTexture*> copies = gAttached;
    for (ScreenCopyTexture* copy : copies)
-      copy->update(copy->owner, false);
+      copy->update(copy->ownerBounds, false);
 }
 
 void ScreenCopyTexture::captureSecondList()

@@ -1,20 +1,25 @@
 #pragma once
 // A texture holding a copy of a rectangle of the frame buffer, refreshed on
-// demand from the back buffer. It can also render a GUI control into the back
-// buffer, grab the result and put back what was underneath from a second
-// copy. Its texture is made again after a display-device change.
+// demand from the back buffer. It can also have its owner (a GUI control, say)
+// render into the back buffer, grab the result and put back what was
+// underneath from a second copy. Its texture is made again after a
+// display-device change.
+#include <functional>
+
 #include "dgl/gTexManager.h"
 #include "math/mRect.h"
-
-class GuiControl;
 
 class ScreenCopyTexture
 {
  public:
+   /// Draws the owner into the back buffer over its bounds (GUI window coordinates).
+   typedef std::function<void(const RectI& bounds)> OwnerRender;
+
    ScreenCopyTexture();
    /// The rectangle in GUI window coordinates (origin top left).
    explicit ScreenCopyTexture(const RectI& rect);
-   explicit ScreenCopyTexture(GuiControl* owner);
+   /// Attached to an owner with these bounds.
+   ScreenCopyTexture(const RectI& ownerBounds, OwnerRender render);
    ~ScreenCopyTexture();
    ScreenCopyTexture(const ScreenCopyTexture&) = delete;
    ScreenCopyTexture& operator=(const ScreenCopyTexture&) = delete;
@@ -29,10 +34,13 @@ class ScreenCopyTexture
    void captureSecond();
    /// Draws the second copy back over the rectangle.
    void drawSecond();
-   void attach(GuiControl* owner);
+   /// Keeps the owner's bounds and drawing, and joins the attached copies.
+   void attach(const RectI& ownerBounds, OwnerRender render);
    /// Renders the owner into the back buffer over its bounds and captures it;
-   /// with the second copy, what was underneath is saved first and put back after.
-   void update(GuiControl* owner, bool withSecondCopy);
+   /// with the second copy, what was underneath is saved first and put back
+   /// after. A render given here becomes the owner's; without one the stored
+   /// owner is drawn, and without either nothing happens.
+   void update(const RectI& ownerBounds, bool withSecondCopy, OwnerRender render = nullptr);
 
    /// The copied rectangle in GL window coordinates (origin bottom left).
    const RectI& getScreenRect() const { return screenRect; }
@@ -58,6 +66,7 @@ class ScreenCopyTexture
    RectI screenRect;
    bool useSecondCopy = false;
    bool rectSet = false;
-   GuiControl* owner = nullptr;
+   RectI ownerBounds;
+   OwnerRender ownerRender;
    ScreenCopyTexture* secondCopy = nullptr;
 };

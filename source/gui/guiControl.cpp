@@ -43,18 +43,6 @@ GuiControlProfile* profileFromFieldText(const char* text)
    GuiControlProfile* profile = lookupProfile(text);
    return profile ? profile : lookupProfile("GuiDefaultProfile");
 }
-
-/// The children that are controls, as self-clearing references: script run by
-/// a child may delete any of them while the caller walks the list.
-std::vector<SimObjectPtr<GuiControl>> childControls(const SimSet* set)
-{
-   std::vector<SimObjectPtr<GuiControl>> children;
-   children.reserve(set->size());
-   for (SimObject* object : *set)
-      if (GuiControl* control = dynamic_cast<GuiControl*>(object))
-         children.emplace_back(control);
-   return children;
-}
 } // namespace
 
 const EnumTable gGuiHorizSizingTable(S32(sizeof(horizSizingEnums) / sizeof(horizSizingEnums[0])), horizSizingEnums);
@@ -166,6 +154,16 @@ bool GuiControl::isCanvas() const
 
 GuiControl* GuiControl::getParentControl() const { return dynamic_cast<GuiControl*>(group); }
 
+std::vector<SimObjectPtr<GuiControl>> GuiControl::childControls() const
+{
+   std::vector<SimObjectPtr<GuiControl>> children;
+   children.reserve(size());
+   for (SimObject* object : *this)
+      if (GuiControl* control = dynamic_cast<GuiControl*>(object))
+         children.emplace_back(control);
+   return children;
+}
+
 bool GuiControl::canSaveChain() const
 {
    for (const GuiControl* control = this; control; control = control->getParentControl())
@@ -239,7 +237,7 @@ void GuiControl::awaken()
    if (mAwake)
       return;
 
-   for (SimObjectPtr<GuiControl>& child : childControls(this))
+   for (SimObjectPtr<GuiControl>& child : childControls())
       if (!child.isNull() && child->group == this && !child->mAwake)
          child->awaken();
 
@@ -255,7 +253,7 @@ void GuiControl::sleep()
    if (!mAwake)
       return;
 
-   for (SimObjectPtr<GuiControl>& child : childControls(this))
+   for (SimObjectPtr<GuiControl>& child : childControls())
       if (!child.isNull() && child->group == this && child->mAwake)
          child->sleep();
 
@@ -369,7 +367,7 @@ void GuiControl::setVisible(bool value)
 {
    mVisible = value;
    setUpdate();
-   for (SimObjectPtr<GuiControl>& child : childControls(this))
+   for (SimObjectPtr<GuiControl>& child : childControls())
       if (!child.isNull())
          child->clearFirstResponder();
    if (GuiControl* parent = getParentControl())

@@ -3,6 +3,8 @@
 // the controls inside it, with a profile, a rectangle and sizing rules, the
 // awake/asleep life cycle, keyboard focus, script bindings and rendering of
 // the children.
+#include <vector>
+
 #include "gui/guiTypes.h"
 #include "math/mPoint.h"
 #include "math/mRect.h"
@@ -179,6 +181,9 @@ class GuiControl : public SimGroup
    void setTooltipProfile(GuiControlProfile* profile);
    GuiControlProfile* getControlProfile() const { return mProfile; }
    GuiControl* getParentControl() const;
+   /// The children that are controls, as self-clearing references: script run
+   /// by a child may delete any of them, or this control, while a caller walks them.
+   std::vector<SimObjectPtr<GuiControl>> childControls() const;
    static GuiCanvas* getCanvas() { return smCanvas; }
    /// True for the canvas (and its subclasses).
    bool isCanvas() const;

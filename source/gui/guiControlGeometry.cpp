@@ -18,16 +18,26 @@ void GuiControl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 
    setUpdate();
    // Children follow before this control's own extent changes, so that they
-   // see the old and the new size.
-   for (U32 i = 0; i < size(); i++)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(at(i)))
+   // see the old and the new size. Script run by a child's resize may delete
+   // this control: nothing touches it then.
+   SimObjectPtr<GuiControl> self(this);
+   for (SimObjectPtr<GuiControl>& child : childControls())
+   {
+      if (!child.isNull() && child->group == this)
          child->parentResized(mExtent, actualExtent);
+      if (self.isNull())
+         return;
+   }
 
    mPosition = newPosition;
    mExtent = actualExtent;
 
    if (GuiControl* parent = getParentControl())
+   {
       parent->childResized(this);
+      if (self.isNull())
+         return;
+   }
    setUpdate();
 }
 

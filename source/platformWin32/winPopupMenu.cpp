@@ -4,12 +4,8 @@
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"
-#include "dgl/dgl.h"
-#include "dgl/gFont.h"
-#include "gui/editor/guiMenuBar.h"
-#include "gui/guiCanvas.h"
-#include "gui/utility/guiMenuList.h"
 #include "platform/platform.h"
+#include "platform/platformPopupMenu.h"
 #include "platformWin32/winWindow.h"
 #include "platformWin32/winapi/cursor.h"
 #include "platformWin32/winapi/messageBox.h"
@@ -47,283 +43,86 @@ void redrawMenuBar()
 }
 
 //------------------------------------------------------------------------------
-// Native menus drawn by the GUI canvas: the window's menu bar lies across the
-// top of the canvas content, and a pop-up menu opens at its point; both are
-// menu bars of the GUI filled from the native menus' items.
-
-/// Above every dialog, as the native menus were above the whole window.
-constexpr S32 NativeDropDownLayer = 99;
-
-/// The menus' look: the script's menu bar profile, else the default profile,
-/// else a plain grey one made here.
-GuiControlProfile* nativeMenuProfile()
-{
-   for (const char* name : {"GuiMenuBarProfile", "GuiDefaultProfile"})
-      if (auto* profile = dynamic_cast<GuiControlProfile*>(Sim::lookupObject(name)))
-         return profile;
-   static SimObjectPtr<GuiControlProfile> made;
-   if (made.isNull())
-   {
-      auto* profile = new GuiControlProfile;
-      profile->modal = true;
-      profile->opaque = true;
-      profile->border = 1;
-      profile->fillColor = ColorI(230, 230, 230, 255);
-      profile->fillColorHL = ColorI(200, 210, 235, 255);
-      profile->borderColor = profile->borderColorHL = ColorI(120, 120, 120, 255);
-      profile->fontType = StringTable_insert("DejaVu Sans");
-      profile->fontSize = 14;
-      profile->fontColors[GuiControlProfile::ColorBase] = ColorI(0, 0, 0, 255);
-      profile->fontColors[GuiControlProfile::ColorHL] = ColorI(0, 0, 128, 255);
-      profile->fontColors[GuiControlProfile::ColorNA] = ColorI(128, 128, 128, 255);
-      if (!profile->addToSim())
-      {
-         delete profile;
-         return nullptr;
-      }
-      made = profile;
-   }
-   return made;
-}
-
-/// A menu item of the GUI for a native item; `prefix` names the sub-menus
-/// it lies in when it is listed inline.
-GuiMenuBar::MenuItem* guiItemOf(const MenuItem& native, const std::string& prefix)
-{
-   auto* item = new GuiMenuBar::MenuItem;
-   item->id = S32(native.id);
-   if (native.separator)
-   {
-      item->text = "-";
-      item->enabled = false;
-      return item;
-   }
-   const size_t tab = native.text.find('\t');
-   item->text = prefix + native.text.substr(0, tab);
-   if (tab != std::string::npos)
-      item->accelerator = native.text.substr(tab + 1);
-   item->enabled = !(native.state & MFS_GRAYED);
-   if (native.state & MFS_CHECKED)
-      item->mark = (native.state & MFS_RADIOCHECK) ? 2 : 1;
-   return item;
-}
-
-/// The GUI items of a native menu. A sub-menu of the first level opens beside
-/// its item; deeper ones are listed inline under their titles, as the GUI's
-/// menus have one level of submenus.
-void addGuiItems(std::vector<GuiMenuBar::MenuItem*>& out, HMENU menu, bool firstLevel, const std::string& prefix)
-{
-   for (S32 i = 0; i < GetMenuItemCount(menu); ++i)
-   {
-      const MenuItem& native = *GetMenuItem(menu, UINT(i));
-      if (!native.subMenu)
-      {
-         out.push_back(guiItemOf(native, prefix));
-         continue;
-      }
-      GuiMenuBar::MenuItem* item = guiItemOf(native, prefix);
-      if (firstLevel)
-      {
-         item->isSubmenu = true;
-         addGuiItems(item->submenuItems, native.subMenu, false, "");
-         out.push_back(item);
-      }
-      else
-      {
-         addGuiItems(out, native.subMenu, false, item->text + " > ");
-         delete item;
-      }
-   }
-}
-
-/// What the native menus share: their layer, their look, no accelerators of
-/// their own (the labels only show them) and no script callbacks.
-class GuiNativeMenu : public GuiMenuBar
-{
- public:
-   GuiNativeMenu()
-   {
-      setCanSave(false);
-      mProfile = nativeMenuProfile();
-   }
-   S32 dropDownLayer() const override { return NativeDropDownLayer; }
-   void buildAcceleratorMap() override {}
-   void onMenuSelected(Menu*) override {}
-   void onSubmenuOpened(MenuItem*) override {}
-};
-
-/// The main window's menu bar, kept at the top of whatever the canvas shows.
-class GuiWindowMenuBar : public GuiNativeMenu
-{
- public:
-   HWND mWindow = nullptr;
-
-   void rebuild(HMENU bar)
-   {
-      if (isMenuOpen())
-      {
-         closeSubmenu();
-         closeMenu();
-      }
-      clearMenus();
-      for (S32 i = 0; bar && i < GetMenuItemCount(bar); ++i)
-      {
-         const winapi::MenuItem& native = *GetMenuItem(bar, UINT(i));
-         Menu* menu = addMenu(native.text.c_str(), S32(native.id));
-         if (native.subMenu)
-            addGuiItems(menu->items, native.subMenu, true, "");
-      }
-      setVisible(!mMenus.empty());
-      setUpdate();
-   }
-
-   /// Joins the canvas's content (again, after the content changed) and
-   /// spans its width.
-   void follow()
-   {
-      GuiControl* content = Canvas ? Canvas->getContent() : nullptr;
-      if (!content)
-         return;
-      if (getParentControl() != content)
-         content->addObject(this);
-      else if (content->last() != this)
-         content->reOrder(this);
-      const S32 height = mProfile && mProfile->getFont() ? S32(mProfile->getFont()->getHeight()) + 8 : 22;
-      if (getPosition() != Point2I(0, 0) || getExtent() != Point2I(content->getWidth(), height))
-         setBounds(Point2I(0, 0), Point2I(content->getWidth(), height));
-   }
-
-   void processTick() override
-   {
-      follow();
-      Parent::processTick();
-   }
-
-   void onRender(Point2I offset, const RectI& updateRect) override
-   {
-      // The bar is solid whatever the profile says, like the window's own bar.
-      if (mProfile && !mProfile->opaque)
-         dgl::fillRect(RectI(offset, getExtent()), mProfile->fillColor);
-      Parent::onRender(offset, updateRect);
-   }
-
-   void onMenuItemChosen(Menu*, MenuItem* item) override
-   {
-      // The command goes to the window as a native menu's does.
-      if (mWindow)
-         SendMessage(mWindow, WM_COMMAND, WPARAM(U16(item->id)), 0);
-   }
-};
-
-/// Shows script pop-up menus; one menu at a time.
-class GuiPopupMenuPresenter : public GuiNativeMenu
-{
- public:
-   SimObjectPtr<PopupMenu> mOwner;
-   bool mHoldsProfile = false;
-
-   /// Closes the open menu without a choice.
-   void cancel()
-   {
-      if (!isMenuOpen())
-         return;
-      if (mSubmenuTextList)
-         mSubmenuTextList->setSelectedCell(Point2I(-1, -1));
-      mTextList->setSelectedCell(Point2I(-1, -1));
-      closeMenu();
-   }
-
-   bool present(PopupMenu* owner, HMENU native, Point2I at)
-   {
-      cancel();
-      clearMenus();
-      Menu* menu = addMenu("", 0);
-      addGuiItems(menu->items, native, true, "");
-      if (menu->items.empty() || !mProfile || !getCanvas())
-         return false;
-      mOwner = owner;
-      // The font measures the rows before any of the menu's controls is awake.
-      if (!mHoldsProfile)
-      {
-         mProfile->incRefCount();
-         mHoldsProfile = true;
-      }
-      openMenuAt(menu, at, 0);
-      return isMenuOpen();
-   }
-
-   void placeFrame(Point2I& at, const Point2I& extent) override
-   {
-      GuiCanvas* canvas = getCanvas();
-      at.x = getMax(0, getMin(at.x, canvas->getWidth() - extent.x));
-      at.y = getMax(0, getMin(at.y, canvas->getHeight() - extent.y));
-   }
-
-   void onMenuItemChosen(Menu*, MenuItem* item) override
-   {
-      if (!mOwner.isNull())
-         mOwner->handleSelect(U32(item->id), nullptr);
-   }
-
-   void onMenuClosed() override
-   {
-      // The choice's script may have shown another pop-up: that one is open now.
-      if (isMenuOpen())
-         return;
-      winState.modal = false;
-      if (mHoldsProfile && mProfile)
-         mProfile->decRefCount();
-      mHoldsProfile = false;
-   }
-};
-
-SimObjectPtr<GuiWindowMenuBar> gWindowMenuBar;
-SimObjectPtr<GuiPopupMenuPresenter> gPopupPresenter;
-
-void paintMenuBar(HWND window, HMENU bar)
-{
-   if (!Canvas || window != winState.appWindow)
-      return;
-   if (gWindowMenuBar.isNull())
-   {
-      if (!bar)
-         return;
-      auto* made = new GuiWindowMenuBar;
-      if (!made->addToSim())
-      {
-         delete made;
-         return;
-      }
-      Sim::getRootGroup()->addObject(made);
-      gWindowMenuBar = made;
-   }
-   gWindowMenuBar->mWindow = window;
-   gWindowMenuBar->follow();
-   gWindowMenuBar->rebuild(bar);
-}
+// Native menus are drawn by whoever filled in the drawing table (the GUI): the
+// stand-in's menus are handed over as plain item lists.
 
 /// The menu whose showPopup is running, for the presenter.
 PopupMenu* gShowingPopup = nullptr;
+/// The menu whose pop-up is open, until it closes.
+SimObjectPtr<PopupMenu> gPopupOwner;
+
+PlatformMenus::Item itemOf(const MenuItem& native)
+{
+   PlatformMenus::Item item;
+   item.id = native.id;
+   item.separator = native.separator;
+   if (native.separator)
+      return item;
+   const size_t tab = native.text.find('\t');
+   item.text = native.text.substr(0, tab);
+   if (tab != std::string::npos)
+      item.accelerator = native.text.substr(tab + 1);
+   item.enabled = !(native.state & MFS_GRAYED);
+   if (native.state & MFS_CHECKED)
+      item.mark = (native.state & MFS_RADIOCHECK) ? PlatformMenus::RadioMark : PlatformMenus::CheckMark;
+   return item;
+}
+
+PlatformMenus::Menu menuOf(HMENU menu)
+{
+   PlatformMenus::Menu items;
+   for (S32 i = 0; menu && i < GetMenuItemCount(menu); ++i)
+   {
+      const MenuItem& native = *GetMenuItem(menu, UINT(i));
+      PlatformMenus::Item item = itemOf(native);
+      if (native.subMenu)
+      {
+         item.hasSubMenu = true;
+         item.subItems = menuOf(native.subMenu);
+      }
+      items.push_back(std::move(item));
+   }
+   return items;
+}
+
+void paintMenuBar(HWND window, HMENU bar)
+{
+   const PlatformMenus::Drawing& drawing = PlatformMenus::drawing();
+   if (window != winState.appWindow || !drawing.showMenuBar)
+      return;
+   // The bar's items are the titles: their labels have no accelerator part.
+   PlatformMenus::Menu titles;
+   for (S32 i = 0; bar && i < GetMenuItemCount(bar); ++i)
+   {
+      const MenuItem& native = *GetMenuItem(bar, UINT(i));
+      PlatformMenus::Item title;
+      title.id = native.id;
+      title.text = native.text;
+      title.hasSubMenu = native.subMenu != nullptr;
+      title.subItems = menuOf(native.subMenu);
+      titles.push_back(std::move(title));
+   }
+   drawing.showMenuBar(titles);
+}
 
 bool presentPopup(HMENU menu, S32 x, S32 y, HWND owner)
 {
-   if (!Canvas || !gShowingPopup)
+   const PlatformMenus::Drawing& drawing = PlatformMenus::drawing();
+   if (!gShowingPopup || !drawing.showPopup)
       return false;
-   if (gPopupPresenter.isNull())
-   {
-      auto* made = new GuiPopupMenuPresenter;
-      if (!made->addToSim())
-      {
-         delete made;
-         return false;
-      }
-      Sim::getRootGroup()->addObject(made);
-      gPopupPresenter = made;
-   }
    POINT origin{0, 0};
    if (owner)
       ClientToScreen(owner, &origin);
-   return gPopupPresenter->present(gShowingPopup, menu, Point2I(x - origin.x, y - origin.y));
+   if (!drawing.showPopup(menuOf(menu), x - origin.x, y - origin.y))
+      return false;
+   gPopupOwner = gShowingPopup;
+   return true;
+}
+
+bool popupOpenFor(const PopupMenu* menu)
+{
+   const PlatformMenus::Drawing& drawing = PlatformMenus::drawing();
+   return gPopupOwner == menu && drawing.popupOpen && drawing.popupOpen();
 }
 
 void installMenuDrawing()
@@ -336,6 +135,34 @@ void installMenuDrawing()
    setPopupPresenter(presentPopup);
 }
 } // namespace
+
+namespace PlatformMenus
+{
+Drawing& drawing()
+{
+   static Drawing table;
+   return table;
+}
+
+void menuBarItemChosen(U32 id)
+{
+   // The command goes to the window as a native menu's does.
+   if (winState.appWindow)
+      SendMessage(winState.appWindow, WM_COMMAND, WPARAM(U16(id)), 0);
+}
+
+void popupItemChosen(U32 id)
+{
+   if (!gPopupOwner.isNull())
+      gPopupOwner->handleSelect(id, nullptr);
+}
+
+void popupClosed()
+{
+   gPopupOwner = nullptr;
+   winState.modal = false;
+}
+} // namespace PlatformMenus
 
 IMPLEMENT_CONOBJECT(PopupMenu);
 
@@ -382,8 +209,8 @@ void PopupMenu::onRemove()
 {
    Con::executeMethodArgs(this, 1, "onRemove");
    // A menu going away while it is shown closes without a choice.
-   if (!gPopupPresenter.isNull() && gPopupPresenter->mOwner == this)
-      gPopupPresenter->cancel();
+   if (popupOpenFor(this) && PlatformMenus::drawing().cancelPopup)
+      PlatformMenus::drawing().cancelPopup();
    removeFromMenuBar();
    while (subMenus && !subMenus->empty())
    {
@@ -516,11 +343,12 @@ void PopupMenu::showPopup(S32 x, S32 y)
    if (x == -1 && y == -1)
    {
       POINT cursor{};
-      if (Canvas && winState.appWindow)
+      const PlatformMenus::Drawing& drawing = PlatformMenus::drawing();
+      S32 drawnX = 0, drawnY = 0;
+      if (winState.appWindow && drawing.cursorPosition && drawing.cursorPosition(drawnX, drawnY))
       {
-         // Where the GUI shows the cursor, which is where the menu is drawn.
-         const Point2I at = Canvas->getCursorPos();
-         cursor = POINT{at.x, at.y};
+         // Where the drawn cursor is, which is where the menu is drawn.
+         cursor = POINT{drawnX, drawnY};
          ClientToScreen(winState.appWindow, &cursor);
       }
       else
@@ -537,8 +365,8 @@ void PopupMenu::showPopup(S32 x, S32 y)
    gShowingPopup = this;
    const UINT id = TrackPopupMenu(mData->menu, screenX, screenY, winState.appWindow);
    gShowingPopup = nullptr;
-   // A menu drawn on the canvas stays modal until it closes.
-   if (gPopupPresenter.isNull() || !gPopupPresenter->isMenuOpen() || gPopupPresenter->mOwner != this)
+   // A drawn menu stays modal until it closes.
+   if (!popupOpenFor(this))
       winState.modal = false;
    if (id)
       handleSelect(id, nullptr);

@@ -10,7 +10,6 @@
 
 #include "dgl/gScreenCopyTexture.h"
 #include "dglFixtures.h"
-#include "gui/guiControl.h"
 
 namespace
 {
@@ -164,27 +163,28 @@ TEST_F(ChunkedTextureGL, ScreenCopyHoldsTheBackBufferAndDrawsItBack)
 TEST_F(ChunkedTextureGL, UpdateRendersTheOwnerCapturesItAndRestoresTheBackground)
 {
    // The owner paints its bounds yellow; the background underneath is a gradient.
-   struct Owner : GuiControl
+   const RectI bounds(200, 150, 40, 30);
+   S32 renders = 0;
+   auto paintOwner = [&renders](const RectI& at)
    {
-      void onRender(Point2I offset, const RectI&) override
-      {
-         dgl::fillRect(RectI(offset, getExtent()), ColorI(255, 255, 0));
-      }
+      renders++;
+      dgl::fillRect(at, ColorI(255, 255, 0));
    };
-   Owner* owner = new Owner;
-   owner->setPosition(Point2I(200, 150));
-   owner->setExtent(Point2I(40, 30));
    for (S32 x = 0; x < 40; x++)
       dgl::fillRect(RectI(200 + x, 150, 1, 30), ColorI(U8(x * 6), 0, 100));
    const ColorI background = pixel(210, 160);
 
-   ScreenCopyTexture copy(owner);
-   copy.update(nullptr, true);
+   ScreenCopyTexture copy(bounds, paintOwner);
+   copy.update(bounds, true);
    dgl::applyClipRect(RectI(0, 0, Width, Height));
    EXPECT_EQ(pixel(210, 160), background) << "what was underneath is back";
    EXPECT_EQ(pixel(230, 170), ColorI(U8(30 * 6), 0, 100));
    dgl::blitStretch(copy.getTextureRef(), RectI(400, 300, 40, 30), dgl::FlipY);
    EXPECT_EQ(pixel(420, 315), ColorI(255, 255, 0)) << "the copy holds the owner's picture";
    ScreenCopyTexture::updateAttached();
-   delete owner;
+   EXPECT_EQ(renders, 2) << "the attached owner draws again";
+
+   ScreenCopyTexture unowned;
+   unowned.update(bounds, false);
+   EXPECT_EQ(renders, 2) << "without an owner nothing is drawn";
 }

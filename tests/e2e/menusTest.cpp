@@ -2,14 +2,17 @@
 // across the top of the canvas opened and an item picked with the keyboard,
 // a menu bar control opened and an item clicked, and a pop-up menu opened by
 // a right click at the cursor and an item clicked; each choice reaches
-// script, and a click outside an open menu closes it without one.
+// script, and a click outside an open menu closes it without one. A
+// screenshot shows the titles of both bars drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "e2eSupport.h"
+#include "harness/testEnvironment.h"
 
 namespace
 {
@@ -98,5 +101,31 @@ TEST_F(MenusByPlayer, TheWindowsMenuBarAToolBarAndAPopUpEachDeliverTheirChoice)
    clickAt(300, 300, "3");
    clickAt(320, 310);
    EXPECT_EQ(waitForLine("got popup "), "0 Cut");
+}
+
+TEST_F(MenusByPlayer, TheWindowsMenuBarDrawsItsTitles)
+{
+   pointAt(300, 300);
+   ASSERT_TRUE(e2e::xdotool({"key", "F5"}));
+   waitForLine("got shot");
+   // The screenshot lands in the preferences folder below the home folder.
+   std::string shot = plxtest::runProgram({"/usr/bin/find", folder, "-name", "shot.png"}).output;
+   shot = shot.substr(0, shot.find('\n'));
+   ASSERT_FALSE(shot.empty()) << game.output();
+
+   // Dark pixels of the text, in black on the bar's light grey, inside a box
+   // that leaves out the bar's border: "File" at the left of the window's
+   // bar, and for comparison "Edit" at the left of the menu bar control.
+   auto darkPixels = [&shot](int x, int y)
+   {
+      const std::string box = "40x14+" + std::to_string(x) + "+" + std::to_string(y);
+      const plxtest::ProgramResult counted =
+          plxtest::runProgram({"/usr/bin/convert", shot, "-crop", box, "+repage", "-colorspace", "Gray", "-threshold",
+                               "50%", "-format", "%[fx:int(w*h*(1-mean)+0.5)]", "info:"});
+      return counted.exitCode == 0 ? std::atoi(counted.output.c_str()) : -1;
+   };
+   const int edit = darkPixels(4, 64);
+   ASSERT_GT(edit, 20) << "the menu bar control draws its title";
+   EXPECT_GT(darkPixels(4, 4), 20) << "the window's menu bar draws its title";
 }
 } // namespace

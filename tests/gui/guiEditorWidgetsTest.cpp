@@ -1,7 +1,8 @@
 // The small tool controls: the filter curve (its values, dragging and the
 // counts of points that have no spacing), the graph's plots and their errors,
 // the image list over real images, the separator's groove, and the debugger's
-// source view (loading, markers, search, the watched variable and clicks).
+// source view (loading, markers, search, scrolling to a line, the watched
+// variable and clicks).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -254,6 +255,41 @@ TEST_F(SourceView, MarginClicksAskForBreakpointsOnBreakableLines)
    mouseButton(KEY_BUTTON0, SI_BREAK);
    EXPECT_EQ(view()->mBlockStart, 3);
    EXPECT_EQ(view()->mBlockEnd, 9);
+}
+
+TEST_F(SourceView, ALineSelectionMayCloseTheView)
+{
+   // Closing the debugger from the selection's script is an ordinary use.
+   eval("function View::onSelect(%this) { %this.delete(); }");
+   click(100, view()->mCellSize.y + 2);
+   EXPECT_EQ(eval("return isObject(View);"), "0");
+}
+
+TEST_F(SourceView, ALineBelowTheFirstScreenShowsAsTheFifthRowOfAScrollControl)
+{
+   // A 60-line file (made by seq) in rows of 17 pixels: 1,020 pixels in a
+   // 200-pixel scroll control.
+   Con::setVariable("$file", plxtest::dataPath("gui/canvas/sixtyLines.txt").c_str());
+   eval(R"(
+      new GuiScrollCtrl(Scroller) { position = "0 0"; extent = "300 200"; hScrollBar = "alwaysOff"; };
+      Screen.add(Scroller);
+      Scroller.add(View);
+      View.open($file);
+   )");
+   view()->mCellSize.y = 17;
+   view()->setSize(Point2I(1, 60));
+   ASSERT_EQ(view()->getHeight(), 1020);
+
+   // Each move leaves the line as the fifth row: -(17 x (line - 5)).
+   eval("View.setCurrentLine(40, true);");
+   EXPECT_EQ(view()->getPosition().y, -595);
+   EXPECT_EQ(view()->getSelectedCell(), Point2I(0, 39));
+   EXPECT_EQ(eval("return View.findString(\"line 50\");"), "1");
+   EXPECT_EQ(view()->getPosition().y, -765);
+   EXPECT_EQ(view()->getSelectedCell(), Point2I(0, 49));
+   // Back near the top it returns to 0.
+   eval("View.setCurrentLine(3, true);");
+   EXPECT_EQ(view()->getPosition().y, 0);
 }
 
 //------------------------------------------------------------------------------

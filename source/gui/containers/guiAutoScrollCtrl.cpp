@@ -25,13 +25,24 @@ void GuiAutoScrollCtrl::declareFields()
    addField("tickCallback", TypeBool, Offset(mTickCallback, GuiAutoScrollCtrl));
 }
 
-void GuiAutoScrollCtrl::resetChild(GuiControl* child)
+bool GuiAutoScrollCtrl::resetChild(GuiControl* child)
 {
+   // Script run by the child's resize may delete the child or this control.
+   SimObjectPtr<GuiAutoScrollCtrl> self(this);
+   SimObjectPtr<GuiControl> placed(child);
    child->setBounds(Point2I(mChildBorder, mChildBorder), Point2I(mExtent.x - 2 * mChildBorder, child->getHeight()));
+   if (self.isNull())
+      return false;
+   if (placed.isNull())
+   {
+      mIsScrolling = false;
+      return true;
+   }
    mCurrentPosition = F32(child->getTop());
    // A child that fits does not scroll.
    mIsScrolling = F32(mExtent.y) < F32(child->getHeight()) + mCurrentPosition;
    mCurrentTime = 0.0f;
+   return true;
 }
 
 void GuiAutoScrollCtrl::onChildAdded(GuiControl* child)
@@ -48,10 +59,13 @@ void GuiAutoScrollCtrl::childResized(GuiControl* child)
 
 void GuiAutoScrollCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   SimObjectPtr<GuiAutoScrollCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   for (U32 i = 0; i < size(); i++)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(at(i)))
-         resetChild(child);
+   if (self.isNull())
+      return;
+   for (SimObjectPtr<GuiControl>& child : childControls())
+      if (!child.isNull() && child->group == this && !resetChild(child))
+         return;
 }
 
 void GuiAutoScrollCtrl::onChildRemoved(GuiControl* child)

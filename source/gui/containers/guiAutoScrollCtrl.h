@@ -33,8 +33,9 @@ class GuiAutoScrollCtrl : public GuiTickCtrl
    void processTick() override;
    void advanceTime(F32 timeDelta) override;
 
-   /// Puts the child back at the top and starts the cycle again.
-   void resetChild(GuiControl* child);
+   /// Puts the child back at the top and starts the cycle again; false when
+   /// script run by the child's resize deleted this control.
+   bool resetChild(GuiControl* child);
 
    static void declareFields();
    DECLARE_CONOBJECT(GuiAutoScrollCtrl);

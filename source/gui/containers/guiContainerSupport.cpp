@@ -79,14 +79,20 @@ void markOldArea(GuiControl* control)
    canvas->addUpdateRegion(oldPosition, control->getExtent());
 }
 
-void setOwnBounds(GuiControl* control, const Point2I& position, const Point2I& extent)
+bool setOwnBounds(GuiControl* control, const Point2I& position, const Point2I& extent)
 {
    control->setUpdate();
    control->mPosition = position;
    control->mExtent.set(getMax(extent.x, control->mMinExtent.x), getMax(extent.y, control->mMinExtent.y));
    if (GuiControl* parent = control->getParentControl())
+   {
+      SimObjectPtr<GuiControl> alive(control);
       parent->childResized(control);
+      if (alive.isNull())
+         return false;
+   }
    control->setUpdate();
+   return true;
 }
 
 Point2I headerSize(GuiControlProfile* profile, GFont* font)

@@ -41,8 +41,8 @@ void passToParent(GuiControl* control, GuiControl* newParent);
 
 /// Takes a position and an extent (raised to MinExtent) without the sizing
 /// rules for the children, then tells the parent: for containers that place
-/// their children themselves.
-void setOwnBounds(GuiControl* control, const Point2I& position, const Point2I& extent);
+/// their children themselves. False when script run by the parent deleted the control.
+bool setOwnBounds(GuiControl* control, const Point2I& position, const Point2I& extent);
 
 /// A header's size from the profile's first two images (the larger of them
 /// per axis, at least the font's height); 20 x 20 without images.

@@ -30,8 +30,10 @@ void GuiControlArrayControl::declareFields()
 
 void GuiControlArrayControl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a child's resize may delete the array.
+   SimObjectPtr<GuiControlArrayControl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   if (mCols <= 0 || empty())
+   if (self.isNull() || mCols <= 0 || empty())
       return;
 
    // Columns after the one that takes the rest, and columns without a size,
@@ -67,6 +69,8 @@ void GuiControlArrayControl::setBounds(const Point2I& newPosition, const Point2I
       const S32 column = S32(j) % mCols;
       const S32 row = S32(j) / mCols;
       child->setBounds(Point2I(offsets[column], row * (mRowSize + mRowSpacing)), Point2I(widths[column], mRowSize));
+      if (self.isNull())
+         return;
    }
 }
 
@@ -102,19 +106,22 @@ S32 GuiDynamicCtrlArrayControl::refresh()
    if (mResizing)
       return 0;
    mResizing = true;
+   // Script run by a child's resize may delete the array.
+   SimObjectPtr<GuiDynamicCtrlArrayControl> self(this);
    // A cell width of 0 or less would divide by zero: one column then.
    mCols = mColSize > 0 ? getMax(1, mExtent.x / mColSize) : 1;
    S32 n = 0, highestRow = 0;
-   for (U32 i = 0; i < size(); i++)
+   for (SimObjectPtr<GuiControl>& child : childControls())
    {
-      GuiControl* child = dynamic_cast<GuiControl*>(at(i));
-      if (!child || !child->isVisible())
+      if (child.isNull() || child->group != this || !child->isVisible())
          continue;
       const S32 column = n % mCols;
       const S32 row = n / mCols;
       highestRow = getMax(highestRow, row);
       child->setBounds(Point2I(column * (mColSize + mColSpacing), row * (mRowSize + mRowSpacing)),
                        Point2I(mColSize, mRowSize));
+      if (self.isNull())
+         return 0;
       n++;
    }
    mExtent.y = (mRowSize + mRowSpacing) * (highestRow + 1);
@@ -129,8 +136,8 @@ void GuiDynamicCtrlArrayControl::setBounds(const Point2I& newPosition, const Poi
       Parent::setBounds(newPosition, newExtent);
       return;
    }
-   guiContainer::setOwnBounds(this, newPosition, newExtent);
-   refresh();
+   if (guiContainer::setOwnBounds(this, newPosition, newExtent))
+      refresh();
 }
 
 void GuiDynamicCtrlArrayControl::addObject(SimObject* object)

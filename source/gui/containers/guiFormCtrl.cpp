@@ -158,8 +158,10 @@ void GuiFormCtrl::fitCaption()
 
 void GuiFormCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a child's resize may delete the form.
+   SimObjectPtr<GuiFormCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   if (!mAwake || !mProfile || mProfile->bitmapArrayRects.empty())
+   if (self.isNull() || !mAwake || !mProfile || mProfile->bitmapArrayRects.empty())
       return;
    fitCaption();
    Con::executeMethodArgs(this, 1, "onResize");

@@ -174,11 +174,12 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
    }
 
    // Children row by row; those beyond the last frame are parked out of sight.
+   // Script run by a child's resize may delete the frame set.
+   SimObjectPtr<GuiFrameSetCtrl> self(this);
    S32 column = 0, row = 0;
-   for (U32 k = 0; k < size(); k++)
+   for (SimObjectPtr<GuiControl>& child : childControls())
    {
-      GuiControl* child = dynamic_cast<GuiControl*>(at(k));
-      if (!child)
+      if (child.isNull() || child->group != this)
          continue;
       if (C > 0 && row < R)
       {
@@ -190,6 +191,10 @@ void GuiFrameSetCtrl::computeSizes(bool balance)
       }
       else
          child->setBounds(Point2I(W, H), Point2I(kParkedSize, kParkedSize));
+      // A deleted frame set, or one whose grid the script changed (and laid
+      // out again), is left alone.
+      if (self.isNull() || columnCount() != C || rowCount() != R)
+         return;
       if (C > 0 && ++column >= C)
       {
          column = 0;
@@ -209,8 +214,10 @@ void GuiFrameSetCtrl::setBounds(const Point2I& newPosition, const Point2I& newEx
       for (U32 j = 1; j < mRowOffsets.size(); j++)
          mRowOffsets[j] = S32(F32(mRowOffsets[j]) * scaleY);
    }
+   SimObjectPtr<GuiFrameSetCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   computeSizes(!mAutoBalance);
+   if (!self.isNull())
+      computeSizes(!mAutoBalance);
 }
 
 bool GuiFrameSetCtrl::onWake()

@@ -81,24 +81,28 @@ void GuiPaneControl::setCollapsed(bool collapse)
    GuiControl* child = guiContainer::firstChildControl(this);
    if (!child || !mCollapsable || collapse == mCollapsed)
       return;
+   // Script run by the resize may delete the child or the pane.
+   SimObjectPtr<GuiPaneControl> self(this);
+   SimObjectPtr<GuiControl> content(child);
    if (collapse)
    {
       mExpandedExtent = mExtent;
       mCollapsed = true;
       setBounds(mPosition, Point2I(mExtent.x, mThumbSize.y));
-      child->setVisible(false);
    }
    else
    {
       mCollapsed = false;
       setBounds(mPosition, mExpandedExtent);
-      child->setVisible(true);
    }
+   if (!self.isNull() && !content.isNull() && content->group == this)
+      content->setVisible(!collapse);
 }
 
 void GuiPaneControl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
-   guiContainer::setOwnBounds(this, newPosition, newExtent);
+   if (!guiContainer::setOwnBounds(this, newPosition, newExtent))
+      return;
    mExpandedExtent.x = mExtent.x;
    if (mCollapsed)
       return;

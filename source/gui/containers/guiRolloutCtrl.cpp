@@ -25,7 +25,8 @@ constexpr S32 kPlainFrame = 20;
 GuiRolloutCtrl::GuiRolloutCtrl()
     : mCaption(StringTable_insert("")), mMargin(2, 2), mDefaultHeight(40), mCanCollapse(true),
       mHeader(0, 0, 200, kPlainHeader), mExpanded(0, 0, 200, 60), mIsExpanded(true), mIsAnimating(false),
-      mCollapsing(false), mAnimateDestHeight(40), mAnimateStep(1), mHasTexture(false), mBitmapBounds(nullptr)
+      mCollapsing(false), mEndsCollapsed(false), mAnimateDestHeight(40), mAnimateStep(1), mHasTexture(false),
+      mBitmapBounds(nullptr)
 {
    mPosition.set(0, 0);
    mExtent.set(200, 20);
@@ -132,7 +133,11 @@ void GuiRolloutCtrl::calculateHeights()
 
 void GuiRolloutCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a child's resize may delete the rollout.
+   SimObjectPtr<GuiRolloutCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
+   if (self.isNull())
+      return;
    calculateHeights();
    if (GuiControl* child = guiContainer::firstChildControl(this))
    {
@@ -181,6 +186,7 @@ void GuiRolloutCtrl::animateTo(S32 height)
    }
    mAnimateDestHeight = height;
    mCollapsing = mExtent.y > height;
+   mEndsCollapsed = height < mExpanded.extent.y;
    mAnimateStep = S32(std::floor(F32(std::abs(mExtent.y - height)) * 0.5f));
    mIsAnimating = true;
 }
@@ -220,8 +226,8 @@ void GuiRolloutCtrl::processTick()
    if (finished)
    {
       mIsAnimating = false;
-      mIsExpanded = !mCollapsing;
-      Con::executeMethodArgs(this, 1, mCollapsing ? "onCollapsed" : "onExpanded");
+      mIsExpanded = !mEndsCollapsed;
+      Con::executeMethodArgs(this, 1, mEndsCollapsed ? "onCollapsed" : "onExpanded");
       if (self.isNull())
          return;
       calculateHeights();

@@ -25,6 +25,9 @@ class GuiRolloutCtrl : public GuiTickCtrl
    bool mIsExpanded;
    bool mIsAnimating;
    bool mCollapsing;
+   /// The running animation heads below the expanded height, so it ends
+   /// collapsed; one toward the expanded height ends expanded even when it shrinks.
+   bool mEndsCollapsed;
    S32 mAnimateDestHeight;
    S32 mAnimateStep;
    bool mHasTexture;

@@ -115,8 +115,11 @@ void GuiScrollCtrl::addObject(SimObject* object)
 
 void GuiScrollCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a child's resize may delete the scroll control.
+   SimObjectPtr<GuiScrollCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   computeSizes();
+   if (!self.isNull())
+      computeSizes();
 }
 
 void GuiScrollCtrl::childResized(GuiControl* child)
@@ -474,14 +477,28 @@ void GuiScrollCtrl::onPreRender()
    }
 }
 
+bool GuiScrollCtrl::moveOverChildren(const GuiInputEvent& event)
+{
+   // A child's mouse-move script may delete any control here, this one included.
+   SimObjectPtr<GuiScrollCtrl> self(this);
+   for (SimObjectPtr<GuiControl>& child : childControls())
+   {
+      if (!child.isNull() && child->group == this)
+         child->onMouseMove(event);
+      if (self.isNull())
+         return false;
+   }
+   return true;
+}
+
 bool GuiScrollCtrl::onMouseWheelUp(const GuiInputEvent& event)
 {
    if (!mAwake || !mVisible)
       return false;
    const Point2I previous = mChildPos;
    scrollByRegion((event.modifier & SI_CTRL) ? UpPage : UpArrow);
-   for (SimObject* object : *this)
-      static_cast<GuiControl*>(object)->onMouseMove(event);
+   if (!moveOverChildren(event))
+      return true;
    // Already at the end: the parent scrolls instead, so nested views scroll outward.
    GuiControl* parent = getParentControl();
    if (parent && previous == mChildPos)
@@ -495,8 +512,8 @@ bool GuiScrollCtrl::onMouseWheelDown(const GuiInputEvent& event)
       return false;
    const Point2I previous = mChildPos;
    scrollByRegion((event.modifier & SI_CTRL) ? DownPage : DownArrow);
-   for (SimObject* object : *this)
-      static_cast<GuiControl*>(object)->onMouseMove(event);
+   if (!moveOverChildren(event))
+      return true;
    GuiControl* parent = getParentControl();
    if (parent && previous == mChildPos)
       return parent->onMouseWheelDown(event);

@@ -133,4 +133,7 @@ class GuiScrollCtrl : public GuiControl, public GuiScrollParent
    /// Moves the thumb of a drag to the pointer along one axis.
    void dragThumb(const Point2I& local, bool vertical);
    bool regionHeld(ScrollRegion region) const { return mCurHitRegion == region && mDepressed; }
+   /// Gives every child the mouse move of a wheel step; false when script run
+   /// by one of them deleted this control.
+   bool moveOverChildren(const GuiInputEvent& event);
 };

@@ -61,6 +61,8 @@ void GuiStackControl::updateStack()
    if (mResizing)
       return;
    mResizing = true;
+   // Script run by a child's resize may delete the stack.
+   SimObjectPtr<GuiStackControl> self(this);
    const bool horizontal =
        mStackingType == stackingTypeHoriz || (mStackingType == stackingTypeDyn && mExtent.x > mExtent.y);
    const bool vertical = !horizontal && (mStackingType == stackingTypeVert ||
@@ -73,7 +75,7 @@ void GuiStackControl::updateStack()
       {
          // A horizontal stack only grows.
          const S32 total = stackForward(false);
-         if (total > mExtent.x)
+         if (!self.isNull() && total > mExtent.x)
             setBounds(mPosition, Point2I(total, mExtent.y));
       }
    }
@@ -84,43 +86,51 @@ void GuiStackControl::updateStack()
       else
       {
          const S32 total = stackForward(true);
+         if (self.isNull())
+            return;
          if (total > mExtent.y)
             setBounds(mPosition, Point2I(mExtent.x, total));
          else if (total < mExtent.y)
             setBounds(mPosition, Point2I(mExtent.x, getMax(total, mMinExtent.y)));
       }
    }
-   mResizing = false;
+   if (!self.isNull())
+      mResizing = false;
 }
 
 S32 GuiStackControl::stackForward(bool vertical)
 {
+   SimObjectPtr<GuiStackControl> self(this);
    S32 pos = 0;
    const S32 across = vertical ? mExtent.x : mExtent.y;
-   for (SimObject* object : *this)
+   for (SimObjectPtr<GuiControl>& child : childControls())
    {
-      GuiControl* child = static_cast<GuiControl*>(object);
-      if (!child->isVisible())
+      if (child.isNull() || child->group != this || !child->isVisible())
          continue;
       child->setBounds(make(pos, 0, vertical), make(along(child->getExtent(), vertical), across, vertical));
-      pos += along(child->getExtent(), vertical) + mPadding;
+      if (self.isNull())
+         return pos;
+      if (!child.isNull())
+         pos += along(child->getExtent(), vertical) + mPadding;
    }
    return pos;
 }
 
 void GuiStackControl::stackBackward(bool vertical)
 {
+   SimObjectPtr<GuiStackControl> self(this);
    // The first child sits at the far edge, each next one before it.
    S32 pos = along(mExtent, vertical);
    const S32 across = vertical ? mExtent.x : mExtent.y;
-   for (SimObject* object : *this)
+   for (SimObjectPtr<GuiControl>& child : childControls())
    {
-      GuiControl* child = static_cast<GuiControl*>(object);
-      if (!child->isVisible())
+      if (child.isNull() || child->group != this || !child->isVisible())
          continue;
       const S32 length = along(child->getExtent(), vertical);
       pos -= length;
       child->setBounds(make(pos, 0, vertical), make(length, across, vertical));
+      if (self.isNull())
+         return;
       pos -= mPadding;
    }
 }
@@ -128,8 +138,8 @@ void GuiStackControl::stackBackward(bool vertical)
 void GuiStackControl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
    // No size margin and no parentResized for the children: the stack places them.
-   guiContainer::setOwnBounds(this, newPosition, newExtent);
-   updateStack();
+   if (guiContainer::setOwnBounds(this, newPosition, newExtent))
+      updateStack();
 }
 
 bool GuiStackControl::reOrder(SimObject* object, SimObject* target)

@@ -219,10 +219,19 @@ void GuiTabBookCtrl::calculatePageTabs()
 
 void GuiTabBookCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a page's resize may delete the book.
+   SimObjectPtr<GuiTabBookCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
+   if (self.isNull())
+      return;
    calculatePageTabs();
-   for (SimObject* object : *this)
-      static_cast<GuiControl*>(object)->setBounds(mPageRect);
+   for (SimObjectPtr<GuiControl>& page : childControls())
+   {
+      if (!page.isNull() && page->group == this)
+         page->setBounds(mPageRect);
+      if (self.isNull())
+         return;
+   }
 }
 
 void GuiTabBookCtrl::setUpdate()
@@ -370,8 +379,11 @@ void GuiTabBookCtrl::onChildAdded(GuiControl* child)
    {
       mPages.push_back(TabHeaderInfo{page, -1, -1, RectI()});
       calculatePageTabs();
+      SimObjectPtr<GuiTabBookCtrl> self(this);
+      SimObjectPtr<GuiTabPageCtrl> added(page);
       page->setBounds(mPageRect);
-      selectPage(page);
+      if (!self.isNull() && !added.isNull() && page->group == this)
+         selectPage(page);
       return;
    }
    Con::printWarning("GuiTabBookCtrl::onChildAdded - attempting to add NON GuiTabPageCtrl as child page");

@@ -147,8 +147,11 @@ void GuiWindowCtrl::positionButtons()
 
 void GuiWindowCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // Script run by a child's resize may delete the window.
+   SimObjectPtr<GuiWindowCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   positionButtons();
+   if (!self.isNull())
+      positionButtons();
 }
 
 void GuiWindowCtrl::selectWindow()
@@ -286,9 +289,10 @@ void GuiWindowCtrl::minimizeInto(GuiControl* parent)
    const S32 columns = getMax(1, parentExtent.x / kMinimizedWidth + 2);
    const Point2I position((slot % columns) * kMinimizedSlot + 2,
                           parentExtent.y - (slot / columns + 1) * (mTitleHeight + 2) - 2);
-   setBounds(position, Point2I(kMinimizedWidth, mTitleHeight));
+   // The state is set first: the resize runs script, which may delete the window.
    mMinimizeIndex = slot;
    mMinimized = true;
+   setBounds(position, Point2I(kMinimizedWidth, mTitleHeight));
 }
 
 void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
@@ -319,10 +323,11 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
    }
    if (maximizing && mMaximizeButton.containsPoint(local))
    {
+      // Each state is set before the resize, whose script may delete the window.
       if (mMaximized)
       {
-         restoreStandardBounds(parentExtent);
          mMaximized = false;
+         restoreStandardBounds(parentExtent);
       }
       else
       {
@@ -330,8 +335,8 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
             mStandardBounds = getBounds();
          else
             mMinimized = false;
-         setBounds(Point2I(0, 0), parentExtent);
          mMaximized = true;
+         setBounds(Point2I(0, 0), parentExtent);
       }
       return;
    }
@@ -339,8 +344,8 @@ void GuiWindowCtrl::onMouseUp(const GuiInputEvent& event)
    {
       if (mMinimized)
       {
-         restoreStandardBounds(parentExtent);
          mMinimized = false;
+         restoreStandardBounds(parentExtent);
       }
       else
          minimizeInto(parent);

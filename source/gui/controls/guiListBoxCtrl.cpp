@@ -285,10 +285,12 @@ void GuiListBoxCtrl::setCurSelRange(S32 start, S32 stop)
    const S32 last = S32(mItems.size()) - 1;
    start = getMax(0, getMin(start, last));
    stop = getMax(0, getMin(stop, last));
+   // A selection callback may change the list or delete it (a dialog closed
+   // from "onSelect").
+   SimObjectPtr<GuiListBoxCtrl> self(this);
    for (S32 i = getMin(start, stop); i <= getMax(start, stop); i++)
    {
-      // A selection callback may change the list.
-      if (!validIndex(i))
+      if (self.isNull() || !validIndex(i))
          break;
       addSelection(mItems[U32(i)], i);
    }

@@ -100,9 +100,10 @@ void GuiPopupTextListCtrl::onCellSelected(Point2I cell)
 {
    if (mPopUpCtrl && mPopUpCtrl->mBackgroundCancel)
       return;
+   SimObjectPtr<GuiControl> self(this);
    if (isMethod("onSelect"))
       Con::executeMethodArgs(this, 3, "onSelect", Con::formatIntArg(cell.x), Con::formatIntArg(cell.y));
-   if (mConsoleCommand && mConsoleCommand[0])
+   if (!self.isNull() && mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
 }
 

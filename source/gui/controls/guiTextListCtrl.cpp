@@ -283,8 +283,10 @@ void GuiTextListCtrl::onCellSelected(Point2I cell)
       return;
    const Entry& entry = mList[size_t(cell.y)];
    const std::string text = entry.text;
+   // Closing the dialog from "onSelect" deletes the list.
+   SimObjectPtr<GuiTextListCtrl> self(this);
    Con::executeMethodArgs(this, 3, "onSelect", Con::formatIntArg(entry.id), text.c_str());
-   if (mConsoleCommand && mConsoleCommand[0])
+   if (!self.isNull() && mConsoleCommand && mConsoleCommand[0])
       Con::evaluate(mConsoleCommand, false);
 }
 
@@ -296,6 +298,8 @@ bool GuiTextListCtrl::onKeyDown(const GuiInputEvent& event)
    const S32 rows = rowCount();
    const S32 index = mSelectedCell.y;
    S32 scroll = 0;
+   // The commands and "onDeleteKey" may delete the list.
+   SimObjectPtr<GuiTextListCtrl> self(this);
    switch (event.keyCode)
    {
    case KEY_RETURN:
@@ -331,6 +335,8 @@ bool GuiTextListCtrl::onKeyDown(const GuiInputEvent& event)
    default:
       return Parent::onKeyDown(event);
    }
+   if (self.isNull())
+      return true;
    if (GuiScrollCtrl* scrollCtrl = dynamic_cast<GuiScrollCtrl*>(getParentControl()))
       scrollCtrl->scrollDelta(0, scroll);
    setUpdate();

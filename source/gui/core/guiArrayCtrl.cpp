@@ -65,15 +65,21 @@ bool GuiArrayCtrl::cellSelected(Point2I cell)
    }
    mSelectedCell = cell;
    scrollSelectionVisible();
+   // The selection's script may delete the control.
+   SimObjectPtr<GuiArrayCtrl> self(this);
    onCellSelected(cell);
+   if (self.isNull())
+      return true;
    setUpdate();
    return true;
 }
 
 void GuiArrayCtrl::onCellSelected(Point2I cell)
 {
+   SimObjectPtr<GuiArrayCtrl> self(this);
    Con::executeMethodArgs(this, 3, "onSelect", Con::formatIntArg(cell.x), Con::formatIntArg(cell.y));
-   execConsoleCallback();
+   if (!self.isNull())
+      execConsoleCallback();
 }
 
 void GuiArrayCtrl::onCellHighlighted(Point2I) {}

@@ -56,14 +56,20 @@ void GuiScriptNotifyCtrl::childResized(GuiControl* child)
 
 void GuiScriptNotifyCtrl::setBounds(const Point2I& newPosition, const Point2I& newExtent)
 {
+   // The children's scripts may delete this control while it resizes.
+   SimObjectPtr<GuiScriptNotifyCtrl> self(this);
    Parent::setBounds(newPosition, newExtent);
-   notify(mOnResize, "onResize");
+   if (!self.isNull())
+      notify(mOnResize, "onResize");
 }
 
 void GuiScriptNotifyCtrl::parentResized(const Point2I& oldParentExtent, const Point2I& newParentExtent)
 {
+   // Its own "onResize" may have deleted it.
+   SimObjectPtr<GuiScriptNotifyCtrl> self(this);
    Parent::parentResized(oldParentExtent, newParentExtent);
-   notify(mOnParentResized, "onParentResized");
+   if (!self.isNull())
+      notify(mOnParentResized, "onParentResized");
 }
 
 void GuiScriptNotifyCtrl::onLoseFirstResponder()

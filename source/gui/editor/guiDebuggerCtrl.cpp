@@ -131,6 +131,9 @@ void DbgFileView::scrollToLine(S32 lineNumber)
       {
          const S32 newY = getMin(0, getMax(-(h * (lineNumber - 5)), parent->getHeight() - getHeight()));
          setPosition(Point2I(getPosition().x, newY));
+         // A scroll control takes its offset from the new position, so that
+         // selecting the line below finds it in view and moves nothing more.
+         parent->childResized(this);
       }
    }
    setSelectedCell(Point2I(0, lineNumber - 1));
@@ -275,16 +278,21 @@ void DbgFileView::onMouseDown(const GuiInputEvent& event)
       return;
    }
    const S32 row = local.y / mCellSize.y;
-   FileLine& line = mFileView[size_t(row)];
    if (local.x <= MarkerMargin)
    {
-      if (line.breakPosition)
-         Con::executeMethodArgs(this, 2, line.breakpoint ? "onRemoveBreakPoint" : "onSetBreakPoint",
+      const FileLine& marked = mFileView[size_t(row)];
+      if (marked.breakPosition)
+         Con::executeMethodArgs(this, 2, marked.breakpoint ? "onRemoveBreakPoint" : "onSetBreakPoint",
                                 Con::formatIntArg(row + 1));
       return;
    }
    const Point2I previous = mSelectedCell;
+   // The selection's script may delete the view.
+   SimObjectPtr<DbgFileView> self(this);
    Parent::onMouseDown(event);
+   if (self.isNull() || row >= S32(mFileView.size()))
+      return;
+   const FileLine& line = mFileView[size_t(row)];
    mBlockStart = mBlockEnd = -1;
    if (previous.y == row && event.mouseClickCount > 1 && mMouseOverVariable[0])
    {

@@ -1,6 +1,7 @@
-// The rollout: heights, the collapse animation tick by tick, instant changes,
-// the Collapsed field in GUI files, clicks on the header, keeping itself in
-// view inside a scroll control, and whether it draws at all.
+// The rollout: heights, the collapse animation tick by tick (an expand that
+// shrinks still ends expanded), instant changes, the Collapsed field in GUI
+// files, clicks on the header, keeping itself in view inside a scroll control,
+// and whether it draws at all.
 #include <gtest/gtest.h>
 
 #include "containerTestSupport.h"
@@ -49,6 +50,16 @@ TEST_F(Rollout, CollapsingAnimatesInHalvingStepsAndTellsScript)
    EXPECT_EQ(r->getHeight(), 100);
    EXPECT_EQ(eval("return $expanded;"), "1");
    EXPECT_EQ(boundsOf("Inside"), "2 22 196 76") << "the child never shrinks";
+
+   // Expanding toward an expanded height below the current one shrinks the
+   // rollout and still ends expanded.
+   eval("Inside.setExtent(50, 36); Roll.expand();");
+   EXPECT_TRUE(r->mIsAnimating);
+   for (int i = 0; i < 5; i++)
+      r->processTick();
+   EXPECT_EQ(r->getHeight(), 60);
+   EXPECT_TRUE(r->isExpanded());
+   EXPECT_EQ(eval("return $expanded SPC $collapsed;"), "2 1");
 }
 
 TEST_F(Rollout, CollapseAtHeaderHeightOnlyMarksItExpanded)

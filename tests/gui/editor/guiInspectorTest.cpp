@@ -9,6 +9,7 @@
 
 #include "../guiControlsSupport.h"
 #include "console/consoleTypes.h"
+#include "core/iTickable.h"
 #include "gui/controls/guiPopUpCtrl.h"
 #include "gui/editor/guiInspectorTypes.h"
 #include "gui/guiButtonCtrl.h"
@@ -71,6 +72,31 @@ TEST_F(Inspector, GroupsFollowTheClassesFieldGroups)
 
    eval("$set = Set.getId(); Insp.inspect(Set); Insp.setName(Renamed);");
    EXPECT_EQ(eval("return Renamed.getId() == $set;"), "1");
+}
+
+TEST_F(Inspector, EveryGroupEndsExpandedWithItsRowsInside)
+{
+   // The small groups of a control ("Gui Editing", "ToolTip", "Localization")
+   // shrink from their stacks' first height toward their expanded height.
+   eval("new GuiControl(Inspected); Insp.inspect(Inspected);");
+   ITickable::advanceTime(U32(2000));
+   const std::string states = eval(R"(
+      function groupStates()
+      {
+         for (%i = 0; %i < Insp.getCount(); %i++)
+         {
+            %g = Insp.getObject(%i);
+            %stack = %g.getObject(0);
+            %inside = getWord(%g.getExtent(), 1) >= getWord(%stack.getPosition(), 1) + getWord(%stack.getExtent(), 1);
+            %states = %states @ %g.caption @ ":" @ %g.isExpanded() @ %inside @ ";";
+         }
+         return %states;
+      }
+      return groupStates();
+   )");
+   for (const char* group : {"Gui Editing:11;", "GuiControl:11;", "ToolTip:11;", "Localization:11;"})
+      EXPECT_NE(states.find(group), std::string::npos) << group << " in " << states;
+   EXPECT_EQ(states.find(":0"), std::string::npos) << states;
 }
 
 TEST_F(Inspector, ArrayFieldsGetOneRowPerElement)

@@ -1,6 +1,6 @@
 // The window's menu bar (a script pop-up menu attached to it), a menu bar
 // control and a pop-up menu opened by a right click, for a player to drive.
-// Every choice prints a line starting with "got ".
+// Every choice prints a line starting with "got "; F5 takes a screenshot.
 
 function report(%what) { echo("got " @ %what); }
 
@@ -85,5 +85,10 @@ function PopupArea::onMouseDown(%this, %modifier, %point, %clicks)
 {
    report("click through " @ %point);
 }
+
+// F5 takes a picture of the window.
+new ActionMap(ShotMap);
+ShotMap.bindCmd(keyboard, "f5", "screenShot(\"shot.png\", \"PNG\"); report(\"shot\");", "");
+ShotMap.push();
 
 echo("ready");
