@@ -181,6 +181,8 @@ TEST_F(SimFixture, ChildrenAScriptTakesOutOfAGroupStayRegisteredAndOwned)
    const U32 rootCount = Sim::getRootGroup()->size();
    method(Sim::getRootGroup(), "clear");
    EXPECT_EQ(Sim::getRootGroup()->size(), rootCount);
+   group->deleteFromSim();
+   set->deleteFromSim();
 }
 
 TEST_F(SimFixture, DeletingAGroupUnregistersChildrenHighestIdFirst)
