@@ -42,6 +42,11 @@ if [ -z "$(ls -A "$corpus")" ]; then
       [ "$(stat -c %s "$file")" -le 65536 ] && cp "$file" "$corpus/fixture_$(basename "$file")"
    done
 fi
+# A campaign from nothing spends its time finding the format the seeds show.
+if [ -z "$(ls -A "$corpus")" ]; then
+   echo "$0: no seeds for $target (fuzz/seeds/$target/ or fixtures in tests/data); see fuzz/seeds/make.sh" >&2
+   exit 1
+fi
 
 # Freed memory stays with the process: handing it back to the system after
 # every few inputs (madvise and the page faults that follow) took up to a third

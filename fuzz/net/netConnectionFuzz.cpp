@@ -1,6 +1,7 @@
 // Random bytes to the packet reader of a connected client connection that
 // receives ghosts: once as a whole datagram through the protocol, and once
-// straight into the data packet reader (events, rates, ghosts).
+// straight into the data packet reader (events, rates, ghosts). Seeds: the
+// first packets and the data parts of a ghosting pair, written by fuzzSeedWriter.
 #include <cstdint>
 #include <cstring>
 #include <vector>

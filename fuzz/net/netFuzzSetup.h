@@ -43,6 +43,9 @@ inline void netFuzzSetup()
       StringTable::create();
    FrameAllocator::init(3 << 20);
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so each input's messages would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    Sim::startUp();
    BitStream::setPacketSender(dropDatagram);
    if (!std::getenv("PLX_FUZZ_VERBOSE"))

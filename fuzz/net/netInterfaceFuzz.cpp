@@ -1,7 +1,8 @@
 // Random datagrams to the net interface, from a stranger and from the address
 // of an established client. A leading flag byte can wrap the rest in a connect
 // request with a valid challenge digest, so that the class name and connect
-// data readers behind the digest check are reached too.
+// data readers behind the digest check are reached too. Seeds: datagrams of a
+// handshake and connect data, written by fuzzSeedWriter.
 #include <cstdint>
 #include <cstring>
 
@@ -46,10 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          stream.write(word);
       if (mode & 0x20)
          stream.writeString(FuzzConnection::getStaticClassRep()->getClassName());
+      // The rest goes on at the bit where the reader goes on, so that a
+      // connection's own connect data reads as it was written.
+      if (size)
+         stream.putBits(S32(size * 8), data);
       length = stream.getPosition();
    }
-   std::memcpy(event.data + length, data, size);
-   length += U32(size);
+   else
+   {
+      std::memcpy(event.data, data, size);
+      length = U32(size);
+   }
    if (length == 0)
       return 0;
    event.size = U16(length + 20);

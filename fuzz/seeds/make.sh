@@ -3,8 +3,9 @@
 # (fuzz/seeds/<target>/), each file a few KB at most. Images come from
 # ImageMagick's convert, sounds from sox and oggenc, video from ffmpeg, archives
 # from zip; the engine's own formats (compiled scripts, font caches, chunk
-# files, .bm8/.dbm bitmaps) come from the engine's writers through
-# fuzzSeedWriter (built with the fuzz targets), given as the first argument.
+# files, .bm8/.dbm bitmaps, the datagrams and packets of the net targets and
+# the bit-stream target) come from the engine's writers through fuzzSeedWriter
+# (built with the fuzz targets), given as the first argument.
 # fuzz/run.sh adds the matching fixtures of tests/data as further seeds.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -94,7 +95,29 @@ for f in ../../tests/data/z2d/particles/effect*.bin; do
 done
 { printf '\1'; cat ../../tests/data/z2d/particles/emitterDefault.bin; } > particleEffectFuzz/emitterDefault.bin
 
+# Shapes: the shape fixtures behind each target's control bytes. shapeFileFuzz:
+# a byte of skip-load details and the triangle bit (plain, and two skipped
+# details with triangles for the fixture with details); shapeInstanceFuzz:
+# eight bytes of thread steps (set, cross-fade, advance by time, advance by
+# position); sequenceImportFuzz: the fixture to import into (0 to 3).
+fresh shapeFileFuzz
+fresh shapeInstanceFuzz
+for f in ../../tests/data/shapes/*.dts; do
+   name=$(basename "$f")
+   { printf '\0'; cat "$f"; } > "shapeFileFuzz/$name"
+   { printf '\000\100\023\210\040\100\061\200'; cat "$f"; } > "shapeInstanceFuzz/$name"
+done
+{ printf '\6'; cat ../../tests/data/shapes/detailed.dts; } > shapeFileFuzz/detailedSkip2.dts
+fresh sequenceImportFuzz
+for f in ../../tests/data/shapes/*.dsq; do
+   for shape in 0 1 2 3; do
+      { printf "\\$shape"; cat "$f"; } > "sequenceImportFuzz/$shape$(basename "$f")"
+   done
+done
+
 # The engine's own formats.
+# A sanitizer build checks leaks at exit: the system libraries' own are
+# suppressed as in the test runs.
 if [ -n "$writer" ]; then
-   "$writer" .
+   LSAN_OPTIONS="suppressions=$(cd ../.. && pwd)/scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$writer" .
 fi

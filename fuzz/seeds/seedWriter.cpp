@@ -1,12 +1,16 @@
 // Writes the seeds in the engine's own file formats with the engine's own
-// writers: compiled scripts, font caches, chunk files and .bm8/.dbm bitmaps.
+// writers: compiled scripts, font caches, chunk files, .bm8/.dbm bitmaps, and
+// the datagrams and packets that two connections of this process exchange.
 // Usage: fuzzSeedWriter <seeds folder>; each kind goes to <folder>/<target>/.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../net/netFuzzSetup.h"
 #include "console/codeBlock.h"
 #include "console/console.h"
 #include "console/consoleObject.h"
@@ -18,8 +22,13 @@
 #include "dgl/gFont.h"
 #include "dgl/gPalette.h"
 #include "dgl/gTexManager.h"
+#include "platform/event.h"
 #include "platform/frameAllocator.h"
 #include "platform/platform.h"
+#include "platform/platformNet.h"
+#include "platform/platformTimer.h"
+#include "sim/netObject.h"
+#include "sim/netTest.h"
 #include "sim/simBase.h"
 
 namespace
@@ -119,7 +128,8 @@ void writeCompiledScripts()
          std::fprintf(stderr, "cannot compile %s\n", script.name);
          std::exit(1);
       }
-      writeFile("compiledScriptFuzz", script.name, bytes);
+      // Named past ".dso", which the repository ignores as build output.
+      writeFile("compiledScriptFuzz", (std::string(script.name) + ".bin").c_str(), bytes);
    }
 }
 
@@ -175,7 +185,213 @@ void writeFontCaches()
       writeFile("fontCacheFuzz", font.name, toBytes([&](Stream& s) { return resource->write(s); }));
    }
 }
+//------------------------------------------------------------------------------
+// Network seeds: what the engine's own connections put on the wire.
+
+std::vector<U8> withPrefix(const std::vector<U8>& prefix, const std::vector<U8>& bytes)
+{
+   std::vector<U8> out = prefix;
+   out.insert(out.end(), bytes.begin(), bytes.end());
+   return out;
+}
+
+std::string numbered(const char* stem, std::size_t index)
+{
+   char name[64];
+   std::snprintf(name, sizeof(name), "%s%02zu.bin", stem, index);
+   return name;
+}
+
+/// The client end of an in-process pair that keeps what the server end sends
+/// it: whole packets, and the data part of each data packet from its first bit.
+class SeedConnection : public FuzzConnection
+{
+ public:
+   typedef FuzzConnection Parent;
+   static std::vector<std::vector<U8>> rawPackets;
+   static std::vector<std::vector<U8>> payloads;
+
+   void receiveRawPacket(BitStream& stream) override
+   {
+      if (isConnectionToServer())
+         rawPackets.emplace_back(stream.getBuffer(), stream.getBuffer() + stream.getStreamSize());
+      Parent::receiveRawPacket(stream);
+   }
+   void readDataPacket(BitStream* stream) override
+   {
+      if (isConnectionToServer())
+      {
+         const S32 start = stream->getCurPos();
+         const S32 bits = stream->getReadLimit() - start;
+         std::vector<U8> bytes(std::size_t(bits + 7) / 8);
+         if (bits > 0)
+            stream->getBits(bits, bytes.data());
+         stream->setCurPos(U32(start));
+         payloads.push_back(bytes);
+      }
+      Parent::readDataPacket(stream);
+   }
+   /// Sends a packet now, whatever the rate says.
+   void sendNow()
+   {
+      mLastUpdateTime = 0;
+      sendPacketIfDue();
+   }
+   DECLARE_CONOBJECT(SeedConnection);
+};
+IMPLEMENT_CONOBJECT(SeedConnection);
+std::vector<std::vector<U8>> SeedConnection::rawPackets;
+std::vector<std::vector<U8>> SeedConnection::payloads;
+
+/// Datagrams between two addresses of this process, as a loopback would carry them.
+struct SeedWire
+{
+   NetworkAddress server{}, client{};
+   std::vector<std::pair<NetworkAddress, std::vector<U8>>> queue;
+   std::vector<std::vector<U8>> sent;
+};
+SeedWire* gWire = nullptr;
+
+S32 wireSend(const NetworkAddress* to, const U8* data, U32 size)
+{
+   gWire->queue.emplace_back(*to, std::vector<U8>(data, data + size));
+   gWire->sent.emplace_back(data, data + size);
+   return 0;
+}
+
+void deliverWire()
+{
+   for (std::size_t i = 0; i < gWire->queue.size() && i < 1000; i++)
+   {
+      const auto [to, bytes] = gWire->queue[i];
+      DatagramEvent event;
+      event.sourceAddress = Net::addressesEqual(&to, &gWire->server) ? gWire->client : gWire->server;
+      std::memcpy(event.data, bytes.data(), bytes.size());
+      event.size = U16(bytes.size() + 20);
+      GNet->processPacket(event);
+   }
+   gWire->queue.clear();
+}
+
+void writeNetSeeds()
+{
+   Con::setIntVariable("pref::Net::PacketRateToServer", 32);
+   Con::setIntVariable("pref::Net::PacketRateToClient", 10);
+   Con::setIntVariable("pref::Net::PacketSize", 200);
+   // Handshake sequences come from the clock: keep them well above 0.
+   Platform::advanceVirtualTime(100000);
+
+   // A handshake and a few packets each way through the net interface: every
+   // datagram, from an unknown address (the target's first byte 0).
+   SeedWire wire;
+   gWire = &wire;
+   wire.server.type = wire.client.type = NetworkAddress::IPAddress;
+   wire.server.netNum[0] = wire.client.netNum[0] = 10;
+   wire.server.netNum[3] = 1;
+   wire.client.netNum[3] = 2;
+   wire.server.port = 28000;
+   wire.client.port = 28001;
+   const BitStream::PacketSender savedSender = BitStream::getPacketSender();
+   BitStream::setPacketSender(wireSend);
+   FuzzConnection* caller = new FuzzConnection;
+   caller->addToSim();
+   caller->setNetAddress(&wire.server);
+   GNet->beginConnect(caller);
+   for (int round = 0; round < 8; round++)
+   {
+      deliverWire();
+      Platform::advanceVirtualTime(120);
+      GNet->sendServerPackets();
+      GNet->sendClientPackets();
+      deliverWire();
+   }
+   std::vector<std::vector<U8>> datagrams;
+   for (const std::vector<U8>& bytes : wire.sent)
+      if (std::find(datagrams.begin(), datagrams.end(), bytes) == datagrams.end())
+         datagrams.push_back(bytes);
+   for (std::size_t i = 0; i < datagrams.size() && i < 12; i++)
+      writeFile("netInterfaceFuzz", numbered("datagram", i).c_str(), withPrefix({0}, datagrams[i]));
+   // The target can put a connect request with a valid digest and the class
+   // name in front (first byte 0xA0): the connect data follows.
+   {
+      std::vector<U8> buffer(512);
+      BitStream stream(buffer.data(), S32(buffer.size()));
+      FuzzConnection request;
+      request.writeConnectRequest(&stream);
+      buffer.resize(stream.getPosition());
+      writeFile("netInterfaceFuzz", "connectData.bin", withPrefix({0xA0}, buffer));
+   }
+   while (NetConnection* connection = NetConnection::getConnectionList())
+      connection->deleteFromSim();
+   BitStream::setPacketSender(savedSender);
+   gWire = nullptr;
+
+   // An in-process pair with ghosting: a ghost-always object, a scoped one
+   // whose message changes and which then goes, and message events.
+   SimpleNetObject* early = new SimpleNetObject;
+   early->addToSim();
+   Sim::getRootGroup()->addObject(early);
+   SeedConnection* client = new SeedConnection;
+   client->addToSim();
+   if (client->connectLocal()[0])
+   {
+      std::fprintf(stderr, "the in-process pair did not connect\n");
+      std::exit(1);
+   }
+   auto* server = static_cast<SeedConnection*>(client->getRemoteConnection());
+   // Scope-always objects are ghosted to the connections of this group.
+   SimGroup* clients = nullptr;
+   if (Sim::findObjectAsGroup("ClientGroup", clients))
+      clients->addObject(server);
+   server->postNetEvent(new SimpleMessageEvent("first message"));
+   server->activateGhosting();
+   // The first packets reach a client that has sent nothing yet, as a fresh
+   // connection of the target: they pass its protocol checks whole.
+   for (int i = 0; i < 2; i++)
+   {
+      Platform::advanceVirtualTime(200);
+      server->sendNow();
+   }
+   const std::size_t whole = SeedConnection::rawPackets.size();
+   SimpleNetObject* scoped = nullptr;
+   for (int round = 0; round < 12; round++)
+   {
+      if (round == 3)
+      {
+         scoped = new SimpleNetObject;
+         scoped->addToSim();
+         Sim::getRootGroup()->addObject(scoped);
+         server->postNetEvent(new SimpleMessageEvent("a longer message with\ttabs and more words"));
+      }
+      if (round == 6 && scoped)
+         scoped->setMessage("changed");
+      if (round == 9 && scoped)
+         scoped->deleteFromSim();
+      NetObject::flushDirtyObjects();
+      Platform::advanceVirtualTime(200);
+      server->sendNow();
+      client->sendNow();
+   }
+   for (std::size_t i = 0; i < whole; i++)
+      writeFile("netConnectionFuzz", numbered("packet", i).c_str(), SeedConnection::rawPackets[i]);
+   std::vector<std::vector<U8>> payloads;
+   for (const std::vector<U8>& bytes : SeedConnection::payloads)
+      if (bytes.size() > 1 && std::find(payloads.begin(), payloads.end(), bytes) == payloads.end())
+         payloads.push_back(bytes);
+   for (std::size_t i = 0; i < payloads.size() && i < 12; i++)
+   {
+      writeFile("netConnectionFuzz", numbered("payload", i).c_str(), payloads[i]);
+      // Bit-stream reads over the same packets: a rate flag, a compressed
+      // number, a class id, a string and a run of plain bits.
+      writeFile("bitStreamFuzz", numbered("payload", i).c_str(), withPrefix({4, 1, 2, 6, 3, 7 + 9 * 20}, payloads[i]));
+   }
+   while (NetConnection* connection = NetConnection::getConnectionList())
+      connection->deleteFromSim();
+   early->deleteFromSim();
+}
 } // namespace
+
+IMPLEMENT_CONOBJECT(FuzzConnection);
 
 int main(int argc, char** argv)
 {
@@ -204,6 +420,7 @@ int main(int argc, char** argv)
    writeCompiledScripts();
    writeChunkFiles();
    writeFontCaches();
+   writeNetSeeds();
    std::filesystem::remove_all(prefs);
    return 0;
 }

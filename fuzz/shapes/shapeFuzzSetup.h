@@ -19,6 +19,9 @@ inline void shapeFuzzSetup()
    StringTable::create();
    FrameAllocator::init(3 << 20);
    Con::init();
+   // The in-memory log feeds the in-game console; nothing reads or empties it
+   // here, so every refused shape's error would stay for the rest of the run.
+   Con::setBoolVariable("$Con::logBufferEnabled", false);
    if (!std::getenv("PLX_FUZZ_VERBOSE"))
       std::freopen("/dev/null", "w", stdout);
    ResManager::create();

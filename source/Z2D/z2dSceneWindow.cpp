@@ -383,6 +383,8 @@ void z2dSceneWindow::dismount()
       return;
    if (z2dSceneObject* object = mMountObject)
    {
+      // Give back the link point reference the mount took.
+      object->removeMountNode(mMountLinkPointId);
       if (object->getCameraMountWindow() == this)
          object->setCameraMountWindow(nullptr);
    }

@@ -592,6 +592,7 @@ bool alxInitDriver()
    alDistanceModel(AL_INVERSE_DISTANCE);
    alListenerf(AL_GAIN, 1.0f);
    GameHooks::audio().updateFrame = alxUpdateFrame;
+   GameHooks::audio().shutDown = alxShutdownDriver;
    return true;
 }
 

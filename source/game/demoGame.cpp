@@ -287,6 +287,10 @@ void DemoGame::stopGameRuntime()
    callScriptIfDefined("onExit");
    // Release bindings still held run now, while their objects exist.
    ActionMap::clearHeldInputs();
+   // Sounds still playing (loops above all) are stopped and their records
+   // freed while the objects they refer to still exist.
+   if (GameHooks::audio().shutDown)
+      GameHooks::audio().shutDown();
    Sim::shutDown();
 }
 

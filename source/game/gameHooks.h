@@ -34,6 +34,8 @@ struct Net
 struct Audio
 {
    void (*updateFrame)() = nullptr;
+   /// Stops every sound and closes the device (nothing when it is closed).
+   void (*shutDown)() = nullptr;
 };
 
 Canvas& canvas();

@@ -77,6 +77,7 @@ void Smoother::start(bool reverse, F32 offset, bool force)
       return;
    }
    mStartTime = now() - mDuration * offset;
+   mStarted = true;
    mStartValues = reverse ? mGivenEndValues : mGivenStartValues;
    mEndValues = reverse ? mGivenStartValues : mGivenEndValues;
    mFinished = 0;
@@ -103,7 +104,7 @@ F32 Smoother::getProgress()
 {
    if (mPaused)
       return mPausedProgress;
-   if (mStartTime == -1.0f)
+   if (!mStarted)
       return 0.0f;
    const F32 elapsed = now() - mStartTime;
    mElapsedDelta = elapsed - mLastElapsed;

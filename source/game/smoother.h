@@ -57,7 +57,7 @@ class Smoother : public ScriptObject
    bool isReverse() const { return mReverse; }
    bool getMaximumReached() const { return mMaximumReached; }
    bool getTargetReached() const { return mFinished != 0 || mTargetReached; }
-   bool isInitialized() const { return mStartTime != -1.0f; }
+   bool isInitialized() const { return mStarted; }
    F32 getDuration() const { return mDuration; }
    S32 getMode() const { return mMode; }
 
@@ -78,6 +78,8 @@ class Smoother : public ScriptObject
    std::vector<F32> mGivenEndValues;
    std::vector<F32> mCurrentValues;
    F32 mStartTime;
+   /// Kept apart from the start time: a run begun part-way may start at any clock value.
+   bool mStarted = false;
    F32 mPauseTime;
    S32 mMode;
    F32 mDuration;

@@ -14,6 +14,8 @@
 
 using namespace winapi;
 
+IMPLEMENT_CONOBJECT(InputDevice);
+IMPLEMENT_CONOBJECT(InputManager);
 IMPLEMENT_CONOBJECT(DInputDevice);
 IMPLEMENT_CONOBJECT(DInputManager);
 
@@ -461,19 +463,26 @@ void DInputManager::disable()
 {
    while (size())
    {
-      auto* device = static_cast<DInputDevice*>(at(size() - 1));
-      device->unacquire();
-      removeObject(device);
-      if (device->isProperlyAdded())
-         device->deleteFromSim();
+      SimObject* child = at(size() - 1);
+      if (DInputDevice* device = dynamic_cast<DInputDevice*>(child))
+         device->unacquire();
+      removeObject(child);
+      if (child->isProperlyAdded())
+         child->deleteFromSim();
       else
-         delete device;
+         delete child;
    }
    releaseDirectInput(mDInputInterface);
    mDInputInterface = nullptr;
    mLibrary = nullptr;
    mEnabled = false;
    mKeyboardActive = mMouseActive = mJoystickActive = false;
+}
+
+DInputDevice* DInputManager::deviceAt(U32 index) const
+{
+   // A script may add any object to a manager; only devices are driven.
+   return dynamic_cast<DInputDevice*>(at(index));
 }
 
 void DInputManager::enumerateDevices()
@@ -517,21 +526,24 @@ bool DInputManager::onAdd()
    if (!Parent::onAdd())
       return false;
    for (U32 i = 0; i < size(); ++i)
-      static_cast<DInputDevice*>(at(i))->acquire();
+      if (DInputDevice* device = deviceAt(i))
+         device->acquire();
    return true;
 }
 
 void DInputManager::onRemove()
 {
    for (U32 i = 0; i < size(); ++i)
-      static_cast<DInputDevice*>(at(i))->unacquire();
+      if (DInputDevice* device = deviceAt(i))
+         device->unacquire();
    Parent::onRemove();
 }
 
 void DInputManager::process()
 {
    for (U32 i = 0; i < size(); ++i)
-      static_cast<DInputDevice*>(at(i))->process();
+      if (DInputDevice* device = deviceAt(i))
+         device->process();
 }
 
 bool DInputManager::activateKind(U8 kind, bool firstOnly)
@@ -539,8 +551,8 @@ bool DInputManager::activateKind(U8 kind, bool firstOnly)
    bool any = false;
    for (U32 i = 0; i < size(); ++i)
    {
-      auto* device = static_cast<DInputDevice*>(at(i));
-      if (device->getDeviceType() != kind || (firstOnly && device->getDeviceID() != 0))
+      DInputDevice* device = deviceAt(i);
+      if (!device || device->getDeviceType() != kind || (firstOnly && device->getDeviceID() != 0))
          continue;
       any = device->acquire() || any;
    }
@@ -551,8 +563,8 @@ void DInputManager::deactivateKind(U8 kind)
 {
    for (U32 i = 0; i < size(); ++i)
    {
-      auto* device = static_cast<DInputDevice*>(at(i));
-      if (device->getDeviceType() == kind)
+      DInputDevice* device = deviceAt(i);
+      if (device && device->getDeviceType() == kind)
          device->unacquire();
    }
 }
@@ -723,8 +735,8 @@ ConsoleFunction(getJoystickAxes, const char*, 2, 2, "(joystick) The axis count a
    const U32 number = U32(platformAtoi(argv[1]));
    for (U32 i = 0; i < manager->size(); ++i)
    {
-      auto* device = static_cast<DInputDevice*>(manager->at(i));
-      if (device->getDeviceType() == DInputDevice::JoystickKind && device->getDeviceID() == number)
+      DInputDevice* device = manager->deviceAt(i);
+      if (device && device->getDeviceType() == DInputDevice::JoystickKind && device->getDeviceID() == number)
          return device->getJoystickAxesString();
    }
    return "";

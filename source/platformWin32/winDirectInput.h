@@ -107,6 +107,8 @@ class DInputManager : public InputManager
    /// Binds the three device preferences as script variables.
    static void bindPreferences();
    static DInputManager* get();
+   /// The child at the index when it is a device, else null.
+   DInputDevice* deviceAt(U32 index) const;
 
    DECLARE_CONOBJECT(DInputManager);
 

@@ -252,7 +252,7 @@ void TSShape::setUp()
    // Only details below both the smallest visible one and the skip count
    // change: the walk starts there, whatever a file stores as its smallest.
    const S64 start = std::min<S64>({S64(mSmallestVisibleDL), S64(smNumSkipLoadDetails), S64(details.size()) - 1});
-   for (S32 k = S32(start) - 1; k >= 0; k--)
+   for (S64 k = start - 1; k >= 0; k--)
    {
       ShapeDetail& detail = details[k];
       const ShapeDetail& next = details[k + 1];

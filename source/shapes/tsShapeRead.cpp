@@ -284,6 +284,10 @@ bool TSShape::assembleShape()
                            numObjectStates, numDecalStates, numTriggers, numDetails, numMeshes, numSkins, numNames})
       if (count < 0)
          alloc.fail("a count is negative");
+   // -1 stands for "no detail visible"; anything lower would underflow the
+   // detail walk of the set-up.
+   if (mSmallestVisibleDL < -1)
+      alloc.fail("the smallest visible detail is below -1");
    if (alloc.failed())
       return false;
    alloc.checkGuard();

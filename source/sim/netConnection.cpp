@@ -472,12 +472,13 @@ const char* NetConnection::connectLocal()
 
    if (!ok)
    {
-      if (server)
-         server->deleteFromSim();
-      // The reason may live in a reader's buffer: keep a copy past the deletes.
+      // The reason may live in the server end (its refusal text): copy it
+      // before either end is deleted.
       static char savedReason[256];
       platformStrncpy(savedReason, reason, sizeof(savedReason) - 1);
       savedReason[sizeof(savedReason) - 1] = 0;
+      if (server)
+         server->deleteFromSim();
       deleteFromSim();
       return savedReason;
    }

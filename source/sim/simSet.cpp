@@ -28,6 +28,24 @@ StringTableEntry firstPathPart(const char* path, const char*& rest)
 
 bool idLess(const SimObject* a, const SimObject* b) { return a->getId() < b->getId(); }
 
+/// Children a script takes out of a group stay registered: they go to the root
+/// group, as objects made without a group do, so that shut-down frees them.
+/// By id, as the group-remove callbacks may have deleted some.
+void rehomeInRootGroup(const std::vector<SimObjectId>& ids)
+{
+   SimGroup* root = Sim::getRootGroup();
+   if (!root)
+      return;
+   for (SimObjectId id : ids)
+      if (SimObject* child = Sim::lookupObjectById(id); child && !child->getGroup())
+         root->addObject(child);
+}
+
+bool isGroupBesidesRoot(const SimSet* set)
+{
+   return dynamic_cast<const SimGroup*>(set) && set != Sim::getRootGroup();
+}
+
 // Removal and destruction of nested groups, with the groups that lie too deep
 // to recurse into kept for the outermost call (main thread only).
 U32 gRemovalDepth = 0;
@@ -488,17 +506,33 @@ ConsoleMethod(SimSet, add, void, 3, 0, "(obj1, ...) Adds objects to the set.")
 ConsoleMethod(SimSet, remove, void, 3, 0, "(obj1, ...) Removes objects from the set.")
 {
    SimLock lock(object->setMutex);
+   const bool group = isGroupBesidesRoot(object);
    for (S32 i = 2; i < argc; i++)
    {
       SimObject* member = Sim::lookupObject(argv[i]);
       if (member && object->isMember(member))
+      {
+         const SimObjectId id = member->getId();
          object->removeObject(member);
+         if (group)
+            rehomeInRootGroup({id});
+      }
       else
          Con::printMessage("Set::remove: Object \"%s\" does not exist in set", argv[i]);
    }
 }
 
-ConsoleMethod(SimSet, clear, void, 2, 2, "() Removes every member.") { object->removeAllObjects(); }
+ConsoleMethod(SimSet, clear, void, 2, 2, "() Removes every member.")
+{
+   if (object == Sim::getRootGroup())
+      return;
+   std::vector<SimObjectId> children;
+   if (isGroupBesidesRoot(object))
+      for (SimObject* child : *object)
+         children.push_back(child->getId());
+   object->removeAllObjects();
+   rehomeInRootGroup(children);
+}
 
 ConsoleMethod(SimSet, reorderChild, void, 4, 4, "(obj, target) Moves obj just before target.")
 {

@@ -1,5 +1,10 @@
 // The audio layer inside the running game: the game's main loop drives its
-// update, and a device with fewer sources than the pool wants gives a smaller pool.
+// update, a device with fewer sources than the pool wants gives a smaller pool,
+// and the game's shut-down closes the device that no script closed.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "audioTestSupport.h"
 #include "harness/testEnvironment.h"
 
@@ -23,4 +28,28 @@ TEST(ShellAudio, TheMainLoopRunsTheAudioUpdate)
    ASSERT_GT(tone, blipsEnd + 0.1f);
    // The curve's gain for 0.5 is 0.123 of the tone's 0.5 peak.
    EXPECT_NEAR(mix.peak(tone, tone + 0.4f), 0.5f * 0.123f, 0.005f);
+}
+
+TEST(ShellAudio, TheShellShutsTheAudioDownAtExit)
+{
+   const std::string folder = plxtest::makeScratchDir("shellLoopAtExit");
+   const std::string wave = folder + "/mix.wav";
+   const std::string config = writeWaveConfig(folder, wave);
+   const plxtest::ProgramResult run =
+       plxtest::runProgram({plxtest::gamePath(), "-project", plxtest::dataPath("audio"), "shellLoopAtExit.cs"},
+                           folder, {"ALSOFT_CONF=" + config, "PLX_HEADLESS=1"});
+   // The sanitizer build's leak check fails the run for any loop record left.
+   ASSERT_EQ(run.exitCode, 0) << run.output;
+
+   // The device was closed: the wave writer finished its header, so the data
+   // chunk's size counts the samples that follow it.
+   std::ifstream file(wave, std::ios::binary);
+   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+   const std::size_t data = bytes.find("data");
+   ASSERT_NE(data, std::string::npos);
+   U32 size = 0;
+   std::memcpy(&size, bytes.data() + data + 4, 4);
+   EXPECT_GT(size, 0u);
+   EXPECT_EQ(size, bytes.size() - data - 8);
+   EXPECT_GT(readWave(wave).peak(0.0f, 0.3f), 0.1f);
 }

@@ -104,6 +104,8 @@ TEST_F(ZipArchiveTest, ReadsArchivesOfRealProducers)
        {"streamedEncrypted.zip",
         {{"test.txt", QuickFox}, {"folder/big.txt", bigText()}, {"folder/sub/c.txt", "nested"}}},
        {"python.zip", {{"py/stored.txt", std::string(20 * 18, ' ')}, {"py/deflated.txt", std::string(50 * 20, ' ')}}},
+       // Its end record counts three records more than there are.
+       {"overcounted.zip", {{"test.txt", QuickFox}, {"folder/big.txt", bigText()}, {"folder/sub/c.txt", "nested"}}},
    };
    std::string pyStored, pyDeflated;
    for (int i = 0; i < 20; i++)
@@ -224,13 +226,19 @@ TEST_F(ZipArchiveTest, DamagedArchivesFailCleanly)
       EXPECT_EQ(readMember(zip, "folder/big.txt").substr(0, 6), "<short");
    }
    {
-      // A directory that counts more records than its size holds.
+      // A directory that counts far more records than its size holds keeps
+      // the records there are and reports the first one missing.
       std::string damaged = good;
       std::size_t end = damaged.rfind(std::string("PK\x05\x06", 4));
       damaged[end + 8] = damaged[end + 10] = char(0xFF);
       damaged[end + 9] = damaged[end + 11] = char(0x7F);
+      Con::setVariable("$Pref::Zip::Verbose", "1");
       ZipArchive zip;
-      EXPECT_FALSE(openBytes(damaged, zip, storage));
+      ASSERT_TRUE(openBytes(damaged, zip, storage));
+      EXPECT_EQ(zip.getEntryCount(), 5u);
+      EXPECT_EQ(readMember(zip, "test.txt"), QuickFox);
+      EXPECT_TRUE(sawLine("Error reading central directory."));
+      Con::setVariable("$Pref::Zip::Verbose", "0");
    }
    {
       // A member whose sizes pass the end of the archive is skipped.

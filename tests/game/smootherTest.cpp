@@ -42,6 +42,31 @@ TEST_F(SmootherTest, LinearRunForwardsAndBackwards)
    EXPECT_EQ(eval("return S.getIsInitialized();"), "1");
 }
 
+TEST_F(SmootherTest, RunWhoseStartTimeComesOutAtMinusOneStillRuns)
+{
+   // Half of a 2 s run is already behind at clock 0 (or, reversed, three
+   // quarters at 0.5): the run began at clock -1, which is no "never started".
+   struct Case
+   {
+      const char* start;
+      F32 clock;
+      const char* now;
+      const char* later;
+   } cases[] = {{"S.start(false, 0.5);", 0.0f, "5.000000", "6.250000"},
+                {"S.start(true, 0.75);", 0.5f, "2.500000", "1.250000"}};
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.start);
+      eval("S.init(2, 0, 10, \"LIN\");");
+      setClock(c.clock);
+      eval(c.start);
+      EXPECT_EQ(eval("return S.getIsInitialized();"), "1");
+      EXPECT_EQ(value(), c.now);
+      setClock(c.clock + 0.25f);
+      EXPECT_EQ(value(), c.later);
+   }
+}
+
 TEST_F(SmootherTest, LoopsBounceUnlessPlainRepeat)
 {
    eval("S.init(1, 0, 1, \"LIN\", false, true, false);");

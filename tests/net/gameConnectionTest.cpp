@@ -102,6 +102,23 @@ TEST_F(GameConnectionTest, ConnectRequestsAreCheckedInOrder)
    EXPECT_EQ(nettest::countLines("Issuing Disconnect packet."), 4);
 }
 
+TEST_F(GameConnectionTest, LocalConnectRefusedByScriptReturnsTheRefusal)
+{
+   // The refusal text lives in the server end, which is gone when the result
+   // is read (the sanitizer build sees any read of it).
+   Con::setVariable("$Test::refuse", "No room on this local server");
+   GameConnection* client = new GameConnection;
+   const char* args[] = {"Bob"};
+   client->setConnectArgs(1, args);
+   ASSERT_TRUE(client->addToSim());
+   const SimObjectId id = client->getId();
+   const S32 objects = Sim::getObjectCount();
+   EXPECT_STREQ(client->connectLocal(), "No room on this local server");
+   EXPECT_EQ(Sim::lookupObjectById(id), nullptr);
+   EXPECT_EQ(Sim::getObjectCount(), objects - 1);
+   EXPECT_EQ(Sim::lookupObject("LocalClientConnection"), nullptr);
+}
+
 TEST_F(GameConnectionTest, BanListExpiresAndCoversEveryPort)
 {
    BanList& bans = BanList::instance();

@@ -15,6 +15,17 @@ $pref::Platform::KoreanBuild = false;
 check(!isJoystickDetected(), "no joystick");
 check(getJoystickAxes(0) $= "", "no joystick axes");
 
+// The input device classes sit under the object classes, the manager is a group.
+%manager = new DInputManager();
+check(%manager.isMemberOfClass("InputManager") && %manager.isMemberOfClass("SimGroup"), "DInputManager is an InputManager");
+check(isMethod("InputManager", "getCount") && isMethod("InputDevice", "getId"), "inherited methods");
+%device = new DInputDevice();
+check(%device.isMemberOfClass("InputDevice") && %device.getClassName() $= "DInputDevice", "DInputDevice is an InputDevice");
+// A script may put any object in a manager; the manager drives only its devices.
+%manager.add(%device, new ScriptObject(NotADevice));
+%manager.delete();
+check(!isObject(NotADevice) && !isObject(%device), "the manager took its children along");
+
 // The cursor stack keeps its arrow at the bottom however often it is popped.
 inputPushCursor("ibeam");
 inputPushCursor("NoSuchCursor");

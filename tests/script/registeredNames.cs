@@ -76,6 +76,7 @@ for (%i = 0; %i < %count; %i++)
 %classes =
    "ActionMap BehaviorComponent BehaviorInstance BehaviorTemplate DynamicConsoleMethodComponent EventManager" SPC
    "FileObject FileStreamObject GuiBitmapCtrl GuiBorderButtonCtrl GuiButtonBaseCtrl GuiButtonCtrl" SPC
+   "InputDevice InputManager DInputDevice DInputManager" SPC
    "GuiCheckBoxCtrl GuiControl GuiControlProfile GuiCursor GuiRadioCtrl GuiTextCtrl" SPC
    "Message MessageForwarder ScriptGroup ScriptMsgListener ScriptObject SimChunk" SPC
    "SimComponent SimGroup SimObject SimSet TextChunk UnknownChunk" SPC

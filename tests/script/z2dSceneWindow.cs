@@ -82,6 +82,18 @@ check(View.getIsCameraMounted(), "mounted with offset, force and no jump");
 View.mount(%ball, "0 -1", 5, false, 1);
 View.dismount();
 check(!View.getIsCameraMounted(), "dismounted");
+// Each dismount gives back the link point its mount took; the object's own stays.
+%own = %ball.addLinkPoint("0 -1");
+for (%i = 0; %i < 3; %i++)
+{
+   View.mount(%ball, "0 -1");
+   View.dismount();
+   View.mount(%ball, "0.5 0.5");
+   View.dismount();
+}
+check(%ball.LinkPoints $= "0.000 -1.000", "only the object's own link point is left: " @ %ball.LinkPoints);
+%ball.removeLinkPoint(%own);
+check(%ball.LinkPoints $= "", "its own link point goes with its last reference");
 View.mount(%ball);
 %ball.delete();
 check(!View.getIsCameraMounted(), "deleting the followed object dismounts");

@@ -403,6 +403,7 @@ TEST_F(TSShapeReadTest, DamagedFilesAreRefusedWhole)
        {39, 3, "an object names a node, name or meshes the shape lacks"},
        {41, 5, "an object names a node, name or meshes the shape lacks"},
        {3, 0x1000000, "a count runs past the end of the 32-bit data"},
+       {18, 0x80000000, "the smallest visible detail is below -1"},
    };
    for (const Case& c : cases)
    {
@@ -413,6 +414,15 @@ TEST_F(TSShapeReadTest, DamagedFilesAreRefusedWhole)
       EXPECT_EQ(plxtest::countConsoleLines(std::string("Error: bad shape file. (bad.dts: ") + c.why), 1)
           << c.word << " " << c.why;
    }
+   // A smallest visible detail of -1 (none visible) reads, and so does the
+   // cube under the most negative skip count a script can set.
+   std::vector<U8> noneVisible = good;
+   putWord(noneVisible, 18, U32(-1));
+   EXPECT_NE(readBytes(noneVisible), nullptr);
+   TSShape::smNumSkipLoadDetails = S32(0x80000000u);
+   EXPECT_NE(readBytes(good), nullptr);
+   TSShape::smNumSkipLoadDetails = 0;
+
    // Header words that do not fit the file.
    std::vector<U8> header = good;
    const U32 huge = 0x40000000;

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "console/consoleInternal.h"
 #include "sim/scriptObject.h"
@@ -141,13 +142,47 @@ TEST_F(SimFixture, GroupsOwnTheirChildrenAndIndexTheirNames)
    second->addObject(second);
    EXPECT_TRUE(simtest::sawLine("SimGroup::addObject - (" + std::string(second->getIdText()) + ") can't add self!"));
 
-   method(second, "clear");
-   EXPECT_EQ(child->getGroup(), nullptr);
-   EXPECT_EQ(Sim::lookupObjectById(child->getId()), child);
-   EXPECT_EQ(child->nextInGroupNames, SimObject::notInIndex());
-   child->deleteFromSim();
    first->deleteFromSim();
    second->deleteFromSim();
+}
+
+TEST_F(SimFixture, ChildrenAScriptTakesOutOfAGroupStayRegisteredAndOwned)
+{
+   // Cleared or removed children stay registered; they go to the root group,
+   // which frees them at shut-down (the leak check sees any left in none).
+   SimGroup* group = new SimGroup;
+   group->addToSimNamed("Holder");
+   SimSet* set = new SimSet;
+   set->addToSim();
+   std::vector<SimObject*> kids;
+   for (const char* name : {"KidA", "KidB", "KidC"})
+   {
+      kids.push_back(new ScriptObject);
+      kids.back()->addToSimNamed(name);
+      group->addObject(kids.back());
+   }
+   set->addObject(kids[0]);
+   method(group, "remove", "KidB");
+   EXPECT_EQ(kids[1]->getGroup(), Sim::getRootGroup());
+   method(group, "clear");
+   EXPECT_TRUE(group->empty());
+   EXPECT_EQ(group->findObject("KidA"), nullptr);
+   for (SimObject* kid : kids)
+   {
+      EXPECT_EQ(Sim::lookupObjectById(kid->getId()), kid);
+      EXPECT_EQ(kid->getGroup(), Sim::getRootGroup());
+   }
+   EXPECT_TRUE(set->isMember(kids[0]));
+
+   // Clearing a plain set leaves its members where they were.
+   method(set, "clear");
+   EXPECT_EQ(kids[0]->getGroup(), Sim::getRootGroup());
+   // The root group may clear itself: its children stay with it.
+   const U32 rootCount = Sim::getRootGroup()->size();
+   method(Sim::getRootGroup(), "clear");
+   EXPECT_EQ(Sim::getRootGroup()->size(), rootCount);
+   group->deleteFromSim();
+   set->deleteFromSim();
 }
 
 TEST_F(SimFixture, DeletingAGroupUnregistersChildrenHighestIdFirst)

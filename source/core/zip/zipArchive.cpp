@@ -229,8 +229,9 @@ bool ZipArchive::readCentralDirectory()
       return false;
    }
    U64 size = mStream->getStreamSize();
-   if (U64(mEOCD.mCDOffset) + mEOCD.mCDSize > size || U64(mEOCD.mNumEntriesInThisCD) * CentralDirSize > mEOCD.mCDSize ||
-       !mStream->setPosition(mEOCD.mCDOffset))
+   // A count larger than the directory holds is not refused: the records
+   // there are read, and the first missing one ends the loop below.
+   if (U64(mEOCD.mCDOffset) + mEOCD.mCDSize > size || !mStream->setPosition(mEOCD.mCDOffset))
    {
       verboseError("ZipArchive::readCentralDirectory - %s: Error reading central directory.", getFilename());
       return false;

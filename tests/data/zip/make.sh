@@ -8,7 +8,7 @@ python3 -c "import sys; sys.stdout.write(''.join('line %04d of the deflated memb
 printf 'nested' > src/folder/sub/c.txt
 : > src/empty.txt
 printf 'caf\303\251' > "src/caf$(printf '\303\251').txt"
-rm -f streamedEncrypted.zip stored.zip deflated.zip encrypted.zip encryptedStored.zip streamed.zip python.zip unsafe.zip
+rm -f streamedEncrypted.zip stored.zip deflated.zip encrypted.zip encryptedStored.zip streamed.zip python.zip unsafe.zip overcounted.zip
 (cd src && zip -q -X -0 -r ../stored.zip .)
 (cd src && zip -q -X -9 -r ../deflated.zip .)
 (cd src && zip -q -X -P plumtide -r ../encrypted.zip test.txt folder)
@@ -16,6 +16,16 @@ rm -f streamedEncrypted.zip stored.zip deflated.zip encrypted.zip encryptedStore
 # Members read from standard input carry data descriptors.
 (cd src && cat folder/big.txt | zip -q -X - - | cat > ../streamed.zip)
 (cd src && zip -q -X -P plumtide -r - test.txt folder | cat > ../streamedEncrypted.zip)
+# Info-ZIP's archive with an end record that counts three records more than
+# its directory holds.
+(cd src && zip -q -X -r ../overcounted.zip test.txt folder)
+python3 - <<'PY'
+data = bytearray(open('overcounted.zip', 'rb').read())
+end = data.rfind(b'PK\x05\x06')
+for at in (end + 8, end + 10):
+    data[at:at + 2] = (int.from_bytes(data[at:at + 2], 'little') + 3).to_bytes(2, 'little')
+open('overcounted.zip', 'wb').write(bytes(data))
+PY
 python3 - <<'PY'
 import zipfile
 with zipfile.ZipFile('python.zip', 'w') as z:
