@@ -3,17 +3,25 @@
 // inside walls and a lid, 1,000 steps of 0.016 s. The engine's scene is the
 // one the determinism test hashes (tests/z2d/z2dFallingBoxes.h, y downwards);
 // Box2D 2.4.1's twin is the same scene in its own units (y upwards, 8
-// velocity and 3 position iterations, sleeping on as Box2D defaults).
+// velocity and 3 position iterations, sleeping on as Box2D defaults), run a
+// second time with sleeping off, so that its bodies do the same work every
+// step as the engine's (which has no sleeping).
 //
-// Each benchmark case runs both engines, one whole run each, alternating
-// engine and Box2D round by round, so both see the same machine load.
-// Counters: ms per step of each, their ratio (engine / Box2D), and the boxes
-// whose centre ends outside the container's inside, per run.
+// Each benchmark round runs the engine, then Box2D, then Box2D without
+// sleeping, one whole run each, so all three see the same machine load.
+// Counters: ms per step of each (mean and median over the rounds), the
+// ratios engine / Box2D, the boxes whose centre ends outside the
+// container's inside, and the deepest overlap of two boxes (or a box and a
+// wall) at the end of a run.
 //
 // Build as in bench/README.md; run build-bench/bench/physicsBench.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "../sim/benchStart.h"
 #include "Z2D/z2dSceneGraph.h"
@@ -33,27 +41,56 @@ using Clock = std::chrono::steady_clock;
 /// The state hash of the last engine run (the determinism test's value at 500).
 U64 lastEngineHash = 0;
 
-/// One engine run; returns milliseconds per step and the boxes left outside.
-double runEngine(U32 count, U32& outside)
+/// What one run leaves behind.
+struct RunResult
+{
+   double msPerStep = 0.0;
+   U32 outside = 0;
+   double deepestOverlap = 0.0;
+};
+
+/// One engine run.
+RunResult runEngine(U32 count)
 {
    z2dscene::FallingBoxes boxes;
    boxes.build(count);
    const Clock::time_point start = Clock::now();
    for (U32 step = 0; step < Steps; step++)
       boxes.scene->processTick();
-   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Steps;
-   outside = boxes.outside();
+   RunResult result;
+   result.msPerStep = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Steps;
+   result.outside = boxes.outside();
+   result.deepestOverlap = boxes.deepestOverlap();
    lastEngineHash = boxes.hash();
    boxes.destroy();
-   return ms;
+   return result;
 }
 
 #if PLX_BENCH_BOX2D
-double runBox2D(U32 count, U32& outside)
+/// The world-space corners of every polygon fixture of a body.
+void quadsOf(const b2Body* body, std::vector<z2dscene::Quad>& out)
+{
+   for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+   {
+      const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(fixture->GetShape());
+      z2dscene::Quad quad;
+      for (int i = 0; i < 4; i++)
+      {
+         const b2Vec2 corner = b2Mul(body->GetTransform(), polygon->m_vertices[i]);
+         quad.x[i] = corner.x;
+         quad.y[i] = corner.y;
+      }
+      quad.finishBounds();
+      out.push_back(quad);
+   }
+}
+
+RunResult runBox2D(U32 count, bool allowSleep)
 {
    constexpr float halfWidth = z2dscene::FallingBoxes::InnerHalfWidth;
    constexpr float height = z2dscene::FallingBoxes::InnerHeight;
    b2World world(b2Vec2(0.0f, -10.0f));
+   world.SetAllowSleeping(allowSleep);
 
    b2BodyDef groundDef;
    groundDef.position.Set(0.0f, -1.0f);
@@ -63,6 +100,7 @@ double runBox2D(U32 count, U32& outside)
 
    b2BodyDef containerDef;
    b2Body* container = world.CreateBody(&containerDef);
+   const b2Body* ground = world.GetBodyList();
    b2PolygonShape side;
    side.SetAsBox(0.5f, (height + 1.0f) * 0.5f, b2Vec2(-halfWidth - 0.5f, (height + 1.0f) * 0.5f), 0.0f);
    container->CreateFixture(&side, 0.0f);
@@ -94,44 +132,116 @@ double runBox2D(U32 count, U32& outside)
    const Clock::time_point start = Clock::now();
    for (U32 step = 0; step < Steps; step++)
       world.Step(StepSeconds, 8, 3);
-   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Steps;
-   outside = 0;
+   RunResult result;
+   result.msPerStep = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / Steps;
+   std::vector<z2dscene::Quad> boxQuads, wallQuads;
    for (const b2Body* body : bodies)
    {
       const b2Vec2& p = body->GetPosition();
       if (!(p.x > -halfWidth && p.x < halfWidth && p.y > 0.0f && p.y < height))
-         outside++;
+         result.outside++;
+      quadsOf(body, boxQuads);
    }
-   return ms;
+   quadsOf(ground, wallQuads);
+   quadsOf(container, wallQuads);
+   result.deepestOverlap = z2dscene::deepestOverlap(boxQuads, wallQuads);
+   return result;
 }
 #endif
+
+/// The whole state hash of the last engine run, to compare runs by.
+std::string hashLabel()
+{
+   char text[32];
+   std::snprintf(text, sizeof(text), "hash=%016llx", static_cast<unsigned long long>(lastEngineHash));
+   return text;
+}
+
+/// The middle value (the mean of the two middle ones for an even count).
+double median(std::vector<double> values)
+{
+   if (values.empty())
+      return 0.0;
+   std::sort(values.begin(), values.end());
+   const size_t middle = values.size() / 2;
+   return values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+/// The rounds of one contestant: mean and median ms per step, mean boxes
+/// outside and the deepest overlap seen.
+struct Rounds
+{
+   std::vector<double> ms;
+   double outside = 0.0;
+   double deepestOverlap = 0.0;
+
+   void add(const RunResult& run)
+   {
+      ms.push_back(run.msPerStep);
+      outside += run.outside;
+      deepestOverlap = std::max(deepestOverlap, run.deepestOverlap);
+   }
+   double mean() const
+   {
+      double sum = 0.0;
+      for (double value : ms)
+         sum += value;
+      return ms.empty() ? 0.0 : sum / double(ms.size());
+   }
+   void report(benchmark::State& state, const char* name) const
+   {
+      const std::string prefix(name);
+      state.counters[prefix + "_ms_per_step"] = mean();
+      state.counters[prefix + "_median_ms"] = median(ms);
+      state.counters[prefix + "_outside"] = ms.empty() ? 0.0 : outside / double(ms.size());
+      state.counters[prefix + "_max_overlap"] = deepestOverlap;
+   }
+};
 
 void BM_FallingBoxes(benchmark::State& state)
 {
    startSimForBench();
    const U32 count = U32(state.range(0));
-   double engineMs = 0.0, peerMs = 0.0;
-   U32 engineOutside = 0, peerOutside = 0, rounds = 0;
+   Rounds engine, peer, peerAwake;
    for (auto _ : state)
    {
-      U32 outside = 0;
-      engineMs += runEngine(count, outside);
-      engineOutside += outside;
+      engine.add(runEngine(count));
 #if PLX_BENCH_BOX2D
-      peerMs += runBox2D(count, outside);
-      peerOutside += outside;
+      peer.add(runBox2D(count, true));
+      peerAwake.add(runBox2D(count, false));
 #endif
-      rounds++;
    }
-   state.counters["engine_ms_per_step"] = engineMs / rounds;
-   state.counters["engine_outside"] = F64(engineOutside) / rounds;
+   engine.report(state, "engine");
    state.counters["engine_hash_low32"] = F64(lastEngineHash & 0xFFFFFFFFull);
+   state.SetLabel(hashLabel());
 #if PLX_BENCH_BOX2D
-   state.counters["box2d_ms_per_step"] = peerMs / rounds;
-   state.counters["box2d_outside"] = F64(peerOutside) / rounds;
-   state.counters["ratio_engine_to_box2d"] = engineMs / peerMs;
+   peer.report(state, "box2d");
+   peerAwake.report(state, "box2d_nosleep");
+   state.counters["ratio_engine_to_box2d"] = engine.mean() / peer.mean();
+   state.counters["ratio_median_to_box2d"] = median(engine.ms) / median(peer.ms);
+   state.counters["ratio_median_to_box2d_nosleep"] = median(engine.ms) / median(peerAwake.ms);
 #endif
 }
 } // namespace
 
-BENCHMARK(BM_FallingBoxes)->Arg(500)->Arg(2000)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+// Five rounds where a round takes seconds, three at 5,000 boxes (two minutes a round).
+BENCHMARK(BM_FallingBoxes)->Arg(500)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FallingBoxes)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+/// The engine's run alone, one per iteration: the case to profile
+/// (valgrind --tool=callgrind ... --benchmark_filter=BM_EngineFallingBoxes/500).
+void BM_EngineFallingBoxes(benchmark::State& state)
+{
+   startSimForBench();
+   Rounds engine;
+   for (auto _ : state)
+      engine.add(runEngine(U32(state.range(0))));
+   engine.report(state, "engine");
+   state.counters["engine_hash_low32"] = F64(lastEngineHash & 0xFFFFFFFFull);
+   state.SetLabel(hashLabel());
+}
+} // namespace
+
+BENCHMARK(BM_EngineFallingBoxes)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -115,11 +115,15 @@ class z2dPhysics
    // bodies of the status; true means the bodies meet during the step (or the
    // receiver's shape wholly holds the sender's circle, with collided clear).
    bool calculateCollision(F32 elapsed, z2dCollisionStatus& status);
+   /// The same for a caller that keeps only the earliest hit and holds one at
+   /// time earliest already: a polygon pair whose time cannot come out below
+   /// it is let go (false) as soon as that is certain.
+   bool calculateCollision(F32 elapsed, z2dCollisionStatus& status, const F32* earliest);
    /// The single tests, each between status' sender and receiver bodies.
    static bool collideCircles(F32 elapsed, z2dCollisionStatus& status);
    static bool collideCirclePolygon(F32 elapsed, z2dCollisionStatus& status);
    static bool collidePolygonCircle(F32 elapsed, z2dCollisionStatus& status);
-   static bool collidePolygons(F32 elapsed, z2dCollisionStatus& status);
+   static bool collidePolygons(F32 elapsed, z2dCollisionStatus& status, const F32* earliest = nullptr);
    /// Keeps the sender's circle inside the receiver's.
    static bool collideInnerCircle(F32 elapsed, z2dCollisionStatus& status);
 
@@ -274,7 +278,7 @@ class z2dPhysics
  private:
    void buildRotationMatrices(F32 degrees);
    void rollTickRotationTo(F32 current);
-   bool dispatchCollision(F32 elapsed, z2dCollisionStatus& status);
+   bool dispatchCollision(F32 elapsed, z2dCollisionStatus& status, const F32* earliest);
    bool castRayCircle(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const;
    bool castRayPolygon(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const;
 

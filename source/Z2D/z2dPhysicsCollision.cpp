@@ -1,6 +1,8 @@
 // Collision detection between two physics records over one step: the
 // dispatch by detection mode, the circle tests and the polygon swept
 // separating-axis test with its contact points.
+#include <xmmintrin.h>
+
 #include <cmath>
 
 #include "Z2D/z2dPhysics.h"
@@ -304,18 +306,25 @@ struct Support
 void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfImpact, const z2dVector& along,
                  Support& support)
 {
-   const Vector<z2dVector>& points = body.getCollisionPolyBody();
+   const Vector<z2dVector>& list = body.getCollisionPolyBody();
+   const z2dVector* points = list.address();
+   const U32 count = getMin(list.size(), U32(z2dPhysics::MaxPolygonPoints));
    const z2dVector local = direction.mulMatrixTransposed(body.getRotationMatrix());
+   // Each point's projection, found once for both passes.
+   F32 projections[z2dPhysics::MaxPolygonPoints];
    F32 lowest = F32_MAX;
-   for (U32 i = 0; i < points.size(); i++)
-      lowest = mathMinF(lowest, points[i].dot(local));
+   for (U32 i = 0; i < count; i++)
+   {
+      projections[i] = points[i].dot(local);
+      lowest = mathMinF(lowest, projections[i]);
+   }
    z2dVector offset = body.getPosition();
    if (timeOfImpact > 0.0f)
       offset = offset + body.getLinearVelocity() * timeOfImpact;
    support.count = 0;
-   for (U32 i = 0; i < points.size(); i++)
+   for (U32 i = 0; i < count; i++)
    {
-      if (!(points[i].dot(local) < lowest + ImmediateContact))
+      if (!(projections[i] < lowest + ImmediateContact))
          continue;
       const z2dVector world = points[i].mulMatrix(body.getRotationMatrix()) + offset;
       const F32 value = world.dot(along);
@@ -401,6 +410,185 @@ bool findContactPoints(z2dCollisionStatus& status)
    return true;
 }
 
+/// The two bodies of the polygon test as seen from the receiver: the sender's
+/// points turned by q and moved by p, the relative velocity v.
+struct ReceiverFrame
+{
+   z2dMatrix2x2 q;
+   z2dVector p;
+   z2dVector v;
+};
+
+/// The lowest and highest of four projections, each also against the
+/// starting values of a one-by-one fold (F32_MAX and -F32_MAX), as that fold
+/// would find them; false when one is not a number, where the fold's answer
+/// depends on the order and the caller folds one by one instead.
+inline bool spanOfFour(__m128 values, F32& low, F32& high)
+{
+   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
+      return false;
+   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+   __m128 hi = _mm_max_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
+   high = mathMaxF(-F32_MAX, _mm_cvtss_f32(hi));
+   return true;
+}
+
+/// Builds and tests the separating axes of the polygon test, in their order,
+/// into gAxes and gAxisValues; returns how many passed, or -1 as soon as one
+/// keeps the bodies apart for the whole step. NS and NR are the point counts
+/// when they are known when compiling (boxes), else 0 and ns and nr give them.
+///
+/// With earliest given, the caller keeps only a hit earlier than that time:
+/// the search also stops (-1) as soon as one axis shows that the time of
+/// impact cannot come out below it. An overlapping axis bounds the depth
+/// from below (the time is the largest of them, over each axis' length); an
+/// axis entered later in the step bounds the time by its own (or by 0, when
+/// that is short enough to count as immediate).
+template <U32 NS, U32 NR>
+S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, const ReceiverFrame& frame,
+               F32 elapsed, const F32* earliest)
+{
+   const U32 ns = NS ? NS : nsAny;
+   const U32 nr = NR ? NR : nrAny;
+   const z2dMatrix2x2& q = frame.q;
+   const z2dVector& p = frame.p;
+   const z2dVector& v = frame.v;
+
+   // The sender's points are turned once, not once per axis.
+   F32 tx[NS ? NS : U32(z2dPhysics::MaxPolygonPoints)], ty[NS ? NS : U32(z2dPhysics::MaxPolygonPoints)];
+   for (U32 i = 0; i < ns; i++)
+   {
+      const z2dVector turned = sp[i].mulMatrix(q);
+      tx[i] = turned.x;
+      ty[i] = turned.y;
+   }
+
+   // Four points a side: the projections are made four at a time, each lane
+   // with the same operations in the same order as one at a time.
+   constexpr bool fours = NS == 4 && NR == 4;
+   __m128 sx = _mm_setzero_ps(), sy = sx, rx = sx, ry = sx;
+   if constexpr (fours)
+   {
+      sx = _mm_setr_ps(tx[0], tx[1], tx[2], tx[3]);
+      sy = _mm_setr_ps(ty[0], ty[1], ty[2], ty[3]);
+      rx = _mm_setr_ps(rp[0].x, rp[1].x, rp[2].x, rp[3].x);
+      ry = _mm_setr_ps(rp[0].y, rp[1].y, rp[2].y, rp[3].y);
+   }
+
+   U32 axes = 0;
+   auto test = [&](const z2dVector& axis) -> bool
+   {
+      if (axes >= MaxAxes)
+         return true;
+      F32 minS = F32_MAX, maxS = -F32_MAX, minR = F32_MAX, maxR = -F32_MAX;
+      const F32 offset = p.dot(axis);
+      bool spanned = false;
+      if constexpr (fours)
+      {
+         const __m128 ax = _mm_set1_ps(axis.x);
+         const __m128 ay = _mm_set1_ps(axis.y);
+         const __m128 sender = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, ax), _mm_mul_ps(sy, ay)), _mm_set1_ps(offset));
+         const __m128 receiver = _mm_add_ps(_mm_mul_ps(rx, ax), _mm_mul_ps(ry, ay));
+         spanned = spanOfFour(sender, minS, maxS) && spanOfFour(receiver, minR, maxR);
+      }
+      if (!spanned)
+      {
+         minS = F32_MAX;
+         maxS = -F32_MAX;
+         minR = F32_MAX;
+         maxR = -F32_MAX;
+         for (U32 i = 0; i < ns; i++)
+         {
+            const F32 value = (tx[i] * axis.x + ty[i] * axis.y) + offset;
+            minS = mathMinF(minS, value);
+            maxS = mathMaxF(maxS, value);
+         }
+         for (U32 i = 0; i < nr; i++)
+         {
+            const F32 value = rp[i].dot(axis);
+            minR = mathMinF(minR, value);
+            maxR = mathMaxF(maxR, value);
+         }
+      }
+      const F32 d0 = minS - maxR;
+      const F32 d1 = minR - maxS;
+      F32 value;
+      if (d0 <= -Z2D::ZeroThreshold && d1 <= -Z2D::ZeroThreshold)
+      {
+         value = mathMaxF(d0, d1);
+         if (earliest)
+         {
+            const F32 length = axis.length();
+            if ((length > 0.0f ? value / length : value) >= *earliest)
+               return false;
+         }
+      }
+      else
+      {
+         const F32 speed = v.dot(axis);
+         if (std::fabs(speed) < Z2D::ZeroThreshold)
+            return false;
+         F32 t0 = -d0 / speed;
+         F32 t1 = d1 / speed;
+         if (t1 < t0)
+         {
+            const F32 swap = t0;
+            t0 = t1;
+            t1 = swap;
+         }
+         value = t0 > 0.0f ? t0 : t1;
+         if (!(value >= Z2D::ZeroThreshold && value <= elapsed))
+            return false;
+         if (earliest && (value > ImmediateContact ? value : 0.0f) >= *earliest)
+            return false;
+      }
+      gAxes[axes] = axis;
+      gAxisValues[axes] = value;
+      axes++;
+      return true;
+   };
+
+   // The edge axes of one body. An edge that runs exactly against the edge
+   // half way round (as a box's opposite sides do) gives the same axis
+   // reversed: its projections are the negated ones, so its test passes or
+   // fails alike with the same value, and as the later of two equal values it
+   // is never the one chosen. It is not tested again.
+   auto testEdges = [&](const z2dVector* points, U32 n, bool turn) -> bool
+   {
+      F32 ax[z2dPhysics::MaxPolygonPoints], ay[z2dPhysics::MaxPolygonPoints];
+      const U32 half = (n & 1) ? n : n / 2;
+      for (U32 i = 0; i < n; i++)
+      {
+         const z2dVector e = points[i] - points[i == 0 ? n - 1 : i - 1];
+         z2dVector axis(-e.y, e.x);
+         if (turn)
+            axis = axis.mulMatrix(q);
+         ax[i] = axis.x;
+         ay[i] = axis.y;
+         if (i >= half && ax[i - half] == -axis.x && ay[i - half] == -axis.y)
+            continue;
+         if (!test(axis))
+            return false;
+      }
+      return true;
+   };
+
+   if (v.lengthSquared() > Z2D::ZeroThreshold && !test(z2dVector(-v.y, v.x)))
+      return -1;
+   if (ns > 1 && !testEdges(sp, ns, true))
+      return -1;
+   if (nr > 1 && !testEdges(rp, nr, false))
+      return -1;
+   if (nr == 2 && !test(rp[1] - rp[0]))
+      return -1;
+   if (ns == 2 && !test((sp[1] - sp[0]).mulMatrix(q)))
+      return -1;
+   return S32(axes);
+}
+
 /// The average of a body's points, turned and placed in the world.
 z2dVector polygonCentre(const z2dPhysics& body)
 {
@@ -415,7 +603,9 @@ z2dVector polygonCentre(const z2dPhysics& body)
 //------------------------------------------------------------------------------
 // Dispatch
 
-bool z2dPhysics::calculateCollision(F32 elapsed, z2dCollisionStatus& status)
+bool z2dPhysics::calculateCollision(F32 elapsed, z2dCollisionStatus& status) { return calculateCollision(elapsed, status, nullptr); }
+
+bool z2dPhysics::calculateCollision(F32 elapsed, z2dCollisionStatus& status, const F32* earliest)
 {
    status.handled = false;
    status.collided = false;
@@ -435,13 +625,13 @@ bool z2dPhysics::calculateCollision(F32 elapsed, z2dCollisionStatus& status)
       return false;
    }
 
-   const bool hit = dispatchCollision(elapsed, status);
+   const bool hit = dispatchCollision(elapsed, status, earliest);
    // Negating a zero leaves -0, which scripts would read as "-0.000000".
    status.collisionNormal = z2dVector(status.collisionNormal.x + 0.0f, status.collisionNormal.y + 0.0f);
    return hit;
 }
 
-bool z2dPhysics::dispatchCollision(F32 elapsed, z2dCollisionStatus& status)
+bool z2dPhysics::dispatchCollision(F32 elapsed, z2dCollisionStatus& status, const F32* earliest)
 {
    z2dPhysics* sender = status.sourcePhysics;
    z2dPhysics* receiver = status.destinationPhysics;
@@ -451,10 +641,10 @@ bool z2dPhysics::dispatchCollision(F32 elapsed, z2dCollisionStatus& status)
    {
    case DetectionFull:
       if (to == DetectionFull)
-         return collideCircles(elapsed, status) && collidePolygons(elapsed, status);
+         return collideCircles(elapsed, status) && collidePolygons(elapsed, status, earliest);
       if (to == DetectionCircle)
          return collideCircles(elapsed, status) && collidePolygonCircle(elapsed, status);
-      return collideCirclePolygon(elapsed, status) && collidePolygons(elapsed, status);
+      return collideCirclePolygon(elapsed, status) && collidePolygons(elapsed, status, earliest);
    case DetectionCircle:
       if (to == DetectionFull)
          return collideCircles(elapsed, status) && collideCirclePolygon(elapsed, status);
@@ -465,11 +655,11 @@ bool z2dPhysics::dispatchCollision(F32 elapsed, z2dCollisionStatus& status)
       return false;
    case DetectionPolygon:
       if (to == DetectionFull)
-         return collidePolygonCircle(elapsed, status) && collidePolygons(elapsed, status);
+         return collidePolygonCircle(elapsed, status) && collidePolygons(elapsed, status, earliest);
       if (to == DetectionCircle)
          return collidePolygonCircle(elapsed, status);
       if (to == DetectionPolygon)
-         return collidePolygons(elapsed, status);
+         return collidePolygons(elapsed, status, earliest);
       return false;
    case DetectionCustom:
       return sender->mOwner && sender->mOwner->calculateCustomCollision(elapsed, &status);
@@ -655,18 +845,20 @@ bool z2dPhysics::collideInnerCircle(F32 elapsed, z2dCollisionStatus& status)
 //------------------------------------------------------------------------------
 // Polygon against polygon
 
-bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status)
+bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status, const F32* earliest)
 {
    const Bodies b(status);
    status.tickTime = elapsed;
    status.collided = false;
    status.overlapping = false;
-   const Vector<z2dVector>& sp = b.s.mCollisionPolyBody;
-   const Vector<z2dVector>& rp = b.r.mCollisionPolyBody;
-   const U32 ns = sp.size();
-   const U32 nr = rp.size();
-   if (!ns || !nr)
+   const Vector<z2dVector>& spList = b.s.mCollisionPolyBody;
+   const Vector<z2dVector>& rpList = b.r.mCollisionPolyBody;
+   const U32 ns = spList.size();
+   const U32 nr = rpList.size();
+   if (!ns || !nr || ns > MaxPolygonPoints || nr > MaxPolygonPoints)
       return false;
+   const z2dVector* sp = spList.address();
+   const z2dVector* rp = rpList.address();
 
    // In the receiver's frame: the sender's points turn by q and move by p.
    const z2dMatrix2x2& ms = b.s.mRotationMatrix;
@@ -676,77 +868,13 @@ bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status)
    const z2dVector p = (b.s.mPosition - b.r.mPosition).mulMatrixTransposed(mr);
    const z2dVector v = (b.s.mLinearVelocity - b.r.mLinearVelocity).mulMatrixTransposed(mr);
 
-   U32 axes = 0;
-   // Each axis is tested as soon as it is built; the first that keeps the
-   // bodies apart for the whole step ends the test.
-   auto test = [&](const z2dVector& axis) -> bool
-   {
-      if (axes >= MaxAxes)
-         return true;
-      F32 minS = F32_MAX, maxS = -F32_MAX, minR = F32_MAX, maxR = -F32_MAX;
-      const F32 offset = p.dot(axis);
-      for (U32 i = 0; i < ns; i++)
-      {
-         const F32 value = sp[i].mulMatrix(q).dot(axis) + offset;
-         minS = mathMinF(minS, value);
-         maxS = mathMaxF(maxS, value);
-      }
-      for (U32 i = 0; i < nr; i++)
-      {
-         const F32 value = rp[i].dot(axis);
-         minR = mathMinF(minR, value);
-         maxR = mathMaxF(maxR, value);
-      }
-      const F32 d0 = minS - maxR;
-      const F32 d1 = minR - maxS;
-      F32 value;
-      if (d0 <= -Z2D::ZeroThreshold && d1 <= -Z2D::ZeroThreshold)
-         value = mathMaxF(d0, d1);
-      else
-      {
-         const F32 speed = v.dot(axis);
-         if (std::fabs(speed) < Z2D::ZeroThreshold)
-            return false;
-         F32 t0 = -d0 / speed;
-         F32 t1 = d1 / speed;
-         if (t1 < t0)
-         {
-            const F32 swap = t0;
-            t0 = t1;
-            t1 = swap;
-         }
-         value = t0 > 0.0f ? t0 : t1;
-         if (!(value >= Z2D::ZeroThreshold && value <= elapsed))
-            return false;
-      }
-      gAxes[axes] = axis;
-      gAxisValues[axes] = value;
-      axes++;
-      return true;
-   };
-
-   if (v.lengthSquared() > Z2D::ZeroThreshold && !test(z2dVector(-v.y, v.x)))
+   const ReceiverFrame frame{q, p, v};
+   // Boxes against boxes, the usual case, with the point counts fixed.
+   const S32 found = ns == 4 && nr == 4 ? searchAxes<4, 4>(sp, ns, rp, nr, frame, elapsed, earliest)
+                                        : searchAxes<0, 0>(sp, ns, rp, nr, frame, elapsed, earliest);
+   if (found <= 0)
       return false;
-   if (ns > 1)
-      for (U32 i = 0; i < ns; i++)
-      {
-         const z2dVector e = sp[i] - sp[(i + ns - 1) % ns];
-         if (!test(z2dVector(-e.y, e.x).mulMatrix(q)))
-            return false;
-      }
-   if (nr > 1)
-      for (U32 i = 0; i < nr; i++)
-      {
-         const z2dVector e = rp[i] - rp[(i + nr - 1) % nr];
-         if (!test(z2dVector(-e.y, e.x)))
-            return false;
-      }
-   if (nr == 2 && !test(rp[1] - rp[0]))
-      return false;
-   if (ns == 2 && !test((sp[1] - sp[0]).mulMatrix(q)))
-      return false;
-   if (!axes)
-      return false;
+   const U32 axes = U32(found);
 
    // The latest entry over all axes; when every axis overlaps, the least
    // penetration (each value over its axis' length).

@@ -69,9 +69,15 @@ void z2dSceneContainer::clearBins()
 
 F32 z2dSceneContainer::wrap(F32 value) const
 {
-   if (!std::isfinite(value))
+   // Within one period of the origin fmod gives the value back unchanged, so
+   // the usual case does without the library call.
+   F32 wrapped;
+   if (value > -mTotalSize && value < mTotalSize)
+      wrapped = value;
+   else if (!std::isfinite(value))
       return 0.0f;
-   F32 wrapped = std::fmod(value, mTotalSize);
+   else
+      wrapped = std::fmod(value, mTotalSize);
    if (wrapped < 0.0f)
       wrapped += mTotalSize;
    // A tiny negative value rounds up to the total size: keep it in the last bin.

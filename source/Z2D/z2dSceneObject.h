@@ -514,8 +514,10 @@ class z2dSceneObject : public z2dSceneObjectParent
    friend class z2dSceneGraph;
    friend struct z2dSceneObjectStreamBody;
 
-   /// Every hit of the container's potential receivers over a step, into the status list.
-   U32 findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete);
+   /// Every hit of the container's potential receivers over a step, into the
+   /// status list; with earliestOnly, hits that come after one already found
+   /// may be left out (the caller keeps only the first found of the earliest).
+   U32 findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete, bool earliestOnly);
    bool resolvesAsSender() const;
    /// The contact history and the script callbacks of one collision; false
    /// when they deleted either object.

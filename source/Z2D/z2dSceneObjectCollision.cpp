@@ -96,7 +96,8 @@ bool earlier(const z2dCollisionStatus& a, const z2dCollisionStatus& b) { return 
 
 Vector<z2dPhysics*>& z2dSceneObject::getCollisionPhysicsList() { return mCollisionPhysicsList; }
 
-U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete)
+U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete,
+                                          bool earliestOnly)
 {
    mPotentialCollisions.clear();
    mCollisionStatuses.clear();
@@ -110,6 +111,10 @@ U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& statu
       return 0;
    status.sourceObject = this;
    status.sourcePhysics = &mPhysics;
+   // The earliest hit so far, for a caller that keeps only the first found of
+   // the earliest: a later pair that cannot beat it need not be worked out.
+   F32 earliest = 0.0f;
+   const F32* bound = nullptr;
    for (U32 i = 0; i < mPotentialCollisions.size(); i++)
    {
       z2dSceneObject* receiver = mPotentialCollisions[i];
@@ -121,8 +126,14 @@ U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& statu
       {
          status.destinationObject = receiver;
          status.destinationPhysics = shapes[shape];
-         if (mPhysics.calculateCollision(elapsed, status))
-            mCollisionStatuses.push_back(status);
+         if (!mPhysics.calculateCollision(elapsed, status, bound))
+            continue;
+         mCollisionStatuses.push_back(status);
+         if (earliestOnly && (!bound || status.timeOfImpact < earliest))
+         {
+            earliest = status.timeOfImpact;
+            bound = &earliest;
+         }
       }
    }
    return potentials;
@@ -142,7 +153,9 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
    {
       status.handled = false;
       status.collided = false;
-      const U32 potentials = findCollisionStatuses(elapsed, status, false);
+      // Only the earliest hit is acted on, unless every hit goes to the callbacks.
+      const bool earliestOnly = isCollisionPhysicsSend() && !mTrigger;
+      const U32 potentials = findCollisionStatuses(elapsed, status, false, earliestOnly);
       if (!potentials)
          break;
       if (stats)
@@ -359,7 +372,7 @@ bool z2dSceneObject::castCollision(F32 elapsed, z2dCollisionStatus* status)
    if (!status || !getSceneGraph())
       return false;
    status->collided = false;
-   findCollisionStatuses(elapsed, *status, true);
+   findCollisionStatuses(elapsed, *status, true, false);
    bool found = false;
    for (U32 i = 0; i < mCollisionStatuses.size(); i++)
       // The last found on equal times.
@@ -379,7 +392,7 @@ bool z2dSceneObject::castCollisionList(F32 elapsed)
    if (!getSceneGraph())
       return false;
    z2dCollisionStatus status;
-   findCollisionStatuses(elapsed, status, false);
+   findCollisionStatuses(elapsed, status, false, false);
    std::stable_sort(mCollisionStatuses.begin(), mCollisionStatuses.end(), earlier);
    mPotentialCollisions.clear();
    return !mCollisionStatuses.empty();

@@ -3,6 +3,7 @@
 // benchmark: N boxes of 1 x 1 dropped into a closed container on a ground
 // slab, under gravity of 10 downwards (y grows downwards). The container's
 // inside spans x -40..40 and y -130..0.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -13,10 +14,66 @@
 
 namespace z2dscene
 {
+/// A four-cornered convex polygon in world space, in the engine's or a peer's units.
+struct Quad
+{
+   F64 x[4], y[4];
+   F64 minX = 0.0, maxX = 0.0;
+
+   void finishBounds()
+   {
+      minX = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+      maxX = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+   }
+};
+
+/// How far two quads overlap: the least push along any of their edge
+/// normals that would part them; 0 when they are apart.
+inline F64 quadOverlap(const Quad& a, const Quad& b)
+{
+   F64 least = 1e30;
+   for (const Quad* edges : {&a, &b})
+      for (U32 i = 0; i < 4; i++)
+      {
+         const U32 j = (i + 1) % 4;
+         F64 nx = edges->y[j] - edges->y[i], ny = edges->x[i] - edges->x[j];
+         const F64 length = std::sqrt(nx * nx + ny * ny);
+         nx /= length;
+         ny /= length;
+         F64 lowA = 1e30, highA = -1e30, lowB = 1e30, highB = -1e30;
+         for (U32 k = 0; k < 4; k++)
+         {
+            lowA = std::min(lowA, a.x[k] * nx + a.y[k] * ny);
+            highA = std::max(highA, a.x[k] * nx + a.y[k] * ny);
+            lowB = std::min(lowB, b.x[k] * nx + b.y[k] * ny);
+            highB = std::max(highB, b.x[k] * nx + b.y[k] * ny);
+         }
+         least = std::min(least, std::min(highA - lowB, highB - lowA));
+         if (least <= 0.0)
+            return 0.0;
+      }
+   return least;
+}
+
+/// The deepest overlap of any two boxes, or of a box and a wall.
+inline F64 deepestOverlap(std::vector<Quad> boxes, const std::vector<Quad>& walls)
+{
+   std::sort(boxes.begin(), boxes.end(), [](const Quad& a, const Quad& b) { return a.minX < b.minX; });
+   F64 deepest = 0.0;
+   for (size_t i = 0; i < boxes.size(); i++)
+      for (size_t j = i + 1; j < boxes.size() && boxes[j].minX < boxes[i].maxX; j++)
+         deepest = std::max(deepest, quadOverlap(boxes[i], boxes[j]));
+   for (const Quad& wall : walls)
+      for (const Quad& box : boxes)
+         deepest = std::max(deepest, quadOverlap(box, wall));
+   return deepest;
+}
+
 struct FallingBoxes
 {
    z2dSceneGraph* scene = nullptr;
    std::vector<z2dSceneObject*> boxes;
+   std::vector<z2dSceneObject*> walls;
 
    static constexpr F32 InnerHalfWidth = 40.0f;
    static constexpr F32 InnerHeight = 130.0f;
@@ -70,6 +127,17 @@ struct FallingBoxes
       return count;
    }
 
+   /// The deepest overlap between any two boxes, or a box and a wall.
+   F64 deepestOverlap() const
+   {
+      std::vector<Quad> boxQuads, wallQuads;
+      for (const z2dSceneObject* box : boxes)
+         boxQuads.push_back(quadOf(box));
+      for (const z2dSceneObject* wall : walls)
+         wallQuads.push_back(quadOf(wall));
+      return z2dscene::deepestOverlap(boxQuads, wallQuads);
+   }
+
    /// FNV-1a over the bits of every box's position and rotation.
    U64 hash() const
    {
@@ -98,6 +166,7 @@ struct FallingBoxes
    void destroy()
    {
       boxes.clear();
+      walls.clear();
       if (scene)
       {
          scene->clearScene(true);
@@ -107,6 +176,21 @@ struct FallingBoxes
    }
 
  private:
+   static Quad quadOf(const z2dSceneObject* object)
+   {
+      Quad quad;
+      const z2dPhysics& physics = object->getPhysics();
+      const Vector<z2dVector>& body = physics.getCollisionPolyBody();
+      for (U32 i = 0; i < 4; i++)
+      {
+         const z2dVector world = body[i].mulMatrix(physics.getRotationMatrix()) + physics.getPosition();
+         quad.x[i] = world.x;
+         quad.y[i] = world.y;
+      }
+      quad.finishBounds();
+      return quad;
+   }
+
    z2dSceneObject* newObject(const z2dVector& position, const z2dVector& size)
    {
       z2dSceneObject* object = new z2dSceneObject;
@@ -123,6 +207,7 @@ struct FallingBoxes
       wall->getPhysics().setImmovable(true);
       wall->setCollisionActive(false, true);
       scene->addToScene(wall, false);
+      walls.push_back(wall);
    }
 };
 } // namespace z2dscene
