@@ -94,6 +94,7 @@ bool knowBaseGamma()
 } // namespace
 
 void (*Video::minimizeWindowHook)() = nullptr;
+void (*Video::glContextMadeHook)() = nullptr;
 
 //------------------------------------------------------------------------------
 // DisplayDevice
