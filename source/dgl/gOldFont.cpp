@@ -12,6 +12,7 @@
 #include "dgl/glyphRecord.h"
 #include "dgl/textMeasure.h"
 #include "platform/platform.h"
+#include "platform/platformFont.h"
 
 namespace
 {
@@ -278,6 +279,42 @@ void GOldFont::wrapString(const char* text, U32 width, Vector<U32>& starts, Vect
 {
    ByteMetrics metrics{*this};
    textMeasure::wrap(metrics, text, width, starts, lengths);
+}
+
+namespace
+{
+// Adds each glyph the platform renders to the font, counting those drawn from outlines.
+class OldFontBuilder : public ByteFontSink
+{
+ public:
+   explicit OldFontBuilder(GOldFont& font) : mFont(font) {}
+   void addGlyph(U8 code, const ByteFontGlyph& g) override
+   {
+      if (g.outline)
+         outlines++;
+      mFont.addGlyphImage(code, g.coverage, g.stride, g.width, g.height, g.xOrigin, g.yOrigin, g.xIncrement);
+   }
+   U32 outlines = 0;
+
+ private:
+   GOldFont& mFont;
+};
+} // namespace
+
+GOldFont* createOldFont(const char* face, U32 size)
+{
+   GOldFont* font = new GOldFont;
+   OldFontBuilder builder(*font);
+   U32 height = 0, ascent = 0;
+   if (!renderByteFontGlyphs(face, size, builder, height, ascent))
+   {
+      delete font;
+      return nullptr;
+   }
+   font->packSheets(height, ascent);
+   if (builder.outlines == 0)
+      Con::printError("Error creating font: %s %d", face, S32(size));
+   return font;
 }
 
 ResourceInstance* loadOldFontResource(Stream& stream)

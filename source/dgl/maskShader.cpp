@@ -6,6 +6,7 @@
 #include "console/consoleRegistration.h"
 #include "platform/platform.h"
 #include "platform/platformGL.h"
+#include "platform/platformVideo.h"
 
 namespace
 {
@@ -110,6 +111,17 @@ std::string shaderLog(U32 object, bool isProgram)
       log.pop_back();
    return log;
 }
+
+// A new device or rendering context holds no program: build the mask program
+// again there. Registered before main, so before any display is opened.
+void rebuildMaskProgram()
+{
+   MaskShader* mask = MaskShader::getInstance();
+   if (mask->useShader)
+      mask->loadShader(true);
+}
+
+[[maybe_unused]] const bool gMaskRebuildRegistered = (Video::glContextMadeHook = &rebuildMaskProgram, true);
 } // namespace
 
 void MaskShader::loadShader(bool force)

@@ -36,5 +36,34 @@ class PlatformFont
 /// A font of the face and size, or null when none can be made.
 PlatformFont* createPlatformFont(const char* name, U32 size, U32 charset = 0);
 
+/// One glyph of a pre-rendered byte font: `height` rows of coverage bytes,
+/// `stride` apart, of which the first `width` are the glyph. coverage is null
+/// for a glyph that only advances; it is valid during the call only.
+struct ByteFontGlyph
+{
+   bool outline; ///< drawn from the face's outline (false: the face gave only an advance)
+   const U8* coverage;
+   U32 stride;
+   U32 width;
+   U32 height;
+   S32 xOrigin;
+   S32 yOrigin;
+   S32 xIncrement;
+};
+
+/// Takes the glyphs of a byte font as the platform renders them.
+class ByteFontSink
+{
+ public:
+   virtual void addGlyph(U8 code, const ByteFontGlyph& glyph) = 0;
+   virtual ~ByteFontSink() = default;
+};
+
+/// Renders the characters 32 to 255 of the system code page in the face and
+/// size into the sink, in order, skipping those the font has nothing for, and
+/// gives the font's height and ascent. False, with nothing rendered, when no
+/// font of the face and size can be made.
+bool renderByteFontGlyphs(const char* face, U32 size, ByteFontSink& sink, U32& height, U32& ascent);
+
 /// The name of a character-set number ("ansi" for 0), used in font cache file names.
 const char* getCharSetName(U32 charset);

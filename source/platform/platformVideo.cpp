@@ -85,6 +85,7 @@ bool knowBaseGamma()
 } // namespace
 
 void (*Video::minimizeWindowHook)() = nullptr;
+void (*Video::glContextMadeHook)() = nullptr;
 
 Resolution Video::readResolutionPref(bool fullScreen)
 {

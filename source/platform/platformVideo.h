@@ -99,4 +99,8 @@ DisplayDevice* currentDevice();
 /// Hooks the window layer supplies: minimising the main window when a
 /// full-screen display goes to the background. Null leaves the window as it is.
 extern void (*minimizeWindowHook)();
+/// Hook the graphics layer supplies: the OpenGL device calls it after it made a
+/// new device or rendering context, which holds none of the graphics layer's
+/// GL programs yet. Null does nothing.
+extern void (*glContextMadeHook)();
 } // namespace Video

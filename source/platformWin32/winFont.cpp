@@ -5,7 +5,6 @@
 
 #include "console/console.h"
 #include "core/unicode.h"
-#include "dgl/gOldFont.h"
 #include "platform/platform.h"
 #include "platform/platformAssert.h"
 
@@ -105,17 +104,15 @@ const U16 gAnsiHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x202
 U32 ansiToUnicode(U32 code) { return code >= 128 && code < 160 ? gAnsiHigh[code - 128] : code; }
 } // namespace
 
-GOldFont* createOldFont(const char* face, U32 size)
+bool renderByteFontGlyphs(const char* face, U32 size, ByteFontSink& sink, U32& height, U32& ascent)
 {
    if (!face || size == 0)
-      return nullptr;
+      return false;
    winapi::Font* font = winapi::createFont(face, S32(size));
    if (!font)
-      return nullptr;
+      return false;
    winapi::TextMetrics metrics{};
    winapi::getTextMetrics(font, metrics);
-   GOldFont* oldFont = new GOldFont;
-   U32 outlines = 0;
    for (U32 code = 32; code < 256; code++)
    {
       const U32 c = ansiToUnicode(code);
@@ -125,24 +122,22 @@ GOldFont* createOldFont(const char* face, U32 size)
       {
          const S32 width = winapi::getCharExtent(font, c);
          if (width != 0)
-            oldFont->addGlyphImage(U8(code), nullptr, 0, 0, 0, 0, 0, width);
+            sink.addGlyph(U8(code), ByteFontGlyph{false, nullptr, 0, 0, 0, 0, 0, width});
          continue;
       }
-      outlines++;
       const U32 pitch = (glyph.blackBoxX + 3) & ~3u;
       const U32 limit = std::min<U32>(U32(bytes), sizeof(gGlyphBuffer));
       // The padded rows as coverage; rows the buffer could not hold stay empty.
       std::vector<U8> image(std::size_t(pitch) * glyph.blackBoxY, 0);
       for (U32 i = 0; i < image.size() && i < limit; i++)
          image[i] = WinFont::scaleGrayLevel(gGlyphBuffer[i]);
-      oldFont->addGlyphImage(U8(code), image.data(), pitch, glyph.blackBoxX, glyph.blackBoxY, glyph.glyphOriginX,
-                             glyph.glyphOriginY, glyph.cellIncX);
+      sink.addGlyph(U8(code), ByteFontGlyph{true, image.data(), pitch, glyph.blackBoxX, glyph.blackBoxY,
+                                            glyph.glyphOriginX, glyph.glyphOriginY, glyph.cellIncX});
    }
-   oldFont->packSheets(U32(metrics.height), U32(metrics.ascent));
+   height = U32(metrics.height);
+   ascent = U32(metrics.ascent);
    winapi::deleteFont(font);
-   if (outlines == 0)
-      Con::printError("Error creating font: %s %d", face, S32(size));
-   return oldFont;
+   return true;
 }
 
 const char* getCharSetName(U32 charset)

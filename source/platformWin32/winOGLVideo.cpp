@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/fileStream.h"
-#include "dgl/glStateCache.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"
 #include "platform/platformCPU.h"
@@ -905,10 +904,9 @@ bool OpenGLDevice::setScreenMode(U32 width, U32 height, U32 bpp, bool fullScreen
       reloadMask = true;
    }
    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-   // A new device or rendering context has none of our GL programs: build the mask program again.
-   MaskShader* mask = MaskShader::getInstance();
-   if ((newDC || reloadMask) && mask->useShader)
-      mask->loadShader(true);
+   // A new device or rendering context has none of the graphics layer's GL programs: it builds them again.
+   if ((newDC || reloadMask) && Video::glContextMadeHook)
+      Video::glContextMadeHook();
    if (newDC && gGLState.hasSwapControl)
       setVerticalSync(!Con::getBoolVariable("$pref::Video::disableVerticalSync", false));
 

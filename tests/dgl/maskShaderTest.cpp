@@ -14,6 +14,7 @@
 #include "glTestWindow.h"
 #include "harness/testEnvironment.h"
 #include "platform/platform.h"
+#include "platform/platformVideo.h"
 
 namespace
 {
@@ -153,8 +154,10 @@ TEST_F(MaskShaderGL, ProgramLoadsDrawsAndIsMadeCurrentAgainAfterReset)
    applyMode(shader, 0, red.glTextureName());
    EXPECT_EQ(currentProgram(), GLint(shader->program)) << "the next draw makes the program current again";
 
-   // A new device context reloads with force: a fresh program, made current.
-   shader->loadShader(true);
+   // A new device context reloads with force through the display's hook: a fresh program, made current.
+   shader->resetState();
+   ASSERT_NE(Video::glContextMadeHook, nullptr);
+   Video::glContextMadeHook();
    EXPECT_TRUE(shader->useShader);
    EXPECT_EQ(currentProgram(), GLint(shader->program));
    EXPECT_TRUE(gWarnings.empty());
@@ -181,6 +184,11 @@ TEST_F(MaskShaderGL, BadSourceWarnsOnceAndDrawsThroughFixedFunction)
    EXPECT_EQ(pixel(10, 10), kRed);
    EXPECT_EQ(currentProgram(), 0);
    EXPECT_EQ(gWarnings.size(), 1u) << "no further warning while drawing";
+
+   // The program is off: a new context does not try to build it again.
+   Video::glContextMadeHook();
+   EXPECT_EQ(shader->program, 0u);
+   EXPECT_EQ(gWarnings.size(), 1u);
 }
 
 TEST_F(MaskShaderGL, MissingEmptyAndOversizedFilesLeaveTheProgramOff)
