@@ -17,7 +17,7 @@
 IMPLEMENT_CONOBJECT(BehaviorInstance);
 
 // The console types read these links as plain object pointers.
-static_assert(SimObjectPtr<BehaviorTemplate>::pointerOffset() == 0, "a link reads as its object pointer");
+static_assert(sizeof(SimObjectPtr<BehaviorTemplate>) == sizeof(SimObject*), "a link is one pointer");
 
 namespace
 {

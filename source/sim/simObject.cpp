@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "console/consoleInternal.h"
@@ -23,6 +24,23 @@ BlockAllocator& notifyPool()
    return *pool;
 }
 SimNotifyNode* gNotifyFreeList = nullptr;
+
+// The notify node of every registered reference, by the reference's address:
+// a reference is one pointer, and letting it go must not walk the object's
+// list, however many others point at the object.
+std::unordered_map<SimObject**, SimNotifyNode*>& slotNodes()
+{
+   static auto* nodes = new std::unordered_map<SimObject**, SimNotifyNode*>();
+   return *nodes;
+}
+
+// The object owning the node's list is going: its reference reads null.
+void clearPointerSlot(SimNotifyNode* node)
+{
+   SimObject** slot = static_cast<SimObject**>(node->target);
+   *slot = nullptr;
+   slotNodes().erase(slot);
+}
 
 BlockAllocator& fieldEntryPool()
 {
@@ -293,7 +311,7 @@ SimObject::~SimObject()
    {
       unlinkNotify(node);
       if (node->kind == SimNotifyNode::PointerSlot)
-         *static_cast<SimObject**>(node->target) = nullptr;
+         clearPointerSlot(node);
       else if (node->mate)
       {
          static_cast<SimObject*>(node->target)->unlinkNotify(node->mate);
@@ -820,19 +838,22 @@ void SimObject::unwatchDeletion(SimObject* other)
    }
 }
 
-SimNotifyNode* SimObject::addPointerSlot(SimObject** slot)
+void SimObject::addPointerSlot(SimObject** slot)
 {
    SimNotifyNode* node = SimNotifyNode::alloc();
    node->kind = SimNotifyNode::PointerSlot;
    node->target = slot;
    pushNotify(node);
-   return node;
+   slotNodes()[slot] = node;
 }
 
-void SimObject::removePointerSlot(SimNotifyNode* node)
+void SimObject::removePointerSlot(SimObject** slot)
 {
-   if (!node || node->kind != SimNotifyNode::PointerSlot)
+   auto found = slotNodes().find(slot);
+   if (found == slotNodes().end())
       return;
+   SimNotifyNode* node = found->second;
+   slotNodes().erase(found);
    unlinkNotify(node);
    SimNotifyNode::release(node);
 }
@@ -881,7 +902,7 @@ void SimObject::notifyWatchers()
          break;
       }
       case SimNotifyNode::PointerSlot:
-         *static_cast<SimObject**>(node->target) = nullptr;
+         clearPointerSlot(node);
          break;
       default:
          break;

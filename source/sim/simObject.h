@@ -2,8 +2,6 @@
 // The base class of every object script can see: identity, group membership,
 // flags, static and dynamic fields by name, the link to its script namespace
 // and the notify list that tells others when it goes.
-#include <cstddef>
-
 #include "console/consoleObject.h"
 #include "core/tVector.h"
 #include "platform/types.h"
@@ -236,10 +234,8 @@ class SimObject : public ConsoleObject
    // Notify list.
    void watchDeletion(SimObject* other);
    void unwatchDeletion(SimObject* other);
-   /// The slot is cleared when this object goes; the node returned lets the
-   /// slot's owner leave the list directly (removePointerSlot).
-   SimNotifyNode* addPointerSlot(SimObject** slot);
-   void removePointerSlot(SimNotifyNode* node);
+   void addPointerSlot(SimObject** slot);
+   void removePointerSlot(SimObject** slot);
    /// Removal support: stops watching others, then tells every watcher.
    void dropWatches();
    void notifyWatchers();
@@ -268,30 +264,25 @@ class SimObject : public ConsoleObject
 /// A pointer to an object that becomes null when the object is removed.
 template <class T> class SimObjectPtr
 {
-   // The pointer comes first: console types read a reference field as a
-   // plain object pointer.
    SimObject* mObject;
-   /// Its entry in the object's notify list while mObject is set, so that
-   /// letting go costs the same however many others point at the object.
-   SimNotifyNode* mNode;
 
    void attach(T* object)
    {
       mObject = object;
-      mNode = mObject ? mObject->addPointerSlot(&mObject) : nullptr;
+      if (mObject)
+         mObject->addPointerSlot(&mObject);
    }
    void detach()
    {
       if (mObject)
-         mObject->removePointerSlot(mNode);
+         mObject->removePointerSlot(&mObject);
       mObject = nullptr;
-      mNode = nullptr;
    }
 
  public:
-   SimObjectPtr() : mObject(nullptr), mNode(nullptr) {}
-   SimObjectPtr(T* object) : mObject(nullptr), mNode(nullptr) { attach(object); }
-   SimObjectPtr(const SimObjectPtr& other) : mObject(nullptr), mNode(nullptr) { attach(other.get()); }
+   SimObjectPtr() : mObject(nullptr) {}
+   SimObjectPtr(T* object) : mObject(nullptr) { attach(object); }
+   SimObjectPtr(const SimObjectPtr& other) : mObject(nullptr) { attach(other.get()); }
    ~SimObjectPtr() { detach(); }
    SimObjectPtr& operator=(const SimObjectPtr& other) { return *this = other.get(); }
    SimObjectPtr& operator=(T* object)
@@ -308,8 +299,6 @@ template <class T> class SimObjectPtr
    T& operator*() const { return *get(); }
    operator T*() const { return get(); }
    bool isNull() const { return mObject == nullptr; }
-   /// Where the object pointer lies within the reference (always 0).
-   static constexpr size_t pointerOffset() { return offsetof(SimObjectPtr, mObject); }
 };
 
 typedef SimObjectPtr<SimObject> SimObjectRef;

@@ -380,11 +380,12 @@ TEST_F(SimFixture, ReferencesLeaveTheNotifyListInAnyOrder)
    refs[0] = nullptr; // the oldest
    refs[5] = nullptr; // the newest
    refs[2] = other;
-   SimObjectRef copy = refs[3];
    EXPECT_EQ(listed(target), 3u);
    EXPECT_EQ(listed(other), 1u);
+   SimObjectRef copy = refs[3]; // a reference of its own, with its own node
+   EXPECT_EQ(listed(target), 4u);
    copy = refs[3];
-   EXPECT_EQ(listed(target), 3u) << "assigning the same object keeps one node";
+   EXPECT_EQ(listed(target), 4u) << "assigning the same object keeps one node";
    target->deleteFromSim();
    for (size_t i : {1u, 3u, 4u})
       EXPECT_TRUE(refs[i].isNull()) << i;

@@ -370,7 +370,9 @@ TEST_F(Z2DImageMapTest, ALinkMapLetsGoOfItsFramesWhenALinkedMapIsDeleted)
 {
    cellMap("LinkFirst");
    cellMap("LinkSecond");
-   eval("new z2dImageMapDatablock(Joined) { imageMode = LINK; linkImageMaps = \"LinkFirst LinkSecond\"; };");
+   // Registration compiles only a map that names an image, LINK maps too.
+   eval("new z2dImageMapDatablock(Joined) { imageName = \"z2dimages/cells.png\"; imageMode = LINK; "
+        "linkImageMaps = \"LinkFirst LinkSecond\"; };");
    z2dImageMapDatablock* joined = map("Joined");
    ASSERT_NE(joined, nullptr);
    ASSERT_EQ(joined->getFrameCount(), 12u);

@@ -245,14 +245,21 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
       scene->deleteFromSim();
    }
 
-   // Every cut of a file fails cleanly, and no block adds a line of its own.
+   // Every cut of a file fails cleanly. No block adds a line of its own: the
+   // only one is the scene loader's, for an object whose blocks are cut.
+   const std::string objectCut =
+       "z2dSceneGraph::loadScene() - Could not read object-class 'z2dSceneObject' for Scene-Load.";
    for (size_t length = 0; length < golden.size(); length++)
    {
       z2dSceneGraph* scene = makeScene();
       lines().clear();
       EXPECT_FALSE(loadScene(scene, std::vector<U8>(golden.begin(), golden.begin() + length))) << length;
       EXPECT_EQ(scene->getSceneObjectCount(), 0u);
-      EXPECT_TRUE(lines().empty()) << length << ": " << (lines().empty() ? "" : lines().front());
+      EXPECT_LE(lines().size(), 1u) << length;
+      for (const std::string& line : lines())
+         EXPECT_NE(line.find(objectCut), std::string::npos) << length << ": " << line;
+      if (length + 1 == golden.size())
+         EXPECT_TRUE(sawLine(objectCut)) << "a cut in the last object's blocks";
       scene->deleteFromSim();
    }
 }

@@ -12,7 +12,7 @@
 #include "sim/simBase.h"
 
 // The protected object fields read a reference through the plain-pointer type.
-static_assert(SimObjectRef::pointerOffset() == 0, "a reference reads as its object pointer");
+static_assert(sizeof(SimObjectRef) == sizeof(SimObject*), "a reference is one pointer");
 
 namespace GameBehavior
 {
