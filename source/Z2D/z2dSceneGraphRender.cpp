@@ -12,6 +12,9 @@
 
 namespace
 {
+/// Objects drawn between two GL flushes in a crowded view.
+constexpr U32 FlushEveryObjects = 2048;
+
 void appendToLayerBucket(z2dSceneObject* object, void* userData)
 {
    Vector<z2dSceneObject*>* buckets = static_cast<Vector<z2dSceneObject*>*>(userData);
@@ -113,6 +116,10 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
                object->renderObject(view, clip);
             }
             stats.objectsActualRendered++;
+            // A software rasteriser starts on what was submitted while the
+            // rest of a crowded view is still walked and sent.
+            if (stats.objectsActualRendered % FlushEveryObjects == 0)
+               glFlush();
          }
          z2dQuadBatch::flushAll(true);
       }
