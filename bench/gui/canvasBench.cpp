@@ -10,8 +10,9 @@
 //
 // Besides Google Benchmark's counters it prints one line
 // "RESULT peer=engine frames=600 frame_ms_median=... draws=... quads=..." with
-// the GL draws and quads of the 2D drawing functions per frame. BENCH_SHOT=1
-// writes the last warm-up frame to $BENCH_OUT (default /tmp) as shot-engine-gui.png.
+// the GL draws and quads of the 2D drawing functions per frame. The last
+// warm-up frame is read back before timing, as the twin does; BENCH_SHOT=1 also
+// writes it to $BENCH_OUT (default /tmp) as shot-engine-gui.png.
 //
 // Instructions per frame: run one pass under callgrind and divide the
 // instruction count of GuiCanvas::renderFrame by the frame count (661):
@@ -19,6 +20,8 @@
 //   xvfb-run -a valgrind --tool=callgrind --callgrind-out-file=canvas.out build-bench/bench/guiBench
 //   callgrind_annotate --inclusive=yes canvas.out | grep renderFrame
 #include <benchmark/benchmark.h>
+
+#include "../render/benchWindow.h"
 
 #include <algorithm>
 #include <chrono>
@@ -28,11 +31,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/fileStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "dgl/dglBatch.h"
-#include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 #include "gui/guiCanvas.h"
 #include "platform/frameAllocator.h"
@@ -67,23 +68,6 @@ std::string buildScreen()
    }
    gui += "}; Canvas.setContent(BenchScreen);";
    return gui;
-}
-
-/// The back buffer (the frame just drawn) as a PNG file.
-void writeShot(const std::string& path)
-{
-   const WindowExtent window = Platform::windowExtent();
-   std::vector<U8> pixels(std::size_t(window.width) * std::size_t(window.height) * 3);
-   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-   glReadBuffer(GL_BACK);
-   glReadPixels(0, 0, window.width, window.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-   GBitmap bitmap(U32(window.width), U32(window.height), false, GBitmap::RGB);
-   const std::size_t row = std::size_t(window.width) * 3;
-   for (S32 y = 0; y < window.height; y++)
-      platformMemcpy(bitmap.pixelAddress(0, U32(window.height - 1 - y)), pixels.data() + std::size_t(y) * row, row);
-   FileStream stream;
-   if (stream.open(path.c_str(), FileStream::Write))
-      bitmap.encodePng(stream, false);
 }
 
 double percentile(std::vector<double> v, double p)
@@ -121,8 +105,7 @@ void CanvasRender(benchmark::State& state)
       return;
    }
    Con::evaluate(buildScreen().c_str());
-   const char* shot = std::getenv("BENCH_SHOT");
-   const char* out = std::getenv("BENCH_OUT");
+   const std::string shot = benchShotPath("shot-engine-gui.png");
 
    std::vector<double> frameMs;
    dgl::batch::Stats perFrame;
@@ -137,8 +120,9 @@ void CanvasRender(benchmark::State& state)
          if (i == kWarmUp)
             dgl::batch::stats() = {};
          Canvas->renderFrame(false, true); // fonts and textures load in the first frames
-         if (i == kWarmUp - 1 && shot && std::string(shot) == "1")
-            writeShot(std::string(out ? out : "/tmp") + "/shot-engine-gui.png");
+         // Drained once before timing, as the twin is.
+         if (i == kWarmUp - 1)
+            readBackFrame(shot.empty() ? nullptr : shot.c_str());
       }
       Canvas->renderFrame(false, true); // the swap that shows the last frame
       starts.push_back(Clock::now());

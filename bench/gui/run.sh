@@ -3,7 +3,9 @@
 # LOVE's twin of the same screen (love/) run alternately inside one Xvfb
 # server, ROUNDS times each (default 7), and the medians of their per-round
 # frame-time medians are compared. Both measure the wall time between
-# successive frame starts over 600 frames after 60 warm-up frames, vsync off.
+# successive frame starts over 600 frames after 60 warm-up frames, vsync off;
+# both fill the whole window every frame and read their last warm-up frame
+# back before timing.
 #
 #   bench/gui/run.sh [guiBench executable]      (default build-bench/bench/guiBench)
 #
@@ -19,10 +21,12 @@ if [ "${PLX_GUI_BENCH_INNER:-}" != "1" ]; then
 fi
 rounds="${ROUNDS:-7}"
 out="${BENCH_OUT:-/tmp}"
+export BENCH_OUT="$out"
 results="$out/gui-bench-results.txt"
 : > "$results"
 command -v love >/dev/null || { echo "run.sh: LOVE is not installed (apt-get install love)" >&2; exit 1; }
 
+echo "LP_NUM_THREADS=${LP_NUM_THREADS:-default}; load: $(uptime | sed 's/.*load average: //')"
 field() { sed -n "s/.*[ ]$1=\([^ ]*\).*/\1/p"; }
 
 for round in $(seq 1 "$rounds"); do
@@ -50,7 +54,7 @@ draws="$(grep 'peer=engine' "$results" | head -1 | field draws)"
 ldraws="$(grep 'peer=love' "$results" | head -1 | field drawcalls)"
 
 echo
-echo "GUI screen, 60 controls with text, 800x600, Xvfb, $rounds interleaved rounds of 600 frames"
+echo "GUI screen, 60 controls with text, 800x600, Xvfb, $rounds interleaved rounds of 600 frames; load at the end: $(uptime | sed 's/.*load average: //')"
 echo "| | engine | LOVE 11.4 | engine / LOVE |"
 echo "|---|---|---|---|"
 awk -v a="$em" -v b="$lm" 'BEGIN { printf "| frame ms, median of round medians | %.3f | %.3f | %.2f |\n", a, b, a / b }'

@@ -3,7 +3,10 @@
 // (an 8 x 8 white picture, 1,000 particles a second living 20 s each, sent in
 // every direction at 12 units a second, red going to 0.2 and alpha to 0 over
 // their life, 21 s run ahead in steps of 0.1 s before timing, then 1/60 s per
-// frame), 60 warm-up frames and 600 timed, wall time between frame starts.
+// frame), 60 warm-up frames and 600 timed, wall time between frame starts. As
+// in the twin, every frame is cleared (an opaque backdrop behind the scene
+// window) and the last warm-up frame is read back before timing (BENCH_SHOT=1
+// writes it to $BENCH_OUT).
 // Run both in one X server with bench/particles/runParticleBench.sh, which
 // interleaves them.
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Z2D/z2dParticleEffect.h"
@@ -55,11 +59,9 @@ void ParticleWindow(benchmark::State& state)
    writeDot("benchwork/dot8.png");
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchDot) { imageName = \"benchwork/dot8.png\"; imageMode = FULL; };"
-                 "new z2dSceneGraph(BenchScene);"
-                 "new GuiControlProfile(BenchBack) { opaque = true; fillColor = \"26 26 31\"; };"
-                 "new z2dSceneWindow(BenchView) { Profile = BenchBack; Position = \"0 0\"; Extent = \"1280 720\"; };"
-                 "Canvas.setContent(BenchView); BenchView.setSceneGraph(BenchScene);"
-                 "BenchView.setCurrentCameraArea(0, 0, 1280, 720);"
+                 "new z2dSceneGraph(BenchScene);");
+   Con::evaluate(benchSceneScreen("26 26 31").c_str());
+   Con::evaluate("BenchView.setSceneGraph(BenchScene); BenchView.setCurrentCameraArea(0, 0, 1280, 720);"
                  "new z2dParticleEffect(BenchEffect) { scenegraph = BenchScene; };"
                  "$em = BenchEffect.addEmitter(); $em.setImageMap(BenchDot);"
                  "$em.selectGraph(quantity_base); $em.addDataKey(0, 1000);"
@@ -93,9 +95,14 @@ void ParticleWindow(benchmark::State& state)
       {
          effect->integrateObject(time += Step, Step, nullptr);
          Canvas->renderFrame(false, true);
-         const auto now = std::chrono::steady_clock::now();
-         if (frame == WarmUp - 1 && getenv("BENCH_SHOT"))
-            Con::evaluate("screenShot(\"benchwork/engine_particles.png\", \"PNG\");");
+         auto now = std::chrono::steady_clock::now();
+         if (frame == WarmUp - 1)
+         {
+            const std::string shot = benchShotPath("shot-engine-particles.png");
+            readBackFrame(shot.empty() ? nullptr : shot.c_str());
+            // The timed frames start after the read-back.
+            now = std::chrono::steady_clock::now();
+         }
          if (frame >= WarmUp)
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
          last = now;

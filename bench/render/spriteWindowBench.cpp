@@ -3,8 +3,11 @@
 // draw N" (../shared/peers/render): the same 32 x 32 picture (made here in
 // code), the same start state from the generator x -> (75x + 74) mod 65537,
 // the same bounce and turn by 1/60 s per frame, 60 warm-up frames and 600
-// timed, wall time between frame starts. Run both in one X server with
-// bench/render/runSpriteBench.sh, which interleaves them.
+// timed, wall time between frame starts. The scene window sits over an opaque
+// backdrop that clears every frame to the peer's clear colour, and the frame
+// after the warm-up is read back (BENCH_SHOT=1 writes it to $BENCH_OUT), as the
+// runner makes the peer do, so both start timing drained. Run both in one X
+// server with bench/render/runSpriteBench.sh, which interleaves them.
 //
 // Counters: median, mean and p95 frame milliseconds; quads drawn per frame
 // (each sprite is one immediate-mode quad: the sprite path does not batch).
@@ -76,11 +79,9 @@ void SpriteWindow(benchmark::State& state)
    writeSprite("benchwork/sprite32.png");
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchSprite) { imageName = \"benchwork/sprite32.png\"; imageMode = FULL; };"
-                 "new z2dSceneGraph(BenchScene);"
-                 "new GuiControlProfile(BenchBack) { opaque = true; fillColor = \"26 26 31\"; };"
-                 "new z2dSceneWindow(BenchView) { Profile = BenchBack; Position = \"0 0\"; Extent = \"1280 720\"; };"
-                 "Canvas.setContent(BenchView); BenchView.setSceneGraph(BenchScene);"
-                 "BenchView.setCurrentCameraArea(0, 0, 1280, 720);");
+                 "new z2dSceneGraph(BenchScene);");
+   Con::evaluate(benchSceneScreen("26 26 31").c_str());
+   Con::evaluate("BenchView.setSceneGraph(BenchScene); BenchView.setCurrentCameraArea(0, 0, 1280, 720);");
    z2dSceneGraph* scene = dynamic_cast<z2dSceneGraph*>(Sim::lookupObject("BenchScene"));
    const int count = int(state.range(0));
    std::vector<Mover> movers;
@@ -139,9 +140,14 @@ void SpriteWindow(benchmark::State& state)
       {
          advance();
          Canvas->renderFrame(false, true);
-         const auto now = std::chrono::steady_clock::now();
-         if (frame == WarmUp - 1 && getenv("BENCH_SHOT"))
-            Con::evaluate("screenShot(\"benchwork/engine_shot.png\", \"PNG\");");
+         auto now = std::chrono::steady_clock::now();
+         if (frame == WarmUp - 1)
+         {
+            const std::string shot = benchShotPath(("shot-engine-sprites-" + std::to_string(count) + ".png").c_str());
+            readBackFrame(shot.empty() ? nullptr : shot.c_str());
+            // The timed frames start after the read-back.
+            now = std::chrono::steady_clock::now();
+         }
          if (frame >= WarmUp)
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
          last = now;

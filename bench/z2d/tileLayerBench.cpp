@@ -4,8 +4,11 @@
 // 600 units per second. Only the visible cells (about 41 x 24) cost
 // anything, so the frame time is that of a small grid; the "empty" run draws
 // the same window with no layer for the floor of the measurement. 60
-// warm-up frames and 600 timed, wall time between frame starts. Run under
-// xvfb-run -a -s "-screen 0 1280x720x24".
+// warm-up frames and 600 timed, wall time between frame starts; every frame is
+// cleared (an opaque backdrop behind the scene window) and the last warm-up
+// frame is read back before timing, as the LOVE twin does (BENCH_SHOT=1 writes
+// it to $BENCH_OUT). Run under xvfb-run -a -s "-screen 0 1280x720x24", or
+// with its twin through bench/z2d/run.sh.
 //
 // Counters: median, mean and p95 frame milliseconds; quads drawn per frame.
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Z2D/z2dQuadBatch.h"
@@ -69,11 +73,9 @@ void TileLayerScroll(benchmark::State& state)
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchTiles) { imageName = \"benchwork/tiles32.png\"; imageMode = CELL; "
                  "cellWidth = 32; cellHeight = 32; };"
-                 "new z2dSceneGraph(BenchScene);"
-                 "new GuiControlProfile(BenchBack) { opaque = true; fillColor = \"26 26 31\"; };"
-                 "new z2dSceneWindow(BenchView) { Profile = BenchBack; Position = \"0 0\"; Extent = \"1280 720\"; };"
-                 "Canvas.setContent(BenchView); BenchView.setSceneGraph(BenchScene);"
-                 "BenchView.setCurrentCameraArea(0, 0, 1280, 720);");
+                 "new z2dSceneGraph(BenchScene);");
+   Con::evaluate(benchSceneScreen("26 26 31").c_str());
+   Con::evaluate("BenchView.setSceneGraph(BenchScene); BenchView.setCurrentCameraArea(0, 0, 1280, 720);");
    z2dSceneGraph* scene = dynamic_cast<z2dSceneGraph*>(Sim::lookupObject("BenchScene"));
    z2dTileMap* map = dynamic_cast<z2dTileMap*>(scene->getGlobalTileMap());
    z2dTileLayer* layer = nullptr;
@@ -107,9 +109,14 @@ void TileLayerScroll(benchmark::State& state)
             layer->setPanPosition(pan.x, pan.y);
          z2dQuadBatch::resetStats();
          Canvas->renderFrame(false, true);
-         const auto now = std::chrono::steady_clock::now();
-         if (frame == WarmUp - 1 && getenv("BENCH_SHOT"))
-            Con::evaluate("screenShot(\"benchwork/tiles_shot.png\", \"PNG\");");
+         auto now = std::chrono::steady_clock::now();
+         if (frame == WarmUp - 1)
+         {
+            const std::string shot = benchShotPath(withLayer ? "shot-engine-tiles.png" : "shot-engine-tiles-empty.png");
+            readBackFrame(shot.empty() ? nullptr : shot.c_str());
+            // The timed frames start after the read-back.
+            now = std::chrono::steady_clock::now();
+         }
          if (frame >= WarmUp)
             frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
          last = now;

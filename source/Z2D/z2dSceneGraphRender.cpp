@@ -1,10 +1,12 @@
 // The scene graph's render view: one view of the scene drawn layer by layer,
 // each layer in its sort order, each object clipped against the view.
 #include <algorithm>
+#include <typeinfo>
 
 #include "Z2D/z2dQuadBatch.h"
 #include "Z2D/z2dSceneGraph.h"
 #include "Z2D/z2dSceneObject.h"
+#include "Z2D/z2dStaticSprite.h"
 #include "console/console.h"
 #include "dgl/glStateCache.h"
 #include "platform/platformGL.h"
@@ -12,6 +14,9 @@
 
 namespace
 {
+/// Objects drawn between two GL flushes in a crowded view.
+constexpr U32 FlushEveryObjects = 2048;
+
 void appendToLayerBucket(z2dSceneObject* object, void* userData)
 {
    Vector<z2dSceneObject*>* buckets = static_cast<Vector<z2dSceneObject*>*>(userData);
@@ -86,6 +91,9 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
                                             mRenderBuckets, nullptr, false);
    if (found)
    {
+      // Plain static sprites of one look in a row share a draw; anything else
+      // draws what waits before it touches GL.
+      cache->openQuadRuns();
       for (S32 layer = S32(Z2D::LayerCount) - 1; layer >= 0; layer--)
       {
          Vector<z2dSceneObject*>& bucket = mRenderBuckets[layer];
@@ -113,14 +121,25 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
                if (!clip.intersectWith(view))
                   continue;
             }
+            if (typeid(*object) != typeid(z2dStaticSprite))
+               cache->flushQuads();
             {
                PROFILE_SCOPE(Z2D_z2dSceneGraph_renderObjects);
                object->renderObject(view, clip);
             }
             stats.objectsActualRendered++;
+            // A software rasteriser starts on what was submitted while the
+            // rest of a crowded view is still walked and sent.
+            if (stats.objectsActualRendered % FlushEveryObjects == 0)
+            {
+               cache->flushQuads();
+               glFlush();
+            }
          }
+         cache->flushQuads();
          z2dQuadBatch::flushAll(true);
       }
+      cache->closeQuadRuns();
       glDisable(GL_BLEND);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
    }

@@ -162,6 +162,26 @@ bool z2dSpriteStages::setupStage(z2dSceneObject* owner, U32 stage, z2dSpriteFram
    return true;
 }
 
+void z2dSpriteStages::applyPlain(const z2dSpriteFrame& main)
+{
+   MaskShader::getInstance()->applyRenderMode(0, main.texture, 0, true, 0, true, 0, true, 0, true, White, White, White,
+                                              White);
+}
+
+void z2dSpriteStages::addPlainQuad(z2dSceneObject* owner, const z2dSpriteFrame& main)
+{
+   const F32 s[4] = {main.rect[0], main.rect[2], main.rect[2], main.rect[0]};
+   const F32 t[4] = {main.rect[1], main.rect[1], main.rect[3], main.rect[3]};
+   F32 x[4], y[4];
+   for (U32 k = 0; k < 4; k++)
+   {
+      const z2dVector& p = owner->getWorldClipCorner(k);
+      x[k] = p.x;
+      y[k] = p.y;
+   }
+   MaskShader::getInstance()->addQuad(x, y, s, t);
+}
+
 S32 z2dSpriteStages::draw(z2dSceneObject* owner, const z2dSpriteFrame& main)
 {
    MaskShader* cache = MaskShader::getInstance();
@@ -173,7 +193,7 @@ S32 z2dSpriteStages::draw(z2dSceneObject* owner, const z2dSpriteFrame& main)
 
    if (!mEnabled[0])
    {
-      cache->applyRenderMode(0, main.texture, 0, true, 0, true, 0, true, 0, true, White, White, White, White);
+      applyPlain(main);
       const bool program = programActive();
       if (mInvertMainTex)
       {

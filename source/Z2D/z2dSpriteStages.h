@@ -50,6 +50,12 @@ class z2dSpriteStages
    /// through the stages; the render mode used (0 plain), or -1 when nothing
    /// could be drawn.
    S32 draw(z2dSceneObject* owner, const z2dSpriteFrame& main);
+   /// Whether `draw` takes its plain path with no state of its own between
+   /// quads, so plain quads of one look can share a draw.
+   bool drawsPlain() const { return !mEnabled[0] && !mInvertMainTex; }
+   /// The plain path's state, then its quad added to the cache's waiting quads.
+   void applyPlain(const z2dSpriteFrame& main);
+   void addPlainQuad(z2dSceneObject* owner, const z2dSpriteFrame& main);
 
    /// The current picture of a sprite used as a stage texture; false when the
    /// object shows none.

@@ -7,6 +7,7 @@
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
 #include "core/stringTable.h"
+#include "dgl/glStateCache.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
 
@@ -139,14 +140,33 @@ void z2dStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
    // An unloaded or emptied map has nothing to show.
    if (!map || mFrame >= map->getFrameCount() || !map->getFrameTexture(mFrame))
       return;
-   setBlendOptions();
    z2dSpriteFrame main;
    main.texture = map->getFrameTexture(mFrame);
    F32 coords[6];
    map->getFrameTexCoords(mFrame, coords);
    for (U32 i = 0; i < 4; i++)
       main.rect[i] = coords[i];
-   mStages.draw(this, main);
+   MaskShader* cache = MaskShader::getInstance();
+   if (cache->quadRunsOpen() && mStages.drawsPlain())
+   {
+      // Plain sprites of one look in a row become one draw; the first of a
+      // run sets the state exactly as a single draw would.
+      const MaskShader::QuadLook look{main.texture, mBlendingEnabled, U32(mSrcBlendFactor), U32(mDstBlendFactor),
+                                      mBlendColor};
+      if (!cache->joinsQuadRun(look))
+      {
+         setBlendOptions();
+         mStages.applyPlain(main);
+         cache->startQuadRun(look);
+      }
+      mStages.addPlainQuad(this, main);
+   }
+   else
+   {
+      cache->flushQuads();
+      setBlendOptions();
+      mStages.draw(this, main);
+   }
    Parent::renderObject(viewPort, viewIntersection);
 }
 

@@ -1,5 +1,6 @@
 #include "dgl/dglBatch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -231,9 +232,56 @@ void setFixedLook(const Run& run)
 
 void draw(U32 first, U32 count)
 {
+   if (count == 0)
+      return;
    glDrawArrays(GL_TRIANGLES, GLint(first), GLsizei(count));
    gStats.draws++;
    gStats.quads += count / 6;
+}
+
+// Whether the first quad of the batch is an opaque, untextured fill of the
+// whole window that GL would draw plainly: nothing under it shows through, so
+// a clear gives the same pixels without shading every one of them.
+bool startsWithWindowFill(GLint outsideProgram)
+{
+   if (gSpace != Space::Window || outsideProgram != 0 || gRuns.empty() || gRuns.front().mode != Untextured ||
+       gRuns.front().count < 6)
+      return false;
+   const Vertex* v = gVertices.data() + gRuns.front().first;
+   if (v->colour[3] != 255)
+      return false;
+   const F32 w = F32(gWindowWidth), h = F32(gWindowHeight);
+   F32 minX = v->x, maxX = v->x, minY = v->y, maxY = v->y;
+   for (U32 i = 0; i < 6; i++)
+   {
+      if ((v[i].x != 0.0f && v[i].x != w) || (v[i].y != 0.0f && v[i].y != h))
+         return false;
+      minX = std::min(minX, v[i].x);
+      maxX = std::max(maxX, v[i].x);
+      minY = std::min(minY, v[i].y);
+      maxY = std::max(maxY, v[i].y);
+   }
+   if (minX != 0.0f || maxX != w || minY != 0.0f || maxY != h)
+      return false;
+   // Tests that could reject or change the fill's fragments.
+   for (GLenum test : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_ALPHA_TEST, GL_FOG, GL_COLOR_LOGIC_OP})
+      if (glIsEnabled(test))
+         return false;
+   return true;
+}
+
+// The window fill as a clear (scissor and colour mask apply to both alike).
+void clearInsteadOfFill()
+{
+   const Vertex& v = gVertices[gRuns.front().first];
+   GLfloat saved[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+   glGetFloatv(GL_COLOR_CLEAR_VALUE, saved);
+   glClearColor(F32(v.colour[0]) / 255.0f, F32(v.colour[1]) / 255.0f, F32(v.colour[2]) / 255.0f, 1.0f);
+   glClear(GL_COLOR_BUFFER_BIT);
+   glClearColor(saved[0], saved[1], saved[2], saved[3]);
+   gRuns.front().first += 6;
+   gRuns.front().count -= 6;
+   gStats.quads++;
 }
 
 void clearBatch()
@@ -273,12 +321,12 @@ void submit()
    // draw any other fixed-function drawing.
    GLuint program = gProgramEnabled ? currentProgram() : 0;
    GLint outside = 0;
-   if (program)
-   {
+   if (program || (gSpace == Space::Window && plxgl_glCreateShader.isBound()))
       glGetIntegerv(GL_CURRENT_PROGRAM, &outside);
-      if (outside != 0)
-         program = 0;
-   }
+   if (outside != 0)
+      program = 0;
+   if (startsWithWindowFill(outside))
+      clearInsteadOfFill();
 
    glDisable(GL_LIGHTING);
    glEnable(GL_BLEND);

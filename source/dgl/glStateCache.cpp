@@ -49,6 +49,7 @@ void MaskShader::releaseInstance()
 
 void MaskShader::enableBlend()
 {
+   flushWaitingQuads();
    if (!blendEnabled)
       glEnable(GL_BLEND);
    blendEnabled = true;
@@ -56,6 +57,7 @@ void MaskShader::enableBlend()
 
 void MaskShader::disableBlend()
 {
+   flushWaitingQuads();
    if (blendEnabled)
       glDisable(GL_BLEND);
    blendEnabled = false;
@@ -63,6 +65,7 @@ void MaskShader::disableBlend()
 
 void MaskShader::setBlendFunc(U32 src, U32 dst)
 {
+   flushWaitingQuads();
    if (src != blendSrc || dst != blendDst)
       glBlendFunc(src, dst);
    blendSrc = src;
@@ -71,6 +74,7 @@ void MaskShader::setBlendFunc(U32 src, U32 dst)
 
 void MaskShader::setColor(const ColorF& inColor)
 {
+   flushWaitingQuads();
    const GLfloat c[4] = {inColor.red, inColor.green, inColor.blue, inColor.alpha};
    glColor4fv(c);
    color = inColor;
@@ -78,6 +82,7 @@ void MaskShader::setColor(const ColorF& inColor)
 
 void MaskShader::enableTexture2D(U32 unit)
 {
+   flushWaitingQuads();
    AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
    if (!textureEnabled[unit])
       glEnable(GL_TEXTURE_2D);
@@ -86,6 +91,7 @@ void MaskShader::enableTexture2D(U32 unit)
 
 void MaskShader::disableTexture2D(U32 unit)
 {
+   flushWaitingQuads();
    AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
    if (textureEnabled[unit])
       glDisable(GL_TEXTURE_2D);
@@ -94,6 +100,7 @@ void MaskShader::disableTexture2D(U32 unit)
 
 void MaskShader::bindTexture(U32 unit, U32 glTexture, bool inRepeat)
 {
+   flushWaitingQuads();
    AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
    if (boundTexture[unit] != glTexture)
       glBindTexture(GL_TEXTURE_2D, glTexture);
@@ -104,12 +111,14 @@ void MaskShader::bindTexture(U32 unit, U32 glTexture, bool inRepeat)
 
 void MaskShader::setWrapMode(U32 mode)
 {
+   flushWaitingQuads();
    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(mode));
    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(mode));
 }
 
 void MaskShader::setTexEnvMode(U32 unit, U32 mode)
 {
+   flushWaitingQuads();
    AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GLint(mode));
    envMode[unit] = mode;
@@ -117,6 +126,7 @@ void MaskShader::setTexEnvMode(U32 unit, U32 mode)
 
 void MaskShader::setTexColor(U32 unit, const ColorF& inColor, bool force)
 {
+   flushWaitingQuads();
    AssertFatal(unit < NumUnits, "MaskShader: texture unit out of range");
    const ColorF& old = texColor[unit];
    const bool changed = old.red != inColor.red || old.green != inColor.green || old.blue != inColor.blue ||
@@ -141,6 +151,7 @@ void MaskShader::setTexColor(U32 unit, const ColorF& inColor, bool force)
 
 void MaskShader::setInvert(bool value)
 {
+   flushWaitingQuads();
    if (value != invert)
       glUniform1i(glGetUniformLocation(program, "invert"), value ? 1 : 0);
    invert = value;
@@ -148,6 +159,64 @@ void MaskShader::setInvert(bool value)
 
 void MaskShader::unbindProgram()
 {
+   flushWaitingQuads();
    glUseProgram(0);
    currentProgram = 0;
+}
+
+bool MaskShader::QuadLook::operator==(const QuadLook& other) const
+{
+   if (texture != other.texture || blend != other.blend)
+      return false;
+   if (!blend)
+      return true;
+   return src == other.src && dst == other.dst && colour.red == other.colour.red &&
+          colour.green == other.colour.green && colour.blue == other.colour.blue && colour.alpha == other.colour.alpha;
+}
+
+void MaskShader::openQuadRuns()
+{
+   flushQuads();
+   mRunsOpen = true;
+}
+
+void MaskShader::closeQuadRuns()
+{
+   flushQuads();
+   mRunsOpen = false;
+}
+
+void MaskShader::startQuadRun(const QuadLook& look)
+{
+   flushQuads();
+   mRunLook = look;
+   mRunStarted = true;
+}
+
+void MaskShader::addQuad(const F32 x[4], const F32 y[4], const F32 s[4], const F32 t[4])
+{
+   for (U32 k = 0; k < 4; k++)
+      mQuadVertices.push_back(QuadVertex{x[k], y[k], s[k], t[k]});
+   if (!mRunsOpen)
+      flushQuads();
+}
+
+void MaskShader::flushQuads()
+{
+   mRunStarted = false;
+   if (mQuadVertices.empty())
+      return;
+   // The same vertices immediate mode would send, so the same pixels; the
+   // colour stays the current one. Arrays someone left on must not be read.
+   glClientActiveTextureARB(GL_TEXTURE0_ARB);
+   glDisableClientState(GL_COLOR_ARRAY);
+   glDisableClientState(GL_NORMAL_ARRAY);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), &mQuadVertices[0].x);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), &mQuadVertices[0].s);
+   glDrawArrays(GL_QUADS, 0, GLsizei(mQuadVertices.size()));
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   mQuadVertices.clear();
 }

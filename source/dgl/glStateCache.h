@@ -4,6 +4,8 @@
 // skips calls that would change nothing. GL state changed elsewhere is not seen.
 // The same object owns the mask fragment program and the render modes built on
 // the cache (maskShader.cpp).
+#include <vector>
+
 #include "math/mColor.h"
 #include "platform/types.h"
 
@@ -63,9 +65,50 @@ class MaskShader
    /// Back to the plain state after masked drawing.
    void resetState();
 
+   /// What a plain textured quad is drawn with: the texture on unit 0 in render
+   /// mode 0, blending (colour only counts with blending on, as only then is it set).
+   struct QuadLook
+   {
+      U32 texture;
+      bool blend;
+      U32 src, dst;
+      ColorF colour;
+      bool operator==(const QuadLook& other) const;
+   };
+   /// Between open and close, quads of one look wait and reach GL as one
+   /// vertex-array draw, in order. The opener promises that nothing else
+   /// touches GL while quads wait without calling flushQuads first.
+   void openQuadRuns();
+   /// Draws what waits; quads are drawn at once from then on.
+   void closeQuadRuns();
+   bool quadRunsOpen() const { return mRunsOpen; }
+   /// Whether a quad of this look may join the waiting ones without any state change.
+   bool joinsQuadRun(const QuadLook& look) const { return mRunStarted && look == mRunLook; }
+   /// The quads added from now on are drawn with this look, which the caller
+   /// has just put into GL.
+   void startQuadRun(const QuadLook& look);
+   /// One quad, corners in order around it, texture coordinates of unit 0.
+   void addQuad(const F32 x[4], const F32 y[4], const F32 s[4], const F32 t[4]);
+   void flushQuads();
+   /// Every state change of the cache first draws the quads that wait.
+   void flushWaitingQuads()
+   {
+      if (!mQuadVertices.empty() || mRunStarted)
+         flushQuads();
+   }
+
    /// Largest "/mask.frag" that is read.
    static constexpr U32 MaxShaderFileSize = 10000;
 
  private:
+   struct QuadVertex
+   {
+      F32 x, y, s, t;
+   };
+   std::vector<QuadVertex> mQuadVertices;
+   QuadLook mRunLook;
+   bool mRunsOpen = false;
+   bool mRunStarted = false;
+
    static MaskShader* smInstance;
 };

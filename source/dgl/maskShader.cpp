@@ -126,6 +126,7 @@ void rebuildMaskProgram()
 
 void MaskShader::loadShader(bool force)
 {
+   flushWaitingQuads();
    if (program == 0 || force)
    {
       if (!versionChecked)
@@ -225,6 +226,7 @@ void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repea
                                  bool repeat3, U32 tex4, bool repeat4, const ColorF& color1, const ColorF& color2,
                                  const ColorF& ignoredColor, const ColorF& color4)
 {
+   flushWaitingQuads();
    (void)ignoredColor;
    if (useShader)
       loadShader(false);
@@ -403,6 +405,7 @@ void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repea
 
 void MaskShader::resetState()
 {
+   flushWaitingQuads();
    setColor(kWhite);
    disableBlend();
    disableTexture2D(0);

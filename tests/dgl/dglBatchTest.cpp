@@ -217,3 +217,49 @@ TEST_F(DglBatch, AContextChangeLeavesNothingForTheNextContext)
    EXPECT_EQ(pixel(10, 10), ColorI(0, 255, 0));
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
+
+TEST_F(DglBatch, WholeWindowFillClearsOnlyWhenNothingShowsThrough)
+{
+   // Under each fill: a red square; the fill then covers the window, and a
+   // small green square is drawn over it in the same batch.
+   struct Case
+   {
+      ColorI fill;
+      bool depthTest;
+      ColorI expected;
+   };
+   const Case cases[] = {
+       {ColorI(30, 40, 60), false, ColorI(30, 40, 60)},     // opaque: a clear, then the green square
+       {ColorI(0, 0, 255, 128), false, ColorI(127, 0, 128)}, // translucent: blended with the red
+       {ColorI(30, 40, 60), true, ColorI(30, 40, 60)},       // a depth test could reject it: drawn
+   };
+   for (const Case& c : cases)
+   {
+      clear();
+      dgl::applyClipRect(RectI(0, 0, Width, Height));
+      dgl::fillRect(RectI(10, 10, 20, 20), ColorI(255, 0, 0));
+      dgl::batch::release();
+      if (c.depthTest)
+      {
+         glEnable(GL_DEPTH_TEST);
+         glDepthFunc(GL_ALWAYS);
+      }
+      GLfloat clearBefore[4] = {};
+      glGetFloatv(GL_COLOR_CLEAR_VALUE, clearBefore);
+      dgl::batch::stats() = {};
+      dgl::applyClipRect(RectI(0, 0, Width, Height));
+      dgl::fillRect(RectI(0, 0, Width, Height), c.fill);
+      dgl::fillRect(RectI(50, 50, 10, 10), ColorI(0, 255, 0));
+      dgl::batch::release();
+      glDisable(GL_DEPTH_TEST);
+      const ColorI under = pixel(15, 15);
+      EXPECT_NEAR(under.red, c.expected.red, 1) << int(c.fill.alpha);
+      EXPECT_NEAR(under.green, c.expected.green, 1) << int(c.fill.alpha);
+      EXPECT_NEAR(under.blue, c.expected.blue, 1) << int(c.fill.alpha);
+      EXPECT_EQ(pixel(55, 55), ColorI(0, 255, 0));
+      EXPECT_EQ(dgl::batch::stats().quads, 2u);
+      GLfloat clearAfter[4] = {};
+      glGetFloatv(GL_COLOR_CLEAR_VALUE, clearAfter);
+      EXPECT_EQ(std::memcmp(clearBefore, clearAfter, sizeof(clearAfter)), 0) << "the clear colour is kept";
+   }
+}

@@ -281,6 +281,60 @@ TEST_F(Z2DImageMapTest, StaticSpritesDrawTheirFramesAndNothingWithoutAMap)
    EXPECT_EQ(eval(std::string(left->getIdText()) + ".getImageMap();"), "");
 }
 
+TEST_F(Z2DImageMapTest, SpritesInARowKeepTheirOrderAndEachItsOwnLook)
+{
+   // Overlapping sprites drawn left to right, each over the one before: plain
+   // sprites of one look share a draw, so a change of look, another kind of
+   // object or a debug overlay between them must not reorder anything.
+   cellMap();
+   auto sprite = [&](F32 x, U32 frame)
+   {
+      z2dStaticSprite* s = addSprite<z2dStaticSprite>(z2dVector(x, 40), z2dVector(40, 40));
+      EXPECT_TRUE(s->setImageMap("Cells", frame));
+      return s;
+   };
+   sprite(40, 0);                           // red, covers x 20..60
+   z2dStaticSprite* tinted = sprite(70, 5); // white tinted blue, 50..90
+   tinted->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   tinted->setBlendColour(ColorF(0, 0, 1, 1));
+   sprite(100, 0); // red, 80..120
+   z2dShapeVector* shape = addSprite<z2dShapeVector>(z2dVector(105, 40), z2dVector(10, 10));
+   ASSERT_TRUE(shape->setPolyPrimitive(4));
+   shape->setFillMode(true);
+   shape->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+   shape->setBlendColour(ColorF(0, 1, 0, 1)); // green, 100..110
+   sprite(130, 0);                            // red, 110..150
+   z2dStaticSprite* marked = sprite(160, 0);  // red, 140..180, with its clip bounds drawn
+   sprite(190, 0);                            // red, 170..210
+   marked->setDebugMask(1 << 1); // clip bounds, in cyan
+   runTicks(1);
+
+   const struct
+   {
+      S32 x;
+      ColorI colour;
+      const char* why;
+   } probes[] = {
+       {30, Red, "first sprite"},
+       {55, Blue, "the tinted sprite over the first"},
+       {85, Red, "a plain sprite over the tinted one"},
+       {105, Green, "the shape over the sprite drawn before it"},
+       {115, Red, "the next sprite over the one before the shape"},
+       {145, Red, "the marked sprite over the one before"},
+       {185, Red, "the last sprite over the marked one"},
+   };
+   for (int pass = 0; pass < 2; pass++)
+   {
+      render();
+      for (const auto& probe : probes)
+         EXPECT_EQ(pixel(probe.x, 40), probe.colour) << probe.why << ", pass " << pass;
+      bool outline = false;
+      for (S32 y = 19; y <= 21; y++)
+         outline = outline || pixel(150, y) == Cyan;
+      EXPECT_TRUE(outline) << "the clip-bounds outline on the marked sprite's top edge, over its picture";
+   }
+}
+
 TEST_F(Z2DImageMapTest, AnimationsStepOnTheFixedClockAndEndOnce)
 {
    cellMap();

@@ -12,9 +12,11 @@
 -- love.graphics.rectangle and love.graphics.print.
 -- Timing as the render peer (../../shared/peers/render): frame time is the wall
 -- time between successive frame starts (events, draw, present), 600 frames
--- after 60 warm-up frames, vsync off, no sleep in the loop. One RESULT line goes
--- to stdout; BENCH_SHOT=1 saves the last warm-up frame as shot-gui.png in the
--- save folder.
+-- after 60 warm-up frames, vsync off, no sleep in the loop. The full-window
+-- fill clears every frame, and the last warm-up frame is read back before
+-- timing, as the engine's is, so that both start from a drained GL. One RESULT
+-- line goes to stdout; BENCH_SHOT=1 saves the last warm-up frame as
+-- shot-gui.png in the save folder.
 
 local WARMUP, MEASURE = 60, 600
 local font
@@ -101,8 +103,9 @@ function love.run()
       local st = love.graphics.getStats()
       drawcalls, batched = st.drawcalls, st.drawcallsbatched or 0
     end
-    if frame == WARMUP and os.getenv("BENCH_SHOT") == "1" then
-      love.graphics.captureScreenshot("shot-gui.png")
+    -- The last warm-up frame is read back (a GPU sync), as the engine's is.
+    if frame == WARMUP then
+      love.graphics.captureScreenshot(os.getenv("BENCH_SHOT") == "1" and "shot-gui.png" or function() end)
     end
     love.graphics.present()
   end

@@ -7,9 +7,11 @@
 -- frame advances 1/60 s and draws the system.
 -- Timing as the render peer (../../shared/peers/render): frame time is the wall
 -- time between successive frame starts (events, update, draw, present), 600
--- frames after 60 warm-up frames, vsync off, no sleep in the loop. One RESULT
--- line goes to stdout; BENCH_SHOT=1 saves the last warm-up frame as
--- shot-particles.png in the save folder.
+-- frames after 60 warm-up frames, vsync off, no sleep in the loop. Every frame
+-- is cleared, and the last warm-up frame is read back before timing, as the
+-- engine's is, so that both start from a drained GL. One RESULT line goes to
+-- stdout; BENCH_SHOT=1 saves the last warm-up frame as shot-particles.png in
+-- the save folder.
 
 local WARMUP, MEASURE = 60, 600
 local FIXED_DT = 1 / 60
@@ -75,8 +77,9 @@ function love.run()
     love.graphics.clear(0.1, 0.1, 0.12)
     love.graphics.draw(system)
     if frame == WARMUP + 1 then drawcalls = love.graphics.getStats().drawcalls end
-    if frame == WARMUP and os.getenv("BENCH_SHOT") == "1" then
-      love.graphics.captureScreenshot("shot-particles.png")
+    -- The last warm-up frame is read back (a GPU sync), as the engine's is.
+    if frame == WARMUP then
+      love.graphics.captureScreenshot(os.getenv("BENCH_SHOT") == "1" and "shot-particles.png" or function() end)
     end
     love.graphics.present()
   end

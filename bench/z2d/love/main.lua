@@ -5,8 +5,10 @@
 -- wraps around the grid. Each frame refills one SpriteBatch with the
 -- visible tiles only, the usual way to draw a large tile map here. Frame
 -- time = wall time between frame starts over 600 frames after 60 warm-up
--- frames, vsync off, no sleep. Prints "RESULT frame_ms_median=... mean=...
--- p95=... quads=...".
+-- frames, vsync off, no sleep. Every frame is cleared, and the last warm-up
+-- frame is read back before timing, as the engine's is (BENCH_SHOT=1 saves it
+-- as shot-tiles.png in the save folder). Prints "RESULT frame_ms_median=...
+-- mean=... p95=... quads=...".
 local CELLS, SIZE = 1000, 32
 local WARMUP, MEASURE = 60, 600
 local grid = {}
@@ -89,6 +91,10 @@ function love.run()
     love.graphics.origin()
     love.graphics.clear(26 / 255, 26 / 255, 31 / 255)
     love.draw()
+    -- The last warm-up frame is read back (a GPU sync), as the engine's is.
+    if frame == WARMUP then
+      love.graphics.captureScreenshot(os.getenv("BENCH_SHOT") == "1" and "shot-tiles.png" or function() end)
+    end
     love.graphics.present()
   end
 end
