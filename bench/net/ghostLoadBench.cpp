@@ -27,9 +27,9 @@
 #include "platform/gameInterface.h"
 #include "platform/platformNet.h"
 #include "platform/platformTimer.h"
-#include "sim/netConnection.h"
-#include "sim/netInterface.h"
-#include "sim/netObject.h"
+#include "net/netConnection.h"
+#include "net/netInterface.h"
+#include "net/netObject.h"
 #include "sim/simBase.h"
 
 class BenchConnection : public NetConnection

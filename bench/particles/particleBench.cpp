@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dParticleEffect.h"
-#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/scene/z2dSceneGraph.h"
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../sim/benchStart.h"
-#include "Z2D/z2dPathGrid.h"
+#include "Z2D/paths/z2dPathGrid.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 // Boxes falling into a closed container: N boxes of 1 x 1 (density 1,
 // friction 0.2, restitution 0) dropped in rows of 60 onto a ground slab
 // inside walls and a lid, 1,000 steps of 0.016 s. The engine's scene is the
-// one the determinism test hashes (tests/z2d/z2dFallingBoxes.h, y downwards);
+// one the determinism test hashes (tests/z2d/physics/z2dFallingBoxes.h, y downwards);
 // Box2D 2.4.1's twin is the same scene in its own units (y upwards, 8
 // velocity and 3 position iterations, sleeping on as Box2D defaults), run a
 // second time with sleeping off, so that its bodies do the same work every
@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "../sim/benchStart.h"
-#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/scene/z2dSceneGraph.h"
 #include "z2dFallingBoxes.h"
 
 #if PLX_BENCH_BOX2D

@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneWindow.h"
-#include "Z2D/z2dStaticSprite.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/window/z2dSceneWindow.h"
+#include "Z2D/sprites/z2dStaticSprite.h"
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "../sim/benchStart.h"
-#include "Z2D/z2dParticleEffect.h"
-#include "Z2D/z2dParticleEmitter.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneObject.h"
+#include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/particles/z2dParticleEmitter.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
 
 namespace
 {

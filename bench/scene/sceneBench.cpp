@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../sim/benchStart.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneObject.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "console/console.h"
 #include "core/stringTable.h"
 #include "platform/frameAllocator.h"

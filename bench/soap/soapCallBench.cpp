@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "MIRN/soapConsole.h"
+#include "game/soapConsole.h"
 #include "plxSoap.h"
 #include "soap/soapTestServers.h"
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dQuadBatch.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneWindow.h"
-#include "Z2D/z2dTileLayer.h"
+#include "Z2D/scene/z2dQuadBatch.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/window/z2dSceneWindow.h"
+#include "Z2D/tiles/z2dTileLayer.h"
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"

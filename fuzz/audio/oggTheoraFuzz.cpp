@@ -11,7 +11,7 @@
 #include "core/memStream.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
-#include "core/theoraTexture.h"
+#include "audio/theoraTexture.h"
 #include "dgl/gBitmap.h"
 #include "dgl/gTexManager.h"
 #include "platform/platformTimer.h"

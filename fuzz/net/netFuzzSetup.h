@@ -9,8 +9,8 @@
 #include "core/bitStream.h"
 #include "core/stringTable.h"
 #include "platform/frameAllocator.h"
-#include "sim/netConnection.h"
-#include "sim/netInterface.h"
+#include "net/netConnection.h"
+#include "net/netInterface.h"
 #include "sim/simBase.h"
 
 class FuzzConnection : public NetConnection

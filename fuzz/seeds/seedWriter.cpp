@@ -27,8 +27,8 @@
 #include "platform/platform.h"
 #include "platform/platformNet.h"
 #include "platform/platformTimer.h"
-#include "sim/netObject.h"
-#include "sim/netTest.h"
+#include "net/netObject.h"
+#include "net/netTest.h"
 #include "sim/simBase.h"
 
 namespace

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneObject.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "console/console.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"

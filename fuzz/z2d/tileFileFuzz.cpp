@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dTileLayer.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/tiles/z2dTileLayer.h"
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/memStream.h"

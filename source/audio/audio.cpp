@@ -13,7 +13,7 @@
 #include "audio/vorbisStreamSource.h"
 #include "audio/wavStreamSource.h"
 #include "console/console.h"
-#include "game/gameHooks.h"
+#include "platform/gameHooks.h"
 #include "math/mMatrix.h"
 #include "platform/platform.h"
 #include "platform/platformTimer.h"

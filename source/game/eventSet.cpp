@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dGameHooks.h"
-#include "Z2D/z2dStringWords.h"
+#include "Z2D/scene/z2dGameHooks.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"

@@ -3,7 +3,7 @@
 // scripts. Angles are degrees, kept in 0..360.
 #include <string>
 
-#include "Z2D/z2dVector.h"
+#include "Z2D/base/z2dVector.h"
 
 class SimObject;
 

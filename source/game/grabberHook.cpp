@@ -1,6 +1,6 @@
 #include "game/grabberHook.h"
 
-#include "Z2D/z2dGameHooks.h"
+#include "Z2D/scene/z2dGameHooks.h"
 #include "console/consoleRegistration.h"
 #include "sim/simObject.h"
 

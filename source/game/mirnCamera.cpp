@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "Z2D/z2dGameHooks.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneWindow.h"
-#include "Z2D/z2dStringWords.h"
+#include "Z2D/scene/z2dGameHooks.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/window/z2dSceneWindow.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"

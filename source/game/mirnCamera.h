@@ -4,7 +4,7 @@
 // rotation to the nearest quarter turn, keeps the zoom and the view window
 // (the scene object that marks the visible area), and tells everyone which
 // world directions are "horizontal" and "vertical" for the player.
-#include "Z2D/z2dSceneObject.h"
+#include "Z2D/objects/z2dSceneObject.h"
 
 class Smoother;
 class z2dSceneWindow;

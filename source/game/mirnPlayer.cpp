@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Z2D/z2dNameTables.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dStreamChain.h"
+#include "Z2D/base/z2dNameTables.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/base/z2dStreamChain.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dAnimatedSprite.h"
+#include "Z2D/sprites/z2dAnimatedSprite.h"
 
 class MirnPlayer : public z2dAnimatedSprite
 {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "Z2D/z2dAnimationDatablock.h"
+#include "Z2D/sprites/z2dAnimationDatablock.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"

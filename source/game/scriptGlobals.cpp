@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Z2D/z2dSceneGraph.h"
+#include "Z2D/scene/z2dSceneGraph.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dSceneObject.h"
-#include "Z2D/z2dStringWords.h"
+#include "Z2D/objects/z2dSceneObject.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"

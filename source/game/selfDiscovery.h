@@ -3,7 +3,7 @@
 // When the player finds it, a fader smoother drives its members' alpha, blend
 // colour and scale about a layer node; at the end they can be mounted to that
 // node. Every setting is a dynamic field of the group or of its members.
-#include "Z2D/z2dSceneObjectGroup.h"
+#include "Z2D/objects/z2dSceneObjectGroup.h"
 
 class z2dSceneObject;
 

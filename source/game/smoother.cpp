@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "Z2D/z2dStringWords.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/iTickable.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "MIRN/behaviors/beBreaking.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dStringWords.h"
+#include "game/behaviors/beBreaking.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"

@@ -3,7 +3,7 @@
 // dropped on a timer, and the flame sprite that the flame behaviours drive.
 #include <vector>
 
-#include "Z2D/z2dAnimatedSprite.h"
+#include "Z2D/sprites/z2dAnimatedSprite.h"
 
 class SpawnPosition : public z2dSceneObject
 {

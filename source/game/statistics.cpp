@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneObject.h"
-#include "Z2D/z2dStringWords.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"

@@ -8,7 +8,7 @@
 #include "console/consoleRegistration.h"
 #include "dgl/dgl.h"
 #include "dgl/gTexManager.h"
-#include "game/gameHooks.h"
+#include "platform/gameHooks.h"
 #include "gui/guiTypes.h"
 #include "platform/gameInterface.h"
 #include "platform/platform.h"

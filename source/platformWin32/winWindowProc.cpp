@@ -1,7 +1,7 @@
 // The main window's procedure: window changes go to the game object and the
 // input layer; input messages are queued for translation into events.
 #include "console/console.h"
-#include "game/gameHooks.h"
+#include "platform/gameHooks.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"

@@ -6,7 +6,7 @@
 
 #include "audio/audio.h"
 #include "audioTestSupport.h"
-#include "core/theoraTexture.h"
+#include "audio/theoraTexture.h"
 #include "dgl/gTexManager.h"
 #include "harness/glTestContext.h"
 #include "math/mColor.h"

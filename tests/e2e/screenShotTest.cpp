@@ -13,7 +13,7 @@
 #include "core/resManager.h"
 #include "core/stringTable.h"
 #include "e2eSupport.h"
-#include "game/gameHooks.h"
+#include "platform/gameHooks.h"
 #include "harness/testEnvironment.h"
 #include "platform/frameAllocator.h"
 #include "platform/platform.h"

@@ -3,8 +3,8 @@
 // kinds of object reference, collision hooks and the calls into the scripts.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/gameBehavior.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/gameBehavior.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "core/iTickable.h"
 
 using namespace gametest;

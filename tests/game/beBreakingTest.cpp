@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "MIRN/behaviors/beBreaking.h"
-#include "Z2D/z2dNameTables.h"
-#include "Z2D/z2dParticleEffect.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dStringWords.h"
+#include "game/behaviors/beBreaking.h"
+#include "Z2D/base/z2dNameTables.h"
+#include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/base/z2dStringWords.h"
 #include "beSceneSupport.h"
 
 using namespace gametest;

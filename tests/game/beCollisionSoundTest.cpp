@@ -5,7 +5,7 @@
 // heard in the audio tests.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/bePlayCollisionSound.h"
+#include "game/behaviors/bePlayCollisionSound.h"
 #include "beSceneSupport.h"
 
 using namespace gametest;

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "MIRN/behaviors/beFlame.h"
+#include "game/behaviors/beFlame.h"
 #include "beSceneSupport.h"
 
 using namespace gametest;

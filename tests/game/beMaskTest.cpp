@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "MIRN/behaviors/beMask.h"
-#include "Z2D/z2dStaticSprite.h"
+#include "game/behaviors/beMask.h"
+#include "Z2D/sprites/z2dStaticSprite.h"
 #include "game/gameMath.h"
 #include "game/scriptGlobals.h"
 

@@ -2,9 +2,9 @@
 // with the camera's rotation fields set as a world rotation would set them.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/beOrientation.h"
-#include "MIRN/behaviors/beRotate.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/beOrientation.h"
+#include "game/behaviors/beRotate.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "core/iTickable.h"
 #include "game/gameMath.h"
 

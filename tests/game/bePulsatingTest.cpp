@@ -4,7 +4,7 @@
 // the pulsator owns.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/bePulsating.h"
+#include "game/behaviors/bePulsating.h"
 #include "beSceneSupport.h"
 #include "core/iTickable.h"
 #include "game/smoother.h"

@@ -3,9 +3,9 @@
 // pausing, switching and the objects it owns.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/beRotate.h"
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/beRotate.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "core/iTickable.h"
 #include "game/gameMath.h"
 #include "game/smoother.h"

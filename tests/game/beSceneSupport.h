@@ -3,8 +3,8 @@
 // delivered through an owner's script collision step, as the scene does.
 #include <string>
 
-#include "Z2D/z2dCollisionStatus.h"
-#include "Z2D/z2dSceneObject.h"
+#include "Z2D/physics/z2dCollisionStatus.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "sim/simBase.h"
 
 namespace gametest

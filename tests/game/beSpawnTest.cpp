@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "MIRN/behaviors/beSpawn.h"
-#include "Z2D/z2dStaticSprite.h"
+#include "game/behaviors/beSpawn.h"
+#include "Z2D/sprites/z2dStaticSprite.h"
 #include "game/mirnPlayer.h"
 #include "sim/simSet.h"
 

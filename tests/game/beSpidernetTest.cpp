@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "MIRN/behaviors/beSpidernet.h"
-#include "Z2D/z2dCollisionStatus.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/beSpidernet.h"
+#include "Z2D/physics/z2dCollisionStatus.h"
+#include "Z2D/objects/z2dSceneObject.h"
 
 using namespace gametest;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "MIRN/behaviors/beSwing.h"
-#include "Z2D/z2dCollisionStatus.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/beSwing.h"
+#include "Z2D/physics/z2dCollisionStatus.h"
+#include "Z2D/objects/z2dSceneObject.h"
 
 using namespace gametest;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MIRN/behaviors/beSwitch.h"
+#include "game/behaviors/beSwitch.h"
 #include "sim/simSet.h"
 
 using namespace gametest;

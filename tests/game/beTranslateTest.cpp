@@ -3,8 +3,8 @@
 // runs, pausing and the velocity set by script.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/beTranslate.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/beTranslate.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "core/iTickable.h"
 #include "game/smoother.h"
 

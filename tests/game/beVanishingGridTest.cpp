@@ -3,8 +3,8 @@
 // direction, and controllers or masks that are missing or go away.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/beVanishingGrid.h"
-#include "Z2D/z2dSceneObject.h"
+#include "game/behaviors/beVanishingGrid.h"
+#include "Z2D/objects/z2dSceneObject.h"
 
 using namespace gametest;
 

@@ -2,7 +2,7 @@
 // player: progress across the zone, the radii, and when the zoom is set.
 #include "gameTestEnvironment.h"
 
-#include "MIRN/behaviors/beZoom.h"
+#include "game/behaviors/beZoom.h"
 #include "game/mirnCamera.h"
 
 using namespace gametest;

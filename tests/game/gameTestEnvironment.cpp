@@ -9,9 +9,8 @@ namespace gametest
 {
 namespace
 {
-// The console itself is started by the executable's shell environment
-// (demoGameTest.cpp); these tests only listen to it.
-void recordLine(Con::ConsoleLogLevel, const char* text) { plxtest::consoleLines().push_back(text); }
+// The console lives for the whole executable and records every line.
+[[maybe_unused]] const bool gConsole = plxtest::installConsoleEnvironment();
 } // namespace
 
 std::string eval(const std::string& script)
@@ -24,8 +23,6 @@ int countLines(const std::string& text) { return plxtest::countConsoleLines(text
 
 void GameFixture::SetUp()
 {
-   static const bool listening = (Con::addOutputListener(recordLine), true);
-   (void)listening;
    plxtest::clearConsoleLines();
    SimDataBlock::resetNextDatablockId();
    ITickable::resetTiming();

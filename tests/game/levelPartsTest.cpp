@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "Z2D/z2dSceneObject.h"
-#include "MIRN/behaviors/beBreaking.h"
+#include "Z2D/objects/z2dSceneObject.h"
+#include "game/behaviors/beBreaking.h"
 #include "game/spawnPosition.h"
 
 using namespace gametest;

@@ -3,7 +3,7 @@
 // and the grabber hook that does nothing.
 #include "gameTestEnvironment.h"
 
-#include "Z2D/z2dGameHooks.h"
+#include "Z2D/scene/z2dGameHooks.h"
 #include "game/mirnCamera.h"
 #include "game/scriptGlobals.h"
 #include "game/smoother.h"

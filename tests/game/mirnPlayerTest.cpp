@@ -3,7 +3,7 @@
 // machine's transitions with their edges.
 #include "gameTestEnvironment.h"
 
-#include "Z2D/z2dNameTables.h"
+#include "Z2D/base/z2dNameTables.h"
 #include "game/mirnPlayer.h"
 
 using namespace gametest;

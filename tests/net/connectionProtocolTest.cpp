@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/bitStream.h"
-#include "sim/connectionProtocol.h"
+#include "net/connectionProtocol.h"
 
 namespace
 {

@@ -16,14 +16,14 @@
 #include "core/bitStream.h"
 #include "core/resManager.h"
 #include "core/stream.h"
-#include "game/gameConnection.h"
+#include "net/gameConnection.h"
 #include "harness/testEnvironment.h"
 #include "netTestEnvironment.h"
 #include "platform/platform.h"
 #include "platform/platformNet.h"
-#include "sim/fileDownload.h"
-#include "sim/netObject.h"
-#include "sim/netStringTable.h"
+#include "net/fileDownload.h"
+#include "net/netObject.h"
+#include "net/netStringTable.h"
 
 using namespace nettest;
 

@@ -11,14 +11,14 @@
 
 #include "core/bitStream.h"
 #include "core/resManager.h"
-#include "game/banList.h"
-#include "game/gameConnection.h"
-#include "game/net/remoteCommands.h"
+#include "net/banList.h"
+#include "net/gameConnection.h"
+#include "net/remoteCommands.h"
 #include "harness/testEnvironment.h"
 #include "netTestEnvironment.h"
 #include "platform/platform.h"
-#include "sim/connectionStringTable.h"
-#include "sim/fileDownload.h"
+#include "net/connectionStringTable.h"
+#include "net/fileDownload.h"
 
 namespace
 {

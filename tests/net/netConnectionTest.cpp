@@ -4,7 +4,7 @@
 
 #include "console/consoleInternal.h"
 #include "netTestEnvironment.h"
-#include "sim/netTest.h"
+#include "net/netTest.h"
 
 using namespace nettest;
 

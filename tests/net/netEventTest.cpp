@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "netTestEnvironment.h"
-#include "sim/netEvent.h"
+#include "net/netEvent.h"
 
 using namespace nettest;
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "netTestEnvironment.h"
-#include "sim/netObject.h"
-#include "sim/netTest.h"
+#include "net/netObject.h"
+#include "net/netTest.h"
 
 using namespace nettest;
 

@@ -16,8 +16,8 @@
 #include "core/bitStream.h"
 #include "platform/gameInterface.h"
 #include "platform/platformTimer.h"
-#include "sim/netConnection.h"
-#include "sim/netInterface.h"
+#include "net/netConnection.h"
+#include "net/netInterface.h"
 #include "sim/simBase.h"
 
 namespace nettest

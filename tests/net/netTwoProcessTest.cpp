@@ -9,7 +9,7 @@
 
 #include "netTestEnvironment.h"
 #include "platform/platformNet.h"
-#include "sim/netTest.h"
+#include "net/netTest.h"
 
 using namespace nettest;
 

@@ -11,7 +11,7 @@
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
 #include "core/unicode.h"
-#include "game/gameHooks.h"
+#include "platform/gameHooks.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"

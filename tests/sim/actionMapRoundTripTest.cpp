@@ -13,7 +13,7 @@
 #include "harness/testEnvironment.h"
 #include "platform/platform.h"
 #include "sim/actionMap.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 namespace
 {

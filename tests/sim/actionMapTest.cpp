@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "sim/actionMap.h"
 #include "sim/scriptObject.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::calls;
 

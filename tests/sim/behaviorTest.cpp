@@ -11,7 +11,7 @@
 #include "sim/behaviorComponent.h"
 #include "sim/behaviorInstance.h"
 #include "sim/behaviorTemplate.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::sawLine;
 

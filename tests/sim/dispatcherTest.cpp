@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "console/consoleInternal.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 #include "util/messaging/dispatcher.h"
 #include "util/messaging/message.h"
 #include "util/messaging/scriptMsgListener.h"

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "console/consoleInternal.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 #include "util/messaging/dispatcher.h"
 #include "util/messaging/eventManager.h"
 

@@ -3,7 +3,7 @@
 
 #include "console/consoleInternal.h"
 #include "platform/platform.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::calls;
 using simtest::SimFixture;

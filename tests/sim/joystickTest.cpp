@@ -9,7 +9,7 @@
 #include "platform/gameInterface.h"
 #include "platformWin32/winDirectInput.h"
 #include "sim/actionMap.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::calls;
 

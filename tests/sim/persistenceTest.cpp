@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "sim/scriptObject.h"
 #include "sim/simPersistence.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include "console/consoleInternal.h"
 #include "core/memStream.h"
 #include "sim/dynamicConsoleMethodComponent.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::sawLine;
 using simtest::SimFixture;

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "sim/scriptObject.h"
 #include "sim/simDatablock.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::calls;
 using simtest::SimFixture;

@@ -7,7 +7,7 @@
 #include "platform/platformMutex.h"
 #include "sim/simDatablock.h"
 #include "sim/simSync.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::calls;
 using simtest::SimFixture;

@@ -3,7 +3,7 @@
 
 #include "console/consoleInternal.h"
 #include "sim/scriptObject.h"
-#include "simTestEnvironment.h"
+#include "harness/simTestEnvironment.h"
 
 using simtest::calls;
 using simtest::SimFixture;

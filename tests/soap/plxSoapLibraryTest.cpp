@@ -11,7 +11,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "MIRN/soapConsole.h"
+#include "game/soapConsole.h"
 #include "harness/testEnvironment.h"
 #include "plxSoap.h"
 #include "soap/soapTestServers.h"

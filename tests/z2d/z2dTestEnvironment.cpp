@@ -1,6 +1,6 @@
 #include "z2dTestEnvironment.h"
 
-#include "Z2D/z2dGameHooks.h"
+#include "Z2D/scene/z2dGameHooks.h"
 #include "core/iTickable.h"
 #include "core/stringTable.h"
 #include "harness/consoleEnvironment.h"

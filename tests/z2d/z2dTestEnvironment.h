@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Z2D/z2dSceneGraph.h"
-#include "Z2D/z2dSceneObject.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
 #include "console/console.h"
 #include "sim/simBase.h"
 

@@ -2,7 +2,7 @@
 // Plays an Ogg Theora video inside a control: the player decodes on its own
 // thread into a texture, and the control draws the newest frame stretched over
 // its rectangle, or its background colour when no frame is playing.
-#include "core/theoraTexture.h"
+#include "audio/theoraTexture.h"
 #include "gui/guiControl.h"
 
 class GuiTheoraCtrl : public GuiControl

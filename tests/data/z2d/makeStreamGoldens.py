@@ -7,7 +7,7 @@ Layout of one object: for the root class a U32 serialise id, then per class
 order, a U32 version and the body. Everything little-endian; a stream string
 is one length byte and the characters.
 
-The probe classes of tests/z2d/z2dStreamTest.cpp:
+The probe classes of tests/z2d/base/z2dStreamTest.cpp:
   ZTPB (root)   v1: S32 number                v2: S32 number, F32 real, string name
   ZTPD          v1: U8 flag, a whole ZTPR block, U32 trailer
   ZTPR (record) v3: F32 x, F32 y

@@ -1,0 +1,368 @@
+// The particle simulation of an emitter: how many particles each tick
+// emits, how a new particle starts, how each changes over its life, the
+// between-tick interpolation and the particles' own collisions.
+#include <cmath>
+
+#include "Z2D/base/z2dGeometry.h"
+#include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/particles/z2dParticleEmitter.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "console/console.h"
+#include "math/mMathFn.h"
+#include "math/mRandom.h"
+#include "platform/profiler.h"
+
+namespace
+{
+constexpr F32 Epsilon = 0.0001f;
+constexpr U32 MaxEmissionPerUpdate = 10000;
+
+bool isZero(F32 value) { return std::fabs(value) < Epsilon; }
+
+/// A uniform draw in the range ordered low to high; an empty range gives its value.
+F32 drawBetween(F32 a, F32 b)
+{
+   if (a == b)
+      return a;
+   return a < b ? gSceneRandom.randF(a, b) : gSceneRandom.randF(b, a);
+}
+
+F32 bvs(const z2dGraphField& base, const z2dGraphField& variation, const z2dGraphField& scale, F32 age)
+{
+   return z2dGraphField::calcBaseVariationScaled(base, variation, scale, age);
+}
+} // namespace
+
+void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats* stats)
+{
+   z2dParticleEffect* effect = getParentEffect();
+   if (!effect)
+      return;
+
+   for (z2dParticle* particle = firstParticle(); !isSentinel(particle);)
+   {
+      z2dParticle* next = particle->next;
+      particle->age += elapsed;
+      if ((!mSingleParticle && particle->life < particle->age) || particle->life == 0.0f)
+         freeParticle(particle);
+      else
+         updateParticle(*particle, particle->age / particle->life, elapsed);
+      particle = next;
+   }
+
+   if (!mEmissionStopped)
+   {
+      if (mSingleParticle)
+      {
+         if (mActiveParticleCount == 0)
+            emitParticle();
+      }
+      else
+      {
+         mTimeSinceLastEmission += elapsed;
+         const F32 age = effect->getEffectAge();
+         const F32 halfVariation = mQuantityVar.getGraphValue(age) * 0.5f;
+         const F32 quantityScale = Con::getFloatVariable("$pref::Z2D::particleEngineQuantityScale", 1.0f);
+         const F32 rate = mQuantityBase.clampValue(
+             (mQuantityBase.getGraphValue(age) + gSceneRandom.randF(-halfVariation, halfVariation)) *
+             (quantityScale * effect->mQuantityScale.getGraphValue(age)));
+         const F32 due = mTimeSinceLastEmission * rate;
+         // Graph bounds come from files too: a loaded range can make the rate
+         // huge, and one update must not try to emit without bound.
+         U32 count = due > 0.0f ? (due < F32(MaxEmissionPerUpdate) ? U32(std::floor(due)) : MaxEmissionPerUpdate) : 0;
+         if (mFirstEmission)
+         {
+            mFirstEmission = false;
+            count = 1;
+         }
+         if (count > 0)
+         {
+            F32 left = rate > 0.0f ? mTimeSinceLastEmission - F32(count) / rate : 0.0f;
+            if (left < 0.0f || isZero(left))
+               left = 0.0f;
+            mTimeSinceLastEmission = left;
+            for (U32 i = 0; i < count; i++)
+               emitParticle();
+         }
+      }
+   }
+
+   if (stats)
+   {
+      stats->particlesFree += getAllocatedParticleCount();
+      stats->particlesUsed += mActiveParticleCount;
+   }
+}
+
+void z2dParticleEmitter::initialiseParticle(z2dParticle& p)
+{
+   z2dParticleEffect& e = *getParentEffect();
+   const F32 a = e.getEffectAge();
+   p.movedByCollision = false;
+
+   // Position.
+   if (mSingleParticle || mEmitterType == POINT)
+      p.position = mAttachPositionToEmitter ? z2dVector(0.0f, 0.0f) : e.getPosition();
+   else
+   {
+      const z2dVector& c0 = e.getLocalClipCorner(0);
+      const z2dVector& c1 = e.getLocalClipCorner(1);
+      const z2dVector& c3 = e.getLocalClipCorner(3);
+      z2dVector local;
+      switch (mEmitterType)
+      {
+      case LINEX:
+         local.set(drawBetween(c0.x, c1.x), (c0.y + c3.y) * 0.5f);
+         break;
+      case LINEY:
+         local.set((c0.x + c1.x) * 0.5f, drawBetween(c0.y, c3.y));
+         break;
+      default:
+         local.x = drawBetween(c0.x, c1.x);
+         local.y = drawBetween(c0.y, c3.y);
+         break;
+      }
+      const z2dVector origin = mAttachPositionToEmitter ? z2dVector(0.0f, 0.0f) : e.getPosition();
+      if (mAttachPositionToEmitter && mAttachRotationToEmitter)
+         p.position = local + origin;
+      else
+         p.position = Z2DGeometry::transformPointToWorld(e.getPhysics().getRotationMatrix(), local, origin);
+   }
+
+   // Life and the base values the life graphs scale.
+   p.age = 0.0f;
+   p.life = bvs(mParticleLifeBase, mParticleLifeVar, e.mParticleLifeScale, a);
+   p.baseSizeX = bvs(mSizeXBase, mSizeXVar, e.mSizeXScale, a);
+   p.baseSizeY = mFixedAspect ? p.baseSizeX : bvs(mSizeYBase, mSizeYVar, e.mSizeYScale, a);
+   p.size.set(-1.0f, -1.0f);
+   p.baseSpeed = mSingleParticle ? 0.0f : bvs(mSpeedBase, mSpeedVar, e.mSpeedScale, a);
+   p.baseSpin = bvs(mSpinBase, mSpinVar, e.mSpinScale, a);
+   p.baseFixedForce = bvs(mFixedForceBase, mFixedForceVar, e.mFixedForceScale, a);
+   p.baseRandomMotion = mSingleParticle ? 0.0f : bvs(mRandomMotionBase, mRandomMotionVar, e.mRandomMotionScale, a);
+
+   // Emission direction.
+   F32 emissionAngle = 0.0f;
+   if (mSingleParticle)
+      p.velocity.set(0.0f, 0.0f);
+   else
+   {
+      F32 force, angle, halfArc;
+      if (mUseEffectEmission)
+      {
+         force = z2dGraphField::calcBaseVariation(e.mEmissionForceBase, e.mEmissionForceVar, a);
+         angle = z2dGraphField::calcBaseVariation(e.mEmissionAngleBase, e.mEmissionAngleVar, a);
+         halfArc = z2dGraphField::calcBaseVariation(e.mEmissionArcBase, e.mEmissionArcVar, a) * 0.5f;
+      }
+      else
+      {
+         force = z2dGraphField::calcBaseVariation(mEmissionForceBase, mEmissionForceVar, a);
+         angle = z2dGraphField::calcBaseVariation(mEmissionAngleBase, mEmissionAngleVar, a);
+         halfArc = z2dGraphField::calcBaseVariation(mEmissionArcBase, mEmissionArcVar, a) * 0.5f;
+      }
+      if (mLinkEmissionRotation)
+         angle += e.getRotation();
+      emissionAngle = std::fmod(gSceneRandom.randF(angle - halfArc, angle + halfArc), 360.0f);
+      const F32 r = mathDegToRad(emissionAngle);
+      p.velocity.set(std::sin(r) * force, -std::cos(r) * force);
+   }
+
+   // Start rotation.
+   switch (mParticleOrientationMode)
+   {
+   case ALIGNED:
+      p.rotation = std::fmod(emissionAngle - mAlignAngleOffset, 360.0f);
+      if (mInverseRotation)
+         p.rotation = -p.rotation;
+      break;
+   case RANDOM:
+      p.rotation = std::fmod(
+          gSceneRandom.randF(mRandomAngleOffset - mRandomArc * 0.5f, mRandomAngleOffset + mRandomArc * 0.5f), 360.0f);
+      break;
+   default:
+      p.rotation = std::fmod(mFixedAngleOffset, 360.0f);
+      break;
+   }
+
+   p.colour.red = mRedLife.clampValue(mRedLife.getGraphValue(0.0f));
+   p.colour.green = mGreenLife.clampValue(mGreenLife.getGraphValue(0.0f));
+   p.colour.blue = mBlueLife.clampValue(mBlueLife.getGraphValue(0.0f));
+   p.colour.alpha =
+       mVisibilityLife.clampValue(mVisibilityLife.getGraphValue(0.0f) * e.mVisibilityScale.getGraphValue(0.0f));
+
+   if (mUsingAnimation)
+      p.controller.playAnimation(mAnimationName, false, -1, false);
+
+   p.lastSize.set(-1.0f, -1.0f);
+   p.previousTickPosition = p.currentTickPosition = p.renderPosition = p.position;
+   updateParticle(p, 0.0f, 0.0f);
+}
+
+namespace
+{
+void buildQuadMatrix(z2dParticle& p)
+{
+   const F32 r = mathDegToRad(p.rotation);
+   const F32 c = std::cos(r);
+   const F32 s = std::sin(r);
+   p.quadMatrix[0] = c * p.size.x;
+   p.quadMatrix[1] = s * p.size.y;
+   p.quadMatrix[2] = -s * p.size.x;
+   p.quadMatrix[3] = c * p.size.y;
+}
+
+void placeCorners(z2dParticle& p, const z2dParticleEmitter& emitter, const z2dVector& at)
+{
+   const F32* m = p.quadMatrix;
+   for (U32 i = 0; i < 4; i++)
+   {
+      const z2dVector& c = emitter.getQuadCorner(i);
+      p.worldCorners[i].set(m[0] * c.x + m[1] * c.y + at.x, m[2] * c.x + m[3] * c.y + at.y);
+   }
+}
+} // namespace
+
+void z2dParticleEmitter::updateParticle(z2dParticle& p, F32 t, F32 dt)
+{
+   const z2dParticleEffect& e = *getParentEffect();
+   p.previousTickPosition = p.currentTickPosition;
+   p.renderPosition = p.currentTickPosition;
+
+   const F32 sizeX = mSizeXBase.clampValue(mSizeXLife.getGraphValue(t) * p.baseSizeX);
+   p.size.set(sizeX, mFixedAspect ? sizeX : mSizeYBase.clampValue(mSizeYLife.getGraphValue(t) * p.baseSizeY));
+   p.speed = mSpeedBase.clampValue(mSpeedLife.getGraphValue(t) * p.baseSpeed);
+   const bool keepAligned = mParticleOrientationMode == ALIGNED && mAlignKeepAligned;
+   if (!keepAligned)
+      p.spin = mSpinLife.getGraphValue(t) * p.baseSpin;
+   p.fixedForce = mFixedForceBase.clampValue(mFixedForceLife.getGraphValue(t) * p.baseFixedForce);
+   p.randomMotion = mRandomMotionBase.clampValue(mRandomMotionLife.getGraphValue(t) * p.baseRandomMotion);
+
+   p.colour.red = mRedLife.clampValue(mRedLife.getGraphValue(t));
+   p.colour.green = mGreenLife.clampValue(mGreenLife.getGraphValue(t));
+   p.colour.blue = mBlueLife.clampValue(mBlueLife.getGraphValue(t));
+   p.colour.alpha = mVisibilityLife.clampValue(mVisibilityLife.getGraphValue(t) * e.mVisibilityScale.getGraphValue(t));
+
+   if (mUsingAnimation)
+      p.controller.updateAnimation(dt);
+
+   if (!mSingleParticle)
+   {
+      if (!isZero(p.randomMotion))
+      {
+         const F32 half = p.randomMotion * 0.5f;
+         const F32 rx = gSceneRandom.randF(-half, half);
+         const F32 ry = gSceneRandom.randF(-half, half);
+         p.velocity = p.velocity + z2dVector(rx, ry) * dt;
+      }
+      if (!isZero(p.fixedForce))
+         p.velocity = p.velocity + mFixedForceDirection * (p.fixedForce * dt);
+      if (!p.movedByCollision)
+         p.position = p.position + p.velocity * (p.speed * dt);
+   }
+
+   if (!keepAligned)
+   {
+      const bool spinning = !isZero(p.spin);
+      if (spinning)
+         p.rotation = std::fmod(p.rotation + p.spin * dt, 360.0f);
+      if (spinning || p.size.x != p.lastSize.x || p.size.y != p.lastSize.y)
+         buildQuadMatrix(p);
+   }
+   else
+   {
+      F32 d = mathRadToDeg(std::atan2(p.velocity.x, -p.velocity.y));
+      if (d < 0.0f)
+         d += 360.0f;
+      p.rotation = -d - mAlignAngleOffset;
+      buildQuadMatrix(p);
+   }
+   p.lastSize = p.size;
+
+   placeCorners(p, *this, p.position);
+   p.currentTickPosition = p.position;
+}
+
+void z2dParticleEmitter::interpolateParticles(F32 delta)
+{
+   for (z2dParticle* p = firstParticle(); !isSentinel(p); p = p->next)
+   {
+      p->renderPosition = p->previousTickPosition * delta + p->currentTickPosition * (1.0f - delta);
+      placeCorners(*p, *this, p->renderPosition);
+   }
+}
+
+//------------------------------------------------------------------------------
+// Collisions
+
+namespace
+{
+struct LineHits
+{
+   Vector<z2dSceneObject*> objects;
+};
+
+void collectLineHit(z2dSceneObject* object, void* data) { static_cast<LineHits*>(data)->objects.push_back(object); }
+} // namespace
+
+bool z2dParticleEmitter::checkParticleCollisions(z2dParticleEffect* effect, F32 elapsed)
+{
+   z2dSceneGraph* scene = effect ? effect->getSceneGraph() : nullptr;
+   if (!scene)
+      return false;
+   const z2dPhysics& physics = effect->getPhysics();
+   const S32 response = physics.getCollisionResponse();
+   bool anyHit = false;
+   LineHits hits;
+
+   for (z2dParticle* p = firstParticle(); !isSentinel(p);)
+   {
+      z2dParticle* next = p->next;
+      p->movedByCollision = false;
+      const z2dVector start = p->position;
+      const z2dVector end = start + p->velocity * (p->speed * elapsed);
+      hits.objects.clear();
+      scene->getContainer().findObjectsAlongLine(start, end, effect->getCollisionLayers(), effect->getCollisionGroups(),
+                                                 false, &collectLineHit, &hits, effect);
+      // The earliest hit along the move.
+      F32 bestFraction = 2.0f;
+      z2dVector bestNormal;
+      for (U32 i = 0; i < hits.objects.size(); i++)
+      {
+         z2dVector normal;
+         F32 fraction = 0.0f;
+         if (hits.objects[i]->getPhysics().castRay(start, end, normal, fraction) && fraction < bestFraction)
+         {
+            bestFraction = fraction;
+            bestNormal = normal;
+         }
+      }
+      if (bestFraction <= 1.0f)
+      {
+         anyHit = true;
+         p->position = start + (end - start) * bestFraction;
+         const F32 d = p->velocity.dot(bestNormal);
+         switch (response)
+         {
+         case 2: // BOUNCE
+            if (!isZero(d))
+               p->velocity = p->velocity - bestNormal * (2.0f * d * physics.getRestitution());
+            break;
+         case 3: // CLAMP
+            if (!isZero(d))
+               p->velocity = p->velocity - bestNormal * d;
+            break;
+         case 4: // STICKY
+            p->velocity.set(0.0f, 0.0f);
+            break;
+         case 5: // KILL
+            freeParticle(p);
+            p = next;
+            continue;
+         default:
+            break;
+         }
+         p->movedByCollision = true;
+      }
+      p = next;
+   }
+   return anyHit;
+}

@@ -1,0 +1,192 @@
+#include "Z2D/scene/z2dQuadBatch.h"
+
+#include <algorithm>
+
+#include "dgl/glStateCache.h"
+#include "platform/platformGL.h"
+
+namespace
+{
+/// The process-wide list; never freed, so that a batch destroyed at exit
+/// can still take itself out of it.
+Vector<z2dQuadBatch*>& batchList()
+{
+   static Vector<z2dQuadBatch*>* list = new Vector<z2dQuadBatch*>;
+   return *list;
+}
+} // namespace
+
+bool z2dQuadBatch::Look::operator==(const Look& other) const
+{
+   return texture == other.texture && blend == other.blend && srcFactor == other.srcFactor &&
+          dstFactor == other.dstFactor && colour.red == other.colour.red && colour.green == other.colour.green &&
+          colour.blue == other.colour.blue && colour.alpha == other.colour.alpha;
+}
+
+const U16* z2dQuadBatch::sharedIndices()
+{
+   // Six per quad k: 4k, 4k + 1, 4k + 2 and 4k + 1, 4k + 2, 4k + 3, for every
+   // quad the vertex store holds, so that no run can index past the list.
+   static U16 indices[MaxQuads * IndicesPerQuad];
+   static const bool built = []
+   {
+      for (U32 k = 0; k < MaxQuads; k++)
+      {
+         U16* out = indices + k * IndicesPerQuad;
+         const U16 base = U16(k * VerticesPerQuad);
+         out[0] = base;
+         out[1] = U16(base + 1);
+         out[2] = U16(base + 2);
+         out[3] = U16(base + 1);
+         out[4] = U16(base + 2);
+         out[5] = U16(base + 3);
+      }
+      return true;
+   }();
+   (void)built;
+   return indices;
+}
+
+z2dQuadBatch::z2dQuadBatch() : mQuadCount(0) { sharedIndices(); }
+
+z2dQuadBatch::~z2dQuadBatch() { unregisterBatch(this); }
+
+void z2dQuadBatch::addQuad(const F32 corners[8], U32 texture, F32 left, F32 top, F32 right, F32 bottom)
+{
+   Look look;
+   look.texture = texture;
+   addQuad(corners, look, left, top, right, bottom);
+}
+
+void z2dQuadBatch::addQuad(const F32 corners[8], const Look& look, F32 left, F32 top, F32 right, F32 bottom)
+{
+   if (mQuadCount == MaxQuads)
+      flush(true);
+   // Corners 0, 3, 1, 2: the index pattern then makes the triangles (0, 3, 1)
+   // and (3, 1, 2), which cover the quad.
+   Vertex* v = mVertices + mQuadCount * VerticesPerQuad;
+   v[0] = {corners[0], corners[1], left, top};
+   v[1] = {corners[6], corners[7], left, bottom};
+   v[2] = {corners[2], corners[3], right, top};
+   v[3] = {corners[4], corners[5], right, bottom};
+   mQuadCount++;
+   if (mBatches.empty() || !(mBatches.last().look == look))
+   {
+      BatchRecord record;
+      record.look = look;
+      record.triangleCount = 0;
+      mBatches.push_back(record);
+   }
+   mBatches.last().triangleCount += 2;
+}
+
+void z2dQuadBatch::flush(bool reset)
+{
+   if (mQuadCount == 0)
+      return;
+
+   MaskShader* cache = MaskShader::getInstance();
+   if (cache->currentProgram)
+      cache->unbindProgram();
+   glActiveTextureARB(GL_TEXTURE0_ARB);
+   cache->enableTexture2D(0);
+   cache->setTexEnvMode(0, GL_MODULATE);
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].x);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].u);
+
+   const U16* indices = sharedIndices();
+   U32 firstQuad = 0;
+   bool colourSet = false;
+   for (const BatchRecord& record : mBatches)
+   {
+      const Look& look = record.look;
+      if (look.blend)
+      {
+         cache->enableBlend();
+         cache->setBlendFunc(look.srcFactor, look.dstFactor);
+      }
+      else
+         cache->disableBlend();
+      // The cache always reaches GL for the colour; skip repeats of one run's.
+      if (!colourSet || !(cache->color == look.colour))
+         cache->setColor(look.colour);
+      colourSet = true;
+      if (cache->boundTexture[0] != look.texture)
+         glBindTexture(GL_TEXTURE_2D, look.texture);
+      cache->boundTexture[0] = look.texture;
+      glDrawElements(GL_TRIANGLES, GLsizei(record.triangleCount * 3), GL_UNSIGNED_SHORT,
+                     indices + firstQuad * IndicesPerQuad);
+      firstQuad += record.triangleCount / 2;
+      stats().draws++;
+   }
+   stats().quads += mQuadCount;
+   stats().flushes++;
+
+   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+   glDisableClientState(GL_VERTEX_ARRAY);
+   cache->disableTexture2D(0);
+   cache->disableBlend();
+
+   if (reset)
+   {
+      mQuadCount = 0;
+      mBatches.clear();
+   }
+}
+
+void z2dQuadBatch::flushAll(bool reset)
+{
+   Vector<z2dQuadBatch*>& list = batchList();
+   for (U32 i = 0; i < list.size(); i++)
+      list[i]->flush(reset);
+}
+
+void z2dQuadBatch::flushPending()
+{
+   Vector<z2dQuadBatch*>& list = batchList();
+   for (U32 i = 0; i < list.size(); i++)
+      if (!list[i]->isEmpty())
+      {
+         flushAll(true);
+         return;
+      }
+}
+
+void z2dQuadBatch::registerBatch(z2dQuadBatch* batch)
+{
+   Vector<z2dQuadBatch*>& list = batchList();
+   if (batch && std::find(list.begin(), list.end(), batch) == list.end())
+      list.push_back(batch);
+}
+
+void z2dQuadBatch::unregisterBatch(z2dQuadBatch* batch)
+{
+   Vector<z2dQuadBatch*>& list = batchList();
+   for (U32 i = 0; i < list.size(); i++)
+      if (list[i] == batch)
+      {
+         list.erase(i);
+         return;
+      }
+}
+
+const Vector<z2dQuadBatch*>& z2dQuadBatch::getRegisteredBatches() { return batchList(); }
+
+z2dQuadBatch* z2dQuadBatch::getSpriteBatch()
+{
+   static z2dQuadBatch* batch = []
+   {
+      z2dQuadBatch* made = new z2dQuadBatch;
+      registerBatch(made);
+      return made;
+   }();
+   return batch;
+}
+
+z2dQuadBatch::Stats& z2dQuadBatch::stats()
+{
+   static Stats counters;
+   return counters;
+}

@@ -1,0 +1,581 @@
+#include "Z2D/scene/z2dSceneContainer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Z2D/base/z2dGeometry.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
+#include "console/console.h"
+#include "platform/profiler.h"
+
+z2dSceneContainer::z2dSceneContainer(z2dSceneGraph* owner)
+    : mOwner(owner), mBinSize(0.0f), mBinCount(0), mTotalSize(0.0f), mReferencesPerBlock(ReferencesPerBlock),
+      mFreeReferences(nullptr), mBins(nullptr), mOverflow{}, mQuerySequence(1), mInContainerMarker{}
+{
+}
+
+z2dSceneContainer::~z2dSceneContainer() { clearBins(); }
+
+bool z2dSceneContainer::initialise(z2dSceneGraph* owner, F32 binSize, U32 binCount)
+{
+   mOwner = owner;
+   // A zero bin count would divide by zero on every look-up, and a count
+   // whose square does not fit in memory (or in 32 bits) cannot be laid out.
+   if (binCount == 0 || binCount > MaxBinCount)
+   {
+      Con::printWarning("z2dSceneContainer::initialise() - Invalid bin count (%u); it must be 1 to %d!", binCount,
+                        S32(MaxBinCount));
+      return false;
+   }
+   if (!(binSize > 0.0f) || !std::isfinite(binSize) || !std::isfinite(binSize * F32(binCount)))
+   {
+      Con::printWarning("z2dSceneContainer::initialise() - Invalid bin size (%g); it must be above zero!",
+                        double(binSize));
+      return false;
+   }
+   clearBins();
+   // Zeroed pages come on first use, so a large grid costs what it holds.
+   z2dSceneBinReference* bins =
+       static_cast<z2dSceneBinReference*>(std::calloc(size_t(binCount) * binCount, sizeof(z2dSceneBinReference)));
+   if (!bins)
+   {
+      Con::printWarning("z2dSceneContainer::initialise() - Cannot allocate %u x %u bins!", binCount, binCount);
+      return false;
+   }
+   mBins = bins;
+   mBinSize = binSize;
+   mBinCount = binCount;
+   mTotalSize = binSize * F32(binCount);
+   mReferencesPerBlock = ReferencesPerBlock;
+   mOverflow = z2dSceneBinReference{};
+   mFreeReferences = nullptr;
+   return true;
+}
+
+void z2dSceneContainer::clearBins()
+{
+   for (U32 i = 0; i < mReferenceBlocks.size(); i++)
+      delete[] mReferenceBlocks[i];
+   mReferenceBlocks.clear();
+   mFreeReferences = nullptr;
+   std::free(mBins);
+   mBins = nullptr;
+   mOverflow = z2dSceneBinReference{};
+}
+
+//------------------------------------------------------------------------------
+// Bin spans
+
+F32 z2dSceneContainer::wrap(F32 value) const
+{
+   // Within one period of the origin fmod gives the value back unchanged, so
+   // the usual case does without the library call.
+   F32 wrapped;
+   if (value > -mTotalSize && value < mTotalSize)
+      wrapped = value;
+   else if (!std::isfinite(value))
+      return 0.0f;
+   else
+      wrapped = std::fmod(value, mTotalSize);
+   if (wrapped < 0.0f)
+      wrapped += mTotalSize;
+   // A tiny negative value rounds up to the total size: keep it in the last bin.
+   if (wrapped >= mTotalSize)
+      wrapped = std::nextafter(mTotalSize, 0.0f);
+   return wrapped;
+}
+
+void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const
+{
+   const F32 a = wrap(min);
+   first = U32(a / mBinSize);
+   if (first >= mBinCount)
+      first = mBinCount - 1;
+   F32 extent = max - min;
+   if (std::isnan(extent))
+      extent = 0.0f;
+   // A span as long as the grid or longer covers every bin once (also one of
+   // exactly the grid's length, which would otherwise wrap onto one bin).
+   if (!(extent < mTotalSize))
+   {
+      last = first + mBinCount - 1;
+      return;
+   }
+   if (!(extent > 0.0f))
+   {
+      last = first;
+      return;
+   }
+   // Rectangles are half-open: an end exactly on a bin boundary stays out of
+   // the next bin, so an object exactly one bin wide fills just its bin.
+   const F32 end = a + extent;
+   U32 lastBin = U32(end / mBinSize);
+   if (lastBin > first && F32(lastBin) * mBinSize >= end)
+      lastBin--;
+   last = getMin(lastBin, first + mBinCount - 1);
+}
+
+z2dBinSpan z2dSceneContainer::getBins(const RectF& area) const
+{
+   z2dBinSpan span;
+   getBins(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
+   getBins(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
+   return span;
+}
+
+//------------------------------------------------------------------------------
+// References
+
+void z2dSceneContainer::addSceneReferenceBlock()
+{
+   PROFILE_SCOPE(z2dSceneContainer_addSceneReferenceBlock);
+   z2dSceneBinReference* block = new z2dSceneBinReference[mReferencesPerBlock]();
+   mReferenceBlocks.push_back(block);
+   for (U32 i = 0; i + 1 < mReferencesPerBlock; i++)
+      block[i].objectChain = &block[i + 1];
+   block[mReferencesPerBlock - 1].objectChain = mFreeReferences;
+   mFreeReferences = block;
+}
+
+z2dSceneBinReference* z2dSceneContainer::allocateSceneBinReference()
+{
+   PROFILE_SCOPE(z2dSceneContainer_allocateSceneBinReference);
+   if (!mFreeReferences)
+      addSceneReferenceBlock();
+   z2dSceneBinReference* reference = mFreeReferences;
+   mFreeReferences = reference->objectChain;
+   reference->objectChain = nullptr;
+   return reference;
+}
+
+void z2dSceneContainer::freeSceneBinReference(z2dSceneBinReference* reference)
+{
+   PROFILE_SCOPE(z2dSceneContainer_freeSceneBinReference);
+   reference->object = nullptr;
+   reference->next = nullptr;
+   reference->previous = nullptr;
+   reference->objectChain = mFreeReferences;
+   mFreeReferences = reference;
+}
+
+//------------------------------------------------------------------------------
+// Entering and leaving
+
+void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& span)
+{
+   z2dContainerState& state = object->getContainerState();
+   state.minBinX = span.minX;
+   state.minBinY = span.minY;
+   state.maxBinX = span.maxX;
+   state.maxBinY = span.maxY;
+
+   auto pushFront = [object](z2dSceneBinReference* head, z2dSceneBinReference* reference)
+   {
+      reference->object = object;
+      reference->next = head->next;
+      reference->previous = head;
+      if (head->next)
+         head->next->previous = reference;
+      head->next = reference;
+   };
+
+   if (span.maxX - span.minX + 1 >= mBinCount && span.maxY - span.minY + 1 >= mBinCount)
+   {
+      z2dSceneBinReference* reference = allocateSceneBinReference();
+      pushFront(&mOverflow, reference);
+      state.chain = reference;
+      return;
+   }
+
+   z2dSceneBinReference* tail = nullptr;
+   for (U32 y = span.minY; y <= span.maxY; y++)
+      for (U32 x = span.minX; x <= span.maxX; x++)
+      {
+         z2dSceneBinReference* reference = allocateSceneBinReference();
+         pushFront(binAt(x, y), reference);
+         if (tail)
+            tail->objectChain = reference;
+         else
+            state.chain = reference;
+         tail = reference;
+      }
+}
+
+void z2dSceneContainer::addSceneObject(z2dSceneObject* object)
+{
+   if (!object || !mBins)
+      return;
+   z2dContainerState& state = object->getContainerState();
+   if (state.chain)
+      removeSceneObject(object);
+   if (object->getAlwaysInScope())
+   {
+      mAlwaysScope.push_back(object);
+      state.chain = &mInContainerMarker;
+      return;
+   }
+   enterObject(object, getBins(object->getContainerRect()));
+}
+
+void z2dSceneContainer::removeSceneObject(z2dSceneObject* object)
+{
+   if (!object)
+      return;
+   z2dContainerState& state = object->getContainerState();
+   // Removal follows how the object was entered, not its current flag, so
+   // switching always-in-scope on or off never strands references in bins.
+   if (state.chain == &mInContainerMarker)
+   {
+      const S32 index = mAlwaysScope.indexOf(object);
+      if (index < 0)
+      {
+         Con::printWarning("z2dSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%s)",
+                           object->getIdText());
+         return;
+      }
+      mAlwaysScope.erase_fast(U32(index));
+      state.chain = nullptr;
+      return;
+   }
+   z2dSceneBinReference* reference = state.chain;
+   state.chain = nullptr;
+   while (reference)
+   {
+      z2dSceneBinReference* nextOfObject = reference->objectChain;
+      if (reference->next)
+         reference->next->previous = reference->previous;
+      reference->previous->next = reference->next;
+      freeSceneBinReference(reference);
+      reference = nextOfObject;
+   }
+}
+
+void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
+{
+   PROFILE_SCOPE(z2dSceneContainer_BinRelocation);
+   if (!object || !mBins || !object->isEnabled())
+      return;
+   z2dContainerState& state = object->getContainerState();
+   if (!state.chain)
+   {
+      addSceneObject(object);
+      return;
+   }
+   if (state.chain == &mInContainerMarker)
+      return;
+   const z2dBinSpan span = getBins(object->getContainerRect());
+   if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
+       span.maxY == state.maxBinY)
+      return;
+   removeSceneObject(object);
+   enterObject(object, span);
+   if (mOwner)
+      mOwner->getDebugStats().objectsBinRelocations++;
+}
+
+//------------------------------------------------------------------------------
+// Queries
+
+void z2dSceneContainer::countBinSearch()
+{
+   if (mOwner)
+      mOwner->getDebugStats().objectsBinSearches++;
+}
+
+void z2dSceneContainer::countBinCollision()
+{
+   if (mOwner)
+      mOwner->getDebugStats().objectsBinCollisions++;
+}
+
+bool z2dSceneContainer::passesQueryGates(z2dSceneObject* object, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                         bool pickableOnly, z2dSceneObject* exclude)
+{
+   if (object == exclude || !object->isEnabled() || object->getSafeDeletePending())
+      return false;
+   if (pickableOnly && !object->getPickable())
+      return false;
+   if (!object->getVisible() && !includeInvisible)
+      return false;
+   z2dContainerState& state = object->getContainerState();
+   if (state.queryStamp == mQuerySequence)
+      return false;
+   // Stamped before the mask tests: an object that fails them in one bin is
+   // not examined again in another.
+   state.queryStamp = mQuerySequence;
+   return (object->getGroupMask() & groupMask) && (object->getLayerMask() & layerMask);
+}
+
+U32 z2dSceneContainer::findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                   bool pickableOnly, FindCallback callback, void* userData, z2dSceneObject* exclude,
+                                   bool useWorldClip)
+{
+   PROFILE_SCOPE(z2dSceneContainer_findObjects);
+   if (!mBins)
+      return 0;
+   mQuerySequence++;
+   U32 reported = 0;
+   auto examine = [&](z2dSceneObject* object, bool alwaysInScope)
+   {
+      if (!passesQueryGates(object, layerMask, groupMask, includeInvisible, pickableOnly, exclude))
+         return;
+      if (!alwaysInScope)
+      {
+         RectF overlap = useWorldClip ? object->getWorldClipRect() : object->getContainerRect();
+         if (!overlap.intersectWith(area))
+            return;
+      }
+      callback(object, userData);
+      reported++;
+   };
+
+   const z2dBinSpan span = getBins(area);
+   for (U32 y = span.minY; y <= span.maxY; y++)
+      for (U32 x = span.minX; x <= span.maxX; x++)
+      {
+         countBinSearch();
+         for (z2dSceneBinReference* reference = binAt(x, y)->next; reference;)
+         {
+            // The callback may remove the object; read the link first.
+            z2dSceneBinReference* next = reference->next;
+            examine(reference->object, false);
+            reference = next;
+         }
+      }
+   for (z2dSceneBinReference* reference = mOverflow.next; reference;)
+   {
+      z2dSceneBinReference* next = reference->next;
+      countBinSearch();
+      examine(reference->object, false);
+      reference = next;
+   }
+   for (U32 i = 0; i < mAlwaysScope.size(); i++)
+   {
+      countBinSearch();
+      examine(mAlwaysScope[i], true);
+   }
+   return reported;
+}
+
+U32 z2dSceneContainer::findObjectsAtPoint(const Point2F& point, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                          FindCallback callback, void* userData, z2dSceneObject* exclude,
+                                          bool useWorldClip)
+{
+   return findObjects(RectF(point.x, point.y, 1.0f, 1.0f), layerMask, groupMask, includeInvisible, true, callback,
+                      userData, exclude, useWorldClip);
+}
+
+U32 z2dSceneContainer::findObjectsInArea(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible,
+                                         FindCallback callback, void* userData, z2dSceneObject* exclude,
+                                         bool useWorldClip)
+{
+   return findObjects(area, layerMask, groupMask, includeInvisible, true, callback, userData, exclude, useWorldClip);
+}
+
+bool z2dSceneContainer::testLineCandidate(z2dSceneObject* object, const Point2F& start, const Point2F& end,
+                                          U32 layerMask, U32 groupMask, bool includeInvisible, z2dSceneObject* exclude,
+                                          bool slabTest)
+{
+   if (!passesQueryGates(object, layerMask, groupMask, includeInvisible, true, exclude))
+      return false;
+   if (slabTest && !Z2DGeometry::segmentIntersectsRect(start, end, object->getContainerRect()))
+      return false;
+   z2dVector normal;
+   F32 fraction = 0.0f;
+   if (!object->getPhysics().castRay(z2dVector(start), z2dVector(end), normal, fraction))
+      return false;
+   const z2dVector hitPoint = z2dVector::lerp(z2dVector(start), z2dVector(end), fraction);
+   object->setLastPick(fraction, hitPoint, normal);
+   return true;
+}
+
+void z2dSceneContainer::visitLineBin(U32 x, U32 y, const Point2F& start, const Point2F& end, U32 layerMask,
+                                     U32 groupMask, bool includeInvisible, z2dSceneObject* exclude,
+                                     FindCallback callback, void* userData, U32& reported)
+{
+   countBinSearch();
+   for (z2dSceneBinReference* reference = binAt(x, y)->next; reference;)
+   {
+      z2dSceneBinReference* next = reference->next;
+      if (testLineCandidate(reference->object, start, end, layerMask, groupMask, includeInvisible, exclude, true))
+      {
+         callback(reference->object, userData);
+         reported++;
+      }
+      reference = next;
+   }
+}
+
+bool z2dSceneContainer::findObjectsAlongLine(const Point2F& startPoint, const Point2F& endPoint, U32 layerMask,
+                                             U32 groupMask, bool includeInvisible, FindCallback callback,
+                                             void* userData, z2dSceneObject* exclude)
+{
+   if (!mBins)
+      return false;
+   mQuerySequence++;
+   U32 reported = 0;
+
+   for (z2dSceneBinReference* reference = mOverflow.next; reference;)
+   {
+      z2dSceneBinReference* next = reference->next;
+      countBinSearch();
+      if (testLineCandidate(reference->object, startPoint, endPoint, layerMask, groupMask, includeInvisible, exclude,
+                            false))
+      {
+         callback(reference->object, userData);
+         reported++;
+      }
+      reference = next;
+   }
+
+   // Walk from left to right; the object tests use the segment as given.
+   Point2F a = startPoint;
+   Point2F b = endPoint;
+   if (a.x > b.x)
+   {
+      const Point2F t = a;
+      a = b;
+      b = t;
+   }
+   U32 firstColumn, lastColumn, firstRow, lastRow;
+   getBins(a.x, b.x, firstColumn, lastColumn);
+   getBins(mathMinF(a.y, b.y), mathMaxF(a.y, b.y), firstRow, lastRow);
+   auto visit = [&](U32 x, U32 y)
+   {
+      visitLineBin(x, y, startPoint, endPoint, layerMask, groupMask, includeInvisible, exclude, callback, userData,
+                   reported);
+   };
+
+   if (firstColumn == lastColumn)
+   {
+      for (U32 y = firstRow; y <= lastRow; y++)
+         visit(firstColumn, y);
+      return reported != 0;
+   }
+   if (firstRow == lastRow)
+   {
+      for (U32 x = firstColumn; x <= lastColumn; x++)
+         visit(x, firstRow);
+      return reported != 0;
+   }
+
+   // Column by column along x: the part of the segment inside each column
+   // gives the rows to visit. A segment crossing more columns than the grid has
+   // bins visits the whole grid once instead (every bin it could reach).
+   const F64 columnsCrossed = (F64(b.x) - F64(a.x)) / F64(mBinSize) + 2.0;
+   if (columnsCrossed > F64(mBinCount) * F64(mBinCount))
+   {
+      for (U32 y = 0; y < mBinCount; y++)
+         for (U32 x = 0; x < mBinCount; x++)
+            visit(x, y);
+      return reported != 0;
+   }
+   const F64 ax = a.x, bx = b.x;
+   const F64 slope = (F64(b.y) - F64(a.y)) / (bx - ax);
+   const F64 binSize = mBinSize;
+   // World x where the first column begins: the grid origin below a.x plus the column.
+   F64 columnStart = ax - F64(wrap(a.x)) + F64(firstColumn) * binSize;
+   for (U32 column = firstColumn;; column++, columnStart += binSize)
+   {
+      const F64 x0 = ax > columnStart ? ax : columnStart;
+      const F64 x1 = bx < columnStart + binSize ? bx : columnStart + binSize;
+      if (x0 > x1)
+         break;
+      const F32 y0 = F32(F64(a.y) + (x0 - ax) * slope);
+      const F32 y1 = F32(F64(a.y) + (x1 - ax) * slope);
+      U32 rowFirst, rowLast;
+      getBins(mathMinF(y0, y1), mathMaxF(y0, y1), rowFirst, rowLast);
+      for (U32 y = rowFirst; y <= rowLast; y++)
+         visit(column, y);
+      if (columnStart + binSize >= bx)
+         break;
+   }
+   return reported != 0;
+}
+
+U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, FindCallback callback,
+                                               void* userData, RectF* outSweptRect)
+{
+   PROFILE_SCOPE(z2dSceneContainer_findPotentialCollisions);
+   if (!object || !mBins || !object->isEnabled() || !object->isCollisionActiveSend())
+      return 0;
+
+   const z2dPhysics& physics = object->getPhysics();
+   RectF swept = object->getContainerRect();
+   z2dVector displacement = physics.getLinearVelocity() * elapsedTime;
+   if (physics.getForwardOnly())
+   {
+      const F32 travel = physics.getLinearVelocity().length() * elapsedTime;
+      displacement = z2dVector(0.0f, -travel).mulMatrix(physics.getRotationMatrix());
+   }
+   if (displacement.x < 0.0f)
+      swept.point.x += displacement.x;
+   swept.extent.x += std::fabs(displacement.x);
+   if (displacement.y < 0.0f)
+      swept.point.y += displacement.y;
+   swept.extent.y += std::fabs(displacement.y);
+   if (outSweptRect)
+      *outSweptRect = swept;
+
+   const z2dBinSpan span = getBins(swept);
+   mQuerySequence++;
+   U32 reported = 0;
+   const U32 groups = object->getCollisionGroups();
+   const U32 layers = object->getCollisionLayers();
+   auto examine = [&](z2dSceneObject* candidate)
+   {
+      if (candidate == object || !candidate->isEnabled() || candidate->getSafeDeletePending())
+         return;
+      z2dContainerState& state = candidate->getContainerState();
+      if (state.queryStamp == mQuerySequence)
+         return;
+      state.queryStamp = mQuerySequence;
+      if (!(candidate->getGroupMask() & groups) || !(candidate->getLayerMask() & layers))
+         return;
+      RectF overlap = candidate->getContainerRect();
+      if (!overlap.intersectWith(swept))
+         return;
+      callback(candidate, userData);
+      reported++;
+   };
+
+   for (U32 y = span.minY; y <= span.maxY; y++)
+      for (U32 x = span.minX; x <= span.maxX; x++)
+      {
+         countBinCollision();
+         for (z2dSceneBinReference* reference = binAt(x, y)->next; reference;)
+         {
+            z2dSceneBinReference* next = reference->next;
+            examine(reference->object);
+            reference = next;
+         }
+      }
+   for (z2dSceneBinReference* reference = mOverflow.next; reference;)
+   {
+      z2dSceneBinReference* next = reference->next;
+      countBinCollision();
+      examine(reference->object);
+      reference = next;
+   }
+   return reported;
+}
+
+//------------------------------------------------------------------------------
+// Inspection
+
+void z2dSceneContainer::getBinContents(U32 x, U32 y, Vector<z2dSceneObject*>& out) const
+{
+   out.clear();
+   if (!mBins)
+      return;
+   for (z2dSceneBinReference* reference = binAt(x, y)->next; reference; reference = reference->next)
+      out.push_back(reference->object);
+}
+
+void z2dSceneContainer::getOverflowContents(Vector<z2dSceneObject*>& out) const
+{
+   out.clear();
+   for (z2dSceneBinReference* reference = mOverflow.next; reference; reference = reference->next)
+      out.push_back(reference->object);
+}

@@ -1,0 +1,151 @@
+// The scene graph's render view: one view of the scene drawn layer by layer,
+// each layer in its sort order, each object clipped against the view.
+#include <algorithm>
+#include <typeinfo>
+
+#include "Z2D/scene/z2dQuadBatch.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/objects/z2dSceneObject.h"
+#include "Z2D/sprites/z2dStaticSprite.h"
+#include "console/console.h"
+#include "dgl/glStateCache.h"
+#include "platform/platformGL.h"
+#include "platform/profiler.h"
+
+namespace
+{
+/// Objects drawn between two GL flushes in a crowded view.
+constexpr U32 FlushEveryObjects = 2048;
+
+void appendToLayerBucket(z2dSceneObject* object, void* userData)
+{
+   Vector<z2dSceneObject*>* buckets = static_cast<Vector<z2dSceneObject*>*>(userData);
+   buckets[object->getLayer() & 31].push_back(object);
+}
+
+/// The sort key of an object on one axis: its position plus its half size
+/// times its sort point (local units, -1 to +1 across the object).
+F32 sortKeyX(const z2dSceneObject* object)
+{
+   return object->getPosition().x + object->getHalfSize().x * object->getSortPoint().x;
+}
+F32 sortKeyY(const z2dSceneObject* object)
+{
+   return object->getPosition().y + object->getHalfSize().y * object->getSortPoint().y;
+}
+
+void sortLayer(Vector<z2dSceneObject*>& bucket, S32 mode)
+{
+   z2dSceneObject** first = bucket.begin();
+   z2dSceneObject** last = bucket.end();
+   switch (mode)
+   {
+   case z2dSceneGraph::SortYAxis:
+      std::sort(first, last,
+                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyY(a) < sortKeyY(b); });
+      break;
+   case z2dSceneGraph::SortXAxis:
+      std::sort(first, last,
+                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyX(a) < sortKeyX(b); });
+      break;
+   case z2dSceneGraph::SortNegativeYAxis:
+      std::sort(first, last,
+                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyY(a) > sortKeyY(b); });
+      break;
+   case z2dSceneGraph::SortNegativeXAxis:
+      std::sort(first, last,
+                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyX(a) > sortKeyX(b); });
+      break;
+   default:
+      // Normal, and any stored value outside the table: ascending serial. The
+      // serials are compared, not subtracted, so extreme values cannot wrap.
+      std::sort(first, last,
+                [](const z2dSceneObject* a, const z2dSceneObject* b)
+                { return a->getDrawOrderSerial() < b->getDrawOrderSerial(); });
+      break;
+   }
+}
+} // namespace
+
+void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, z2dSceneDebugStats& stats)
+{
+   PROFILE_SCOPE(Z2D_z2dSceneGraph_renderView);
+   // The scene script and the objects' drawing run script: a deletion of this
+   // graph asked for meanwhile waits for the end of the draw.
+   UseScope use(this);
+   {
+      PROFILE_SCOPE(Z2D_z2dSceneGraph_onUpdateSceneScript);
+      Con::executeMethodArgs(this, 1, "onUpdateScene");
+   }
+   if (mDeletePending)
+      return;
+
+   stats.objectsLayerSorted = 0;
+   stats.objectsPotentialRender = 0;
+   stats.objectsActualRendered = 0;
+   for (U32 layer = 0; layer < Z2D::LayerCount; layer++)
+      mRenderBuckets[layer].clear();
+
+   MaskShader* cache = MaskShader::getInstance();
+   const U32 found = mContainer.findObjects(view, layerMask, groupMask, false, false, &appendToLayerBucket,
+                                            mRenderBuckets, nullptr, false);
+   if (found)
+   {
+      // Plain static sprites of one look in a row share a draw; anything else
+      // draws what waits before it touches GL.
+      cache->openQuadRuns();
+      for (S32 layer = S32(Z2D::LayerCount) - 1; layer >= 0; layer--)
+      {
+         Vector<z2dSceneObject*>& bucket = mRenderBuckets[layer];
+         if (bucket.empty())
+            continue;
+         if (mUseLayerSorting && bucket.size() > 1)
+         {
+            PROFILE_SCOPE(Z2D_z2dSceneGraph_layerSorting);
+            sortLayer(bucket, mLayerSortModes[layer]);
+            stats.objectsLayerSorted += bucket.size();
+         }
+         cache->resetState();
+         for (U32 i = 0; i < bucket.size(); i++)
+         {
+            z2dSceneObject* object = bucket[i];
+            stats.objectsPotentialRender++;
+            // A scene file can restore an object that has not integrated yet.
+            if (!object->getFirstTickDone())
+               continue;
+            // An always-scope object is drawn wherever it is; it is clipped to the view.
+            RectF clip = view;
+            if (!object->getAlwaysInScope())
+            {
+               clip = object->getWorldClipRect();
+               if (!clip.intersectWith(view))
+                  continue;
+            }
+            if (typeid(*object) != typeid(z2dStaticSprite))
+               cache->flushQuads();
+            {
+               PROFILE_SCOPE(Z2D_z2dSceneGraph_renderObjects);
+               object->renderObject(view, clip);
+            }
+            stats.objectsActualRendered++;
+            // A software rasteriser starts on what was submitted while the
+            // rest of a crowded view is still walked and sent.
+            if (stats.objectsActualRendered % FlushEveryObjects == 0)
+            {
+               cache->flushQuads();
+               glFlush();
+            }
+         }
+         cache->flushQuads();
+         z2dQuadBatch::flushAll(true);
+      }
+      cache->closeQuadRuns();
+      glDisable(GL_BLEND);
+      glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+   }
+   cache->resetState();
+
+   stats.objectsHitPercRendered = stats.objectsPotentialRender
+                                      ? 100.0f * F32(stats.objectsActualRendered) / F32(stats.objectsPotentialRender)
+                                      : 100.0f;
+}

@@ -1,0 +1,202 @@
+// Drawing tile layers, probed pixel by pixel: wrap and pan, clipping to the
+// layer's area, flips, the rotated path, the cursor, and the cell scripts
+// that fire when a cell is first drawn (also when they delete the layer).
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "Z2D/tiles/z2dTileLayer.h"
+#include "z2d/z2dRenderFixture.h"
+#include "z2dTileTestSupport.h"
+
+using z2dtest::eval;
+
+namespace
+{
+const ColorI Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255), Yellow(255, 255, 0), White(255, 255, 255),
+    Black(0, 0, 0);
+
+class Z2DTileRenderTest : public z2dtest::Z2DRenderFixture
+{
+ protected:
+   z2dSceneGraph* scene = nullptr;
+   z2dTileMap* map = nullptr;
+   SimObject window;
+
+   void SetUp() override
+   {
+      Z2DRenderFixture::SetUp();
+      if (IsSkipped())
+         return;
+      TextureManager::setDisplayActive(true);
+      z2dtest::makeTileResources();
+      scene = makeScene("TileScene");
+      map = z2dtest::globalTileMap(scene);
+   }
+
+   void TearDown() override
+   {
+      if (!IsSkipped())
+      {
+         Sim::shutDown();
+         Sim::startUp();
+         z2dtest::dropTileResources();
+         TextureManager::setDisplayActive(false);
+      }
+      Z2DRenderFixture::TearDown();
+   }
+
+   /// A row of tiles showing frames 0, 1, 2 (red, green, blue) over (0, 0) to (60, 20).
+   z2dTileLayer* rgbRow()
+   {
+      z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(3, 1, 20, 20));
+      layer->setArea(z2dVector(0, 0), z2dVector(60, 20));
+      layer->updateSpatialConfig(false);
+      for (U32 x = 0; x < 3; x++)
+         EXPECT_TRUE(layer->setStaticTile(x, 0, "TileCells", x));
+      return layer;
+   }
+
+   /// Draws as a scene window does (withWindow) or as a bare render of the graph.
+   void render(bool withWindow = true)
+   {
+      clear();
+      runTicks(1);
+      scene->setCurrentRenderWindow(withWindow ? &window : nullptr);
+      scene->renderView(RectF(0, 0, F32(Width), F32(Height)), Z2D::AllMask, Z2D::AllMask, scene->getDebugStats());
+      scene->setCurrentRenderWindow(nullptr);
+   }
+};
+
+TEST_F(Z2DTileRenderTest, WrapAndPanPickTheColumnsFromTheVisibleLeftEdge)
+{
+   z2dTileLayer* layer = rgbRow();
+   struct Case
+   {
+      bool wrap;
+      F32 pan;
+      ColorI at5, at15, at35, at55, outside;
+   };
+   const Case cases[] = {
+       {false, 0, Red, Red, Green, Blue, Black},
+       {true, 30, Green, Blue, Red, Green, Black},    // 1.5 tiles: columns 1, 2, 0, 1
+       {false, 30, Green, Blue, Black, Black, Black}, // nothing past column 2
+       {true, -10, Blue, Red, Green, Blue, Black},    // half a tile before column 0
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.pan);
+      layer->setWrap(c.wrap, false);
+      layer->setPanPosition(c.pan, 0);
+      render();
+      EXPECT_EQ(pixel(5, 10), c.at5);
+      EXPECT_EQ(pixel(15, 10), c.at15);
+      EXPECT_EQ(pixel(35, 10), c.at35);
+      EXPECT_EQ(pixel(55, 10), c.at55);
+      // Clipped to the layer's area: no tile reaches past its right edge.
+      EXPECT_EQ(pixel(62, 10), c.outside);
+      EXPECT_EQ(pixel(5, 22), Black);
+   }
+}
+
+TEST_F(Z2DTileRenderTest, FlipsTurnThePictureAndTheRotatedPathDrawsAlongTheLayer)
+{
+   eval("new z2dImageMapDatablock(TileWhole) { imageName = \"z2dtiles/cells.png\"; imageMode = FULL; "
+        "filterMode = NONE; filterPad = false; };");
+   z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(1, 1, 100, 64));
+   layer->setArea(z2dVector(0, 0), z2dVector(100, 64));
+   ASSERT_TRUE(layer->setStaticTile(0, 0, "TileWhole", 0));
+   render();
+   EXPECT_EQ(pixel(10, 10), Red);
+   ASSERT_TRUE(layer->setTileFlip(0, 0, true, true));
+   render();
+   // Turned by 180 degrees: the image's point (89, 53), in its white cell.
+   EXPECT_EQ(pixel(10, 10), White);
+
+   // Two columns turned by 180 degrees: column 0 comes out on the right.
+   layer->deleteFromSim();
+   z2dTileLayer* turned = z2dtest::layerOf(map, map->createTileLayer(2, 1, 20, 20));
+   turned->setArea(z2dVector(0, 0), z2dVector(40, 20));
+   ASSERT_TRUE(turned->setStaticTile(0, 0, "TileCells", 0));
+   ASSERT_TRUE(turned->setStaticTile(1, 0, "TileCells", 1));
+   turned->setRotation(180.0f);
+   render();
+   EXPECT_EQ(pixel(30, 10), Red);
+   EXPECT_EQ(pixel(10, 10), Green);
+   // Panned by a tile without wrap: nothing beyond the last column.
+   turned->setPanPosition(20, 0);
+   render();
+   EXPECT_EQ(pixel(30, 10), Green);
+   EXPECT_EQ(pixel(10, 10), Black);
+}
+
+TEST_F(Z2DTileRenderTest, TheCursorShowsOnItsPositionOnlyAndThePlainPathStretchesTheGrid)
+{
+   z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(3, 2, 20, 20));
+   layer->setArea(z2dVector(0, 0), z2dVector(60, 40));
+   layer->setTileIcons("TileCells");
+   layer->setCursorIconActive(true, 10.0f);
+   layer->setCursorPosition(2, 1);
+   layer->setWrap(true, true);
+   render();
+   EXPECT_EQ(pixel(50, 30), Yellow); // frame 3 over the empty position
+   EXPECT_EQ(pixel(10, 10), Black);
+   layer->setPanPosition(20, 0); // the repeat of column 2 now at the left
+   render();
+   EXPECT_EQ(pixel(30, 30), Yellow);
+   EXPECT_EQ(pixel(10, 30), Black);
+
+   // Without a window every cell is stretched over the area.
+   z2dTileLayer* small = z2dtest::layerOf(map, map->createTileLayer(2, 1, 1, 1));
+   small->setArea(z2dVector(100, 0), z2dVector(140, 20));
+   ASSERT_TRUE(small->setStaticTile(1, 0, "TileCells", 2));
+   render(false);
+   EXPECT_EQ(pixel(110, 10), Black);
+   EXPECT_EQ(pixel(130, 10), Blue);
+}
+
+TEST_F(Z2DTileRenderTest, CollisionOutlinesAreDrawnWithoutMovingTheBodies)
+{
+   z2dTileLayer* layer = rgbRow();
+   ASSERT_TRUE(layer->setTileCollisionActive(1, 0, true));
+   Vector<z2dPhysics*>& shapes = layer->getCollisionShapes(layer->getWorldClipRect());
+   ASSERT_EQ(shapes.size(), 1u);
+   z2dPhysics* body = shapes[0];
+   EXPECT_EQ(body->getPosition(), z2dVector(30, 10));
+   layer->setPanPosition(20, 0); // the cell now shows at the left
+   layer->setDebugMask(1u << 5);
+   render();
+   EXPECT_EQ(body->getPosition(), z2dVector(30, 10));
+   // The outline is at the tile's place on screen: green along its edge.
+   EXPECT_EQ(pixel(0, 10).green, 255);
+   EXPECT_EQ(pixel(0, 10).red, 0);
+}
+
+TEST_F(Z2DTileRenderTest, CellScriptsFireOnceWhenDrawnAndMayDeleteTheLayer)
+{
+   eval("function z2dTileMap::onTileScript(%this, %layer, %position, %script)"
+        "{ $fired = $fired @ %position @ \"=\" @ %script @ \";\"; if (%script $= \"bye\") %layer.delete(); }");
+   z2dTileLayer* layer = rgbRow();
+   ASSERT_TRUE(layer->setTileScript(1, 0, "go"));
+   layer->setArea(z2dVector(0, 0), z2dVector(60, 20));
+   eval("$fired = \"\";");
+   render();
+   render();
+   EXPECT_EQ(eval("return $fired;"), "1 0=go;");
+   layer->resetLayer();
+   render();
+   EXPECT_EQ(eval("return $fired;"), "1 0=go;1 0=go;");
+
+   // Out of view: no draw, no script.
+   layer->setArea(z2dVector(0, 400), z2dVector(60, 420));
+   ASSERT_TRUE(layer->setTileScript(0, 0, "far"));
+   render();
+   EXPECT_EQ(eval("return $fired;"), "1 0=go;1 0=go;");
+
+   // A script that deletes its layer ends that layer's drawing safely.
+   layer->setArea(z2dVector(0, 0), z2dVector(60, 20));
+   ASSERT_TRUE(layer->setTileScript(0, 0, "bye"));
+   const SimObjectId id = layer->getId();
+   render();
+   EXPECT_EQ(Sim::lookupObjectById(id), nullptr);
+   EXPECT_EQ(map->getTileLayerCount(), 0u);
+   render();
+}
+} // namespace

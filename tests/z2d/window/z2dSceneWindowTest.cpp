@@ -1,0 +1,243 @@
+// The scene window on a real GL context: the projection of a whole and a
+// clipped redraw, point mapping through zoom, camera moves and shake on the
+// fixed tick, objects hidden in one window, and mouse events routed to the
+// window and the objects under the mouse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Z2D/window/z2dSceneWindow.h"
+#include "z2d/z2dRenderFixture.h"
+
+using z2dtest::eval;
+
+namespace
+{
+/// Records the projection in force while it is drawn.
+F32 gProjection[16];
+int gDraws = 0;
+
+class ProjectionProbe : public z2dSceneObject
+{
+ public:
+   void renderObject(const RectF& view, const RectF& clip) override
+   {
+      glGetFloatv(GL_PROJECTION_MATRIX, gProjection);
+      gDraws++;
+      z2dSceneObject::renderObject(view, clip);
+   }
+};
+
+/// left, right, bottom, top of an orthographic projection matrix.
+std::vector<F32> orthoPlanes()
+{
+   const F32 sx = gProjection[0], tx = gProjection[12], sy = gProjection[5], ty = gProjection[13];
+   const F32 left = (-1.0f - tx) / sx, right = (1.0f - tx) / sx;
+   const F32 bottom = (-1.0f - ty) / sy, top = (1.0f - ty) / sy;
+   return {left, right, bottom, top};
+}
+
+void expectPlanes(const std::vector<F32>& expected)
+{
+   const std::vector<F32> got = orthoPlanes();
+   for (size_t i = 0; i < 4; i++)
+      EXPECT_NEAR(got[i], expected[i], 0.01f) << "plane " << i;
+}
+
+class Z2DSceneWindowTest : public z2dtest::Z2DRenderFixture
+{
+ protected:
+   z2dSceneGraph* scene = nullptr;
+   z2dSceneWindow* window = nullptr;
+
+   void SetUp() override
+   {
+      Z2DRenderFixture::SetUp();
+      if (IsSkipped())
+         return;
+      gDraws = 0;
+      scene = makeScene("WindowScene");
+      window = new z2dSceneWindow;
+      ASSERT_TRUE(window->addToSimNamed("SceneView"));
+      // At (100, 50), 400 x 300 pixels, looking at (0, 0)-(100, 75).
+      window->setBounds(Point2I(100, 50), Point2I(400, 300));
+      window->setSceneGraph(scene);
+      window->setCurrentCameraArea(RectF(0, 0, 100, 75));
+   }
+
+   ProjectionProbe* addProbe(const z2dVector& position, const char* name = nullptr)
+   {
+      ProjectionProbe* probe = new ProjectionProbe;
+      probe->setSize(z2dVector(10, 10));
+      probe->setPosition(position);
+      EXPECT_TRUE(name ? probe->addToSimNamed(name) : probe->addToSim());
+      scene->addToScene(probe, false);
+      return probe;
+   }
+
+   GuiInputEvent mouseAt(S32 x, S32 y, U8 modifier = 0)
+   {
+      GuiInputEvent event;
+      event.mousePoint.set(x, y);
+      event.modifier = modifier;
+      event.mouseClickCount = 1;
+      return event;
+   }
+};
+
+TEST_F(Z2DSceneWindowTest, AWholeAndAClippedRedrawProjectTheWorldUnderTheirPixels)
+{
+   addProbe(z2dVector(60, 45));
+   runTicks(1);
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   ASSERT_EQ(gDraws, 1);
+   expectPlanes({0.0f, 100.0f, 75.0f, 0.0f});
+   window->onRender(Point2I(100, 50), RectI(300, 200, 100, 75));
+   ASSERT_EQ(gDraws, 2);
+   expectPlanes({50.0f, 75.0f, 56.25f, 37.5f});
+   EXPECT_EQ(scene->getCurrentRenderWindow(), nullptr) << "only set while the window draws";
+
+   window->resetSceneGraph();
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(gDraws, 2) << "nothing is drawn without a scene";
+}
+
+TEST_F(Z2DSceneWindowTest, ASceneDeletedByItsOwnDrawCallbackGoesOnceTheDrawIsDone)
+{
+   addProbe(z2dVector(60, 45));
+   runTicks(1);
+   eval("function WindowScene::onUpdateScene(%this) { %this.delete(); $stillThere = isObject(%this); }");
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(eval("return $stillThere;"), "1");
+   EXPECT_EQ(Sim::lookupObject("WindowScene"), nullptr);
+   EXPECT_EQ(window->getSceneGraph(), nullptr);
+   EXPECT_EQ(gDraws, 0) << "a deleted scene draws nothing more";
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(gDraws, 0);
+}
+
+TEST_F(Z2DSceneWindowTest, ASceneDeletedByAMouseCallbackLeavesTheWindowEmpty)
+{
+   eval("function Target::onMouseEnter(%this) { %this.getSceneGraph().delete(); }");
+   z2dSceneObject* target = addProbe(z2dVector(50, 37.5f), "Target");
+   target->setUseMouseEvents(true);
+   runTicks(1);
+   window->setUseObjectMouseEvents(true);
+   window->onMouseMove(mouseAt(300, 200));
+   EXPECT_EQ(Sim::lookupObject("WindowScene"), nullptr);
+   EXPECT_EQ(window->getSceneGraph(), nullptr);
+   window->onMouseMove(mouseAt(302, 200));
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(window->getPickedObjects().size(), 0u);
+}
+
+TEST_F(Z2DSceneWindowTest, PointsMapBothWaysThroughZoomAndTheWindowTest)
+{
+   window->calculateCamera(const_cast<z2dSceneWindow::CameraState&>(window->getCurrentCamera()));
+   const Point2F world = window->windowToWorldPoint(Point2F(200, 150));
+   EXPECT_FLOAT_EQ(world.x, 50.0f);
+   EXPECT_FLOAT_EQ(world.y, 37.5f);
+   const Point2F back = window->worldToWindowPoint(world);
+   EXPECT_FLOAT_EQ(back.x, 200.0f);
+   EXPECT_FLOAT_EQ(back.y, 150.0f);
+   EXPECT_TRUE(window->getIsWindowPoint(window->windowToWorldPoint(Point2F(0, 0))));
+   EXPECT_FALSE(window->getIsWindowPoint(window->windowToWorldPoint(Point2F(400, 0))));
+
+   // Zoom 2 shows the middle half.
+   window->setCurrentCameraZoom(2.0f);
+   window->calculateCamera(const_cast<z2dSceneWindow::CameraState&>(window->getCurrentCamera()));
+   const Point2F corner = window->windowToWorldPoint(Point2F(0, 0));
+   EXPECT_FLOAT_EQ(corner.x, 25.0f);
+   EXPECT_FLOAT_EQ(corner.y, 18.75f);
+
+   // The script forms of the same mapping.
+   EXPECT_EQ(eval("return SceneView.getWindowPoint(\"25 18.75\");"), "0.000000 0.000000");
+   EXPECT_EQ(eval("return SceneView.getCanvasPoint(10, 20);"), "110 70");
+   EXPECT_EQ(eval("return SceneView.getWorldPoint(1);"), "");
+}
+
+TEST_F(Z2DSceneWindowTest, MovesAndShakesRunOnTheFixedTick)
+{
+   window->setCameraInterpolationMode(z2dSceneWindow::Linear);
+   window->setTargetCameraPosition(150.0f, 37.5f, 100.0f, 75.0f);
+   window->startCameraMove(1.0f);
+   EXPECT_TRUE(window->getIsCameraMoving());
+   runTicks(32);
+   const F32 halfway = window->getCurrentCameraPosition().x;
+   EXPECT_GT(halfway, 90.0f);
+   EXPECT_LT(halfway, 110.0f);
+   runTicks(40);
+   EXPECT_FALSE(window->getIsCameraMoving());
+   EXPECT_FLOAT_EQ(window->getCurrentCameraPosition().x, 150.0f);
+   window->undoCameraMove(0.0f);
+   EXPECT_FLOAT_EQ(window->getCurrentCameraPosition().x, 50.0f);
+
+   window->startCameraShake(10.0f, 1.0f);
+   runTicks(31);
+   EXPECT_NEAR(window->getShakeMagnitude(), 5.04f, 0.01f);
+   runTicks(31);
+   EXPECT_TRUE(window->getIsCameraShaking());
+   runTicks(1);
+   EXPECT_FALSE(window->getIsCameraShaking());
+}
+
+TEST_F(Z2DSceneWindowTest, AHiddenObjectIsHiddenInThisWindowOnlyAndNotHeldOnceDeleted)
+{
+   ProjectionProbe* probe = addProbe(z2dVector(50, 37.5f));
+   runTicks(1);
+   window->setDontRenderObject(probe);
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+   EXPECT_EQ(gDraws, 0);
+   EXPECT_TRUE(probe->getVisible()) << "visible again after the window's draw";
+
+   z2dSceneWindow* other = new z2dSceneWindow;
+   ASSERT_TRUE(other->addToSim());
+   other->setBounds(Point2I(0, 0), Point2I(400, 300));
+   other->setSceneGraph(scene);
+   other->setCurrentCameraArea(RectF(0, 0, 100, 75));
+   other->onRender(Point2I(0, 0), RectI(0, 0, 400, 300));
+   EXPECT_EQ(gDraws, 1);
+
+   probe->deleteFromSim();
+   EXPECT_EQ(window->getDontRenderObject(), nullptr);
+   window->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+}
+
+TEST_F(Z2DSceneWindowTest, MouseEventsReachTheWindowAndTheObjectsUnderTheMouse)
+{
+   eval("$log = \"\";"
+        "function SceneView::onMouseMove(%this, %mod, %pos, %clicks) { $log = $log @ \"win:\" @ %mod @ \":\" @ %pos @ "
+        "\";\"; }"
+        "function Target::onMouseEnter(%this, %mod, %pos, %clicks) { $log = $log @ \"enter;\"; }"
+        "function Target::onMouseMove(%this, %mod, %pos, %clicks) { $log = $log @ \"move;\"; }"
+        "function Target::onMouseLeave(%this, %mod, %pos, %clicks) { $log = $log @ \"leave;\"; }"
+        "function Deaf::onMouseEnter(%this, %mod, %pos, %clicks) { $log = $log @ \"deaf;\"; }");
+   z2dSceneObject* target = addProbe(z2dVector(50, 37.5f), "Target");
+   target->setUseMouseEvents(true);
+   addProbe(z2dVector(20, 20), "Deaf");
+   runTicks(1);
+
+   // Defaults: only the window hears; the centre of the window is world (50, 37.5).
+   window->onMouseMove(mouseAt(300, 200, 9));
+   EXPECT_EQ(eval("return $log;"), "win:9:50.000000 37.500000;");
+
+   window->setUseObjectMouseEvents(true);
+   window->setUseWindowMouseEvents(false);
+   eval("$log = \"\";");
+   window->onMouseMove(mouseAt(300, 200));
+   window->onMouseMove(mouseAt(302, 200));
+   window->onMouseMove(mouseAt(100, 50));
+   EXPECT_EQ(eval("return $log;"), "enter;move;move;leave;");
+
+   // An object that does not use mouse events is never told, even under the mouse.
+   eval("$log = \"\";");
+   window->onMouseMove(mouseAt(100 + 80, 50 + 80));
+   EXPECT_EQ(eval("return $log;"), "");
+   EXPECT_EQ(window->getPickedObjects().size(), 0u);
+
+   // A layer filter that leaves the target's layer out.
+   window->setObjectMouseEventLayerFilter(1u << 3);
+   window->onMouseMove(mouseAt(300, 200));
+   EXPECT_EQ(eval("return $log;"), "");
+}
+} // namespace
