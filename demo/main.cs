@@ -52,7 +52,11 @@ function onExit()
    if (isObject(Player))
       echo("Sample game: the player ended at " @ Player.Position @ " in state " @ Player.getState() @ " after "
          @ $Level::ticks @ " game ticks.");
-   echo("Sample game: goodbye after " @ $Demo::frames @ " frames.");
+   // The window-less run counts its frames; the level counts its ticks above.
+   if ($Demo::frames > 0)
+      echo("Sample game: goodbye after " @ $Demo::frames @ " frames.");
+   else
+      echo("Sample game: goodbye.");
 }
 
 if (!isObject(Player))
