@@ -170,8 +170,7 @@ bool MaskShader::QuadLook::operator==(const QuadLook& other) const
       return false;
    if (!blend)
       return true;
-   return src == other.src && dst == other.dst && colour.red == other.colour.red &&
-          colour.green == other.colour.green && colour.blue == other.colour.blue && colour.alpha == other.colour.alpha;
+   return src == other.src && dst == other.dst && colour == other.colour;
 }
 
 void MaskShader::openQuadRuns()
