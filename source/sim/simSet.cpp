@@ -123,10 +123,18 @@ S32 SimSet::memberIndex(SimObject* object) const
 {
    if (!hasMember(object))
       return -1;
-   // Removals mostly take recent members: search from the end.
-   for (S32 i = S32(objectList.size()) - 1; i >= 0; i--)
-      if (objectList[U32(i)] == object)
-         return i;
+   // Removals mostly take one of the newest or one of the oldest members:
+   // search from both ends at once.
+   U32 front = 0;
+   U32 back = objectList.size();
+   while (front < back)
+   {
+      if (objectList[--back] == object)
+         return S32(back);
+      if (front < back && objectList[front] == object)
+         return S32(front);
+      front++;
+   }
    return -1;
 }
 

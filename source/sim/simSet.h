@@ -8,6 +8,72 @@
 
 class Mutex;
 
+/// The ordered member list of a set. Removing a member near the front moves
+/// the members before it and a start mark, so emptying a large set
+/// oldest-first stays linear; the unused front is reclaimed once it outgrows
+/// the members.
+class SimMemberList
+{
+   Vector<SimObject*> mStore;
+   U32 mHead = 0;
+
+   void compact()
+   {
+      if (mHead == 0)
+         return;
+      const U32 count = size();
+      for (U32 i = 0; i < count; i++)
+         mStore[i] = mStore[mHead + i];
+      mStore.setSize(count);
+      mHead = 0;
+   }
+
+ public:
+   typedef SimObject** iterator;
+   typedef SimObject* const* const_iterator;
+
+   U32 size() const { return mStore.size() - mHead; }
+   bool empty() const { return size() == 0; }
+   SimObject*& operator[](U32 index) { return mStore[mHead + index]; }
+   SimObject* operator[](U32 index) const { return mStore[mHead + index]; }
+   SimObject*& last() { return mStore.last(); }
+   SimObject* last() const { return mStore.last(); }
+   iterator begin() { return mStore.begin() + mHead; }
+   iterator end() { return mStore.end(); }
+   const_iterator begin() const { return mStore.begin() + mHead; }
+   const_iterator end() const { return mStore.end(); }
+
+   void push_back(SimObject* object) { mStore.push_back(object); }
+   void insert(U32 index, SimObject* object)
+   {
+      if (index == 0 && mHead > 0)
+      {
+         mStore[--mHead] = object;
+         return;
+      }
+      mStore.insert(mHead + index, object);
+   }
+   /// Moves whichever side of the index is shorter.
+   void erase(U32 index)
+   {
+      if (index < size() / 2)
+      {
+         for (U32 i = mHead + index; i > mHead; i--)
+            mStore[i] = mStore[i - 1];
+         mStore[mHead++] = nullptr;
+         if (mHead > 32 && mHead > size())
+            compact();
+         return;
+      }
+      mStore.erase(mHead + index);
+      if (empty())
+      {
+         mStore.clear();
+         mHead = 0;
+      }
+   }
+};
+
 class SimSet : public SimObject
 {
  public:
@@ -48,7 +114,7 @@ class SimSet : public SimObject
       U32 index() const { return mIndex; }
    };
 
-   Vector<SimObject*> objectList;
+   SimMemberList objectList;
    Mutex* setMutex;
 
    explicit SimSet(U8 namespaceLinkMask = 0);

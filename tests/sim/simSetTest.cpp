@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -332,4 +333,72 @@ TEST_F(SimFixture, LargeSetsKeepOrderAndMembership)
    set->deleteFromSim();
    for (S32 i = 0; i < 5000; i += 2)
       objects[U32(i)]->deleteFromSim();
+}
+
+// Removals near the front, reorders into the freed front and appends, checked
+// after every step against a plain list doing the same.
+TEST_F(SimFixture, MixedRemovalsAndReordersKeepTheOrderOfAPlainList)
+{
+   SimSet* set = new SimSet;
+   set->addToSim();
+   std::vector<SimObject*> model;
+   std::vector<SimObject*> all;
+   for (S32 i = 0; i < 300; i++)
+   {
+      all.push_back(made());
+      set->addObject(all.back());
+      model.push_back(all.back());
+   }
+   auto drop = [&](SimObject* object) {
+      set->removeObject(object);
+      model.erase(std::find(model.begin(), model.end(), object));
+   };
+   U32 seed = 12345;
+   auto next = [&](U32 below) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % below;
+   };
+   for (S32 step = 0; step < 600 && model.size() > 2; step++)
+   {
+      const U32 n = U32(model.size());
+      switch (next(6))
+      {
+      case 0: drop(model[0]); break;
+      case 1: drop(model[next(getMin(n, 8u))]); break;
+      case 2: drop(model[next(n)]); break;
+      case 3:
+      {
+         SimObject* object = model[next(n)];
+         set->bringToFront(object);
+         model.erase(std::find(model.begin(), model.end(), object));
+         model.insert(model.begin(), object);
+         break;
+      }
+      case 4:
+      {
+         SimObject* object = model[next(n)];
+         SimObject* target = model[next(n)];
+         set->reOrder(object, target);
+         if (object != target)
+         {
+            model.erase(std::find(model.begin(), model.end(), object));
+            model.insert(std::find(model.begin(), model.end(), target), object);
+         }
+         break;
+      }
+      default:
+         all.push_back(made());
+         set->addObject(all.back());
+         model.push_back(all.back());
+      }
+      ASSERT_EQ(membersOf(set), model) << "after step " << step;
+   }
+   while (!model.empty())
+   {
+      drop(model[0]);
+      ASSERT_EQ(membersOf(set), model);
+   }
+   set->deleteFromSim();
+   for (SimObject* object : all)
+      object->deleteFromSim();
 }
