@@ -19,6 +19,8 @@
 #include "console/telnetDebugger.h"
 #include "core/stringTable.h"
 #include "platform/platform.h"
+#include "sim/simDictionary.h"
+#include "sim/simFieldSiteCache.h"
 
 using namespace Compiler;
 
@@ -147,9 +149,20 @@ void writeFieldInt(SimObject* object, StringTableEntry field, const char* arrayT
 /// A field read of a site: the text, or null with intValue set (see readFieldOrInt).
 inline const char* readSiteField(SimObject* object, Interp::FieldSite* site, StringTableEntry field, S32& intValue)
 {
-   InterpreterObjectHooks& hooks = objectTable();
-   if (site && !sCurFieldArray[0] && hooks.getDataFieldCached && Con::simHooks().getDataField)
-      return hooks.getDataFieldCached(object, site->field, site->cache, intValue);
+   if (site && !sCurFieldArray[0])
+   {
+      // Mostly the site's entry still holds: read it here, without a call.
+      if (DynamicFieldEntry* entry = cachedDynamicFieldEntry(object, site->cache))
+      {
+         if (!entry->textPending)
+            return entry->value;
+         intValue = entry->intValue;
+         return nullptr;
+      }
+      InterpreterObjectHooks& hooks = objectTable();
+      if (hooks.getDataFieldCached && Con::simHooks().getDataField)
+         return hooks.getDataFieldCached(object, site->field, site->cache, intValue);
+   }
    return readFieldOrInt(object, field, sCurFieldArray, intValue);
 }
 
@@ -280,6 +293,24 @@ void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTab
       gEvalState.setStringVariable(result);
 }
 
+/// The object of an id. Scripts name the same object over and over (%obj.x,
+/// %this.y): the last one found is kept until any object leaves the index.
+inline SimObject* objectOfId(U32 id)
+{
+   static struct
+   {
+      U32 id;
+      U32 removals;
+      SimObject* object;
+   } last = {};
+   U32 removals = ObjectIdIndex::removalCount();
+   if (last.object && last.id == id && last.removals == removals)
+      return last.object;
+   SimObject* object = objectTable().findObjectById(id);
+   last = {id, removals, object};
+   return object;
+}
+
 /// A number whose text is a plain id names the object of that id, found
 /// without the text; false for other numbers (negative, fractional), whose
 /// text is looked up as any other.
@@ -290,7 +321,7 @@ bool findObjectByNumber(StringStack::ValueKind kind, F64 number, SimObject*& obj
        kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
    if (!wholeNumber || !hooks.findObjectById || number < 0)
       return false;
-   object = hooks.findObjectById(U32(number));
+   object = objectOfId(U32(number));
    return true;
 }
 
@@ -1552,7 +1583,7 @@ op_StoreLocalObjectField:
    if (entry && entry->ival >= 0 && hooks.findObjectById &&
        (entry->type == VariableEntry::TypeInternalInt ||
         (entry->type == VariableEntry::TypeInternalString && entry->hasIntText())))
-      curObject = hooks.findObjectById(U32(entry->ival));
+      curObject = objectOfId(U32(entry->ival));
    else
    {
       STR.advance();
@@ -1675,7 +1706,11 @@ storeField:
       bool whole =
           kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
       InterpreterObjectHooks& hooks = objectTable();
-      if (whole && curSite && !sCurFieldArray[0] && hooks.setDataFieldIntCached)
+      DynamicFieldEntry* cached =
+          whole && curSite && !sCurFieldArray[0] ? cachedDynamicFieldEntry(curObject, curSite->cache) : nullptr;
+      if (cached)
+         storeCachedFieldInt(cached, S32(number));
+      else if (whole && curSite && !sCurFieldArray[0] && hooks.setDataFieldIntCached)
          hooks.setDataFieldIntCached(curObject, curField, curSite->cache, S32(number));
       else if (whole)
          writeFieldInt(curObject, curField, sCurFieldArray, S32(number));

@@ -4,6 +4,7 @@
 #include "console/consoleObject.h"
 #include "sim/simBase.h"
 #include "sim/simDatablock.h"
+#include "sim/simFieldSiteCache.h"
 
 namespace
 {
@@ -26,14 +27,10 @@ const char* getDataFieldOrInt(SimObject* object, StringTableEntry field, const c
 /// knows, or found and remembered; null for native fields and missing ones.
 DynamicFieldEntry* cachedDynamicField(SimObject* object, StringTableEntry field, FieldSiteCache& cache)
 {
+   if (DynamicFieldEntry* cached = cachedDynamicFieldEntry(object, cache))
+      return cached;
    DynamicFieldDictionary* dictionary = object->getFieldDictionary();
    U32 open = object->flags & (SimObject::ObjStaticFieldsOpen | SimObject::ObjDynamicFieldsOpen);
-   // Dictionary versions are never reused, so a match means the same object
-   // still holds the same entries: an object made where a deleted one was has
-   // a new dictionary, with a new version.
-   if (cache.object == object && dictionary && cache.dictionary == dictionary &&
-       cache.version == dictionary->getVersion() && cache.flags == open)
-      return static_cast<DynamicFieldEntry*>(cache.entry);
    if (!dictionary || !(open & SimObject::ObjDynamicFieldsOpen) ||
        ((open & SimObject::ObjStaticFieldsOpen) && object->findField(field)))
       return nullptr;
@@ -46,10 +43,7 @@ DynamicFieldEntry* cachedDynamicField(SimObject* object, StringTableEntry field,
 void setDataFieldIntCached(SimObject* object, StringTableEntry field, FieldSiteCache& cache, S32 value)
 {
    if (DynamicFieldEntry* entry = cachedDynamicField(object, field, cache))
-   {
-      entry->intValue = value;
-      entry->textPending = true;
-   }
+      storeCachedFieldInt(entry, value);
    else
       object->setFieldInt(field, nullptr, value);
 }
@@ -74,22 +68,7 @@ bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routin
    return object->routesConsoleMethod(method, routing);
 }
 
-SimObject* findObjectById(U32 id)
-{
-   // Scripts name the same object over and over (%obj.x, %this.y): the last
-   // one found is kept until any object leaves the index.
-   static U32 cachedId = 0;
-   static SimObject* cachedObject = nullptr;
-   static U32 cachedRemovals = 0;
-   U32 removals = ObjectIdIndex::removalCount();
-   if (cachedObject && cachedId == id && cachedRemovals == removals)
-      return cachedObject;
-   SimObject* object = Sim::lookupObjectById(id);
-   cachedId = id;
-   cachedObject = object;
-   cachedRemovals = removals;
-   return object;
-}
+SimObject* findObjectById(U32 id) { return Sim::lookupObjectById(id); }
 
 SimObject* findObjectByInternalName(SimObject* group, StringTableEntry name, bool searchChildren)
 {
