@@ -125,15 +125,18 @@ ProfilerNode* Profiler::allocNode()
    return node;
 }
 
-bool Profiler::isProfiledThread() const
+thread_local constinit U32 tProfilerThreadId = 0;
+thread_local constinit bool tProfilerThreadIdKnown = false;
+
+void Profiler::readThreadId()
 {
-   static thread_local U32 threadId = ThreadManager::getCurrentThreadId();
-   return threadIdsEqual(threadId, mThreadId);
+   tProfilerThreadId = ThreadManager::getCurrentThreadId();
+   tProfilerThreadIdKnown = true;
 }
 
 F64 Profiler::elapsedSince(U64 stamp) { return F64(readCycles() - stamp); }
 
-void Profiler::enterMarker(ProfilerMarker* marker)
+void Profiler::enterMarkerFull(ProfilerMarker* marker)
 {
    if (!isProfiledThread())
       return;
@@ -178,7 +181,7 @@ void Profiler::enterMarker(ProfilerMarker* marker)
    mCurrentProfilerData = child;
 }
 
-void Profiler::leaveMarker()
+void Profiler::leaveMarkerFull()
 {
    if (!isProfiledThread())
       return;

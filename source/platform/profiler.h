@@ -6,6 +6,11 @@
 
 struct ProfilerNode;
 
+/// The calling thread's id and whether it has been read: markers ask on every
+/// block, so it is kept where reading it costs no call.
+extern thread_local constinit U32 tProfilerThreadId;
+extern thread_local constinit bool tProfilerThreadIdKnown;
+
 /// One static record per profiled site; linked into the global list the first
 /// time the site runs and kept for the whole run.
 struct ProfilerMarker
@@ -63,8 +68,23 @@ class Profiler
    Profiler(const Profiler&) = delete;
    Profiler& operator=(const Profiler&) = delete;
 
-   void enterMarker(ProfilerMarker* marker);
-   void leaveMarker();
+   // With profiling off a block only counts its depth, inline, so that
+   // markers cost next to nothing; everything else takes the full path.
+   void enterMarker(ProfilerMarker* marker)
+   {
+      if (!mEnabled && isProfiledThread())
+         mStackDepth++;
+      else
+         enterMarkerFull(marker);
+   }
+   void leaveMarker()
+   {
+      // At depth 1 the outermost block closes and pending requests apply.
+      if (!mEnabled && mStackDepth > 1 && isProfiledThread())
+         mStackDepth--;
+      else
+         leaveMarkerFull();
+   }
 
    /// Profiling off, the tree emptied down to the root, every marker zeroed.
    void reset();
@@ -87,7 +107,15 @@ class Profiler
    static U64 readCycles();
 
  private:
-   bool isProfiledThread() const;
+   bool isProfiledThread() const
+   {
+      if (!tProfilerThreadIdKnown)
+         readThreadId();
+      return tProfilerThreadId == mThreadId;
+   }
+   static void readThreadId();
+   void enterMarkerFull(ProfilerMarker* marker);
+   void leaveMarkerFull();
    void dump();
    ProfilerNode* allocNode();
 

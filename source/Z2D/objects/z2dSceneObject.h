@@ -489,18 +489,20 @@ class z2dSceneObject : public z2dSceneObjectParent
    SimObjectRef mAttachedGuiWindow;
    bool mAttachedGuiSizeControl;
    S32 mDrawOrderSerial;
+   // The masks, rectangle and state the container reads for every candidate
+   // of its queries, side by side so that a candidate costs few cache lines.
    U32 mLayerMask;
    U32 mGroupMask;
+   RectF mContainerRect;
+   z2dContainerState mContainer;
    z2dVector mLocalClipCorners[4];
    z2dVector mWorldClipCorners[4];
    RectF mLocalClipRect;
    RectF mWorldClipRect;
-   RectF mContainerRect;
    F32 mWorldClipBounds[4];
    z2dMatrix2x2 mMountFrame;
    SimObjectRef mSceneGraph;
    z2dSceneObjectGroup* mSceneObjectGroup;
-   z2dContainerState mContainer;
    z2dPhysics mPhysics;
    z2dPhysics mWorldLimitBodies[WorldLimitEdges];
    z2dCollisionStatus mWorldLimitStatuses[WorldLimitEdges];

@@ -67,7 +67,8 @@ void z2dSceneContainer::clearBins()
 //------------------------------------------------------------------------------
 // Bin spans
 
-F32 z2dSceneContainer::wrap(F32 value) const
+// Both run for every re-binning and query: kept inline within this file.
+[[gnu::always_inline]] inline F32 z2dSceneContainer::wrap(F32 value) const
 {
    // Within one period of the origin fmod gives the value back unchanged, so
    // the usual case does without the library call.
@@ -86,7 +87,9 @@ F32 z2dSceneContainer::wrap(F32 value) const
    return wrapped;
 }
 
-void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const
+void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const { spanOf(min, max, first, last); }
+
+[[gnu::always_inline]] inline void z2dSceneContainer::spanOf(F32 min, F32 max, U32& first, U32& last) const
 {
    const F32 a = wrap(min);
    first = U32(a / mBinSize);
@@ -119,8 +122,8 @@ void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const
 z2dBinSpan z2dSceneContainer::getBins(const RectF& area) const
 {
    z2dBinSpan span;
-   getBins(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
-   getBins(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
+   spanOf(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
+   spanOf(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
    return span;
 }
 
@@ -170,9 +173,11 @@ void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& sp
    state.maxBinX = span.maxX;
    state.maxBinY = span.maxY;
 
-   auto pushFront = [object](z2dSceneBinReference* head, z2dSceneBinReference* reference)
+   const RectF rect = object->getContainerRect();
+   auto pushFront = [object, &rect](z2dSceneBinReference* head, z2dSceneBinReference* reference)
    {
       reference->object = object;
+      reference->rect = rect;
       reference->next = head->next;
       reference->previous = head;
       if (head->next)
@@ -264,10 +269,15 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
    }
    if (state.chain == &mInContainerMarker)
       return;
-   const z2dBinSpan span = getBins(object->getContainerRect());
+   const RectF& rect = object->getContainerRect();
+   const z2dBinSpan span = getBins(rect);
    if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
        span.maxY == state.maxBinY)
+   {
+      for (z2dSceneBinReference* reference = state.chain; reference; reference = reference->objectChain)
+         reference->rect = rect;
       return;
+   }
    removeSceneObject(object);
    enterObject(object, span);
    if (mOwner)
@@ -281,12 +291,6 @@ void z2dSceneContainer::countBinSearch()
 {
    if (mOwner)
       mOwner->getDebugStats().objectsBinSearches++;
-}
-
-void z2dSceneContainer::countBinCollision()
-{
-   if (mOwner)
-      mOwner->getDebugStats().objectsBinCollisions++;
 }
 
 bool z2dSceneContainer::passesQueryGates(z2dSceneObject* object, U32 layerMask, U32 groupMask, bool includeInvisible,
@@ -523,41 +527,52 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
    U32 reported = 0;
    const U32 groups = object->getCollisionGroups();
    const U32 layers = object->getCollisionLayers();
-   auto examine = [&](z2dSceneObject* candidate)
+   auto examine = [&](const z2dSceneBinReference* reference)
    {
-      if (candidate == object || !candidate->isEnabled() || candidate->getSafeDeletePending())
+      // The rectangle test comes first, on the reference's copy: most
+      // references lie outside the swept area, and this spares reading their
+      // objects. It leaves the stamp unset, which changes nothing, as the
+      // object fails it again in any other bin.
+      RectF overlap = reference->rect;
+      if (!overlap.intersectWith(swept))
          return;
+      z2dSceneObject* candidate = reference->object;
+      // A stamp of this query means the candidate passed the gates below in
+      // an earlier bin.
       z2dContainerState& state = candidate->getContainerState();
       if (state.queryStamp == mQuerySequence)
          return;
+      if (candidate == object || !candidate->isEnabled() || candidate->getSafeDeletePending())
+         return;
       state.queryStamp = mQuerySequence;
       if (!(candidate->getGroupMask() & groups) || !(candidate->getLayerMask() & layers))
-         return;
-      RectF overlap = candidate->getContainerRect();
-      if (!overlap.intersectWith(swept))
          return;
       callback(candidate, userData);
       reported++;
    };
 
+   // Counted here and added once: the statistics are read only between ticks.
+   U32 binChecks = 0;
    for (U32 y = span.minY; y <= span.maxY; y++)
       for (U32 x = span.minX; x <= span.maxX; x++)
       {
-         countBinCollision();
+         binChecks++;
          for (z2dSceneBinReference* reference = binAt(x, y)->next; reference;)
          {
             z2dSceneBinReference* next = reference->next;
-            examine(reference->object);
+            examine(reference);
             reference = next;
          }
       }
    for (z2dSceneBinReference* reference = mOverflow.next; reference;)
    {
       z2dSceneBinReference* next = reference->next;
-      countBinCollision();
-      examine(reference->object);
+      binChecks++;
+      examine(reference);
       reference = next;
    }
+   if (mOwner)
+      mOwner->getDebugStats().objectsBinCollisions += binChecks;
    return reported;
 }
 

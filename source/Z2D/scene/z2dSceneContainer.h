@@ -22,6 +22,9 @@ struct z2dSceneBinReference
    z2dSceneBinReference* previous;
    /// The next reference of the same object; also links free references.
    z2dSceneBinReference* objectChain;
+   /// A copy of the object's container rectangle, kept in step with it, so
+   /// that the collision query rejects a distant object without reading it.
+   RectF rect;
 };
 
 /// The container's bookkeeping kept in each scene object.
@@ -117,8 +120,8 @@ class z2dSceneContainer
    void enterObject(z2dSceneObject* object, const z2dBinSpan& span);
    z2dSceneBinReference* binAt(U32 x, U32 y) const { return &mBins[(y % mBinCount) * mBinCount + (x % mBinCount)]; }
    F32 wrap(F32 value) const;
+   void spanOf(F32 min, F32 max, U32& first, U32& last) const;
    void countBinSearch();
-   void countBinCollision();
    bool passesQueryGates(z2dSceneObject* object, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickableOnly,
                          z2dSceneObject* exclude);
    bool testLineCandidate(z2dSceneObject* object, const Point2F& start, const Point2F& end, U32 layerMask,

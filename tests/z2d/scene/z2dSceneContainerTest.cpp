@@ -198,6 +198,30 @@ TEST_F(Z2DSceneContainerTest, ReBinningOnlyWhenTheSpanChanges)
    EXPECT_EQ(bin(5, 0), (std::vector<z2dSceneObject*>{object}));
 }
 
+TEST_F(Z2DSceneContainerTest, TheCollisionQuerySeesAMoveThatStaysInTheSameBins)
+{
+   z2dSceneObject* mover = add(0, 0, 10, 10);
+   mover->setCollisionActiveSend(true);
+   z2dSceneObject* target = add(50, 50, 10, 10);
+   auto candidates = [&]
+   {
+      std::vector<z2dSceneObject*> found;
+      container().findPotentialCollisions(mover, Z2D::TickSeconds, collect, &found, nullptr);
+      return found;
+   };
+   EXPECT_TRUE(candidates().empty());
+
+   // Both moves stay inside bin (0, 0): nothing is re-binned, yet the query
+   // must follow the target's rectangle.
+   target->setPosition(z2dVector(8, 8));
+   target->updateSpatialConfig(true);
+   EXPECT_EQ(bin(0, 0).size(), 2u);
+   EXPECT_EQ(candidates(), (std::vector<z2dSceneObject*>{target}));
+   target->setPosition(z2dVector(70, 70));
+   target->updateSpatialConfig(true);
+   EXPECT_TRUE(candidates().empty());
+}
+
 TEST_F(Z2DSceneContainerTest, AreaQueriesReportEachObjectOnceThroughEveryGate)
 {
    z2dSceneObject* wide = add(0, 0, 350, 30); // four bins
