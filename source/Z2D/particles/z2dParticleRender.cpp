@@ -1,6 +1,8 @@
 // Drawing one emitter's live particles as textured, coloured quads. The
 // quads of one emitter go to GL as vertex arrays with a colour per vertex,
-// one draw per run of particles that share a texture, in the particle order.
+// one draw per run of particles that share a texture (split into parts of a
+// few thousand vertices), in the particle order.
+#include <algorithm>
 #include <vector>
 
 #include "Z2D/particles/z2dParticleEffect.h"
@@ -24,10 +26,14 @@ std::vector<ParticleVertex>& vertexStore()
    return *store;
 }
 
+/// Vertices per draw call: small enough that the driver copies each part of a
+/// large emitter into upload memory it already holds.
+constexpr U32 VerticesPerDraw = 4096;
+
 void drawRun(U32 first, U32 count)
 {
-   if (count)
-      glDrawArrays(GL_QUADS, GLint(first), GLsizei(count));
+   for (U32 done = 0; done < count; done += VerticesPerDraw)
+      glDrawArrays(GL_QUADS, GLint(first + done), GLsizei(std::min(VerticesPerDraw, count - done)));
 }
 } // namespace
 

@@ -147,4 +147,28 @@ TEST_F(Z2DParticleRenderTest, ColoursFlipsAndADeletedMap)
    EXPECT_EQ(pixel(160, 120), Black) << "a deleted image map draws nothing";
    EXPECT_EQ(pixel(160 + 45, 120 - 27), Black);
 }
+TEST_F(Z2DParticleRenderTest, ALargeEmitterDrawsEveryParticleInOrder)
+{
+   // More particles than one draw call takes, all on one spot: the newest,
+   // drawn last and least faded, must come out on top.
+   z2dParticleEffect* effect = makeEffect(z2dVector(160, 120));
+   z2dParticleEmitter* emitter = effect->addEmitter(nullptr);
+   ASSERT_TRUE(emitter->setImageMap("ParticleCells", 5));
+   emitter->setBlending(false, 0, 0);
+   emitter->findGraph("quantity_base")->addDataKey(0, 1000);
+   emitter->findGraph("particlelife_base")->addDataKey(0, 2);
+   emitter->findGraph("speed_base")->addDataKey(0, 0);
+   emitter->findGraph("sizex_base")->addDataKey(0, 20);
+   emitter->findGraph("red_life")->addDataKey(1, 0);
+   for (int i = 0; i < 80; i++)
+      tick(effect);
+   ASSERT_GT(effect->getParticleCount(), 1100u);
+   render();
+   EXPECT_GE(pixel(160, 120).red, 250) << "the newest particle is on top";
+   EXPECT_EQ(pixel(160, 120).green, 255);
+
+   emitter->mFirstInFrontOrder = true;
+   render();
+   EXPECT_LT(pixel(160, 120).red, 220) << "first in front: the oldest is on top";
+}
 } // namespace
