@@ -147,6 +147,7 @@ TEST_F(Z2DParticleRenderTest, ColoursFlipsAndADeletedMap)
    EXPECT_EQ(pixel(160, 120), Black) << "a deleted image map draws nothing";
    EXPECT_EQ(pixel(160 + 45, 120 - 27), Black);
 }
+
 TEST_F(Z2DParticleRenderTest, ALargeEmitterDrawsEveryParticleInOrder)
 {
    // More particles than one draw call takes, all on one spot: the newest,
