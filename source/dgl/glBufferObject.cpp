@@ -51,7 +51,8 @@ void* GLVertexStream::map(U32 bytes)
       return nullptr;
    // Invalidating the whole buffer lets the driver hand out storage no
    // earlier draw still reads, instead of waiting for it.
-   void* data = glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+   void* data =
+       glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
    if (!data)
       mBuffer.unbind();
    return data;

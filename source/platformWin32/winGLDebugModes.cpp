@@ -127,7 +127,8 @@ void APIENTRY outlineDrawElements(GLenum mode, GLsizei count, GLenum type, const
    // Indices in a bound buffer are an offset into it: outline them from a copy.
    std::vector<U8> copied;
    GLint elementBuffer = 0;
-   plxgl_glGetIntegerv.call(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+   if (plxgl_glGetIntegerv.isBound())
+      plxgl_glGetIntegerv.call(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
    if (elementBuffer != 0)
    {
       const size_t size = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : 1;

@@ -62,10 +62,12 @@ constexpr U32 VerticesPerIndexedDraw = GLQuadIndices::MaxQuads * 4;
 void setPointers(uintptr_t base, U32 first)
 {
    const uintptr_t at = base + uintptr_t(first) * sizeof(ParticleVertex);
-   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex), reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, x)));
+   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex),
+                   reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, x)));
    glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex),
                      reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, u)));
-   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex), reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, r)));
+   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex),
+                  reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, r)));
 }
 
 void drawClientRun(U32 first, U32 count)

@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "Z2D/sprites/z2dImageMapDatablock.h"
 #include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/sprites/z2dImageMapDatablock.h"
 #include "core/resManager.h"
 #include "dgl/gTexManager.h"
 #include "harness/testEnvironment.h"
