@@ -163,6 +163,20 @@ typedef void(APIENTRYP PFNWGLFREEMEMORYNVPROC)(void* pointer);
    X(glDeleteShader, PFNGLDELETESHADERPROC) \
    X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)
 
+// Buffer-object calls, bound with the extensions whenever a context exists. A
+// driver without them is not reported: `hasBufferObjects` stays off and
+// callers keep drawing from client memory.
+#define PLX_GL_BUFFER_FUNCTIONS(X) \
+   X(glGenBuffers, PFNGLGENBUFFERSPROC) \
+   X(glDeleteBuffers, PFNGLDELETEBUFFERSPROC) \
+   X(glIsBuffer, PFNGLISBUFFERPROC) \
+   X(glBindBuffer, PFNGLBINDBUFFERPROC) \
+   X(glBufferData, PFNGLBUFFERDATAPROC) \
+   X(glBufferSubData, PFNGLBUFFERSUBDATAPROC) \
+   X(glGetBufferSubData, PFNGLGETBUFFERSUBDATAPROC) \
+   X(glMapBufferRange, PFNGLMAPBUFFERRANGEPROC) \
+   X(glUnmapBuffer, PFNGLUNMAPBUFFERPROC)
+
 #define PLX_GL_GLU_FUNCTIONS(X) \
    X(gluOrtho2D) \
    X(gluPerspective) \
@@ -197,6 +211,7 @@ PLX_GL_CORE_FUNCTIONS(PLX_GL_DECLARE_ENTRY)
 PLX_GL_VERTEX_BUFFER_FUNCTIONS(PLX_GL_DECLARE_TYPED_ENTRY)
 PLX_GL_EXTENSION_FUNCTIONS(PLX_GL_DECLARE_EXT_ENTRY)
 PLX_GL_SHADER_FUNCTIONS(PLX_GL_DECLARE_SHADER_ENTRY)
+PLX_GL_BUFFER_FUNCTIONS(PLX_GL_DECLARE_SHADER_ENTRY)
 PLX_GL_GLU_FUNCTIONS(PLX_GL_DECLARE_ENTRY)
 #undef PLX_GL_DECLARE_ENTRY
 #undef PLX_GL_DECLARE_TYPED_ENTRY
@@ -222,6 +237,10 @@ struct GLExtensionState
    bool hasTextureEnvAdd;
    bool hasAnisotropicFilter;
    bool hasSwapControl;
+   /// Vertex buffer objects with mapped ranges, every call of the buffer table bound.
+   bool hasBufferObjects;
+   /// Counts the contexts set up: GL objects kept across frames belong to one.
+   U32 contextSerial;
    S32 maxTextureUnits;
    F32 maxAnisotropy;
 };
@@ -634,6 +653,15 @@ bool GL_EXT_Init();
 #define glGetProgramInfoLog plxgl_glGetProgramInfoLog.call
 #define glDeleteShader plxgl_glDeleteShader.call
 #define glDeleteProgram plxgl_glDeleteProgram.call
+#define glGenBuffers plxgl_glGenBuffers.call
+#define glDeleteBuffers plxgl_glDeleteBuffers.call
+#define glIsBuffer plxgl_glIsBuffer.call
+#define glBindBuffer plxgl_glBindBuffer.call
+#define glBufferData plxgl_glBufferData.call
+#define glBufferSubData plxgl_glBufferSubData.call
+#define glGetBufferSubData plxgl_glGetBufferSubData.call
+#define glMapBufferRange plxgl_glMapBufferRange.call
+#define glUnmapBuffer plxgl_glUnmapBuffer.call
 #define gluOrtho2D plxgl_gluOrtho2D.call
 #define gluPerspective plxgl_gluPerspective.call
 #define gluPickMatrix plxgl_gluPickMatrix.call

@@ -3,6 +3,9 @@
 #define PLX_GL_NO_RENAME
 #include "platformWin32/winGLBinding.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "console/consoleTypes.h"
@@ -120,6 +123,21 @@ void APIENTRY outlineDrawElements(GLenum mode, GLsizei count, GLenum type, const
    {
       plxgl_glDrawElements.bound(mode, count, type, indices);
       return;
+   }
+   // Indices in a bound buffer are an offset into it: outline them from a copy.
+   std::vector<U8> copied;
+   GLint elementBuffer = 0;
+   if (plxgl_glGetIntegerv.isBound())
+      plxgl_glGetIntegerv.call(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+   if (elementBuffer != 0)
+   {
+      const size_t size = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : 1;
+      if (count <= 0 || !plxgl_glGetBufferSubData.isBound())
+         return;
+      copied.resize(size_t(count) * size);
+      plxgl_glGetBufferSubData.call(GL_ELEMENT_ARRAY_BUFFER, GLintptr(reinterpret_cast<uintptr_t>(indices)),
+                                    GLsizeiptr(copied.size()), copied.data());
+      indices = copied.data();
    }
    if (!indices)
       return;

@@ -13,6 +13,15 @@ bool offers(const char* extensions, const char* name)
 {
    return extensions && platformStrstr(extensions, name) != nullptr;
 }
+
+bool buffersBound()
+{
+   bool bound = true;
+#define PLX_BUFFER_BOUND(n, t) bound = bound && plxgl_##n.isBound();
+   PLX_GL_BUFFER_FUNCTIONS(PLX_BUFFER_BOUND)
+#undef PLX_BUFFER_BOUND
+   return bound;
+}
 } // namespace
 
 bool GL_EXT_Init()
@@ -21,6 +30,7 @@ bool GL_EXT_Init()
    GLMetrics::bucket = 0;
 
    GLExtensionState& state = gGLState;
+   state.contextSerial++;
    U32 groups = 0;
    const auto detect = [&](bool& flag, const char* name, U32 group)
    {
@@ -41,6 +51,11 @@ bool GL_EXT_Init()
 
    if (!GL_BindExtensions(groups))
       Con::printWarning("You are missing some OpenGL Extensions.  This is bad.");
+
+   // The buffer table is bound with the extensions; the context's lookup
+   // answers any GL name, so the extension text decides.
+   state.hasBufferObjects = offers(extensions, "GL_ARB_vertex_buffer_object") &&
+                            offers(extensions, "GL_ARB_map_buffer_range") && buffersBound();
 
    state.hasPackedPixels = offers(extensions, "GL_EXT_packed_pixels");
    state.hasTextureEnvCombine = offers(extensions, "GL_EXT_texture_env_combine");

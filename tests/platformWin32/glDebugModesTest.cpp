@@ -2,6 +2,8 @@
 // the GL table in place of a driver.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "console/console.h"
@@ -30,6 +32,19 @@ void APIENTRY recordArrayElement(GLint i) { gRecorded.vertices.push_back(i); }
 void APIENTRY recordDrawArrays(GLenum mode, GLint, GLsizei) { gRecorded.passedModes.push_back(mode); }
 void APIENTRY recordDrawElements(GLenum mode, GLsizei, GLenum, const GLvoid*) { gRecorded.passedModes.push_back(mode); }
 void APIENTRY recordClear(GLbitfield mask) { gRecorded.cleared = mask; }
+// An element buffer (name 5) holding the indices 40 to 49.
+void APIENTRY answerElementBuffer(GLenum name, GLint* value)
+{
+   if (name == GL_ELEMENT_ARRAY_BUFFER_BINDING)
+      *value = 5;
+}
+void APIENTRY readElementBuffer(GLenum target, GLintptr offset, GLsizeiptr size, void* data)
+{
+   static const GLushort held[] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+   ASSERT_EQ(target, GLenum(GL_ELEMENT_ARRAY_BUFFER));
+   ASSERT_LE(size_t(offset + size), sizeof(held));
+   std::memcpy(data, reinterpret_cast<const char*>(held) + offset, size_t(size));
+}
 BOOL fakeSwap(HDC) { return 1; }
 
 class GLDebugModes : public testing::Test
@@ -109,6 +124,16 @@ TEST_F(GLDebugModes, OutlineDrawsTheEdgesOfFilledPrimitives)
    const GLuint words[] = {70000, 70001, 70002};
    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, words);
    EXPECT_EQ(gRecorded.vertices, (std::vector<GLint>{70000, 70001, 70001, 70002, 70000, 70002}));
+}
+
+TEST_F(GLDebugModes, OutlineReadsIndicesFromABoundElementBuffer)
+{
+   // The index pointer is then an offset into the buffer, not an address.
+   plxgl_glGetIntegerv.bind(&answerElementBuffer);
+   plxgl_glGetBufferSubData.bind(&readElementBuffer);
+   GL_EnableOutline(true);
+   glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, reinterpret_cast<const GLvoid*>(uintptr_t(3 * sizeof(GLushort))));
+   EXPECT_EQ(gRecorded.vertices, (std::vector<GLint>{43, 44, 44, 45, 43, 45}));
 }
 
 TEST_F(GLDebugModes, OutlinePassesLinesAndPointsAndDrawsPolygonsAsLoops)

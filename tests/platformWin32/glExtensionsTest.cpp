@@ -185,6 +185,38 @@ TEST_F(GLExtensionsScripted, ReportListsSupportedThenUnsupportedAndPublishes)
    EXPECT_STREQ(Con::getVariable("$SwapIntervalSupported"), "1");
 }
 
+TEST_F(GLExtensionsScripted, BufferObjectsNeedBothExtensionsAndEveryCallAndAreNeverReportedMissing)
+{
+   struct Case
+   {
+      const char* extensions;
+      std::set<std::string> missing;
+      bool expected;
+   };
+   const Case cases[] = {
+       {"GL_ARB_vertex_buffer_object GL_ARB_map_buffer_range", {}, true},
+       {"GL_ARB_vertex_buffer_object", {}, false},
+       {"GL_ARB_map_buffer_range", {}, false},
+       {"GL_ARB_vertex_buffer_object GL_ARB_map_buffer_range", {"glMapBufferRange"}, false},
+   };
+   for (const Case& c : cases)
+   {
+      GL_Shutdown();
+      plxgl_glGetString.bind(&fakeGetString);
+      plxgl_glGetIntegerv.bind(&fakeGetIntegerv);
+      plxgl_glGetFloatv.bind(&fakeGetFloatv);
+      plxwgl_GetProcAddress.bind(&fakeGetProcAddress);
+      gMissingCalls = c.missing;
+      const U32 serial = gGLState.contextSerial;
+      const std::string output = detect(c.extensions);
+      EXPECT_EQ(gGLState.hasBufferObjects, c.expected) << c.extensions;
+      EXPECT_EQ(output.find("Missing"), std::string::npos) << output;
+      EXPECT_EQ(gGLState.contextSerial, serial + 1) << "each set-up counts as a new context";
+   }
+   GL_Shutdown();
+   EXPECT_FALSE(gGLState.hasBufferObjects);
+}
+
 TEST_F(GLExtensionsScripted, MissingCallsAreReportedAndKeepTheirStubs)
 {
    gMissingCalls = {"glUnlockArraysEXT", "glUseProgram", "wglGetSwapIntervalEXT"};

@@ -1,13 +1,16 @@
 // Drawing one emitter's live particles as textured, coloured quads. The
-// quads of one emitter go to GL as vertex arrays with a colour per vertex,
-// one draw per run of particles that share a texture (split into parts of a
-// few thousand vertices), in the particle order.
+// quads of one emitter are written in the particle order to a vertex buffer
+// object kept across frames and drawn as indexed triangles, one draw per run
+// of particles that share a texture; without buffer objects they go to GL
+// from client memory as quads instead.
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "Z2D/particles/z2dParticleEffect.h"
 #include "Z2D/particles/z2dParticleEmitter.h"
 #include "Z2D/scene/z2dQuadBatch.h"
+#include "dgl/glBufferObject.h"
 #include "dgl/glStateCache.h"
 #include "platform/platformGL.h"
 
@@ -19,21 +22,77 @@ struct ParticleVertex
    F32 r, g, b, a;
 };
 
-/// Reused by every emitter's draw, so drawing allocates only when it grows.
+/// A stretch of the vertices drawn with one texture.
+struct TextureRun
+{
+   U32 firstVertex;
+   U32 vertexCount;
+   U32 texture;
+};
+
+/// Reused by every emitter's draw, so drawing allocates only when they grow.
 std::vector<ParticleVertex>& vertexStore()
 {
    static std::vector<ParticleVertex>* store = new std::vector<ParticleVertex>;
    return *store;
 }
+std::vector<TextureRun>& runStore()
+{
+   static std::vector<TextureRun>* store = new std::vector<TextureRun>;
+   return *store;
+}
+GLVertexStream& vertexStream()
+{
+   static GLVertexStream* stream = new GLVertexStream;
+   return *stream;
+}
+GLQuadIndices& quadIndices()
+{
+   static GLQuadIndices* indices = new GLQuadIndices;
+   return *indices;
+}
 
-/// Vertices per draw call: small enough that the driver copies each part of a
-/// large emitter into upload memory it already holds.
+/// Client-memory vertices per draw call: small enough that the driver copies
+/// each part of a large emitter into upload memory it already holds.
 constexpr U32 VerticesPerDraw = 4096;
+constexpr U32 VerticesPerIndexedDraw = GLQuadIndices::MaxQuads * 4;
 
-void drawRun(U32 first, U32 count)
+/// Points the three arrays at the vertex `first` of `base`, an address in
+/// client memory or an offset into the bound buffer.
+void setPointers(uintptr_t base, U32 first)
+{
+   const uintptr_t at = base + uintptr_t(first) * sizeof(ParticleVertex);
+   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex),
+                   reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, x)));
+   glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex),
+                     reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, u)));
+   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex),
+                  reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, r)));
+}
+
+void drawClientRun(U32 first, U32 count)
 {
    for (U32 done = 0; done < count; done += VerticesPerDraw)
       glDrawArrays(GL_QUADS, GLint(first + done), GLsizei(std::min(VerticesPerDraw, count - done)));
+}
+
+/// Draws a run from the bound buffers. The indices number 16-bit vertices, so
+/// the pointers move on whenever a draw would reach past them.
+void drawIndexedRun(U32 first, U32 count, U32& pointerBase)
+{
+   for (U32 done = 0; done < count;)
+   {
+      const U32 start = first + done;
+      const U32 n = std::min(VerticesPerIndexedDraw, count - done);
+      if (start < pointerBase || start + n - pointerBase > VerticesPerIndexedDraw)
+      {
+         pointerBase = start;
+         setPointers(0, pointerBase);
+      }
+      glDrawElements(GL_TRIANGLES, GLsizei(n / 4 * GLQuadIndices::IndicesPerQuad), GL_UNSIGNED_SHORT,
+                     GLQuadIndices::offsetOf((start - pointerBase) / 4));
+      done += n;
+   }
 }
 } // namespace
 
@@ -106,57 +165,90 @@ void z2dParticleEmitter::renderParticles()
          glRotatef(effect->getPhysics().getRenderRotation(), 0.0f, 0.0f, 1.0f);
    }
 
-   std::vector<ParticleVertex>& vertices = vertexStore();
-   vertices.resize(size_t(mActiveParticleCount) * 4);
-   glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex), &vertices[0].x);
-   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex), &vertices[0].u);
-   glEnableClientState(GL_COLOR_ARRAY);
-   glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex), &vertices[0].r);
-
    // Oldest first, so the newest ends on top; the reverse with first-in-front.
    const bool newestFirst = mFirstInFrontOrder;
-   z2dParticle* p = newestFirst ? firstParticle() : lastParticle();
-   U32 vertexCount = 0;
-   U32 runStart = 0;
-   for (; !isSentinel(p); p = newestFirst ? p->next : p->previous)
+   const U32 vertexCount = mActiveParticleCount * 4;
+   std::vector<TextureRun>& runs = runStore();
+   const auto writeVertices = [&](ParticleVertex* out)
+   {
+      runs.clear();
+      if (!mUsingAnimation)
+         runs.push_back(TextureRun{0, vertexCount, texture});
+      F32 u[4] = {left, right, right, left};
+      F32 v[4] = {top, top, bottom, bottom};
+      U32 written = 0;
+      for (z2dParticle* p = newestFirst ? firstParticle() : lastParticle(); !isSentinel(p) && written < vertexCount;
+           p = newestFirst ? p->next : p->previous)
+      {
+         if (mUsingAnimation)
+         {
+            const TextureRef& frameTexture = p->controller.getFrameTexture();
+            const U32 name = frameTexture.isNull() ? 0 : frameTexture.glTextureName();
+            if (runs.empty() || runs.back().texture != name)
+               runs.push_back(TextureRun{written, 0, name});
+            runs.back().vertexCount += 4;
+            const F32* c = p->controller.getFrameTexCoords();
+            u[0] = u[3] = mFlipX ? c[2] : c[0];
+            u[1] = u[2] = mFlipX ? c[0] : c[2];
+            v[0] = v[1] = mFlipY ? c[3] : c[1];
+            v[2] = v[3] = mFlipY ? c[1] : c[3];
+         }
+         const ColorF& colour = p->colour;
+         ParticleVertex* quad = out + written;
+         for (U32 i = 0; i < 4; i++)
+            quad[i] = ParticleVertex{p->worldCorners[i].x, p->worldCorners[i].y, u[i],        v[i],
+                                     colour.red,           colour.green,         colour.blue, colour.alpha};
+         written += 4;
+      }
+      if (!mUsingAnimation)
+         runs.back().vertexCount = written;
+   };
+
+   GLVertexStream& stream = vertexStream();
+   GLQuadIndices& indices = quadIndices();
+   bool buffered = false;
+   if (indices.bind())
+   {
+      if (void* mapped = stream.map(vertexCount * U32(sizeof(ParticleVertex))))
+      {
+         writeVertices(static_cast<ParticleVertex*>(mapped));
+         buffered = stream.unmap();
+         if (!buffered)
+            stream.unbind();
+      }
+      if (!buffered)
+         indices.unbind();
+   }
+   if (!buffered)
+   {
+      std::vector<ParticleVertex>& vertices = vertexStore();
+      vertices.resize(vertexCount);
+      writeVertices(vertices.data());
+   }
+
+   glEnableClientState(GL_VERTEX_ARRAY);
+   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   glEnableClientState(GL_COLOR_ARRAY);
+   U32 pointerBase = 0;
+   setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()), 0);
+   for (const TextureRun& run : runs)
    {
       if (mUsingAnimation)
-      {
-         const TextureRef& frameTexture = p->controller.getFrameTexture();
-         const U32 name = frameTexture.isNull() ? 0 : frameTexture.glTextureName();
-         if (name != texture || vertexCount == 0)
-         {
-            drawRun(runStart, vertexCount - runStart);
-            runStart = vertexCount;
-            texture = name;
-            cache->bindTexture(0, texture, true);
-         }
-         const F32* c = p->controller.getFrameTexCoords();
-         left = c[0];
-         top = c[1];
-         right = c[2];
-         bottom = c[3];
-         if (mFlipX)
-            std::swap(left, right);
-         if (mFlipY)
-            std::swap(top, bottom);
-      }
-      const F32 u[4] = {left, right, right, left};
-      const F32 v[4] = {top, top, bottom, bottom};
-      const ColorF& colour = p->colour;
-      for (U32 i = 0; i < 4; i++)
-         vertices[vertexCount + i] =
-             ParticleVertex{p->worldCorners[i].x, p->worldCorners[i].y, u[i],        v[i],
-                            colour.red,           colour.green,         colour.blue, colour.alpha};
-      vertexCount += 4;
+         cache->bindTexture(0, run.texture, true);
+      if (buffered)
+         drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase);
+      else
+         drawClientRun(run.firstVertex, run.vertexCount);
    }
-   drawRun(runStart, vertexCount - runStart);
-
    glDisableClientState(GL_COLOR_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
+   // Other code draws from client memory: nothing stays bound.
+   if (buffered)
+   {
+      stream.unbind();
+      indices.unbind();
+   }
    cache->setColor(ColorF(1.0f, 1.0f, 1.0f, 1.0f));
    cache->disableTexture2D(0);
    glPopMatrix();

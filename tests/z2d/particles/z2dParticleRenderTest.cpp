@@ -7,11 +7,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "Z2D/sprites/z2dImageMapDatablock.h"
 #include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/sprites/z2dImageMapDatablock.h"
 #include "core/resManager.h"
 #include "dgl/gTexManager.h"
 #include "harness/testEnvironment.h"
+#include "platform/platformGL.h"
 #include "z2d/z2dRenderFixture.h"
 
 using z2dtest::eval;
@@ -151,25 +152,54 @@ TEST_F(Z2DParticleRenderTest, ColoursFlipsAndADeletedMap)
 TEST_F(Z2DParticleRenderTest, ALargeEmitterDrawsEveryParticleInOrder)
 {
    // More particles than one draw call takes, all on one spot: the newest,
-   // drawn last and least faded, must come out on top.
+   // drawn last and least faded, must come out on top, from a buffer object
+   // and from client memory alike. 17,000 particles pass the 16,384 quads
+   // one indexed draw can number.
+   ASSERT_TRUE(gGLState.hasBufferObjects) << "the test context offers buffer objects";
    z2dParticleEffect* effect = makeEffect(z2dVector(160, 120));
    z2dParticleEmitter* emitter = effect->addEmitter(nullptr);
    ASSERT_TRUE(emitter->setImageMap("ParticleCells", 5));
    emitter->setBlending(false, 0, 0);
    emitter->findGraph("quantity_base")->addDataKey(0, 1000);
-   emitter->findGraph("particlelife_base")->addDataKey(0, 2);
+   emitter->findGraph("particlelife_base")->addDataKey(0, 18.5f);
    emitter->findGraph("speed_base")->addDataKey(0, 0);
    emitter->findGraph("sizex_base")->addDataKey(0, 20);
    emitter->findGraph("red_life")->addDataKey(1, 0);
-   for (int i = 0; i < 80; i++)
-      tick(effect);
-   ASSERT_GT(effect->getParticleCount(), 1100u);
-   render();
-   EXPECT_GE(pixel(160, 120).red, 250) << "the newest particle is on top";
-   EXPECT_EQ(pixel(160, 120).green, 255);
+   ASSERT_TRUE(effect->playEffect(true));
+   for (int i = 0; i < 18; i++)
+      effect->integrateObject(0, 1.0f, nullptr);
+   ASSERT_GT(effect->getParticleCount(), 16384u);
 
-   emitter->mFirstInFrontOrder = true;
+   for (const bool buffers : {true, false})
+   {
+      SCOPED_TRACE(buffers ? "buffer objects" : "client memory");
+      gGLState.hasBufferObjects = buffers;
+      emitter->mFirstInFrontOrder = false;
+      render();
+      EXPECT_GE(pixel(160, 120).red, 250) << "the newest particle is on top";
+      EXPECT_EQ(pixel(160, 120).green, 255);
+
+      emitter->mFirstInFrontOrder = true;
+      render();
+      EXPECT_LT(pixel(160, 120).red, 40) << "first in front: the oldest is on top";
+   }
+   gGLState.hasBufferObjects = true;
+}
+
+TEST_F(Z2DParticleRenderTest, AnimatedParticlesShowTheirOwnFrame)
+{
+   eval("new z2dAnimationDatablock(ParticleBlink) { imageMap = ParticleCells; animationFrames = \"2 3\"; "
+        "animationTime = 1; };");
+   z2dParticleEffect* effect = makeEffect(z2dVector(100, 100));
+   z2dParticleEmitter* emitter = effect->addEmitter(nullptr);
+   ASSERT_TRUE(emitter->setAnimationName("ParticleBlink"));
+   emitter->setSingleParticle(true);
+   emitter->findGraph("sizex_base")->addDataKey(0, 20);
+   tick(effect);
    render();
-   EXPECT_LT(pixel(160, 120).red, 220) << "first in front: the oldest is on top";
+   EXPECT_EQ(pixel(100, 100), Blue) << "the first frame";
+   effect->integrateObject(0, 0.6f, nullptr);
+   render();
+   EXPECT_EQ(pixel(100, 100), Yellow) << "the particle's controller moved on";
 }
 } // namespace

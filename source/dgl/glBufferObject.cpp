@@ -1,0 +1,85 @@
+// Buffer objects kept across frames: made in the current context on first
+// use, grown by doubling, and forgotten when another context was set up.
+#include "dgl/glBufferObject.h"
+
+#include <vector>
+
+namespace
+{
+constexpr U32 MinimumBytes = 64 * 1024;
+}
+
+bool GLBufferObject::bind(U32 bytes, bool* grew)
+{
+   if (grew)
+      *grew = false;
+   if (!gGLState.hasBufferObjects)
+      return false;
+   // A name from an earlier context means nothing in this one.
+   if (mName != 0 && (mContextSerial != gGLState.contextSerial || !glIsBuffer(mName)))
+   {
+      mName = 0;
+      mCapacity = 0;
+   }
+   if (mName == 0)
+   {
+      glGenBuffers(1, &mName);
+      if (mName == 0)
+         return false;
+      mContextSerial = gGLState.contextSerial;
+   }
+   glBindBuffer(mTarget, mName);
+   if (bytes > mCapacity)
+   {
+      U32 size = mCapacity ? mCapacity : MinimumBytes;
+      while (size < bytes)
+         size *= 2;
+      glBufferData(mTarget, GLsizeiptr(size), nullptr,
+                   mTarget == GL_ELEMENT_ARRAY_BUFFER ? GL_STATIC_DRAW : GL_STREAM_DRAW);
+      mCapacity = size;
+      if (grew)
+         *grew = true;
+   }
+   return true;
+}
+
+void GLBufferObject::unbind() const { glBindBuffer(mTarget, 0); }
+
+void* GLVertexStream::map(U32 bytes)
+{
+   if (bytes == 0 || !mBuffer.bind(bytes))
+      return nullptr;
+   // Invalidating the whole buffer lets the driver hand out storage no
+   // earlier draw still reads, instead of waiting for it.
+   void* data =
+       glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+   if (!data)
+      mBuffer.unbind();
+   return data;
+}
+
+bool GLVertexStream::unmap() { return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE; }
+
+bool GLQuadIndices::bind()
+{
+   bool grew = false;
+   if (!mBuffer.bind(MaxQuads * IndicesPerQuad * sizeof(GLushort), &grew))
+      return false;
+   if (grew)
+   {
+      std::vector<GLushort> indices(MaxQuads * IndicesPerQuad);
+      for (U32 k = 0; k < MaxQuads; k++)
+      {
+         GLushort* out = &indices[k * IndicesPerQuad];
+         const GLushort base = GLushort(k * 4);
+         out[0] = base;
+         out[1] = GLushort(base + 1);
+         out[2] = GLushort(base + 3);
+         out[3] = GLushort(base + 1);
+         out[4] = GLushort(base + 2);
+         out[5] = GLushort(base + 3);
+      }
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data());
+   }
+   return true;
+}

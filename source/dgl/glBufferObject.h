@@ -1,0 +1,74 @@
+#pragma once
+// GL buffer objects kept across frames: a vertex stream written anew for each
+// draw, and a static index list of two triangles per quad. Both bind only
+// while a caller draws from them and live in the current context; a new
+// context gets new ones on first use.
+#include <cstdint>
+
+#include "platform/platformGL.h"
+
+/// One buffer object of a target, made and grown on demand.
+class GLBufferObject
+{
+ public:
+   explicit GLBufferObject(GLenum target) : mTarget(target) {}
+
+   /// Binds the buffer with room for at least `bytes`; the contents are
+   /// undefined when this made or grew the storage (`grew` says so). False
+   /// when the driver has no buffer objects; nothing is bound then.
+   bool bind(U32 bytes, bool* grew = nullptr);
+   /// Binds no buffer to the target, so client-memory pointers work again.
+   void unbind() const;
+   U32 capacity() const { return mCapacity; }
+
+ private:
+   GLenum mTarget;
+   GLuint mName = 0;
+   U32 mCapacity = 0;
+   U32 mContextSerial = 0;
+};
+
+/// Vertices written by the CPU every draw: mapped for writing with the
+/// previous contents discarded, so the driver never waits for earlier draws.
+class GLVertexStream
+{
+ public:
+   GLVertexStream() : mBuffer(GL_ARRAY_BUFFER) {}
+
+   /// Binds the stream and maps `bytes` for writing; null when buffer objects
+   /// are missing or the map fails (nothing is left bound then).
+   void* map(U32 bytes);
+   /// Ends the writing; false when the driver lost the contents (a mode
+   /// change), and the caller must send them another way. The stream stays
+   /// bound until `unbind`.
+   bool unmap();
+   void unbind() const { mBuffer.unbind(); }
+
+ private:
+   GLBufferObject mBuffer;
+};
+
+/// Indices of quads as triangles (0, 1, 3) and (1, 2, 3) of each quad's
+/// corners in order, the split the driver makes of a GL_QUADS quad, so the
+/// same pixels are covered. Vertex numbers are 16 bits: at most `MaxQuads`
+/// quads per draw.
+class GLQuadIndices
+{
+ public:
+   static constexpr U32 MaxQuads = 16384;
+   static constexpr U32 IndicesPerQuad = 6;
+
+   GLQuadIndices() : mBuffer(GL_ELEMENT_ARRAY_BUFFER) {}
+
+   /// Binds the list, filled for `MaxQuads` quads; false without buffer objects.
+   bool bind();
+   void unbind() const { mBuffer.unbind(); }
+   /// The byte offset of quad `quad`'s first index in the bound list.
+   static const GLvoid* offsetOf(U32 quad)
+   {
+      return reinterpret_cast<const GLvoid*>(uintptr_t(quad) * IndicesPerQuad * sizeof(GLushort));
+   }
+
+ private:
+   GLBufferObject mBuffer;
+};
