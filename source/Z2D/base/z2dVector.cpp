@@ -4,29 +4,6 @@
 
 const z2dVector z2dVector::zero(0.0f, 0.0f);
 
-F32 z2dVector::normalise()
-{
-   const F32 len = length();
-   if (len > 0.0f)
-   {
-      x /= len;
-      y /= len;
-   }
-   return len;
-}
-
-F32 z2dVector::scaleToLength(F32 newLength)
-{
-   const F32 len = length();
-   if (len > 0.0f)
-   {
-      const F32 factor = newLength / len;
-      x *= factor;
-      y *= factor;
-   }
-   return len;
-}
-
 z2dVector& z2dVector::rotate(F32 degrees)
 {
    const F32 r = Z2D::toRadians(degrees);

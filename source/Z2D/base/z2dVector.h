@@ -23,10 +23,30 @@ class z2dVector : public Point2F
    F32 cross(const z2dVector& other) const { return x * other.y - y * other.x; }
 
    /// Scales to length 1 when the length is above 0; returns the length.
-   F32 normalise();
+   /// Inline: the collision tests call it for every pair.
+   F32 normalise()
+   {
+      const F32 len = length();
+      if (len > 0.0f)
+      {
+         x /= len;
+         y /= len;
+      }
+      return len;
+   }
    /// Scales a non-zero vector to the length; returns the previous length. A
    /// zero vector stays unchanged.
-   F32 scaleToLength(F32 newLength);
+   F32 scaleToLength(F32 newLength)
+   {
+      const F32 len = length();
+      if (len > 0.0f)
+      {
+         const F32 factor = newLength / len;
+         x *= factor;
+         y *= factor;
+      }
+      return len;
+   }
 
    /// Turns by degrees: x' = x cos a - y sin a, y' = x sin a + y cos a.
    z2dVector& rotate(F32 degrees);

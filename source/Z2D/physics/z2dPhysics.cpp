@@ -39,7 +39,7 @@ z2dStreamBlockTable<z2dPhysics>& z2dPhysics::getStreamTable()
 
 z2dPhysics::z2dPhysics()
     : mInitialised(false), mSpatialsDirty(true), mOwner(nullptr), mName(StringTable_insert("")),
-      mCollisionMaxIterations(3), mCollisionDetectionMode(Z2DNames::DetectionPolygon),
+      mCollisionPolyMean(0.0f, 0.0f), mCollisionMaxIterations(3), mCollisionDetectionMode(Z2DNames::DetectionPolygon),
       mCollisionResponseMode(Z2DNames::ResponseClamp), mCollisionCircleSuperscribed(true), mOverlapSeparation(false),
       mPhysicsSuppress(false), mPosition(0.0f, 0.0f), mSize(10.0f, 10.0f), mCollisionCircleScale(1.0f),
       mCollisionPolyScale(1.0f, 1.0f), mConstantForceActive(false), mConstantForceGravitic(false), mForwardOnly(false),

@@ -96,6 +96,8 @@ class z2dPhysics
    void setCollisionPolyCustom(U32 count, const z2dVector* points);
    const Vector<z2dVector>& getCollisionPolyLocal() const { return mCollisionPolyLocal; }
    const Vector<z2dVector>& getCollisionPolyBody() const { return mCollisionPolyBody; }
+   /// The average of the body polygon's points (zero without points).
+   const z2dVector& getCollisionPolyMean() const { return mCollisionPolyMean; }
    /// The radius from the half size, the circle scale and the superscribed flag.
    void generateCollisionCircle();
    /// The body polygon from the local one: scaled by the half size and the
@@ -293,6 +295,9 @@ class z2dPhysics
    StringTableEntry mName;
    Vector<z2dVector> mCollisionPolyLocal;
    Vector<z2dVector> mCollisionPolyBody;
+   /// The average of the body polygon's points, kept with it: the polygon
+   /// test places both centres for every pair.
+   z2dVector mCollisionPolyMean;
    U32 mCollisionMaxIterations;
    S32 mCollisionDetectionMode;
    S32 mCollisionResponseMode;

@@ -4,6 +4,7 @@
 #include <xmmintrin.h>
 
 #include <cmath>
+#include <limits>
 
 #include "Z2D/physics/z2dPhysics.h"
 #include "Z2D/objects/z2dSceneObject.h"
@@ -275,6 +276,9 @@ void reportSwept(z2dCollisionStatus& status, F32 elapsed, const z2dVector& conta
 constexpr U32 MaxAxes = 2 * z2dPhysics::MaxPolygonPoints + 3;
 z2dVector gAxes[MaxAxes];
 F32 gAxisValues[MaxAxes];
+/// An overlapping axis' value over its length, once the search has worked it
+/// out (else NaN), so that choosing the least penetration need not again.
+F32 gAxisDepths[MaxAxes];
 
 /// Up to two support points of a body along a direction, ranked along the
 /// contact edge's direction.
@@ -516,13 +520,15 @@ S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, c
       const F32 d0 = minS - maxR;
       const F32 d1 = minR - maxS;
       F32 value;
+      F32 depth = std::numeric_limits<F32>::quiet_NaN();
       if (d0 <= -Z2D::ZeroThreshold && d1 <= -Z2D::ZeroThreshold)
       {
          value = mathMaxF(d0, d1);
          if (earliest)
          {
             const F32 length = axis.length();
-            if ((length > 0.0f ? value / length : value) >= *earliest)
+            depth = length > 0.0f ? value / length : value;
+            if (depth >= *earliest)
                return false;
          }
       }
@@ -547,6 +553,7 @@ S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, c
       }
       gAxes[axes] = axis;
       gAxisValues[axes] = value;
+      gAxisDepths[axes] = depth;
       axes++;
       return true;
    };
@@ -592,11 +599,7 @@ S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, c
 /// The average of a body's points, turned and placed in the world.
 z2dVector polygonCentre(const z2dPhysics& body)
 {
-   const Vector<z2dVector>& points = body.getCollisionPolyBody();
-   z2dVector sum = z2dVector::zero;
-   for (U32 i = 0; i < points.size(); i++)
-      sum = sum + points[i];
-   return (sum / F32(points.size())).mulMatrix(body.getRotationMatrix()) + body.getPosition();
+   return body.getCollisionPolyMean().mulMatrix(body.getRotationMatrix()) + body.getPosition();
 }
 } // namespace
 
@@ -892,8 +895,12 @@ bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status, const 
       F32 best = -F32_MAX;
       for (U32 i = 0; i < axes; i++)
       {
-         const F32 length = gAxes[i].length();
-         const F32 depth = length > 0.0f ? gAxisValues[i] / length : gAxisValues[i];
+         F32 depth = gAxisDepths[i];
+         if (std::isnan(depth))
+         {
+            const F32 length = gAxes[i].length();
+            depth = length > 0.0f ? gAxisValues[i] / length : gAxisValues[i];
+         }
          if (depth > best)
          {
             best = depth;

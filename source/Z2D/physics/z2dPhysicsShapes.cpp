@@ -142,6 +142,7 @@ void z2dPhysics::generateCollisionPoly()
    {
       // No polygon to collide with; mass and inertia keep their values.
       mCollisionPolyBody.clear();
+      mCollisionPolyMean = z2dVector::zero;
       return;
    }
    const F32 sx = mOwner && mOwner->getFlipX() ? -1.0f : 1.0f;
@@ -154,6 +155,10 @@ void z2dPhysics::generateCollisionPoly()
    for (U32 i = 0; i < count; i++)
       mCollisionPolyBody[reverse ? count - 1 - i : i] =
           z2dVector(mCollisionPolyLocal[i].x * fx, mCollisionPolyLocal[i].y * fy);
+   z2dVector sum = z2dVector::zero;
+   for (U32 i = 0; i < count; i++)
+      sum = sum + mCollisionPolyBody[i];
+   mCollisionPolyMean = sum / F32(count);
    updateMassInertia();
 }
 

@@ -382,6 +382,29 @@ TEST_F(Z2DCollisionTest, RefusedCallsAndTheMirroredRecord)
    EXPECT_FALSE(mirror.handled || mirror.overlapping || mirror.resolveSender || mirror.resolveReceiver);
 }
 
+TEST_F(Z2DCollisionTest, TheNormalFollowsTheCentreOfAReplacedPolygon)
+{
+   // Overlapping squares, the sender's centre right of the receiver's: the
+   // normal points right. Its polygon then becomes the left half of the body,
+   // whose centre lies left of the receiver's: the same overlap axis, turned.
+   const Shape from{Polygon, {0.2f, 0}, {2, 2}, {0, 0}};
+   const Shape to{Polygon, {0, 0}, {2, 2}, {0, 0}};
+   ASSERT_TRUE(collide(from, to));
+   EXPECT_FLOAT_EQ(status.collisionNormal.x, 1.0f);
+   EXPECT_FLOAT_EQ(status.collisionNormal.y, 0.0f);
+
+   const z2dVector leftHalf[] = {{-1, -0.5f}, {0, -0.5f}, {0, 0.5f}, {-1, 0.5f}};
+   sender.setCollisionPolyCustom(4, leftHalf);
+   status = z2dCollisionStatus();
+   status.sourcePhysics = &sender;
+   status.destinationPhysics = &receiver;
+   ASSERT_TRUE(sender.calculateCollision(Step, status));
+   EXPECT_TRUE(status.overlapping);
+   EXPECT_NEAR(status.timeOfImpact, -1.2f, 1e-5f);
+   EXPECT_FLOAT_EQ(status.collisionNormal.x, -1.0f);
+   EXPECT_FLOAT_EQ(status.collisionNormal.y, 0.0f);
+}
+
 TEST_F(Z2DCollisionTest, TheLargestPolygonsMovingFitTheAxisScratch)
 {
    // 64 edges each plus the relative velocity: one axis more than twice 64.
