@@ -364,19 +364,105 @@ void loadVariableText(VariableEntry* entry)
       STR.setStringValue(entry->getStringValue());
 }
 
-/// Sets a parameter from argument i of the innermost call frame.
-void bindArgument(VariableEntry* entry, U32 i)
+/// Sets a parameter from argument i of the innermost call frame (fresh: the
+/// entry holds nothing yet).
+void bindArgument(VariableEntry* entry, U32 i, bool fresh)
 {
-   if (!entry)
-      return;
    F64 number;
    const char* text;
    StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
    if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
-      entry->setIntText(S32(number));
+   {
+      if (fresh)
+         entry->bindIntText(S32(number));
+      else
+         entry->setIntText(S32(number));
+   }
    else
       entry->setStringValue(kind == StringStack::TextValue ? text : gStringStack.getArgText(i));
 }
+
+/// Pushes the frame of the script function whose declaration starts at ip
+/// and binds its first `bound` parameters, from argv's texts or from the
+/// arguments on the string stack; returns the frame.
+VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
+                                  StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv)
+{
+   gEvalState.pushFrame(functionName, ns);
+   VariableTable* frame = gEvalState.stack.back();
+   frame->useSlots(block.mInternal->names.data() + scope.firstName, scope.slotCount);
+   for (U32 i = 0; i < bound; i++)
+   {
+      U32 slot = U32(ops[ip + 6 + i]);
+      // Two parameters of one name share a slot: the later one wins.
+      VariableEntry* entry = frame->slots[slot];
+      bool fresh = !entry;
+      if (fresh)
+         entry = frame->makeSlotEntry(slot, identAt(block.code, ip + 6 + i));
+      gEvalState.currentVariable = entry;
+      if (!argv)
+         bindArgument(entry, i + 1, fresh);
+      else
+         entry->setStringValue(argv[i + 1]);
+   }
+   return frame;
+}
+
+/// After a script call: the callee's value (a number or text above the
+/// caller's argument frame) becomes the current value and the frame closes.
+inline void takeCallResult()
+{
+   StringStack& STR = gStringStack;
+   if (STR.getKind() == StringStack::AliasValue)
+      STR.getStringValue();
+   StringStack::ValueKind kind = STR.getKind();
+   F64 number = STR.getNumber();
+   U32 length = kind == StringStack::TextValue ? STR.getLength() : 0;
+   const char* text = kind == StringStack::TextValue ? STR.getStringValue() : nullptr;
+   STR.popFrameForResult();
+   STR.setValue(kind, number, text, length);
+}
+
+/// Per-run state of object and field access and doc blocks. What every
+/// variable selection forgets sits together, so that forgetting it is cheap.
+struct Selection
+{
+   SimObject* curObject;
+   SimObject* saveObject;
+   StringTableEntry prevField;
+   const char* curFNDocBlock;
+   const char* curNSDocBlock;
+};
+
+/// What a script-to-script call made inside the interpreter's loop keeps of
+/// its caller until the callee returns.
+struct CallRecord
+{
+   U32 returnIp;
+   U32 failJump;
+   bool isFunction;
+   bool pushedFrame;
+   bool freshFrame;
+   VariableTable* frame;
+   Namespace* thisNamespace;
+   StringTableEntry functionName;
+   StringTableEntry packageName;
+   SimObject* saveThis;
+   Selection sel;
+   StringTableEntry curField;
+   Interp::FieldSite* curSite;
+   SimObject* curNewObject;
+   SimObject* unregisteredNewObject;
+};
+
+/// Calls in the loop nest no deeper than the string stack's frames; past
+/// this many (damaged code) a call runs the interpreter anew.
+constexpr U32 MaxLoopCalls = StringStack::MaxStackDepth;
+CallRecord sLoopCalls[MaxLoopCalls];
+U32 sLoopCallTop = 0;
+
+__attribute__((noinline, cold)) void debuggerPushFrame() { TelDebugger->pushStackFrame(); }
+__attribute__((noinline, cold)) void debuggerPopFrame() { TelDebugger->popStackFrame(); }
 
 /// Stands for the frame of a run that has none of its own (evaluated text
 /// outside any function): its slots stay empty, so every local is looked up
@@ -384,11 +470,12 @@ void bindArgument(VariableEntry* entry, U32 i)
 VariableTable sNoFrame;
 
 /// A local variable of a run: its frame's slot, else found by name.
-inline VariableEntry* selectLocal(VariableTable* frame, const StringTableEntry* names, CodeWord slot)
+inline VariableEntry* selectLocal(VariableTable* frame, CodeWord slot)
 {
    VariableEntry* entry = frame->slots[slot];
    if (__builtin_expect(!entry, 0))
    {
+      const StringTableEntry* names = frame->runNames;
       if (frame == &sNoFrame)
       {
          gEvalState.selectVariable(names[slot]);
@@ -404,11 +491,12 @@ inline VariableEntry* selectLocal(VariableTable* frame, const StringTableEntry* 
 }
 
 /// The same, making the variable when it does not exist.
-inline VariableEntry* selectLocalCreate(VariableTable* frame, const StringTableEntry* names, CodeWord slot)
+inline VariableEntry* selectLocalCreate(VariableTable* frame, CodeWord slot)
 {
    VariableEntry* entry = frame->slots[slot];
    if (__builtin_expect(!entry, 0))
    {
+      const StringTableEntry* names = frame->runNames;
       if (frame == &sNoFrame)
       {
          gEvalState.selectVariableCreate(names[slot]);
@@ -843,6 +931,9 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    VariableTable* frame = nullptr;
    const LocalScope* scope;
 
+   // A run without a frame of its own inside another gives sNoFrame back
+   // with the names of the outer run's locals.
+   const StringTableEntry* outerNoFrameNames = nullptr;
    bool isFunction = argv || argsOnStack;
    if (isFunction)
    {
@@ -853,22 +944,10 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
          bound = paramCount;
       if (gEvalState.traceOn)
          traceEntering(packageName, thisNamespace, functionName, bound, argv);
-      gEvalState.pushFrame(functionName, thisNamespace);
+      frame = enterFunctionFrame(*this, ops, ip, *scope, functionName, thisNamespace, bound,
+                                 argsOnStack ? nullptr : argv);
       pushedFrame = true;
       freshFrame = true;
-      frame = gEvalState.stack.back();
-      frame->useSlots(mInternal->names.data() + scope->firstName, scope->slotCount);
-      for (U32 i = 0; i < bound; i++)
-      {
-         VariableEntry*& entry = frame->slots[ops[ip + 6 + i]];
-         if (!entry)
-            entry = new VariableEntry(identAt(code, ip + 6 + i));
-         gEvalState.currentVariable = entry;
-         if (argsOnStack)
-            bindArgument(entry, i + 1);
-         else
-            entry->setStringValue(argv[i + 1]);
-      }
       ip += paramCount + 6;
       curStrings = functionStrings;
       curStringsSize = functionStringsSize;
@@ -896,29 +975,24 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
       // Without a frame of its own, locals go by name every time (see sNoFrame);
       // the slots only need to exist, empty.
       frame = pushedFrame ? gEvalState.stack.back() : &sNoFrame;
+      if (!pushedFrame)
+         outerNoFrameNames = sNoFrame.runNames;
       if (!pushedFrame && scope->slotCount > noFrameSlots)
          noFrameSlots = scope->slotCount;
       frame->useSlots(mInternal->names.data() + scope->firstName, pushedFrame ? scope->slotCount : noFrameSlots);
    }
-   const StringTableEntry* localNames = mInternal->names.data() + scope->firstName;
    if (freshFrame && TelDebugger)
-      TelDebugger->pushStackFrame();
+      debuggerPushFrame();
+   // Calls this run makes to functions of its own block stay in this loop,
+   // above this mark.
+   const U32 loopCallBase = sLoopCallTop;
 
    CodeBlock* saveCodeBlock = getCurrentBlock();
    setCurrentBlock(this);
    if (name && saveCodeBlock != this)
       setCurrentFileVariables(this);
 
-   // Per-execution state of object and field access. What every variable
-   // selection forgets sits together, so that forgetting it is cheap.
-   struct
-   {
-      SimObject* curObject;
-      SimObject* saveObject;
-      StringTableEntry prevField;
-      const char* curFNDocBlock;
-      const char* curNSDocBlock;
-   } sel = {};
+   Selection sel = {};
    SimObject*& curObject = sel.curObject;
    SimObject*& saveObject = sel.saveObject;
    StringTableEntry& prevField = sel.prevField;
@@ -1216,6 +1290,8 @@ op_Jump:
    NEXT();
 
 op_Return:
+   if (sLoopCallTop > loopCallBase)
+      goto loopCallReturn;
    goto execFinished;
 
 #define FLOAT_COMPARE(name, op)                                                                                        \
@@ -1312,12 +1388,12 @@ op_SelectArrayVariableCreate:
 
 op_SelectLocal:
    FORGET_OBJECT_AND_DOCS();
-   selectLocal(frame, localNames, ops[ip++]);
+   selectLocal(frame, ops[ip++]);
    NEXT();
 
 op_SelectLocalCreate:
    FORGET_OBJECT_AND_DOCS();
-   selectLocalCreate(frame, localNames, ops[ip++]);
+   selectLocalCreate(frame, ops[ip++]);
    NEXT();
 
 op_LoadVariableInt:
@@ -1349,7 +1425,7 @@ op_StoreVariableString:
 op_LoadLocalInt:
 {
    FORGET_OBJECT_AND_DOCS();
-   VariableEntry* entry = selectLocal(frame, localNames, ops[ip]);
+   VariableEntry* entry = selectLocal(frame, ops[ip]);
    ip += 2;
    INT_PUSH(S64(entry ? entry->getIntValue() : 0));
    NEXT();
@@ -1358,7 +1434,7 @@ op_LoadLocalInt:
 op_LoadLocalFloat:
 {
    FORGET_OBJECT_AND_DOCS();
-   VariableEntry* entry = selectLocal(frame, localNames, ops[ip]);
+   VariableEntry* entry = selectLocal(frame, ops[ip]);
    ip += 2;
    FLOAT_PUSH(F64(entry ? entry->floatValue() : 0));
    NEXT();
@@ -1366,7 +1442,7 @@ op_LoadLocalFloat:
 
 op_LoadLocalString:
    FORGET_OBJECT_AND_DOCS();
-   loadVariableText(selectLocal(frame, localNames, ops[ip]));
+   loadVariableText(selectLocal(frame, ops[ip]));
    ip += 2;
    NEXT();
 
@@ -1374,7 +1450,7 @@ op_StoreLocalInt:
 {
    NEED_INT(1);
    FORGET_OBJECT_AND_DOCS();
-   VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
+   VariableEntry* entry = selectLocalCreate(frame, ops[ip]);
    ip += 3;
    if (entry)
       entry->setIntValue(S32(sIntStack[sIntTop]));
@@ -1386,7 +1462,7 @@ op_StoreLocalFloat:
 {
    NEED_FLOAT(1);
    FORGET_OBJECT_AND_DOCS();
-   VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
+   VariableEntry* entry = selectLocalCreate(frame, ops[ip]);
    ip += 3;
    if (entry)
       entry->storeFloat(sFloatStack[sFloatTop]);
@@ -1397,7 +1473,7 @@ op_StoreLocalFloat:
 op_StoreLocalString:
 {
    FORGET_OBJECT_AND_DOCS();
-   VariableEntry* entry = selectLocalCreate(frame, localNames, ops[ip]);
+   VariableEntry* entry = selectLocalCreate(frame, ops[ip]);
    ip += 3;
    if (entry)
       entry->setStringValue(STR.getStringValue());
@@ -1418,7 +1494,7 @@ op_StoreLocalString:
    op_LocalConstJump##name:                                                                                            \
    {                                                                                                                   \
       FORGET_OBJECT_AND_DOCS();                                                                                        \
-      VariableEntry* entry = selectLocal(frame, localNames, ops[ip + 1]);                                              \
+      VariableEntry* entry = selectLocal(frame, ops[ip + 1]);                                              \
       bool result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                     \
       ip = result == (ops[ip + 2] != 0) ? U32(ops[ip + 3]) : U32(ops[ip + 4]);                                         \
       NEXT();                                                                                                          \
@@ -1437,8 +1513,8 @@ op_StoreLocalString:
    op_LocalConst##name:                                                                                                \
    {                                                                                                                   \
       FORGET_OBJECT_AND_DOCS();                                                                                        \
-      VariableEntry* entry = ops[ip + 2] ? selectLocalCreate(frame, localNames, ops[ip + 1])                           \
-                                         : selectLocal(frame, localNames, ops[ip + 1]);                                \
+      VariableEntry* entry = ops[ip + 2] ? selectLocalCreate(frame, ops[ip + 1])                           \
+                                         : selectLocal(frame, ops[ip + 1]);                                \
       F64 result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                      \
       ip = U32(ops[ip + 3]);                                                                                           \
       FLOAT_PUSH(result);                                                                                              \
@@ -1449,11 +1525,11 @@ op_StoreLocalString:
       FORGET_OBJECT_AND_DOCS();                                                                                        \
       bool created = ops[ip + 2] != 0;                                                                                 \
       VariableEntry* entry =                                                                                           \
-          created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
+          created ? selectLocalCreate(frame, ops[ip + 1]) : selectLocal(frame, ops[ip + 1]);   \
       F64 result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                      \
       /* Storing back into the variable just read selects what it has. */                                              \
       if (!created && (!entry || ops[ip + 3] != ops[ip + 1]))                                                          \
-         entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
+         entry = selectLocalCreate(frame, ops[ip + 3]);                                                    \
       if (entry)                                                                                                       \
          entry->storeFloat(result);                                                                                    \
       ip = U32(ops[ip + 4]);                                                                                           \
@@ -1472,16 +1548,16 @@ op_StoreLocalString:
       FORGET_OBJECT_AND_DOCS();                                                                                        \
       bool created = ops[ip + 2] != 0;                                                                                 \
       VariableEntry* entry =                                                                                           \
-          created ? selectLocalCreate(frame, localNames, ops[ip + 1]) : selectLocal(frame, localNames, ops[ip + 1]);   \
+          created ? selectLocalCreate(frame, ops[ip + 1]) : selectLocal(frame, ops[ip + 1]);   \
       F64 result = F64(entry ? entry->floatValue() : 0) arithmetic floatOperand(ops[ip]);                              \
       /* Storing back into the variable just read selects what it has. */                                              \
       if (!created && (!entry || ops[ip + 3] != ops[ip + 1]))                                                          \
-         entry = selectLocalCreate(frame, localNames, ops[ip + 3]);                                                    \
+         entry = selectLocalCreate(frame, ops[ip + 3]);                                                    \
       if (entry)                                                                                                       \
          entry->storeFloat(result);                                                                                    \
       /* Mostly the test reads the variable just stored. */                                                            \
       if (!entry || ops[ip + 5] != ops[ip + 3])                                                                        \
-         entry = selectLocal(frame, localNames, ops[ip + 5]);                                                          \
+         entry = selectLocal(frame, ops[ip + 5]);                                                          \
       bool test = F64(entry ? entry->floatValue() : 0) comparison floatOperand(ops[ip + 4]);                           \
       ip = test == (ops[ip + 6] != 0) ? U32(ops[ip + 7]) : U32(ops[ip + 8]);                                           \
       NEXT();                                                                                                          \
@@ -1510,14 +1586,14 @@ op_AppendLocal:
    ip = U32(ops[ip + 4]);
    // The value before the statement is replaced before anything reads it.
    STR.discardValue();
-   VariableEntry* target = selectLocal(frame, localNames, slot);
+   VariableEntry* target = selectLocal(frame, slot);
    if (target && target->type == VariableEntry::TypeInternalString)
    {
       const char* piece = pieceKind == PieceString  ? curStrings + pieceOperand
                           : pieceKind == PieceIdent ? identText(pieceOperand)
-                                                    : variableText(selectLocal(frame, localNames, pieceOperand));
+                                                    : variableText(selectLocal(frame, pieceOperand));
       target->appendText(separator, piece);
-      selectLocalCreate(frame, localNames, slot);
+      selectLocalCreate(frame, slot);
       STR.setAlias(target);
       NEXT();
    }
@@ -1533,9 +1609,9 @@ op_AppendLocal:
    else if (pieceKind == PieceIdent)
       STR.setStringValue(identText(pieceOperand));
    else
-      loadVariableText(selectLocal(frame, localNames, pieceOperand));
+      loadVariableText(selectLocal(frame, pieceOperand));
    STR.rewind();
-   target = selectLocalCreate(frame, localNames, slot);
+   target = selectLocalCreate(frame, slot);
    if (target)
       target->setStringValue(STR.getStringValue());
    NEXT();
@@ -1561,7 +1637,7 @@ loadFieldOfKind:
 op_LoadLocalObjectField:
 {
    FORGET_OBJECT_AND_DOCS();
-   loadVariableText(selectLocal(frame, localNames, ops[ip]));
+   loadVariableText(selectLocal(frame, ops[ip]));
    curObject = findCurrentObject();
    prevField = curField;
    keepFieldArray();
@@ -1578,7 +1654,7 @@ op_StoreLocalObjectField:
    // is found without the push, load and rewind the instructions make.
    NEED_STRING_ROOM(1);
    FORGET_OBJECT_AND_DOCS();
-   VariableEntry* entry = selectLocal(frame, localNames, ops[ip]);
+   VariableEntry* entry = selectLocal(frame, ops[ip]);
    InterpreterObjectHooks& hooks = objectTable();
    if (entry && entry->ival >= 0 && hooks.findObjectById &&
        (entry->type == VariableEntry::TypeInternalInt ||
@@ -1947,21 +2023,44 @@ op_Call:
 
    if (entry->mType == NamespaceEntry::ScriptFunctionType)
    {
+      // Traced calls print their arguments, which then need their texts.
+      bool traced = gEvalState.traceOn;
+      if (entry->mCode == this && entry->mFunctionOffset && !traced && !sel.curNSDocBlock &&
+          sLoopCallTop < MaxLoopCalls)
+      {
+         // A function of this block runs in this loop: the caller's state is
+         // kept in a call record until the callee's Return.
+         sLoopCalls[sLoopCallTop++] = {ip,          failJump,     isFunction, pushedFrame, freshFrame,
+                                       frame,       thisNamespace, functionName, packageName, saveThis,
+                                       sel,         curField,      curSite,      curNewObject, unregisteredNewObject};
+         thisNamespace = entry->mNamespace;
+         functionName = fnName;
+         packageName = entry->mPackage;
+         ip = entry->mFunctionOffset;
+         STR.clearFunctionOffset();
+         const LocalScope& calleeScope = mInternal->scopes[ops[ip]];
+         U32 paramCount = U32(code[ip + 5]);
+         U32 bound = callArgc - 1 < paramCount ? callArgc - 1 : paramCount;
+         frame = enterFunctionFrame(*this, ops, ip, calleeScope, fnName, thisNamespace, bound, nullptr);
+         ip += paramCount + 6;
+         curStrings = functionStrings;
+         curStringsSize = functionStringsSize;
+         isFunction = pushedFrame = freshFrame = true;
+         if (TelDebugger)
+            debuggerPushFrame();
+         sel = {};
+         curField = nullptr;
+         curSite = nullptr;
+         curNewObject = nullptr;
+         unregisteredNewObject = nullptr;
+         failJump = 0;
+         NEXT();
+      }
       if (entry->mFunctionOffset && entry->mCode)
       {
-         // Traced calls print their arguments, which then need their texts.
-         bool traced = gEvalState.traceOn;
          entry->mCode->run(entry->mFunctionOffset, fnName, entry->mNamespace, callArgc, traced ? CALL_ARGV() : nullptr,
                            !traced, false, entry->mPackage, -1);
-         // The result is the callee's value, a number or text above the frame.
-         if (STR.getKind() == StringStack::AliasValue)
-            STR.getStringValue();
-         StringStack::ValueKind kind = STR.getKind();
-         F64 number = STR.getNumber();
-         U32 length = kind == StringStack::TextValue ? STR.getLength() : 0;
-         const char* text = kind == StringStack::TextValue ? STR.getStringValue() : nullptr;
-         STR.popFrameForResult();
-         STR.setValue(kind, number, text, length);
+         takeCallResult();
       }
       else
       {
@@ -2142,6 +2241,47 @@ op_Breakpoint:
    goto* sLabels[instruction];
 }
 
+loopCallReturn:
+{
+   // The end of a call made in this loop: what the end of a run does for a
+   // function, then what its caller does with the result.
+   if (freshFrame && TelDebugger)
+      debuggerPopFrame();
+   if (pushedFrame)
+      gEvalState.popFrame();
+   if (sAborting)
+   {
+      if (unregisteredNewObject && objectTable().destroy)
+         objectTable().destroy(unregisteredNewObject);
+      STR.setStringValue("");
+   }
+   if (gEvalState.traceOn)
+      traceLeaving(packageName, thisNamespace, functionName, STR.getStringValue());
+   const CallRecord& call = sLoopCalls[--sLoopCallTop];
+   ip = call.returnIp;
+   failJump = call.failJump;
+   isFunction = call.isFunction;
+   pushedFrame = call.pushedFrame;
+   freshFrame = call.freshFrame;
+   frame = call.frame;
+   // The caller runs code of this block too: a function's or the top level's.
+   curStrings = isFunction ? functionStrings : globalStrings;
+   curStringsSize = isFunction ? functionStringsSize : globalStringsSize;
+   thisNamespace = call.thisNamespace;
+   functionName = call.functionName;
+   packageName = call.packageName;
+   sel = call.sel;
+   curField = call.curField;
+   curSite = call.curSite;
+   curNewObject = call.curNewObject;
+   unregisteredNewObject = call.unregisteredNewObject;
+   takeCallResult();
+   gEvalState.thisObject = call.saveThis;
+   if (sAborting)
+      goto execFinished;
+   NEXT();
+}
+
 stackFailure:
    // A script that overflows a stack (deep recursion) is stopped as a whole:
    // every nested execution returns at once.
@@ -2149,6 +2289,9 @@ stackFailure:
    sAborting = true;
 
 execFinished:
+   // A stopped script also ends the calls running in this loop.
+   if (sLoopCallTop > loopCallBase)
+      goto loopCallReturn;
 #undef NEXT
 #undef INT_PUSH
 #undef FLOAT_PUSH
@@ -2161,6 +2304,8 @@ execFinished:
       TelDebugger->popStackFrame();
    if (pushedFrame)
       gEvalState.popFrame();
+   else if (frame == &sNoFrame)
+      sNoFrame.runNames = outerNoFrameNames;
    if (sAborting && unregisteredNewObject && objectTable().destroy)
       objectTable().destroy(unregisteredNewObject);
    if (sAborting)

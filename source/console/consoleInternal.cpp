@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,7 @@ bool gWarnUndefinedScriptVariables = false;
 
 namespace
 {
-char sEmptyString[1] = {0};
+char* const sEmptyString = VariableEntry::sNoText;
 
 inline U32 hashEntry(StringTableEntry name) { return U32(uintptr_t(name) >> 2); }
 
@@ -48,6 +49,7 @@ void VariableEntry::bind(S32 typeId, void* storage)
 }
 
 void* VariableEntry::sFreeEntries = nullptr;
+char VariableEntry::sNoText[1] = {0};
 
 void VariableEntry::freeString()
 {
@@ -286,6 +288,8 @@ VariableTable::~VariableTable()
       clear();
    }
    delete[] slots;
+   // The slot entries are empty now (clear emptied them).
+   ::operator delete(mSlotEntries);
 }
 
 void VariableTable::clear()
@@ -308,7 +312,7 @@ void VariableTable::empty(EvalState* state)
          // The current variable may belong to the frame going away.
          if (state && state->currentVariable == entry)
             state->currentVariable = nullptr;
-         delete entry;
+         entry->reset();
       }
    }
    mSlotCount = 0;
@@ -338,9 +342,14 @@ void VariableTable::emptyBuckets(EvalState* state)
 
 void VariableTable::growSlots(U32 count)
 {
+   // Only a table whose slots hold nothing grows (as its frame starts).
    delete[] slots;
+   ::operator delete(mSlotEntries);
    mSlotCapacity = count < 8 ? 8 : count;
    slots = new VariableEntry*[mSlotCapacity];
+   mSlotEntries = static_cast<VariableEntry*>(::operator new(sizeof(VariableEntry) * mSlotCapacity));
+   for (U32 i = 0; i < mSlotCapacity; i++)
+      ::new (&mSlotEntries[i]) VariableEntry(nullptr);
 }
 
 void VariableTable::setState(EvalState* state, HashTableData* shared)
@@ -383,10 +392,9 @@ VariableEntry* VariableTable::add(StringTableEntry name)
       S32 slot = slotOf(name);
       if (slot >= 0)
       {
-         VariableEntry*& entry = hashTable->owner->slots[slot];
-         if (!entry)
-            entry = new VariableEntry(name);
-         return entry;
+         VariableTable* owner = hashTable->owner;
+         VariableEntry* entry = owner->slots[slot];
+         return entry ? entry : owner->makeSlotEntry(U32(slot), name);
       }
    }
    if (VariableEntry* found = lookup(name))
@@ -439,7 +447,7 @@ void VariableTable::remove(VariableEntry* entry)
          owner->slots[i] = nullptr;
          if (stack && stack->currentVariable == entry)
             stack->currentVariable = nullptr;
-         delete entry;
+         entry->reset();
          return;
       }
    }
@@ -619,10 +627,8 @@ void EvalState::pushFrameRef(S32 stackIndex)
    stack.push_back(table);
 }
 
-void EvalState::popFrame()
+void EvalState::releaseFrame(VariableTable* table)
 {
-   VariableTable* table = stack.back();
-   stack.pop_back();
    if (table->mOwnTable)
    {
       table->hashTable = table->mOwnTable;
@@ -630,9 +636,6 @@ void EvalState::popFrame()
    }
    else
       table->empty(this);
-   table->code = nullptr;
-   table->ip = 0;
-   mFreeFrames.push_back(table);
 }
 
 void EvalState::selectVariable(StringTableEntry name)

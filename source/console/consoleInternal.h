@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/interpreterFormat.h"
+#include "console/stringStack.h"
 #include "core/stringTable.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,6 +33,9 @@ class VariableEntry
       TypeInternalFloat = -2,
       TypeInternalString = -1
    };
+
+   /// The text of an entry without one.
+   static char sNoText[1];
 
    StringTableEntry name;
    VariableEntry* nextEntry;
@@ -100,6 +104,15 @@ class VariableEntry
          setFloatValue(value);
    }
 
+   /// The same as setIntText for an entry that holds nothing yet (a frame's
+   /// slot entry as its function starts).
+   void bindIntText(S32 value)
+   {
+      ival = value;
+      fval = F64(value);
+      mIntText = true;
+   }
+
    /// True while the entry holds the "%d" text of ival, not yet written.
    bool hasIntText() const { return mIntText; }
    /// The length of a string entry's text.
@@ -118,7 +131,24 @@ class VariableEntry
    /// Length of the text in sval.
    U32 mTextLen = 0;
 
+   friend class VariableTable;
+   friend class EvalState;
    void freeString();
+   /// Empties an entry that a frame keeps for its next call: it then holds
+   /// what a new entry holds.
+   void reset()
+   {
+      gStringStack.variableChanging(this);
+      if (sval != sNoText && sval != mInline)
+         platformFree(sval);
+      sval = sNoText;
+      bufferLen = 0;
+      mTextLen = 0;
+      mIntText = false;
+      type = TypeInternalString;
+      ival = 0;
+      fval = 0;
+   }
    void writeIntText();
    /// Copies text of length len into the entry's buffer.
    void storeText(const char* value, U32 len);
@@ -143,6 +173,8 @@ class VariableTable
    U32 ip;
    /// The variables the running code names, one slot each (see useSlots).
    VariableEntry** slots = nullptr;
+   /// The names of the slots, as the running code gave them.
+   const StringTableEntry* runNames = nullptr;
 
    VariableTable();
    ~VariableTable();
@@ -172,12 +204,15 @@ class VariableTable
    /// names, which then never enter the hash table: a function's own locals
    /// cost no hashing. Look-ups by name see them all the same. In a table
    /// that shares another's variables the slots only remember entries found.
+   /// The variables of the slots live in the table's own array of entries,
+   /// made once and kept from call to call, not allocated one by one.
    void useSlots(const StringTableEntry* names, U32 count)
    {
       if (count > mSlotCapacity)
          growSlots(count);
       for (U32 i = 0; i < count; i++)
          slots[i] = nullptr;
+      runNames = names;
       // Only a table with variables of its own keeps them in slots.
       if (hashTable && hashTable->owner == this)
       {
@@ -186,9 +221,21 @@ class VariableTable
       }
    }
 
+   /// Makes the variable of a slot of a table that owns its variables (after
+   /// useSlots, while the slot is empty).
+   VariableEntry* makeSlotEntry(U32 slot, StringTableEntry name)
+   {
+      VariableEntry* entry = &mSlotEntries[slot];
+      entry->name = name;
+      slots[slot] = entry;
+      return entry;
+   }
+
  private:
    friend class EvalState;
    U32 mSlotCapacity = 0;
+   /// mSlotCapacity entries, each empty while its slot is.
+   VariableEntry* mSlotEntries = nullptr;
    const StringTableEntry* mSlotNames = nullptr;
    U32 mSlotCount = 0;
    /// A recycled frame's own hash table, kept while it shares another's.
@@ -236,7 +283,29 @@ class EvalState
    }
    /// A frame that shares the variables of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
-   void popFrame();
+   void popFrame()
+   {
+      VariableTable* table = stack.back();
+      stack.pop_back();
+      if (table->mOwnTable || table->hashTable->count)
+         releaseFrame(table);
+      else
+      {
+         // Mostly a function's variables are all in slots.
+         for (U32 i = 0; i < table->mSlotCount; i++)
+            if (VariableEntry* entry = table->slots[i])
+            {
+               if (currentVariable == entry)
+                  currentVariable = nullptr;
+               entry->reset();
+            }
+         table->mSlotCount = 0;
+         table->mSlotNames = nullptr;
+      }
+      table->code = nullptr;
+      table->ip = 0;
+      mFreeFrames.push_back(table);
+   }
    U32 getStackDepth() const { return U32(stack.size()); }
 
    /// Interpreter variable selection: '$' names in the global table, others in the innermost frame.
@@ -261,6 +330,9 @@ class EvalState
       return table;
    }
    VariableTable* newFrame();
+   /// popFrame's way for a frame that shares another's variables or has
+   /// variables outside its slots.
+   void releaseFrame(VariableTable* table);
 };
 
 extern EvalState gEvalState;

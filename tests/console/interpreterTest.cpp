@@ -333,6 +333,36 @@ TEST_F(InterpreterTest, TaggedStringsTakeIdsOfAnyLength)
    EXPECT_EQ(printed[0], '\x01');
 }
 
+// Calls between functions of one block: the caller's state and locals as
+// they were before the call, each call's locals its own.
+const Snippet kCallsInOneBlock[] = {
+   {"function ipEv(%a) { eval(\"%a = %a + 1;\"); return %a; } ipOut(ipEv(4));", "5"},
+   {"function ipLong(%a) { %a = %a @ \"0123456789abcdefghij\"; return %a; } ipOut(ipLong(1) @ \"|\" @ ipLong(2));",
+    "10123456789abcdefghij|20123456789abcdefghij"},
+   {"function ipUnset(%a) { if (%a) %x = 5; return %x @ \"|\"; } ipOut(ipUnset(1) @ ipUnset(0));", "5||"},
+   {"function ipIn(%a, %b) { %c = %a * 2; return %c + %b; } function ipOuter(%a) { %c = 1; %d = ipIn(%a, 3); "
+    "return %a @ %c @ %d; } ipOut(ipOuter(5));",
+    "5113"},
+   {"function ipHalfArg(%a) { return %a; } ipOut(ipHalfArg(2.5) @ ipHalfArg(-7) @ ipHalfArg(\"t\"));", "2.5-7t"},
+};
+
+TEST_F(InterpreterTest, CallsWithinABlockKeepEachFramesOwnState)
+{
+   for (const Snippet& snippet : kCallsInOneBlock)
+      EXPECT_EQ(run(snippet.script), snippet.printed) << snippet.script;
+
+   contest::clearLines();
+   run("function ipBt2() { backtrace(); } function ipBt1() { ipBt2(); } ipBt1();");
+   EXPECT_TRUE(contest::sawLine("BackTrace: ->->ipBt1->ipBt2"));
+
+   // Trace switched on inside a callee reports its return.
+   contest::clearLines();
+   run("function ipTrOn() { trace(true); return 4; } function ipTrOff() { trace(false); } ipTrOn(); ipTrOff();");
+   EXPECT_TRUE(contest::sawLine("Leaving ipTrOn() - return 4"));
+   EXPECT_TRUE(contest::sawLine("Entering ipTrOff()"));
+   EXPECT_FALSE(contest::sawLine("Entering ipTrOn()"));
+}
+
 TEST_F(InterpreterTest, TraceNamesEveryCall)
 {
    Con::evaluate("function IpTr::go(%a, %b) { return %a + %b; }", false, "trace.cs");
@@ -501,6 +531,15 @@ TEST_F(InterpreterObjectTest, CreationAndCallFailuresAreReported)
    CodeBlock* block = new CodeBlock;
    block->compileAndRun(nullptr, "new SimObject(IpNoCallsObject);", true, -1);
    EXPECT_EQ(Sim::lookupObject("IpNoCallsObject"), nullptr);
+}
+
+TEST_F(InterpreterObjectTest, ACallInsideANewObjectLeavesItToItsFields)
+{
+   // The callee makes and deletes objects of its own; the object being built
+   // takes the field all the same.
+   EXPECT_EQ(run("function ipMk(%v) { %t = new ScriptObject() { b = 1; }; %t.delete(); return %v; }"
+                 "%o = new ScriptObject() { a = ipMk(7); c = 8; }; ipOut(%o.a @ %o.c); %o.delete();"),
+             "78");
 }
 
 TEST_F(InterpreterObjectTest, AnObjectStillBeingBuiltWhenTheScriptStopsIsFreed)
