@@ -229,6 +229,52 @@ TEST_F(Z2DSceneRenderTest, TheOrderFollowsMovesAdditionsRemovalsAndLayerChangesF
    check("one removed");
 }
 
+TEST_F(Z2DSceneRenderTest, TiedSortKeysKeepTheOrderOfAnUnstableSortOfTheFoundObjects)
+{
+   // Many objects on few distinct keys, more than a short insertion sort
+   // handles: the layer's order must be that of sorting the objects as the
+   // container found them with the mode's comparison, ties included.
+   std::vector<DrawProbe*> objects;
+   for (int i = 0; i < 60; i++)
+   {
+      const std::string name = "Tie" + std::to_string(i);
+      objects.push_back(add(name.c_str(), 3, z2dVector(1010.0f + 5.0f * F32(i), 1100.0f + 10.0f * F32(i % 4))));
+      // Serials with ties too.
+      objects.back()->setDrawOrderSerial(i % 5);
+   }
+   auto named = [](const std::vector<DrawProbe*>& list)
+   {
+      std::vector<std::string> names;
+      for (DrawProbe* object : list)
+         names.push_back(object->getName());
+      return names;
+   };
+   struct Case
+   {
+      const char* mode;
+      bool (*less)(const DrawProbe*, const DrawProbe*);
+   } cases[] = {
+       {"Y Axis", [](const DrawProbe* a, const DrawProbe* b) { return a->getPosition().y < b->getPosition().y; }},
+       {"-Y Axis", [](const DrawProbe* a, const DrawProbe* b) { return a->getPosition().y > b->getPosition().y; }},
+       {"Normal",
+        [](const DrawProbe* a, const DrawProbe* b) { return a->getDrawOrderSerial() < b->getDrawOrderSerial(); }},
+   };
+   for (const Case& c : cases)
+   {
+      eval(std::string("RenderScene.layerSortMode3 = \"") + c.mode + "\";");
+      eval("RenderScene.UseLayerSorting = false;");
+      render();
+      std::vector<DrawProbe*> found;
+      for (const std::string& name : gDrawn)
+         found.push_back(static_cast<DrawProbe*>(Sim::lookupObject(name.c_str())));
+      ASSERT_EQ(found.size(), objects.size());
+      std::sort(found.begin(), found.end(), c.less);
+      eval("RenderScene.UseLayerSorting = true;");
+      render();
+      EXPECT_EQ(gDrawn, named(found)) << c.mode;
+   }
+}
+
 TEST_F(Z2DSceneRenderTest, AnEmptyViewStillRunsTheSceneScriptAndHitsAHundredPercent)
 {
    eval("function RenderScene::onUpdateScene(%this) { $updates++; } $updates = 0;");
