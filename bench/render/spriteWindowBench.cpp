@@ -9,8 +9,8 @@
 // runner makes the peer do, so both start timing drained. Run both in one X
 // server with bench/render/runSpriteBench.sh, which interleaves them.
 //
-// Counters: median, mean and p95 frame milliseconds; quads drawn per frame
-// (each sprite is one immediate-mode quad: the sprite path does not batch).
+// Counters: median, mean and p95 frame milliseconds; sprites drawn per frame
+// (plain sprites of one look in a row reach GL as one draw of indexed triangles).
 #include <benchmark/benchmark.h>
 
 #include "benchWindow.h"

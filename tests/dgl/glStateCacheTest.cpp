@@ -116,3 +116,67 @@ TEST_F(GLStateCache, ColourAndEnvModeAlwaysReachGLTexColourOnlyOnChangeOrForce)
    EXPECT_EQ(gCalls, expected);
    EXPECT_EQ(cache.envMode[1], U32(GL_MODULATE));
 }
+
+namespace
+{
+/// What reached the driver's array draws: the first vertex of the array and
+/// the indices of each draw.
+struct ArrayDraw
+{
+   const F32* vertices;
+   F32 firstX;
+   std::vector<U16> indices;
+};
+std::vector<ArrayDraw> gArrayDraws;
+const F32* gVertexArray = nullptr;
+
+void APIENTRY recVertexPointer(GLint, GLenum, GLsizei, const void* pointer)
+{
+   gVertexArray = static_cast<const F32*>(pointer);
+}
+void APIENTRY recDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+   EXPECT_EQ(mode, GLenum(GL_TRIANGLES));
+   EXPECT_EQ(type, GLenum(GL_UNSIGNED_SHORT));
+   const U16* first = static_cast<const U16*>(indices);
+   gArrayDraws.push_back(ArrayDraw{gVertexArray, gVertexArray[0], std::vector<U16>(first, first + count)});
+}
+void APIENTRY recClientState(GLenum) {}
+void APIENTRY recClientTexture(GLenum) {}
+void APIENTRY recPointer(GLint, GLenum, GLsizei, const void*) {}
+} // namespace
+
+TEST_F(GLStateCache, AQuadRunTooLongForSixteenBitIndicesIsDrawnInPartsInOrder)
+{
+   Swap<decltype(plxgl_glVertexPointer.call)> vertexPointer{plxgl_glVertexPointer, &recVertexPointer};
+   Swap<decltype(plxgl_glTexCoordPointer.call)> texPointer{plxgl_glTexCoordPointer, &recPointer};
+   Swap<decltype(plxgl_glDrawElements.call)> drawElements{plxgl_glDrawElements, &recDrawElements};
+   Swap<decltype(plxgl_glEnableClientState.call)> enableClient{plxgl_glEnableClientState, &recClientState};
+   Swap<decltype(plxgl_glDisableClientState.call)> disableClient{plxgl_glDisableClientState, &recClientState};
+   Swap<decltype(plxgl_glClientActiveTextureARB.call)> clientTexture{plxgl_glClientActiveTextureARB,
+                                                                     &recClientTexture};
+   gArrayDraws.clear();
+   // One more quad than 65,536 vertices hold; quad q sits at x = q.
+   const U32 quads = 16385;
+   cache.openQuadRuns();
+   cache.startQuadRun(MaskShader::QuadLook{7, false, 0, 0, ColorF(1, 1, 1, 1)});
+   const F32 s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+   for (U32 q = 0; q < quads; q++)
+   {
+      const F32 x[4] = {F32(q), F32(q) + 1, F32(q) + 1, F32(q)};
+      const F32 y[4] = {0, 0, 1, 1};
+      cache.addQuad(x, y, s, t);
+   }
+   cache.closeQuadRuns();
+
+   ASSERT_EQ(gArrayDraws.size(), 2u);
+   EXPECT_EQ(gArrayDraws[0].indices.size(), 16384u * 6);
+   ASSERT_EQ(gArrayDraws[1].indices.size(), 6u);
+   // Each quad is split into (0, 1, 3) and (1, 2, 3), numbered from its part's start.
+   EXPECT_EQ(gArrayDraws[0].indices.back(), 65535);
+   EXPECT_EQ(gArrayDraws[1].indices, (std::vector<U16>{0, 1, 3, 1, 2, 3}));
+   // The second part starts at the last quad's vertices (x, y, s, t per vertex).
+   EXPECT_EQ(gArrayDraws[1].vertices - gArrayDraws[0].vertices, std::ptrdiff_t(16384) * 4 * 4);
+   EXPECT_EQ(gArrayDraws[0].firstX, 0.0f);
+   EXPECT_EQ(gArrayDraws[1].firstX, 16384.0f);
+}

@@ -2,6 +2,7 @@
 // each layer in its sort order, each object clipped against the view.
 #include <algorithm>
 #include <typeinfo>
+#include <vector>
 
 #include "Z2D/scene/z2dQuadBatch.h"
 #include "Z2D/scene/z2dSceneGraph.h"
@@ -34,36 +35,55 @@ F32 sortKeyY(const z2dSceneObject* object)
    return object->getPosition().y + object->getHalfSize().y * object->getSortPoint().y;
 }
 
+/// One object of a layer being sorted with its key read once: the
+/// comparisons then touch this array and not the objects, which lie far
+/// apart in memory. Sorting these with the same comparisons on the same keys
+/// gives the same order as comparing the objects, ties included.
+struct SortEntry
+{
+   F32 key;
+   S32 serial;
+   z2dSceneObject* object;
+};
+std::vector<SortEntry> gSortEntries;
+
+template <class Less> void sortEntries(Less less)
+{
+   std::sort(gSortEntries.begin(), gSortEntries.end(), less);
+}
+
 void sortLayer(Vector<z2dSceneObject*>& bucket, S32 mode)
 {
-   z2dSceneObject** first = bucket.begin();
-   z2dSceneObject** last = bucket.end();
+   const U32 count = bucket.size();
+   gSortEntries.resize(count);
+   SortEntry* entries = gSortEntries.data();
+   const bool byY = mode == z2dSceneGraph::SortYAxis || mode == z2dSceneGraph::SortNegativeYAxis;
+   const bool byX = mode == z2dSceneGraph::SortXAxis || mode == z2dSceneGraph::SortNegativeXAxis;
+   for (U32 i = 0; i < count; i++)
+   {
+      z2dSceneObject* object = bucket[i];
+      entries[i].object = object;
+      entries[i].serial = object->getDrawOrderSerial();
+      entries[i].key = byY ? sortKeyY(object) : byX ? sortKeyX(object) : 0.0f;
+   }
    switch (mode)
    {
    case z2dSceneGraph::SortYAxis:
-      std::sort(first, last,
-                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyY(a) < sortKeyY(b); });
-      break;
    case z2dSceneGraph::SortXAxis:
-      std::sort(first, last,
-                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyX(a) < sortKeyX(b); });
+      sortEntries([](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
       break;
    case z2dSceneGraph::SortNegativeYAxis:
-      std::sort(first, last,
-                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyY(a) > sortKeyY(b); });
-      break;
    case z2dSceneGraph::SortNegativeXAxis:
-      std::sort(first, last,
-                [](const z2dSceneObject* a, const z2dSceneObject* b) { return sortKeyX(a) > sortKeyX(b); });
+      sortEntries([](const SortEntry& a, const SortEntry& b) { return a.key > b.key; });
       break;
    default:
       // Normal, and any stored value outside the table: ascending serial. The
       // serials are compared, not subtracted, so extreme values cannot wrap.
-      std::sort(first, last,
-                [](const z2dSceneObject* a, const z2dSceneObject* b)
-                { return a->getDrawOrderSerial() < b->getDrawOrderSerial(); });
+      sortEntries([](const SortEntry& a, const SortEntry& b) { return a.serial < b.serial; });
       break;
    }
+   for (U32 i = 0; i < count; i++)
+      bucket[i] = entries[i].object;
 }
 } // namespace
 

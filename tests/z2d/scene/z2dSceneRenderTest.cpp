@@ -3,6 +3,7 @@
 // batch, on a real GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,135 @@ TEST_F(Z2DSceneRenderTest, ClippingAndCountingFollowTheView)
    EXPECT_GE(stats().objectsPotentialRender, 3u);
    EXPECT_LE(stats().objectsPotentialRender, 4u);
    EXPECT_FLOAT_EQ(stats().objectsHitPercRendered, 100.0f * 2.0f / F32(stats().objectsPotentialRender));
+}
+
+TEST_F(Z2DSceneRenderTest, TheOrderFollowsMovesAdditionsRemovalsAndLayerChangesFrameByFrame)
+{
+   // Overlapping objects in three layers, one of them sorted on y. Between
+   // frames they move across bins and out of and into the view, change layer
+   // and serial, one is added and one removed; every frame's order must be
+   // layers back to front, each layer by its key, whatever came before.
+   eval("RenderScene.layerSortMode4 = \"Y Axis\";");
+   std::vector<DrawProbe*> objects;
+   for (int i = 0; i < 12; i++)
+   {
+      const std::string name = "Probe" + std::to_string(i);
+      const S32 layer = i % 3 == 0 ? 2 : i % 3 == 1 ? 4 : 7;
+      // Distinct y keys so that the y-sorted layer has no ties.
+      objects.push_back(add(name.c_str(), layer, z2dVector(1100.0f + 7.0f * F32(i), 1100.0f - 3.0f * F32(i)),
+                            z2dVector(60, 60)));
+   }
+   auto expected = [&]()
+   {
+      std::vector<DrawProbe*> shown;
+      for (DrawProbe* object : objects)
+      {
+         RectF clip = object->getWorldClipRect();
+         if (clip.intersectWith(view))
+            shown.push_back(object);
+      }
+      std::sort(shown.begin(), shown.end(),
+                [](const DrawProbe* a, const DrawProbe* b)
+                {
+                   if (a->getLayer() != b->getLayer())
+                      return a->getLayer() > b->getLayer();
+                   if (a->getLayer() == 4)
+                      return a->getPosition().y < b->getPosition().y;
+                   return a->getDrawOrderSerial() < b->getDrawOrderSerial();
+                });
+      std::vector<std::string> names;
+      for (DrawProbe* object : shown)
+         names.push_back(object->getName());
+      return names;
+   };
+   auto moveTo = [](DrawProbe* object, F32 x, F32 y)
+   {
+      object->setPosition(z2dVector(x, y));
+      object->updateSpatialConfig(false);
+   };
+   auto check = [&](const char* step)
+   {
+      render();
+      EXPECT_EQ(gDrawn, expected()) << step;
+      EXPECT_EQ(stats().objectsActualRendered, U32(gDrawn.size())) << step;
+   };
+
+   check("first frame");
+   for (int frame = 0; frame < 3; frame++)
+   {
+      // Across bins (100 units) both ways; in the y-sorted layer this swaps keys.
+      for (size_t i = 0; i < objects.size(); i++)
+      {
+         const F32 shift = (i + frame) % 2 ? 130.0f : -110.0f;
+         moveTo(objects[i], objects[i]->getPosition().x + shift * 0.5f, objects[i]->getPosition().y + shift);
+      }
+      check("moved");
+   }
+   moveTo(objects[5], 3000, 3000);
+   check("one moved out of the view");
+   moveTo(objects[5], 1150, 1130);
+   check("and back in");
+
+   scene->setLayerDrawOrder(objects[0], z2dSceneGraph::DrawOrderBack);
+   scene->setLayerDrawOrder(objects[9], z2dSceneGraph::DrawOrderFront);
+   check("serials changed in a layer");
+   objects[7]->setLayer(2);
+   objects[3]->setLayer(7);
+   check("layers changed");
+
+   objects.push_back(add("Added", 4, z2dVector(1120, 1061), z2dVector(60, 60)));
+   check("one added");
+   DrawProbe* removed = objects[2];
+   objects.erase(objects.begin() + 2);
+   scene->removeFromScene(removed);
+   removed->deleteFromSim();
+   check("one removed");
+}
+
+TEST_F(Z2DSceneRenderTest, TiedSortKeysKeepTheOrderOfAnUnstableSortOfTheFoundObjects)
+{
+   // Many objects on few distinct keys, more than a short insertion sort
+   // handles: the layer's order must be that of sorting the objects as the
+   // container found them with the mode's comparison, ties included.
+   std::vector<DrawProbe*> objects;
+   for (int i = 0; i < 60; i++)
+   {
+      const std::string name = "Tie" + std::to_string(i);
+      objects.push_back(add(name.c_str(), 3, z2dVector(1010.0f + 5.0f * F32(i), 1100.0f + 10.0f * F32(i % 4))));
+      // Serials with ties too.
+      objects.back()->setDrawOrderSerial(i % 5);
+   }
+   auto named = [](const std::vector<DrawProbe*>& list)
+   {
+      std::vector<std::string> names;
+      for (DrawProbe* object : list)
+         names.push_back(object->getName());
+      return names;
+   };
+   struct Case
+   {
+      const char* mode;
+      bool (*less)(const DrawProbe*, const DrawProbe*);
+   } cases[] = {
+       {"Y Axis", [](const DrawProbe* a, const DrawProbe* b) { return a->getPosition().y < b->getPosition().y; }},
+       {"-Y Axis", [](const DrawProbe* a, const DrawProbe* b) { return a->getPosition().y > b->getPosition().y; }},
+       {"Normal",
+        [](const DrawProbe* a, const DrawProbe* b) { return a->getDrawOrderSerial() < b->getDrawOrderSerial(); }},
+   };
+   for (const Case& c : cases)
+   {
+      eval(std::string("RenderScene.layerSortMode3 = \"") + c.mode + "\";");
+      eval("RenderScene.UseLayerSorting = false;");
+      render();
+      std::vector<DrawProbe*> found;
+      for (const std::string& name : gDrawn)
+         found.push_back(static_cast<DrawProbe*>(Sim::lookupObject(name.c_str())));
+      ASSERT_EQ(found.size(), objects.size());
+      std::sort(found.begin(), found.end(), c.less);
+      eval("RenderScene.UseLayerSorting = true;");
+      render();
+      EXPECT_EQ(gDrawn, named(found)) << c.mode;
+   }
 }
 
 TEST_F(Z2DSceneRenderTest, AnEmptyViewStillRunsTheSceneScriptAndHitsAHundredPercent)
