@@ -60,26 +60,29 @@ void* GLVertexStream::map(U32 bytes)
 
 bool GLVertexStream::unmap() { return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE; }
 
+const GLushort* GLQuadIndices::list()
+{
+   static const std::vector<GLushort> indices = []
+   {
+      std::vector<GLushort> out;
+      out.reserve(size_t(MaxQuads) * IndicesPerQuad);
+      for (U32 k = 0; k < MaxQuads; k++)
+      {
+         const GLushort base = GLushort(k * 4);
+         for (const GLushort corner : {0, 1, 3, 1, 2, 3})
+            out.push_back(GLushort(base + corner));
+      }
+      return out;
+   }();
+   return indices.data();
+}
+
 bool GLQuadIndices::bind()
 {
    bool grew = false;
    if (!mBuffer.bind(MaxQuads * IndicesPerQuad * sizeof(GLushort), &grew))
       return false;
    if (grew)
-   {
-      std::vector<GLushort> indices(MaxQuads * IndicesPerQuad);
-      for (U32 k = 0; k < MaxQuads; k++)
-      {
-         GLushort* out = &indices[k * IndicesPerQuad];
-         const GLushort base = GLushort(k * 4);
-         out[0] = base;
-         out[1] = GLushort(base + 1);
-         out[2] = GLushort(base + 3);
-         out[3] = GLushort(base + 1);
-         out[4] = GLushort(base + 2);
-         out[5] = GLushort(base + 3);
-      }
-      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data());
-   }
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(MaxQuads * IndicesPerQuad * sizeof(GLushort)), list());
    return true;
 }

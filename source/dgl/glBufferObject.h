@@ -62,6 +62,8 @@ class GLQuadIndices
 
    /// Binds the list, filled for `MaxQuads` quads; false without buffer objects.
    bool bind();
+   /// The same list in client memory, for draws without a bound index buffer.
+   static const GLushort* list();
    void unbind() const { mBuffer.unbind(); }
    /// The byte offset of quad `quad`'s first index in the bound list.
    static const GLvoid* offsetOf(U32 quad)

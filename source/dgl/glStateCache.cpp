@@ -1,36 +1,12 @@
 #include "dgl/glStateCache.h"
 
 #include <cstdlib>
-#include <vector>
 
+#include "dgl/glBufferObject.h"
 #include "platform/platformAssert.h"
 #include "platform/platformGL.h"
 
 MaskShader* MaskShader::smInstance = nullptr;
-
-namespace
-{
-/// Quads of one draw: their vertices are numbered in 16 bits.
-constexpr U32 MaxQuadsPerDraw = 16384;
-/// Two triangles per quad, (0, 1, 3) and (1, 2, 3): the split the driver
-/// makes of a quad itself, so the pixels are those of GL_QUADS.
-std::vector<U16> gQuadIndices;
-
-const U16* quadIndices()
-{
-   if (gQuadIndices.empty())
-   {
-      gQuadIndices.reserve(size_t(MaxQuadsPerDraw) * 6);
-      for (U32 q = 0; q < MaxQuadsPerDraw; q++)
-      {
-         const U16 v = U16(q * 4);
-         for (const U16 corner : {U16(0), U16(1), U16(3), U16(1), U16(2), U16(3)})
-            gQuadIndices.push_back(U16(v + corner));
-      }
-   }
-   return gQuadIndices.data();
-}
-} // namespace
 
 MaskShader::MaskShader()
 {
@@ -237,12 +213,13 @@ void MaskShader::flushQuads()
    glDisableClientState(GL_NORMAL_ARRAY);
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   // Indexed triangles cost the driver less per vertex than quads.
-   const U16* indices = quadIndices();
+   // Indexed triangles split as the driver splits a quad, as the particles
+   // draw: the same pixels as GL_QUADS, in parts the 16-bit indices reach.
+   const GLushort* indices = GLQuadIndices::list();
    const U32 quads = U32(mQuadVertices.size() / 4);
-   for (U32 first = 0; first < quads; first += MaxQuadsPerDraw)
+   for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
    {
-      const U32 count = getMin(quads - first, MaxQuadsPerDraw);
+      const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);
       glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), &mQuadVertices[size_t(first) * 4].x);
       glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), &mQuadVertices[size_t(first) * 4].s);
       glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, indices);
