@@ -16,6 +16,7 @@
 #include "gui/guiTypes.h"
 #include "gui/text/guiMLTextCtrl.h"
 #include "gui/text/guiMLTextEditCtrl.h"
+#include "harness/displayLock.h"
 #include "harness/testEnvironment.h"
 #include "platform/keyCodes.h"
 #include "platform/platformInput.h"
@@ -442,6 +443,7 @@ TEST_F(MLText, ALinkClickedAndReleasedOnItCallsOnURLOnce)
 
 TEST_F(MLText, DraggingSelectsAndCtrlCCopiesTheSelection)
 {
+   plxtest::DisplayLock lock("clipboard");
    if (!Platform::writeClipboardText("before"))
       GTEST_SKIP() << "no clipboard";
    layout(ml(), "abcdefgh");
@@ -507,6 +509,7 @@ TEST_F(MLText, EditKeys)
 
 TEST_F(MLText, PasteInsertsOnlyWhatMaxCharsAllowsAndCutCopies)
 {
+   plxtest::DisplayLock lock("clipboard");
    if (!Platform::writeClipboardText("VWXYZ"))
       GTEST_SKIP() << "no clipboard";
    edit()->mMaxChars = 10;
