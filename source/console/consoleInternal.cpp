@@ -23,8 +23,6 @@ bool gWarnUndefinedScriptVariables = false;
 
 namespace
 {
-char* const sEmptyString = VariableEntry::sNoText;
-
 inline U32 hashEntry(StringTableEntry name) { return U32(uintptr_t(name) >> 2); }
 
 bool isGlobalName(StringTableEntry name) { return name && name[0] == '$'; }
@@ -34,7 +32,7 @@ bool isGlobalName(StringTableEntry name) { return name && name[0] == '$'; }
 // VariableEntry
 
 VariableEntry::VariableEntry(StringTableEntry entryName)
-    : name(entryName), nextEntry(nullptr), type(TypeInternalString), sval(sEmptyString), ival(0), fval(0), bufferLen(0),
+    : name(entryName), nextEntry(nullptr), type(TypeInternalString), sval(sNoText), ival(0), fval(0), bufferLen(0),
       dataPtr(nullptr)
 {
 }
@@ -50,17 +48,6 @@ void VariableEntry::bind(S32 typeId, void* storage)
 
 void* VariableEntry::sFreeEntries = nullptr;
 char VariableEntry::sNoText[1] = {0};
-
-void VariableEntry::freeString()
-{
-   gStringStack.variableChanging(this);
-   if (sval != sEmptyString && sval != mInline)
-      platformFree(sval);
-   sval = sEmptyString;
-   bufferLen = 0;
-   mTextLen = 0;
-   mIntText = false;
-}
 
 void VariableEntry::writeIntText()
 {
@@ -197,7 +184,7 @@ void VariableEntry::setStringValue(const char* value)
 
 void VariableEntry::storeText(const char* value, U32 len)
 {
-   if (len < InlineSize && (sval == sEmptyString || sval == mInline))
+   if (len < InlineSize && (sval == sNoText || sval == mInline))
    {
       // The text may overlap the inline buffer (it is the entry's own text).
       platformMemmove(mInline, value, len + 1);
@@ -207,7 +194,7 @@ void VariableEntry::storeText(const char* value, U32 len)
       return;
    }
    U32 newLen = (len + 16) & ~15u;
-   if (sval == sEmptyString || sval == mInline || bufferLen < newLen)
+   if (sval == sNoText || sval == mInline || bufferLen < newLen)
    {
       // A text that keeps growing (appended to in a loop) gets room ahead.
       if (bufferLen && newLen < bufferLen * 2)
@@ -240,7 +227,7 @@ void VariableEntry::appendText(U32 separator, const char* text)
       ownPiece = text;
       text = ownPiece.c_str();
    }
-   if (sval == sEmptyString || bufferLen < len + 1)
+   if (sval == sNoText || bufferLen < len + 1)
    {
       // Room ahead, so that appending in a loop costs linear time.
       U32 newLen = (len + 16) & ~15u;
@@ -248,7 +235,7 @@ void VariableEntry::appendText(U32 separator, const char* text)
          newLen = bufferLen * 2;
       char* buffer = static_cast<char*>(platformMalloc(newLen));
       platformMemcpy(buffer, old, oldLen);
-      if (sval != sEmptyString && sval != mInline)
+      if (sval != sNoText && sval != mInline)
          platformFree(sval);
       sval = buffer;
       bufferLen = newLen;
@@ -305,18 +292,8 @@ void VariableTable::clear()
 
 void VariableTable::empty(EvalState* state)
 {
-   for (U32 i = 0; i < mSlotCount; i++)
-   {
-      if (VariableEntry* entry = slots[i])
-      {
-         // The current variable may belong to the frame going away.
-         if (state && state->currentVariable == entry)
-            state->currentVariable = nullptr;
-         entry->reset();
-      }
-   }
-   mSlotCount = 0;
-   mSlotNames = nullptr;
+   // The current variable may belong to the frame going away.
+   emptySlots(state ? &state->currentVariable : nullptr);
    if (hashTable->count)
       emptyBuckets(state);
 }

@@ -133,10 +133,8 @@ class VariableEntry
 
    friend class VariableTable;
    friend class EvalState;
-   void freeString();
-   /// Empties an entry that a frame keeps for its next call: it then holds
-   /// what a new entry holds.
-   void reset()
+   /// Drops the text (the entry then reads as empty).
+   void freeString()
    {
       gStringStack.variableChanging(this);
       if (sval != sNoText && sval != mInline)
@@ -145,6 +143,12 @@ class VariableEntry
       bufferLen = 0;
       mTextLen = 0;
       mIntText = false;
+   }
+   /// Empties an entry that a frame keeps for its next call: it then holds
+   /// what a new entry holds.
+   void reset()
+   {
+      freeString();
       type = TypeInternalString;
       ival = 0;
       fval = 0;
@@ -245,6 +249,20 @@ class VariableTable
    void growSlots(U32 count);
    /// Deletes every entry of an owned table, keeping its buckets.
    void empty(EvalState* state);
+   /// Empties the slots' entries, kept for the table's next frame; a
+   /// `current` variable among them is forgotten.
+   void emptySlots(VariableEntry** current)
+   {
+      for (U32 i = 0; i < mSlotCount; i++)
+         if (VariableEntry* entry = slots[i])
+         {
+            if (current && *current == entry)
+               *current = nullptr;
+            entry->reset();
+         }
+      mSlotCount = 0;
+      mSlotNames = nullptr;
+   }
    void emptyBuckets(EvalState* state);
    /// The slot of a name among the slot variables of the owning table, or -1.
    S32 slotOf(StringTableEntry name) const
@@ -289,19 +307,8 @@ class EvalState
       stack.pop_back();
       if (table->mOwnTable || table->hashTable->count)
          releaseFrame(table);
-      else
-      {
-         // Mostly a function's variables are all in slots.
-         for (U32 i = 0; i < table->mSlotCount; i++)
-            if (VariableEntry* entry = table->slots[i])
-            {
-               if (currentVariable == entry)
-                  currentVariable = nullptr;
-               entry->reset();
-            }
-         table->mSlotCount = 0;
-         table->mSlotNames = nullptr;
-      }
+      else // Mostly a function's variables are all in slots.
+         table->emptySlots(&currentVariable);
       table->code = nullptr;
       table->ip = 0;
       mFreeFrames.push_back(table);
