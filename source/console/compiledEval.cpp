@@ -364,33 +364,17 @@ void loadVariableText(VariableEntry* entry)
       STR.setStringValue(entry->getStringValue());
 }
 
-/// Sets a parameter from argument i of the innermost call frame (fresh: the
-/// entry holds nothing yet).
-void bindArgument(VariableEntry* entry, U32 i, bool fresh)
-{
-   F64 number;
-   const char* text;
-   StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
-   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
-   {
-      if (fresh)
-         entry->bindIntText(S32(number));
-      else
-         entry->setIntText(S32(number));
-   }
-   else
-      entry->setStringValue(kind == StringStack::TextValue ? text : gStringStack.getArgText(i));
-}
-
 /// Pushes the frame of the script function whose declaration starts at ip
 /// and binds its first `bound` parameters, from argv's texts or from the
-/// arguments on the string stack; returns the frame.
+/// arguments on the string stack (whole numbers stay numbers); returns the
+/// frame.
 VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
                                   StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv)
 {
-   gEvalState.pushFrame(functionName, ns);
-   VariableTable* frame = gEvalState.stack.back();
-   frame->useSlots(block.mInternal->names.data() + scope.firstName, scope.slotCount);
+   VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
+                                                       scope.slotCount);
+   StringStack& STR = gStringStack;
+   U32 firstArg = STR.firstArgEntry();
    for (U32 i = 0; i < bound; i++)
    {
       U32 slot = U32(ops[ip + 6 + i]);
@@ -400,10 +384,23 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
       if (fresh)
          entry = frame->makeSlotEntry(slot, identAt(block.code, ip + 6 + i));
       gEvalState.currentVariable = entry;
-      if (!argv)
-         bindArgument(entry, i + 1, fresh);
-      else
+      if (argv)
+      {
          entry->setStringValue(argv[i + 1]);
+         continue;
+      }
+      F64 number;
+      const char* text;
+      StringStack::ValueKind kind = STR.getArgAt(firstArg + i, number, text);
+      if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+      {
+         if (fresh)
+            entry->bindIntText(S32(number));
+         else
+            entry->setIntText(S32(number));
+      }
+      else
+         entry->setStringValue(kind == StringStack::TextValue ? text : STR.getArgText(i + 1));
    }
    return frame;
 }

@@ -323,7 +323,7 @@ void VariableTable::growSlots(U32 count)
    delete[] slots;
    ::operator delete(mSlotEntries);
    mSlotCapacity = count < 8 ? 8 : count;
-   slots = new VariableEntry*[mSlotCapacity];
+   slots = new VariableEntry*[mSlotCapacity]();
    mSlotEntries = static_cast<VariableEntry*>(::operator new(sizeof(VariableEntry) * mSlotCapacity));
    for (U32 i = 0; i < mSlotCapacity; i++)
       ::new (&mSlotEntries[i]) VariableEntry(nullptr);
@@ -610,9 +610,17 @@ void EvalState::releaseFrame(VariableTable* table)
    {
       table->hashTable = table->mOwnTable;
       table->mOwnTable = nullptr;
+      // The slots remembered entries of the shared frame.
+      for (U32 i = 0; i < table->mSlotCapacity; i++)
+         table->slots[i] = nullptr;
    }
-   else
+   else if (table->hashTable->count)
       table->empty(this);
+   else // Mostly a function's variables are all in slots.
+      table->emptySlots(&currentVariable);
+   table->code = nullptr;
+   table->ip = 0;
+   mFreeFrames.push_back(table);
 }
 
 void EvalState::selectVariable(StringTableEntry name)

@@ -249,8 +249,8 @@ class VariableTable
    void growSlots(U32 count);
    /// Deletes every entry of an owned table, keeping its buckets.
    void empty(EvalState* state);
-   /// Empties the slots' entries, kept for the table's next frame; a
-   /// `current` variable among them is forgotten.
+   /// Empties the slots and their entries, kept for the table's next frame;
+   /// a `current` variable among them is forgotten.
    void emptySlots(VariableEntry** current)
    {
       for (U32 i = 0; i < mSlotCount; i++)
@@ -259,6 +259,7 @@ class VariableTable
             if (current && *current == entry)
                *current = nullptr;
             entry->reset();
+            slots[i] = nullptr;
          }
       mSlotCount = 0;
       mSlotNames = nullptr;
@@ -299,19 +300,29 @@ class EvalState
       table->scopeNamespace = ns;
       stack.push_back(table);
    }
+   /// Pushes the frame of a script function whose locals are the count
+   /// slots of these names (the same as pushFrame and useSlots). Frames come
+   /// back to the pool with their slots empty, so none is cleared here.
+   VariableTable* pushFunctionFrame(StringTableEntry frameName, Namespace* ns, const StringTableEntry* names, U32 count)
+   {
+      VariableTable* table = takeFrame();
+      table->scopeName = frameName;
+      table->scopeNamespace = ns;
+      stack.push_back(table);
+      if (count > table->mSlotCapacity)
+         table->growSlots(count);
+      table->runNames = names;
+      table->mSlotNames = names;
+      table->mSlotCount = count;
+      return table;
+   }
    /// A frame that shares the variables of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
    void popFrame()
    {
       VariableTable* table = stack.back();
       stack.pop_back();
-      if (table->mOwnTable || table->hashTable->count)
-         releaseFrame(table);
-      else // Mostly a function's variables are all in slots.
-         table->emptySlots(&currentVariable);
-      table->code = nullptr;
-      table->ip = 0;
-      mFreeFrames.push_back(table);
+      releaseFrame(table);
    }
    U32 getStackDepth() const { return U32(stack.size()); }
 
@@ -326,7 +337,8 @@ class EvalState
    void setStringVariable(const char* value);
 
  private:
-   /// Popped frames, kept for the next calls.
+   /// Popped frames, kept for the next calls: each owns its variables and
+   /// its slots are all empty.
    std::vector<VariableTable*> mFreeFrames;
    VariableTable* takeFrame()
    {
@@ -337,8 +349,7 @@ class EvalState
       return table;
    }
    VariableTable* newFrame();
-   /// popFrame's way for a frame that shares another's variables or has
-   /// variables outside its slots.
+   /// Empties a popped frame and gives it back to the pool.
    void releaseFrame(VariableTable* table);
 };
 

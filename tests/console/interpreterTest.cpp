@@ -344,6 +344,10 @@ const Snippet kCallsInOneBlock[] = {
     "return %a @ %c @ %d; } ipOut(ipOuter(5));",
     "5113"},
    {"function ipHalfArg(%a) { return %a; } ipOut(ipHalfArg(2.5) @ ipHalfArg(-7) @ ipHalfArg(\"t\"));", "2.5-7t"},
+   // The frame that ran eval'd text is used again by a later call.
+   {"function ipEvQ(%a) { eval(\"%q = %a;\"); return %q; } function ipInner(%b) { return %b; }"
+    "function ipOuterF(%c) { %r = ipInner(9); return %c @ %r; } ipOut(ipEvQ(7) @ \"|\" @ ipOuterF(5));",
+    "7|59"},
 };
 
 TEST_F(InterpreterTest, CallsWithinABlockKeepEachFramesOwnState)
