@@ -405,6 +405,17 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
    return frame;
 }
 
+/// The function name finds in searched (none without a namespace), as the
+/// call site remembers it while no namespace or package changes.
+inline NamespaceEntry* lookupAtSite(Interp::CallSite* site, Namespace* searched, StringTableEntry name)
+{
+   if (site->searched == searched && site->sequence == Namespace::smCacheSequence && searched)
+      return site->entry;
+   NamespaceEntry* entry = searched ? searched->lookup(name) : nullptr;
+   *site = {searched, Namespace::smCacheSequence, entry};
+   return entry;
+}
+
 /// After a script call: the callee's value (a number or text above the
 /// caller's argument frame) becomes the current value and the frame closes.
 inline void takeCallResult()
@@ -1992,12 +2003,12 @@ op_Call:
       }
       ConsoleSimHooks& sim = Con::simHooks();
       searched = object && sim.getNamespace ? sim.getNamespace(object) : nullptr;
-      entry = searched ? searched->lookup(fnName) : nullptr;
+      entry = lookupAtSite(reinterpret_cast<CallSite*>(ops[callIp + 1]), searched, fnName);
    }
    else
    {
       searched = thisNamespace ? thisNamespace->mParent : nullptr;
-      entry = searched ? searched->lookup(fnName) : nullptr;
+      entry = lookupAtSite(reinterpret_cast<CallSite*>(ops[callIp + 1]), searched, fnName);
    }
 
    if (!entry || noCalls)

@@ -701,7 +701,6 @@ std::unordered_map<StringTableEntry, std::vector<Namespace*>>& packageIndex()
    return index;
 }
 Namespace* sGlobalNamespace = nullptr;
-U32 sCacheSequence = 0;
 S32 sOverloadCounter = 0;
 S32 sGroupCounter = 0;
 StringTableEntry sActivePackages[Con::MaxPackages];
@@ -754,11 +753,13 @@ Namespace::Namespace()
 {
 }
 
+U32 Namespace::smCacheSequence = 0;
+
 Namespace* Namespace::first() { return sNamespaceList; }
 
 void Namespace::trashCache()
 {
-   sCacheSequence++;
+   smCacheSequence++;
    cacheAllocator().freeBlocks();
 }
 
@@ -888,7 +889,7 @@ void Namespace::markGroup(const char* name, const char* usage)
 
 void Namespace::buildHashTable()
 {
-   if (mHashSequence == sCacheSequence && mHashTable)
+   if (mHashSequence == smCacheSequence && mHashTable)
       return;
 
    if (!mEntryList && mParent)
@@ -896,7 +897,7 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
-      mHashSequence = sCacheSequence;
+      mHashSequence = smCacheSequence;
       return;
    }
 
@@ -929,7 +930,7 @@ void Namespace::buildHashTable()
             mHashTable[index] = walk;
       }
    }
-   mHashSequence = sCacheSequence;
+   mHashSequence = smCacheSequence;
 }
 
 NamespaceEntry* Namespace::lookup(StringTableEntry name)

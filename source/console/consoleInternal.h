@@ -417,6 +417,10 @@ class Namespace
    U32 mHashSequence;
    const char* lastUsage;
 
+   /// Changes with every change of any namespace or package: what a look-up
+   /// found stays what it finds while this is the same.
+   static U32 smCacheSequence;
+
    Namespace();
 
    static Namespace* find(StringTableEntry name, StringTableEntry package = nullptr);

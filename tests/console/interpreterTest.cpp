@@ -425,6 +425,19 @@ TEST_F(InterpreterObjectTest, FieldsAndMethodsOfNamedObjects)
              "1 7 3,3");
 }
 
+TEST_F(InterpreterObjectTest, AMethodCallSiteFollowsPackagesAndRedefinitionsAtOnce)
+{
+   // One call site in a loop, while the method it reaches changes under it.
+   EXPECT_EQ(run("new SimObject(IpSiteObj); function IpSiteObj::who(%this) { return \"a\"; }"
+                 "package IpSitePkg { function IpSiteObj::who(%this) { return \"p\" @ Parent::who(%this); } };"
+                 "function ipSiteLoop(%o) { %s = \"\"; for (%i = 0; %i < 5; %i++) { %s = %s @ %o.who() @ \".\";"
+                 "if (%i == 0) activatePackage(IpSitePkg); if (%i == 1) deactivatePackage(IpSitePkg);"
+                 "if (%i == 2) eval(\"function IpSiteObj::who(%this) { return 7; }\");"
+                 "if (%i == 3) activatePackage(IpSitePkg); } return %s; }"
+                 "ipOut(ipSiteLoop(IpSiteObj)); deactivatePackage(IpSitePkg); IpSiteObj.delete();"),
+             "a.pa.a.7.p7.");
+}
+
 TEST_F(InterpreterObjectTest, NumbersStoredInFieldsReadBackAsTheirText)
 {
    struct Case
