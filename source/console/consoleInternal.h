@@ -253,13 +253,16 @@ class VariableTable
    /// a `current` variable among them is forgotten.
    void emptySlots(VariableEntry** current)
    {
-      for (U32 i = 0; i < mSlotCount; i++)
-         if (VariableEntry* entry = slots[i])
+      // Locals, so that resetting an entry does not make them read again.
+      VariableEntry** table = slots;
+      VariableEntry* forgotten = current ? *current : nullptr;
+      for (U32 i = 0, count = mSlotCount; i < count; i++)
+         if (VariableEntry* entry = table[i])
          {
-            if (current && *current == entry)
-               *current = nullptr;
+            table[i] = nullptr;
+            if (entry == forgotten)
+               *current = forgotten = nullptr;
             entry->reset();
-            slots[i] = nullptr;
          }
       mSlotCount = 0;
       mSlotNames = nullptr;
