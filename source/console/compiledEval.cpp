@@ -364,33 +364,17 @@ void loadVariableText(VariableEntry* entry)
       STR.setStringValue(entry->getStringValue());
 }
 
-/// Sets a parameter from argument i of the innermost call frame (fresh: the
-/// entry holds nothing yet).
-void bindArgument(VariableEntry* entry, U32 i, bool fresh)
-{
-   F64 number;
-   const char* text;
-   StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
-   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
-   {
-      if (fresh)
-         entry->bindIntText(S32(number));
-      else
-         entry->setIntText(S32(number));
-   }
-   else
-      entry->setStringValue(kind == StringStack::TextValue ? text : gStringStack.getArgText(i));
-}
-
 /// Pushes the frame of the script function whose declaration starts at ip
 /// and binds its first `bound` parameters, from argv's texts or from the
-/// arguments on the string stack; returns the frame.
+/// arguments on the string stack (whole numbers stay numbers); returns the
+/// frame.
 VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
                                   StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv)
 {
-   gEvalState.pushFrame(functionName, ns);
-   VariableTable* frame = gEvalState.stack.back();
-   frame->useSlots(block.mInternal->names.data() + scope.firstName, scope.slotCount);
+   VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
+                                                       scope.slotCount);
+   StringStack& STR = gStringStack;
+   U32 firstArg = STR.firstArgEntry();
    for (U32 i = 0; i < bound; i++)
    {
       U32 slot = U32(ops[ip + 6 + i]);
@@ -400,12 +384,36 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
       if (fresh)
          entry = frame->makeSlotEntry(slot, identAt(block.code, ip + 6 + i));
       gEvalState.currentVariable = entry;
-      if (!argv)
-         bindArgument(entry, i + 1, fresh);
-      else
+      if (argv)
+      {
          entry->setStringValue(argv[i + 1]);
+         continue;
+      }
+      F64 number;
+      const char* text;
+      StringStack::ValueKind kind = STR.getArgAt(firstArg + i, number, text);
+      if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+      {
+         if (fresh)
+            entry->bindIntText(S32(number));
+         else
+            entry->setIntText(S32(number));
+      }
+      else
+         entry->setStringValue(kind == StringStack::TextValue ? text : STR.getArgText(i + 1));
    }
    return frame;
+}
+
+/// The function name finds in searched (none without a namespace), as the
+/// call site remembers it while no namespace or package changes.
+inline NamespaceEntry* lookupAtSite(Interp::CallSite* site, Namespace* searched, StringTableEntry name)
+{
+   if (site->searched == searched && site->sequence == Namespace::smCacheSequence && searched)
+      return site->entry;
+   NamespaceEntry* entry = searched ? searched->lookup(name) : nullptr;
+   *site = {searched, Namespace::smCacheSequence, entry};
+   return entry;
 }
 
 /// After a script call: the callee's value (a number or text above the
@@ -1995,12 +2003,12 @@ op_Call:
       }
       ConsoleSimHooks& sim = Con::simHooks();
       searched = object && sim.getNamespace ? sim.getNamespace(object) : nullptr;
-      entry = searched ? searched->lookup(fnName) : nullptr;
+      entry = lookupAtSite(reinterpret_cast<CallSite*>(ops[callIp + 1]), searched, fnName);
    }
    else
    {
       searched = thisNamespace ? thisNamespace->mParent : nullptr;
-      entry = searched ? searched->lookup(fnName) : nullptr;
+      entry = lookupAtSite(reinterpret_cast<CallSite*>(ops[callIp + 1]), searched, fnName);
    }
 
    if (!entry || noCalls)

@@ -323,7 +323,7 @@ void VariableTable::growSlots(U32 count)
    delete[] slots;
    ::operator delete(mSlotEntries);
    mSlotCapacity = count < 8 ? 8 : count;
-   slots = new VariableEntry*[mSlotCapacity];
+   slots = new VariableEntry*[mSlotCapacity]();
    mSlotEntries = static_cast<VariableEntry*>(::operator new(sizeof(VariableEntry) * mSlotCapacity));
    for (U32 i = 0; i < mSlotCapacity; i++)
       ::new (&mSlotEntries[i]) VariableEntry(nullptr);
@@ -610,9 +610,17 @@ void EvalState::releaseFrame(VariableTable* table)
    {
       table->hashTable = table->mOwnTable;
       table->mOwnTable = nullptr;
+      // The slots remembered entries of the shared frame.
+      for (U32 i = 0; i < table->mSlotCapacity; i++)
+         table->slots[i] = nullptr;
    }
-   else
+   else if (table->hashTable->count)
       table->empty(this);
+   else // Mostly a function's variables are all in slots.
+      table->emptySlots(&currentVariable);
+   table->code = nullptr;
+   table->ip = 0;
+   mFreeFrames.push_back(table);
 }
 
 void EvalState::selectVariable(StringTableEntry name)
@@ -693,7 +701,6 @@ std::unordered_map<StringTableEntry, std::vector<Namespace*>>& packageIndex()
    return index;
 }
 Namespace* sGlobalNamespace = nullptr;
-U32 sCacheSequence = 0;
 S32 sOverloadCounter = 0;
 S32 sGroupCounter = 0;
 StringTableEntry sActivePackages[Con::MaxPackages];
@@ -746,11 +753,13 @@ Namespace::Namespace()
 {
 }
 
+U32 Namespace::smCacheSequence = 0;
+
 Namespace* Namespace::first() { return sNamespaceList; }
 
 void Namespace::trashCache()
 {
-   sCacheSequence++;
+   smCacheSequence++;
    cacheAllocator().freeBlocks();
 }
 
@@ -880,7 +889,7 @@ void Namespace::markGroup(const char* name, const char* usage)
 
 void Namespace::buildHashTable()
 {
-   if (mHashSequence == sCacheSequence && mHashTable)
+   if (mHashSequence == smCacheSequence && mHashTable)
       return;
 
    if (!mEntryList && mParent)
@@ -888,7 +897,7 @@ void Namespace::buildHashTable()
       mParent->buildHashTable();
       mHashTable = mParent->mHashTable;
       mHashSize = mParent->mHashSize;
-      mHashSequence = sCacheSequence;
+      mHashSequence = smCacheSequence;
       return;
    }
 
@@ -921,7 +930,7 @@ void Namespace::buildHashTable()
             mHashTable[index] = walk;
       }
    }
-   mHashSequence = sCacheSequence;
+   mHashSequence = smCacheSequence;
 }
 
 NamespaceEntry* Namespace::lookup(StringTableEntry name)

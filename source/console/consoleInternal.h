@@ -249,15 +249,19 @@ class VariableTable
    void growSlots(U32 count);
    /// Deletes every entry of an owned table, keeping its buckets.
    void empty(EvalState* state);
-   /// Empties the slots' entries, kept for the table's next frame; a
-   /// `current` variable among them is forgotten.
+   /// Empties the slots and their entries, kept for the table's next frame;
+   /// a `current` variable among them is forgotten.
    void emptySlots(VariableEntry** current)
    {
-      for (U32 i = 0; i < mSlotCount; i++)
-         if (VariableEntry* entry = slots[i])
+      // Locals, so that resetting an entry does not make them read again.
+      VariableEntry** table = slots;
+      VariableEntry* forgotten = current ? *current : nullptr;
+      for (U32 i = 0, count = mSlotCount; i < count; i++)
+         if (VariableEntry* entry = table[i])
          {
-            if (current && *current == entry)
-               *current = nullptr;
+            table[i] = nullptr;
+            if (entry == forgotten)
+               *current = forgotten = nullptr;
             entry->reset();
          }
       mSlotCount = 0;
@@ -299,19 +303,29 @@ class EvalState
       table->scopeNamespace = ns;
       stack.push_back(table);
    }
+   /// Pushes the frame of a script function whose locals are the count
+   /// slots of these names (the same as pushFrame and useSlots). Frames come
+   /// back to the pool with their slots empty, so none is cleared here.
+   VariableTable* pushFunctionFrame(StringTableEntry frameName, Namespace* ns, const StringTableEntry* names, U32 count)
+   {
+      VariableTable* table = takeFrame();
+      table->scopeName = frameName;
+      table->scopeNamespace = ns;
+      stack.push_back(table);
+      if (count > table->mSlotCapacity)
+         table->growSlots(count);
+      table->runNames = names;
+      table->mSlotNames = names;
+      table->mSlotCount = count;
+      return table;
+   }
    /// A frame that shares the variables of the frame at stackIndex.
    void pushFrameRef(S32 stackIndex);
    void popFrame()
    {
       VariableTable* table = stack.back();
       stack.pop_back();
-      if (table->mOwnTable || table->hashTable->count)
-         releaseFrame(table);
-      else // Mostly a function's variables are all in slots.
-         table->emptySlots(&currentVariable);
-      table->code = nullptr;
-      table->ip = 0;
-      mFreeFrames.push_back(table);
+      releaseFrame(table);
    }
    U32 getStackDepth() const { return U32(stack.size()); }
 
@@ -326,7 +340,8 @@ class EvalState
    void setStringVariable(const char* value);
 
  private:
-   /// Popped frames, kept for the next calls.
+   /// Popped frames, kept for the next calls: each owns its variables and
+   /// its slots are all empty.
    std::vector<VariableTable*> mFreeFrames;
    VariableTable* takeFrame()
    {
@@ -337,8 +352,7 @@ class EvalState
       return table;
    }
    VariableTable* newFrame();
-   /// popFrame's way for a frame that shares another's variables or has
-   /// variables outside its slots.
+   /// Empties a popped frame and gives it back to the pool.
    void releaseFrame(VariableTable* table);
 };
 
@@ -405,6 +419,10 @@ class Namespace
    U32 mHashSize;
    U32 mHashSequence;
    const char* lastUsage;
+
+   /// Changes with every change of any namespace or package: what a look-up
+   /// found stays what it finds while this is the same.
+   static U32 smCacheSequence;
 
    Namespace();
 

@@ -42,6 +42,7 @@ class Builder
       mOut.scopes.clear();
       mOut.names.clear();
       mOut.fieldSites.clear();
+      mOut.callSites.clear();
       mOut.breakpoints.clear();
       mBoundary.assign(size + 1, false);
       mBoundary[0] = true;
@@ -218,6 +219,12 @@ class Builder
       case SelectField:
          mOut.fieldSites.push_back({identAt(ip + 1), {}});
          ops[ip + 1] = CodeWord(reinterpret_cast<std::uintptr_t>(&mOut.fieldSites.back()));
+         break;
+      case Call:
+      case CallResolve:
+         // The interpreter reads the call's operands from the code words.
+         mOut.callSites.push_back({});
+         ops[ip + 1] = CodeWord(reinterpret_cast<std::uintptr_t>(&mOut.callSites.back()));
          break;
       case DeclareFunction:
          ops[ip + 1] = inst.functionScope;

@@ -25,6 +25,8 @@
 #include "platform/types.h"
 
 class CodeBlock;
+class Namespace;
+class NamespaceEntry;
 
 namespace Interp
 {
@@ -104,6 +106,16 @@ struct FieldSite
    FieldSiteCache cache;
 };
 
+/// A method or parent call in the code (in the internal form, the operand
+/// after the call's operation points to one of these): the entry its last
+/// look-up found, in which namespace and under which namespace sequence.
+struct CallSite
+{
+   Namespace* searched;
+   U32 sequence;
+   NamespaceEntry* entry;
+};
+
 /// Local variables of one function (or of a block's top-level code).
 struct LocalScope
 {
@@ -121,6 +133,8 @@ struct InternalCode
    std::vector<StringTableEntry> names;
    /// One for each SelectField; a deque, so that they stay where they are.
    std::deque<FieldSite> fieldSites;
+   /// One for each Call and CallResolve, likewise.
+   std::deque<CallSite> callSites;
    /// (code index, internal operation) of the instruction a breakpoint
    /// replaced, in index order.
    std::vector<std::pair<U32, U32>> breakpoints;

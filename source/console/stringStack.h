@@ -301,14 +301,16 @@ class StringStack
    }
    /// Argument i (1-based) of the innermost frame: its kind and number; text
    /// is set for a text argument.
-   ValueKind getArg(U32 i, F64& number, const char*& text) const
+   ValueKind getArg(U32 i, F64& number, const char*& text) const { return getArgAt(firstArgEntry() + i - 1, number, text); }
+   /// The same by the argument's entry: the first argument's is firstArgEntry().
+   ValueKind getArgAt(U32 index, F64& number, const char*& text) const
    {
-      U32 index = firstArgEntry() + i - 1;
       const Saved& saved = mSaved[index];
       number = saved.number;
       text = saved.kind == TextValue ? mBuffer + mStartOffsets[index] : nullptr;
       return saved.kind;
    }
+   U32 firstArgEntry() const { return mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0; }
    /// The text of argument i (1-based), written now when it is a number.
    const char* getArgText(U32 i);
 
@@ -390,7 +392,6 @@ class StringStack
    F64 getFloatValueSlow();
    /// Writes the text of a pushed number in the room kept for it.
    void materializeEntry(U32 index);
-   U32 firstArgEntry() const { return mNumFrames ? mFrameOffsets[mNumFrames - 1] + 1 : 0; }
 };
 
 /// The one string stack of the interpreter.

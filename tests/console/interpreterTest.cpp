@@ -344,6 +344,10 @@ const Snippet kCallsInOneBlock[] = {
     "return %a @ %c @ %d; } ipOut(ipOuter(5));",
     "5113"},
    {"function ipHalfArg(%a) { return %a; } ipOut(ipHalfArg(2.5) @ ipHalfArg(-7) @ ipHalfArg(\"t\"));", "2.5-7t"},
+   // The frame that ran eval'd text is used again by a later call.
+   {"function ipEvQ(%a) { eval(\"%q = %a;\"); return %q; } function ipInner(%b) { return %b; }"
+    "function ipOuterF(%c) { %r = ipInner(9); return %c @ %r; } ipOut(ipEvQ(7) @ \"|\" @ ipOuterF(5));",
+    "7|59"},
 };
 
 TEST_F(InterpreterTest, CallsWithinABlockKeepEachFramesOwnState)
@@ -419,6 +423,19 @@ TEST_F(InterpreterObjectTest, FieldsAndMethodsOfNamedObjects)
              "2147483644,-4");
    EXPECT_EQ(run("%o = new SimObject(); %o.pos = \"1 2 3\"; %o.pos.y = 7; ipOut(%o.pos); ipOut(%o.pos.z);"),
              "1 7 3,3");
+}
+
+TEST_F(InterpreterObjectTest, AMethodCallSiteFollowsPackagesAndRedefinitionsAtOnce)
+{
+   // One call site in a loop, while the method it reaches changes under it.
+   EXPECT_EQ(run("new SimObject(IpSiteObj); function IpSiteObj::who(%this) { return \"a\"; }"
+                 "package IpSitePkg { function IpSiteObj::who(%this) { return \"p\" @ Parent::who(%this); } };"
+                 "function ipSiteLoop(%o) { %s = \"\"; for (%i = 0; %i < 5; %i++) { %s = %s @ %o.who() @ \".\";"
+                 "if (%i == 0) activatePackage(IpSitePkg); if (%i == 1) deactivatePackage(IpSitePkg);"
+                 "if (%i == 2) eval(\"function IpSiteObj::who(%this) { return 7; }\");"
+                 "if (%i == 3) activatePackage(IpSitePkg); } return %s; }"
+                 "ipOut(ipSiteLoop(IpSiteObj)); deactivatePackage(IpSitePkg); IpSiteObj.delete();"),
+             "a.pa.a.7.p7.");
 }
 
 TEST_F(InterpreterObjectTest, NumbersStoredInFieldsReadBackAsTheirText)
