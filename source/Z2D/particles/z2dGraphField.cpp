@@ -154,7 +154,7 @@ bool z2dGraphField::setDataKeyValue(U32 index, F32 value)
    return true;
 }
 
-F32 z2dGraphField::getGraphValue(F32 time) const
+F32 z2dGraphField::interpolateKeys(F32 time) const
 {
    const U32 count = mDataKeys.size();
    if (count == 0)
@@ -200,11 +200,6 @@ bool z2dGraphField::setValueScale(F32 scale)
    }
    mValueScale = scale;
    return true;
-}
-
-F32 z2dGraphField::clampValue(F32 value) const
-{
-   return value < mMinValue ? mMinValue : (value > mMaxValue ? mMaxValue : value);
 }
 
 void z2dGraphField::copyTo(z2dGraphField& target) const

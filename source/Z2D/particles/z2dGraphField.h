@@ -38,7 +38,12 @@ class z2dGraphField
    bool setDataKeyValue(U32 index, F32 value);
    U32 getDataKeyCount() const { return mDataKeys.size(); }
    const z2dGraphKey& getDataKey(U32 index) const { return mDataKeys[index]; }
-   F32 getGraphValue(F32 time) const;
+   /// A graph of one key is that key's value at every time; particles read
+   /// such graphs many times a frame, so that case is answered here.
+   F32 getGraphValue(F32 time) const
+   {
+      return mDataKeys.size() == 1 ? mDataKeys[0].value * mValueScale : interpolateKeys(time);
+   }
    bool setTimeRepeat(F32 repeat);
    F32 getTimeRepeat() const { return mTimeRepeat - 1.0f; }
    bool setValueScale(F32 scale);
@@ -48,7 +53,7 @@ class z2dGraphField
    F32 getMaxValue() const { return mMaxValue; }
    F32 getDefaultValue() const { return mDefaultValue; }
    /// The value within the graph's range.
-   F32 clampValue(F32 value) const;
+   F32 clampValue(F32 value) const { return value < mMinValue ? mMinValue : (value > mMaxValue ? mMaxValue : value); }
 
    /// base(t) + random(-var(t)/2, var(t)/2), wrapped by the modulus or
    /// clamped to the base graph's range.
@@ -65,6 +70,8 @@ class z2dGraphField
    bool writeBody(Stream& stream);
 
  private:
+   /// The value at `time` of any number of keys.
+   F32 interpolateKeys(F32 time) const;
    Vector<z2dGraphKey> mDataKeys;
    F32 mValueScale;
    /// The time repeat plus 1.

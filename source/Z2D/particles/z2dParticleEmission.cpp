@@ -42,6 +42,9 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
    for (z2dParticle* particle = firstParticle(); !isSentinel(particle);)
    {
       z2dParticle* next = particle->next;
+      // The pool hands out particles in no useful order: fetch the next one's
+      // hot fields while this one is updated.
+      prefetchParticle(next);
       particle->age += elapsed;
       if ((!mSingleParticle && particle->life < particle->age) || particle->life == 0.0f)
          freeParticle(particle);

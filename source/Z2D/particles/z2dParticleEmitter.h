@@ -27,9 +27,11 @@ struct z2dParticle
    z2dVector position;
    z2dVector velocity;
    F32 rotation = 0.0f;
+   // Drawing reads only the links, the corners and the colour: kept together,
+   // they share the particle's first two cache lines.
    z2dVector worldCorners[4];
+   ColorF colour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    F32 quadMatrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-   z2dAnimationController controller;
    z2dVector lastSize;
    z2dVector size;
    F32 speed = 0.0f;
@@ -42,11 +44,22 @@ struct z2dParticle
    F32 baseSpin = 0.0f;
    F32 baseFixedForce = 0.0f;
    F32 baseRandomMotion = 0.0f;
-   ColorF colour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    z2dVector previousTickPosition;
    z2dVector currentTickPosition;
    z2dVector renderPosition;
+   // Only animated emitters use it: last, so the update's fields stay together.
+   z2dAnimationController controller;
 };
+
+/// Asks for the first cache lines of a particle about to be walked to: its
+/// links, corners, colour and the fields its update reads.
+inline void prefetchParticle(const z2dParticle* p)
+{
+   const char* at = reinterpret_cast<const char*>(p);
+   __builtin_prefetch(at);
+   __builtin_prefetch(at + 64);
+   __builtin_prefetch(at + 128);
+}
 
 class z2dParticleEmitter : public SimObject
 {

@@ -180,6 +180,7 @@ void z2dParticleEmitter::renderParticles()
       for (z2dParticle* p = newestFirst ? firstParticle() : lastParticle(); !isSentinel(p) && written < vertexCount;
            p = newestFirst ? p->next : p->previous)
       {
+         prefetchParticle(newestFirst ? p->next : p->previous);
          if (mUsingAnimation)
          {
             const TextureRef& frameTexture = p->controller.getFrameTexture();
