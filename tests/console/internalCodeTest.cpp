@@ -133,6 +133,10 @@ const Case kFieldCases[] = {
      "(%o.none + 1) SPC (%o.g = 1e20 + 0) SPC (%o.h = 0.1 + 0.2) SPC (%o.m = -0 * 1) SPC (%o.n = 0 - 0.0));"
      "icOut(%o.g SPC %o.h SPC %o.m SPC %o.n); %o.delete();",
      "17 26 1 1e+20 0.3 -0 0|1e+20 0.3 -0 0"},
+    // Large integers: a float's "%g" text, and 32 bits kept of a whole number.
+    {"%o = new ScriptObject(); %o.a = 2000000 | 0; %o.b = %o.a * 1000 + 0; %o.c = (%o.a * 2000) | 0;"
+     "%o.a = (%o.a * 2000) | 0; icOut(%o.a SPC %o.b SPC %o.c); %o.delete();",
+     "-294967296 2e+09 -294967296"},
     {"%id = 999999; %q = %id.f + 1; %id.f = 5 | 0; %v = \"1 2 3\"; %v.y = %v.z + 0.5; icOut(%q SPC %v);",
      "1 1 3.5 3"},
     {"function IcCounter::add(%this, %v) { %this.total = (%this.total + %v) | 0; }"
