@@ -266,6 +266,20 @@ void loadComponent(SimObject* prevObject, StringTableEntry prevField, StringTabl
    gStringStack.setStringValue(word, end ? U32(end - word) : platformStrlen(word));
 }
 
+/// LoadFieldFloat's value, from the object's field or, without an object,
+/// from the previous field's word (loadComponent).
+inline F64 readFieldFloat(SimObject* object, SimObject* prevObject, Interp::FieldSite* site, StringTableEntry prevField)
+{
+   if (__builtin_expect(!object, 0))
+   {
+      loadComponent(prevObject, prevField, site->field);
+      return gStringStack.getFloatValue();
+   }
+   S32 number;
+   const char* text = readSiteField(object, site, site->field, number);
+   return text ? Interp::parseFloat(text) : F64(number);
+}
+
 /// Field write without an object: replaces one word of the previous object's
 /// field, or else of the current variable.
 void storeComponent(SimObject* prevObject, StringTableEntry prevField, StringTableEntry field)
@@ -362,6 +376,91 @@ void loadVariableText(VariableEntry* entry)
       STR.setFloatValue(F64(entry->fval));
    else
       STR.setStringValue(entry->getStringValue());
+}
+
+/// Modulo: a zero divisor gives 0, and so does -1: the remainder is 0, and the
+/// machine instruction would trap on the most negative value.
+inline S64 intRemainder(S64 top, S64 below) { return (below == 0 || below == -1) ? 0 : top % below; }
+
+/// Whether SelectObject of a local's value finds the object by id with no
+/// text: the local holds a whole number that can be an id.
+inline bool localHoldsId(const VariableEntry* entry)
+{
+   return entry && entry->ival >= 0 && objectTable().findObjectById &&
+          (entry->type == VariableEntry::TypeInternalInt ||
+           (entry->type == VariableEntry::TypeInternalString && entry->hasIntText()));
+}
+
+__attribute__((noinline, cold)) SimObject* selectObjectOfLocalText(VariableEntry* entry)
+{
+   loadVariableText(entry);
+   return findCurrentObject();
+}
+
+/// LoadVariableString of a local, then SelectObject: the local's value is the
+/// current one, and the object it names is returned.
+inline SimObject* selectObjectOfLocal(VariableEntry* entry)
+{
+   if (__builtin_expect(!localHoldsId(entry), 0))
+      return selectObjectOfLocalText(entry);
+   gStringStack.setIntValue(entry->ival);
+   return objectOfId(U32(entry->ival));
+}
+
+/// The quick way of OpFieldUpdate: when target holds an object's id, the
+/// right-hand local (if any) exists and both field sites still hold, computes
+/// and stores the field's new number, makes it the current value and returns
+/// the object; null (having changed nothing) otherwise.
+SimObject* quickFieldUpdate(const Interp::FieldUpdate& update, VariableTable* frame, VariableEntry* target)
+{
+   VariableEntry* rightEntry = update.floatRightIsLocal ? frame->slots[update.floatRight] : nullptr;
+   if (!localHoldsId(target) || (!rightEntry && update.floatRightIsLocal))
+      return nullptr;
+   SimObject* object = objectOfId(U32(target->ival));
+   if (!object)
+      return nullptr;
+   DynamicFieldEntry* readEntry = cachedDynamicFieldEntry(object, update.readSite->cache);
+   DynamicFieldEntry* storeEntry = readEntry ? cachedDynamicFieldEntry(object, update.storeSite->cache) : nullptr;
+   if (!storeEntry)
+      return nullptr;
+   F64 left = readEntry->textPending ? F64(readEntry->intValue) : Interp::parseFloat(readEntry->value);
+   F64 right = rightEntry ? F64(rightEntry->floatValue()) : Interp::floatOperand(update.floatRight);
+   switch (update.arithmetic)
+   {
+   case 0:
+      left += right;
+      break;
+   case 1:
+      left -= right;
+      break;
+   case 2:
+      left *= right;
+      break;
+   default:
+      left /= right;
+      break;
+   }
+   S64 top = Interp::floatToInt(left);
+   S64 below = update.intRight;
+   switch (update.intOperation)
+   {
+   case 0:
+      top ^= below;
+      break;
+   case 1:
+      top = intRemainder(top, below);
+      break;
+   case 2:
+      top &= below;
+      break;
+   default:
+      top |= below;
+      break;
+   }
+   S32 value = S32(top);
+   gStringStack.setIntValue(value);
+   storeCachedFieldInt(storeEntry, value);
+   return object;
 }
 
 /// Pushes the frame of the script function whose declaration starts at ip
@@ -478,7 +577,7 @@ __attribute__((noinline, cold)) void debuggerPopFrame() { TelDebugger->popStackF
 VariableTable sNoFrame;
 
 /// A local variable of a run: its frame's slot, else found by name.
-inline VariableEntry* selectLocal(VariableTable* frame, CodeWord slot)
+__attribute__((always_inline)) inline VariableEntry* selectLocal(VariableTable* frame, CodeWord slot)
 {
    VariableEntry* entry = frame->slots[slot];
    if (__builtin_expect(!entry, 0))
@@ -499,7 +598,7 @@ inline VariableEntry* selectLocal(VariableTable* frame, CodeWord slot)
 }
 
 /// The same, making the variable when it does not exist.
-inline VariableEntry* selectLocalCreate(VariableTable* frame, CodeWord slot)
+__attribute__((always_inline)) inline VariableEntry* selectLocalCreate(VariableTable* frame, CodeWord slot)
 {
    VariableEntry* entry = frame->slots[slot];
    if (__builtin_expect(!entry, 0))
@@ -1146,8 +1245,19 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
                                                         &&op_AppendLocal,
                                                         &&op_LoadField,
                                                         &&op_LoadLocalObjectField,
-                                                        &&op_StoreLocalObjectField};
-   static_assert(Compiler::Breakpoint == 81 && OpStoreLocalObjectField + 1 == InternalOpCount,
+                                                        &&op_StoreLocalObjectField,
+                                                        &&op_StoreLocalObjectFieldInt,
+                                                        &&op_StoreLocalObjectFieldFloat,
+                                                        &&op_ObjectFieldAdd,
+                                                        &&op_ObjectFieldSubtract,
+                                                        &&op_ObjectFieldMultiply,
+                                                        &&op_ObjectFieldDivide,
+                                                        &&op_FloatToIntBitXor,
+                                                        &&op_FloatToIntModulo,
+                                                        &&op_FloatToIntBitAnd,
+                                                        &&op_FloatToIntBitOr,
+                                                        &&op_FieldUpdate};
+   static_assert(Compiler::Breakpoint == 81 && OpFieldUpdate + 1 == InternalOpCount,
                  "one label per operation");
 
 #define NEXT()                                                                                                         \
@@ -1328,12 +1438,24 @@ op_Return:
       sIntStack[--sIntTop] = (expression);                                                                             \
       NEXT();                                                                                                          \
    }
-   INT_BINARY(BitXor, top ^ below)
-   // A zero divisor gives 0, and so does -1: the remainder is 0, and the
-   // machine instruction would trap on the most negative value.
-   INT_BINARY(Modulo, (below == 0 || below == -1) ? 0 : top % below)
-   INT_BINARY(BitAnd, top & below)
-   INT_BINARY(BitOr, top | below)
+   // The same after FloatToInt (joined): the float made whole is the top.
+#define FLOAT_TO_INT_BINARY(name, expression)                                                                          \
+   INT_BINARY(name, expression)                                                                                        \
+   op_FloatToInt##name:                                                                                                \
+   {                                                                                                                   \
+      NEED_FLOAT(1);                                                                                                   \
+      NEED_INT(1);                                                                                                     \
+      S64 top = Interp::floatToInt(sFloatStack[sFloatTop--]);                                                          \
+      S64 below = sIntStack[sIntTop];                                                                                  \
+      sIntStack[sIntTop] = (expression);                                                                               \
+      ip++;                                                                                                            \
+      NEXT();                                                                                                          \
+   }
+   FLOAT_TO_INT_BINARY(BitXor, top ^ below)
+   FLOAT_TO_INT_BINARY(Modulo, intRemainder(top, below))
+   FLOAT_TO_INT_BINARY(BitAnd, top & below)
+   FLOAT_TO_INT_BINARY(BitOr, top | below)
+#undef FLOAT_TO_INT_BINARY
    INT_BINARY(ShiftRight, (below & 0xFF) >= 64 ? (top < 0 ? -1 : 0) : (top >> (below & 0xFF)))
    INT_BINARY(ShiftLeft, (below & 0xFF) >= 64 ? 0 : S64(U64(top) << (below & 0xFF)))
    INT_BINARY(LogicalAnd, (top && below) ? 1 : 0)
@@ -1645,8 +1767,7 @@ loadFieldOfKind:
 op_LoadLocalObjectField:
 {
    FORGET_OBJECT_AND_DOCS();
-   loadVariableText(selectLocal(frame, ops[ip]));
-   curObject = findCurrentObject();
+   curObject = selectObjectOfLocal(selectLocal(frame, ops[ip]));
    prevField = curField;
    keepFieldArray();
    curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
@@ -1663,10 +1784,7 @@ op_StoreLocalObjectField:
    NEED_STRING_ROOM(1);
    FORGET_OBJECT_AND_DOCS();
    VariableEntry* entry = selectLocal(frame, ops[ip]);
-   InterpreterObjectHooks& hooks = objectTable();
-   if (entry && entry->ival >= 0 && hooks.findObjectById &&
-       (entry->type == VariableEntry::TypeInternalInt ||
-        (entry->type == VariableEntry::TypeInternalString && entry->hasIntText())))
+   if (localHoldsId(entry))
       curObject = objectOfId(U32(entry->ival));
    else
    {
@@ -1682,6 +1800,91 @@ op_StoreLocalObjectField:
    ip = U32(ops[ip + 2]);
    goto storeField;
 }
+
+op_StoreLocalObjectFieldInt:
+{
+   NEED_INT(1);
+   S32 value = S32(sIntStack[sIntTop--]);
+   STR.setIntValue(value);
+   // A local that holds an object id, whose field site still holds: the
+   // number goes straight into the entry. Anything else goes the general way.
+   VariableEntry* entry = frame->slots[ops[ip]];
+   if (!localHoldsId(entry))
+      goto op_StoreLocalObjectField;
+   FORGET_OBJECT_AND_DOCS();
+   gEvalState.currentVariable = entry;
+   curObject = objectOfId(U32(entry->ival));
+   prevField = curField;
+   keepFieldArray();
+   curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
+   curField = curSite->field;
+   ip = U32(ops[ip + 2]);
+   DynamicFieldEntry* cached = curObject && !sCurFieldArray[0] ? cachedDynamicFieldEntry(curObject, curSite->cache) : nullptr;
+   if (!cached)
+      goto storeField;
+   storeCachedFieldInt(cached, value);
+   NEXT();
+}
+
+op_FieldUpdate:
+{
+   // `%o.f = (%o.f + k) | m;` when the local holds an object's id and both
+   // field sites still hold: one look-up, the number read and written in place.
+   const FieldUpdate& update = *reinterpret_cast<const FieldUpdate*>(ops[ip]);
+   VariableEntry* target = frame->slots[update.slot];
+   if (SimObject* object = quickFieldUpdate(update, frame, target))
+   {
+      FORGET_OBJECT_AND_DOCS();
+      gEvalState.currentVariable = target;
+      curObject = object;
+      keepFieldArray();
+      keepFieldArray();
+      prevField = update.storeSite->field;
+      curField = update.storeSite->field;
+      curSite = update.storeSite;
+      ip = update.next;
+      NEXT();
+   }
+   // LoadInt m; the operations joined after it do the rest.
+   INT_PUSH(update.intRight);
+   ip++;
+   NEXT();
+}
+
+op_StoreLocalObjectFieldFloat:
+   NEED_FLOAT(1);
+   STR.setFloatValue(sFloatStack[sFloatTop--]);
+   goto op_StoreLocalObjectField;
+
+   // A local object's field read as a float, with a constant or a local on
+   // the right.
+#define OBJECT_FIELD_ARITHMETIC(name, op)                                                                              \
+   op_ObjectField##name:                                                                                               \
+   {                                                                                                                   \
+      FORGET_OBJECT_AND_DOCS();                                                                                        \
+      F64 right;                                                                                                       \
+      if (ops[ip])                                                                                                     \
+      {                                                                                                                \
+         VariableEntry* entry = selectLocal(frame, ops[ip + 1]);                                                       \
+         right = F64(entry ? entry->floatValue() : 0);                                                                 \
+      }                                                                                                                \
+      else                                                                                                             \
+         right = floatOperand(ops[ip + 1]);                                                                            \
+      curObject = selectObjectOfLocal(selectLocal(frame, ops[ip + 2]));                                                \
+      prevField = curField;                                                                                            \
+      keepFieldArray();                                                                                                \
+      curSite = reinterpret_cast<FieldSite*>(ops[ip + 3]);                                                             \
+      curField = curSite->field;                                                                                       \
+      ip = U32(ops[ip + 4]);                                                                                           \
+      F64 left = readFieldFloat(curObject, saveObject, curSite, prevField);                                            \
+      FLOAT_PUSH(left op right);                                                                                       \
+      NEXT();                                                                                                          \
+   }
+   OBJECT_FIELD_ARITHMETIC(Add, +)
+   OBJECT_FIELD_ARITHMETIC(Subtract, -)
+   OBJECT_FIELD_ARITHMETIC(Multiply, *)
+   OBJECT_FIELD_ARITHMETIC(Divide, /)
+#undef OBJECT_FIELD_ARITHMETIC
 
 op_SelectObject:
    saveObject = curObject;

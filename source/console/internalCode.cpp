@@ -43,6 +43,7 @@ class Builder
       mOut.names.clear();
       mOut.fieldSites.clear();
       mOut.callSites.clear();
+      mOut.fieldUpdates.clear();
       mOut.breakpoints.clear();
       mBoundary.assign(size + 1, false);
       mBoundary[0] = true;
@@ -274,6 +275,10 @@ class Builder
 
    size_t join(size_t i)
    {
+      if (size_t n = joinFieldUpdate(i))
+         return n;
+      if (size_t n = joinFieldArithmetic(i))
+         return n;
       if (size_t n = joinAppend(i))
          return n;
       if (size_t n = joinArithmetic(i))
@@ -348,18 +353,104 @@ class Builder
       return put(i, stored, OpLocalArithConstStore + arithmetic, {k, slot, created, slot2, next(i, stored)});
    }
 
+   /// SelectVariable local; LoadVariableString; SelectObject; SelectField f;
+   /// then the load at i + 4 (any kind when loadKind is Invalid).
+   bool isLocalObjectFieldLoad(size_t i, U32 loadKind) const
+   {
+      return isLocalSelect(i, SelectVariable) && joinable(i, 5) && op(i + 1) == LoadVariableString &&
+             op(i + 2) == SelectObject && op(i + 3) == SelectField &&
+             (loadKind == Invalid ? op(i + 4) >= LoadFieldInt && op(i + 4) <= LoadFieldString : op(i + 4) == loadKind);
+   }
+
+   /// StringAdvance; SelectVariable local; ...; StoreFieldString at i.
+   bool isLocalObjectFieldStore(size_t i) const
+   {
+      return op(i) == StringAdvance && joinable(i, 7) && isLocalSelect(i + 1, SelectVariable) &&
+             op(i + 2) == LoadVariableString && op(i + 3) == SelectObject && op(i + 4) == SelectField &&
+             op(i + 5) == StringRewindTerminate && op(i + 6) == StoreFieldString;
+   }
+
    /// A field of the object a local names, read or stored.
    size_t joinObjectField(size_t i)
    {
-      if (isLocalSelect(i, SelectVariable) && joinable(i, 5) && op(i + 1) == LoadVariableString &&
-          op(i + 2) == SelectObject && op(i + 3) == SelectField && op(i + 4) >= LoadFieldInt &&
-          op(i + 4) <= LoadFieldString)
+      if (isLocalObjectFieldLoad(i, Invalid))
          return put(i, 5, OpLoadLocalObjectField, {slotAt(i), siteAt(i + 3), op(i + 4), next(i, 5)});
-      if (op(i) == StringAdvance && joinable(i, 7) && isLocalSelect(i + 1, SelectVariable) &&
-          op(i + 2) == LoadVariableString && op(i + 3) == SelectObject && op(i + 4) == SelectField &&
-          op(i + 5) == StringRewindTerminate && op(i + 6) == StoreFieldString)
+      // A number converted to text only to be stored.
+      if ((op(i) == IntToString || op(i) == FloatToString) && joinable(i, 8) && isLocalObjectFieldStore(i + 1))
+      {
+         size_t count = joinable(i, 9) && op(i + 8) == StringToNone ? 9 : 8;
+         return put(i, count, op(i) == IntToString ? OpStoreLocalObjectFieldInt : OpStoreLocalObjectFieldFloat,
+                    {slotAt(i + 2), siteAt(i + 5), next(i, count)});
+      }
+      if (isLocalObjectFieldStore(i))
          return put(i, 7, OpStoreLocalObjectField, {slotAt(i + 1), siteAt(i + 4), next(i, 7)});
+      // A float made whole for an integer operation.
+      if (op(i) == FloatToInt && joinable(i, 2) && op(i + 1) >= BitXor && op(i + 1) <= BitOr)
+         return put(i, 2, OpFloatToIntBinary + (op(i + 1) - BitXor), {});
       return 0;
+   }
+
+   /// The count of instructions of a local object's field read as a float
+   /// with a constant or a local on the right of + - * / at i; 0 if none.
+   size_t fieldArithmeticLength(size_t i) const
+   {
+      size_t right = op(i) == LoadFloat ? 1 : isLocalSelect(i, SelectVariable) ? 2 : 0;
+      if (!right || !joinable(i, right + 6) || (right == 2 && op(i + 1) != LoadVariableFloat) ||
+          !isLocalObjectFieldLoad(i + right, LoadFieldFloat) || !isArithmetic(op(i + right + 5)))
+         return 0;
+      return right + 6;
+   }
+
+   bool sameName(size_t i, size_t k) const { return identAt(mInsts[i].ip + 1) == identAt(mInsts[k].ip + 1); }
+
+   /// `%o.f = (%o.f + k) | m;`: the sequences joined one by one, and before
+   /// them the whole.
+   size_t joinFieldUpdate(size_t i)
+   {
+      if (op(i) != LoadInt || !joinable(i, 2))
+         return 0;
+      size_t a = i + 1;
+      size_t arithmetic = fieldArithmeticLength(a);
+      if (!arithmetic)
+         return 0;
+      size_t f = a + arithmetic - 6; // the read's SelectVariable
+      size_t c = a + arithmetic;     // FloatToInt
+      size_t s = c + 2;              // IntToString
+      if (!joinable(i, s + 8 - i) || op(c) != FloatToInt || op(c + 1) < BitXor || op(c + 1) > BitOr ||
+          op(s) != IntToString || !isLocalObjectFieldStore(s + 1) || !sameName(f, s + 2) || !sameName(f + 3, s + 5))
+         return 0;
+      size_t count = joinable(i, s + 9 - i) && op(s + 8) == StringToNone ? s + 9 - i : s + 8 - i;
+      bool local = arithmetic == 8;
+      FieldUpdate update;
+      update.intRight = S64(U32(mCode[mInsts[i].ip + 1]));
+      update.floatRight = local ? CodeWord(slotAt(a)) : floatWord(floatConstant(mInsts[a].scope, mCode[mInsts[a].ip + 1]));
+      update.floatRightIsLocal = local;
+      update.arithmetic = op(f + 5) - Add;
+      update.intOperation = op(c + 1) - BitXor;
+      update.slot = slotAt(f);
+      update.readSite = reinterpret_cast<FieldSite*>(siteAt(f + 3));
+      update.storeSite = reinterpret_cast<FieldSite*>(siteAt(s + 5));
+      update.next = U32(next(i, count));
+      joinFieldArithmetic(a);
+      put(c, 2, OpFloatToIntBinary + update.intOperation, {});
+      put(s, count - (s - i), OpStoreLocalObjectFieldInt, {slotAt(s + 2), siteAt(s + 5), next(i, count)});
+      mOut.fieldUpdates.push_back(update);
+      return put(i, count, OpFieldUpdate, {CodeWord(reinterpret_cast<std::uintptr_t>(&mOut.fieldUpdates.back()))});
+   }
+
+   /// A local object's field read as a float with a constant or a local on
+   /// the right of + - * /.
+   size_t joinFieldArithmetic(size_t i)
+   {
+      size_t length = fieldArithmeticLength(i);
+      if (!length)
+         return 0;
+      size_t right = length - 6;
+      CodeWord operand =
+          right == 1 ? floatWord(floatConstant(mInsts[i].scope, mCode[mInsts[i].ip + 1])) : CodeWord(slotAt(i));
+      size_t f = i + right;
+      return put(i, right + 6, OpObjectFieldArith + (op(f + 5) - Add),
+                 {right - 1, operand, slotAt(f), siteAt(f + 3), next(i, right + 6)});
    }
 
    /// The field site of the SelectField at instruction i (see emitPlain).

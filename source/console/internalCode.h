@@ -88,6 +88,28 @@ enum InternalOp : U32
    /// SelectField f; StringRewindTerminate; StoreFieldString, the store of
    /// `%local.f = value`: operands = slot, field site, next.
    OpStoreLocalObjectField,
+   /// IntToString (FloatToString), then the sequence of
+   /// OpStoreLocalObjectField, and StringToNone when it follows: operands =
+   /// slot, field site, next (as OpStoreLocalObjectField's).
+   OpStoreLocalObjectFieldInt,
+   OpStoreLocalObjectFieldFloat,
+   /// LoadFloat k, or SelectVariable local2; LoadVariableFloat, then the
+   /// sequence of OpLoadLocalObjectField read as a float, then Add (Subtract,
+   /// Multiply, Divide: the three after it): the field's value with k or
+   /// local2 on the right: operands = right kind (0: k, 1: local2), k or
+   /// slot2, slot, field site, next.
+   OpObjectFieldArith,
+   OpObjectFieldArithLast = OpObjectFieldArith + 3,
+   /// FloatToInt; BitXor (Modulo, BitAnd, BitOr: the three after it), the
+   /// converted float being the left operand: operand = next.
+   OpFloatToIntBinary,
+   OpFloatToIntBinaryLast = OpFloatToIntBinary + 3,
+   /// LoadInt m, then OpObjectFieldArith, OpFloatToIntBinary and
+   /// OpStoreLocalObjectFieldInt on the same local's same field, as
+   /// `%o.f = (%o.f + k) | m`: operand = its FieldUpdate. The operations after
+   /// it stay as they are joined, so a run that cannot take the quick way
+   /// loads m and goes on with them.
+   OpFieldUpdate,
    InternalOpCount
 };
 
@@ -117,6 +139,23 @@ struct CallSite
 };
 
 /// Local variables of one function (or of a block's top-level code).
+/// What OpFieldUpdate reads, writes and computes.
+struct FieldUpdate
+{
+   /// The integer operation's right operand (LoadInt's value).
+   S64 intRight;
+   /// The float operation's right operand: a constant or a local's slot.
+   CodeWord floatRight;
+   bool floatRightIsLocal;
+   /// 0 .. 3: Add .. Divide; and 0 .. 3: BitXor .. BitOr.
+   U32 arithmetic;
+   U32 intOperation;
+   U32 slot;
+   FieldSite* readSite;
+   FieldSite* storeSite;
+   U32 next;
+};
+
 struct LocalScope
 {
    U32 slotCount;
@@ -135,6 +174,7 @@ struct InternalCode
    std::deque<FieldSite> fieldSites;
    /// One for each Call and CallResolve, likewise.
    std::deque<CallSite> callSites;
+   std::deque<FieldUpdate> fieldUpdates;
    /// (code index, internal operation) of the instruction a breakpoint
    /// replaced, in index order.
    std::vector<std::pair<U32, U32>> breakpoints;

@@ -120,16 +120,11 @@ ObjectIdIndex::ObjectIdIndex() : mMutex(new Mutex)
       bucket = nullptr;
 }
 
-namespace
-{
-std::atomic<U32> sIdIndexRemovals{0};
-} // namespace
-
-U32 ObjectIdIndex::removalCount() { return sIdIndexRemovals.load(std::memory_order_acquire); }
+std::atomic<U32> ObjectIdIndex::sRemovals{0};
 
 ObjectIdIndex::~ObjectIdIndex()
 {
-   sIdIndexRemovals.fetch_add(1, std::memory_order_acq_rel);
+   sRemovals.fetch_add(1, std::memory_order_acq_rel);
    delete mMutex;
 }
 
@@ -153,7 +148,7 @@ SimObject* ObjectIdIndex::find(U32 id)
 void ObjectIdIndex::remove(SimObject* object)
 {
    SimLock lock(mMutex);
-   sIdIndexRemovals.fetch_add(1, std::memory_order_acq_rel);
+   sRemovals.fetch_add(1, std::memory_order_acq_rel);
    for (SimObject** walk = &mBuckets[object->id & BucketMask]; *walk; walk = &(*walk)->nextInIdIndex)
    {
       if (*walk == object)

@@ -1,6 +1,8 @@
 #pragma once
 // The object manager's indexes: objects by id, and by name (the global index
 // and one per group). Each index guards itself with its own mutex.
+#include <atomic>
+
 #include "platform/types.h"
 
 class Mutex;
@@ -61,9 +63,11 @@ class ObjectIdIndex
 
    /// Counts every removal from any index (and every index that goes), so a
    /// look-up remembered while the count stays the same is still right.
-   static U32 removalCount();
+   /// Inline: the interpreter checks it on every object look-up by id.
+   static U32 removalCount() { return sRemovals.load(std::memory_order_acquire); }
 
  private:
+   static std::atomic<U32> sRemovals;
    SimObject* mBuckets[BucketCount];
    Mutex* mMutex;
 };

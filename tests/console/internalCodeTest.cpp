@@ -11,7 +11,9 @@
 #include "console/internalCode.h"
 #include "consoleTestEnvironment.h"
 #include "core/stringTable.h"
+#include "platform/frameAllocator.h"
 #include "platform/platform.h"
+#include "sim/simBase.h"
 
 namespace
 {
@@ -113,6 +115,68 @@ TEST(InternalCodeTest, JoinedSequencesActAsTheirInstructions)
 {
    for (const Case& c : kCases)
       expectBothForms(c.script, c.printed);
+}
+
+// Fields of objects that locals hold.
+const Case kFieldCases[] = {
+    // A field read as a number with a constant or a local on the right, made
+    // whole for an integer operation and stored back as a number or text.
+    {"%o = new ScriptObject(); %o.x = 0; for (%i = 0; %i < 5; %i++) %o.x = (%o.x + 1) | 0; %v = 4; %o.f = 10;"
+     "icOut(%o.x SPC (%o.f + %v) SPC (%o.f - %v) SPC (%o.f * %v) SPC (%o.f / %v) SPC (%o.f - 3) SPC (%o.f / 4));"
+     "%o.delete();",
+     "5 14 6 40 2.5 7 2.5"},
+    {"%o = new ScriptObject(); %o.f = 7.5; %n = 0 / 0; icOut(((%o.f * 3) ^ 1) SPC ((%o.f + 0.9) % 3) SPC"
+     "((%o.f - 20) & 255) SPC ((%o.f * 1e30) | 0) SPC ((%o.f * %n) | 0) SPC ((%o.f + 1) % 0));"
+     "%o.g = %o.f + 0.25; %o.h = %o.f | 8; icOut(%o.g SPC %o.h SPC (%o.k = %o.f * 2 | 1)); %o.delete();",
+     "23 2 244 -1 0 0|7.75 15 15"},
+    {"%o = new ScriptObject(); %o.f = \"0x10\"; %o.g = \"2.5e1x\"; icOut((%o.f + 1) SPC (%o.g + 1) SPC"
+     "(%o.none + 1) SPC (%o.g = 1e20 + 0) SPC (%o.h = 0.1 + 0.2) SPC (%o.m = -0 * 1) SPC (%o.n = 0 - 0.0));"
+     "icOut(%o.g SPC %o.h SPC %o.m SPC %o.n); %o.delete();",
+     "17 26 1 1e+20 0.3 -0 0|1e+20 0.3 -0 0"},
+    // Large integers: a float's "%g" text, and 32 bits kept of a whole number.
+    {"%o = new ScriptObject(); %o.a = 2000000 | 0; %o.b = %o.a * 1000 + 0; %o.c = (%o.a * 2000) | 0;"
+     "%o.a = (%o.a * 2000) | 0; icOut(%o.a SPC %o.b SPC %o.c); %o.delete();",
+     "-294967296 2e+09 -294967296"},
+    {"%id = 999999; %q = %id.f + 1; %id.f = 5 | 0; %v = \"1 2 3\"; %v.y = %v.z + 0.5; icOut(%q SPC %v);",
+     "1 1 3.5 3"},
+    {"function IcCounter::add(%this, %v) { %this.total = (%this.total + %v) | 0; }"
+     "%o = new ScriptObject() { class = \"IcCounter\"; total = 0; }; for (%i = 0; %i < 10; %i++) %o.add(%i % 4);"
+     "icOut(%o.total); %o.delete();",
+     "13"},
+    // The same update when its quick way does not hold: a name instead of an
+    // id, a deleted object, a text value, a missing right-hand local; and the
+    // value it leaves is what a function without return gives.
+    {"%o = new ScriptObject(IcUpd); %n = \"IcUpd\"; %n.x = \"2.5\"; for (%i = 0; %i < 3; %i++)"
+     "%n.x = (%n.x * 2) | 1; icOut(%o.x); $Con::warnUndefinedVariables = 1; %o.y = (%o.y - %icNone) ^ 3;"
+     "$Con::warnUndefinedVariables = 0; function icUpd(%p) { %p.z = (%p.z + 2) % 5; } icUpd(%o); icOut(icUpd(%o));"
+     "icOut(%o.y SPC %o.z); %o.delete(); %o.x = (%o.x + 1) | 0; icOut(%o.x - %o);",
+     "23|4|3 4|0"},
+};
+
+TEST(InternalCodeTest, JoinedFieldSequencesActAsTheirInstructions)
+{
+   // The object manager takes its temporaries from the frame allocator.
+   if (!FrameAllocator::getSize())
+      FrameAllocator::init(3 << 20);
+   Sim::startUp();
+   for (const Case& c : kFieldCases)
+      expectBothForms(c.script, c.printed);
+
+   // The joins the cases are there for are made.
+   Con::evaluate("function icFields(%o, %v) { %o.a = (%o.a + %v) | 0; %o.b = %o.b * 2; %o.c = (%o.c - 1) % 3; }",
+                 false, "icFields.cs");
+   CodeBlock* block = CodeBlock::findLoaded(StringTable_insert("icFields.cs", true));
+   ASSERT_NE(block, nullptr);
+   EXPECT_STREQ(Con::evaluate("%o = new ScriptObject(); icFields(%o, 2); icFields(%o, 3); %r = %o.a SPC %o.b SPC %o.c;"
+                              "%o.delete(); return %r;",
+                              false, "icFieldsRun.cs"),
+                "5 0 -2");
+   ASSERT_NE(block->mInternal, nullptr);
+   const std::vector<CodeWord>& ops = block->mInternal->ops;
+   for (U32 op : {U32(Interp::OpFieldUpdate), U32(Interp::OpObjectFieldArith) + 2, U32(Interp::OpFloatToIntBinary) + 1,
+                  U32(Interp::OpStoreLocalObjectFieldInt), U32(Interp::OpStoreLocalObjectFieldFloat)})
+      EXPECT_NE(std::find(ops.begin(), ops.end(), CodeWord(op)), ops.end()) << op;
+   Sim::shutDown();
 }
 
 TEST(InternalCodeTest, LocalsWithoutAFrameGoByName)
