@@ -1,6 +1,8 @@
 #include "dgl/glStateCache.h"
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "dgl/glBufferObject.h"
 #include "platform/platformAssert.h"
@@ -201,6 +203,22 @@ void MaskShader::addQuad(const F32 x[4], const F32 y[4], const F32 s[4], const F
       flushQuads();
 }
 
+namespace
+{
+// The quad runs' buffers, kept for the program's life (a new context makes
+// new ones on first use).
+GLVertexStream& quadRunStream()
+{
+   static GLVertexStream* stream = new GLVertexStream;
+   return *stream;
+}
+GLQuadIndices& quadRunIndices()
+{
+   static GLQuadIndices* indices = new GLQuadIndices;
+   return *indices;
+}
+} // namespace
+
 void MaskShader::flushQuads()
 {
    mRunStarted = false;
@@ -213,18 +231,44 @@ void MaskShader::flushQuads()
    glDisableClientState(GL_NORMAL_ARRAY);
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+   // From buffer objects where the driver has them: it then neither scans the
+   // indices for their range nor copies client memory on every draw.
+   const U32 bytes = U32(mQuadVertices.size() * sizeof(QuadVertex));
+   GLVertexStream& stream = quadRunStream();
+   GLQuadIndices& indexBuffer = quadRunIndices();
+   bool buffered = false;
+   if (indexBuffer.bind())
+   {
+      if (void* mapped = stream.map(bytes))
+      {
+         std::memcpy(mapped, mQuadVertices.data(), bytes);
+         buffered = stream.unmap();
+         if (!buffered)
+            stream.unbind();
+      }
+      if (!buffered)
+         indexBuffer.unbind();
+   }
    // Indexed triangles split as the driver splits a quad, as the particles
    // draw: the same pixels as GL_QUADS, in parts the 16-bit indices reach.
-   const GLushort* indices = GLQuadIndices::list();
+   const uintptr_t base = buffered ? 0 : reinterpret_cast<uintptr_t>(mQuadVertices.data());
+   const GLvoid* indices = buffered ? GLQuadIndices::offsetOf(0) : GLQuadIndices::list();
    const U32 quads = U32(mQuadVertices.size() / 4);
    for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
    {
       const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);
-      glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), &mQuadVertices[size_t(first) * 4].x);
-      glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), &mQuadVertices[size_t(first) * 4].s);
-      glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, indices);
+      const uintptr_t at = base + uintptr_t(first) * 4 * sizeof(QuadVertex);
+      glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(at + offsetof(QuadVertex, x)));
+      glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(at + offsetof(QuadVertex, s)));
+      glDrawElements(GL_TRIANGLES, GLsizei(count * GLQuadIndices::IndicesPerQuad), GL_UNSIGNED_SHORT, indices);
    }
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
+   // Everything else draws from client memory: nothing stays bound.
+   if (buffered)
+   {
+      stream.unbind();
+      indexBuffer.unbind();
+   }
    mQuadVertices.clear();
 }

@@ -2,10 +2,13 @@
 // which are skipped because the cached value already matches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "dgl/glStateCache.h"
+#include "dglFixtures.h"
 #include "platform/platformGL.h"
 
 namespace
@@ -179,4 +182,107 @@ TEST_F(GLStateCache, AQuadRunTooLongForSixteenBitIndicesIsDrawnInPartsInOrder)
    EXPECT_EQ(gArrayDraws[1].vertices - gArrayDraws[0].vertices, std::ptrdiff_t(16384) * 4 * 4);
    EXPECT_EQ(gArrayDraws[0].firstX, 0.0f);
    EXPECT_EQ(gArrayDraws[1].firstX, 16384.0f);
+}
+
+//------------------------------------------------------------------------------
+// Quad runs on a real context
+
+namespace
+{
+class GLStateCacheRuns : public DglDraw
+{
+ protected:
+   /// Quads of a run: first 16,380 of one pixel each in rows along the
+   /// bottom, each showing one texel, then five large turned quads that
+   /// overlap across the run's second part (past 16,384 quads).
+   struct Quad
+   {
+      F32 x[4], y[4], s[4], t[4];
+   };
+   static std::vector<Quad> runQuads()
+   {
+      std::vector<Quad> quads;
+      for (U32 q = 0; q < 16380; q++)
+      {
+         const F32 x = F32(q % 600), y = F32(400 + q / 600);
+         const F32 s = F32(q % 8) / 8.0f + 0.0625f, t = F32(q / 8 % 8) / 8.0f + 0.0625f;
+         quads.push_back(Quad{{x, x + 1, x + 1, x}, {y, y, y + 1, y + 1}, {s, s, s, s}, {t, t, t, t}});
+      }
+      for (U32 q = 0; q < 5; q++)
+      {
+         const F32 cx = 120.0f + 70.0f * F32(q), cy = 150.0f + 20.0f * F32(q), r = 90.0f;
+         const F32 a = 0.4f * F32(q) + 0.3f;
+         Quad quad{};
+         for (U32 k = 0; k < 4; k++)
+         {
+            const F32 angle = a + F32(k) * 1.5707963f;
+            quad.x[k] = cx + r * std::cos(angle);
+            quad.y[k] = cy + r * std::sin(angle);
+         }
+         const F32 s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+         std::copy(s, s + 4, quad.s);
+         std::copy(t, t + 4, quad.t);
+         quads.push_back(quad);
+      }
+      return quads;
+   }
+   static std::vector<U8> frame()
+   {
+      std::vector<U8> rgba(size_t(Width) * Height * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      return rgba;
+   }
+};
+} // namespace
+
+TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuadsSentOneByOne)
+{
+   ASSERT_TRUE(gGLState.hasBufferObjects) << "the test context offers buffer objects";
+   TextureRef texture = quadrants("runTexture", 8, 8);
+   const std::vector<Quad> quads = runQuads();
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(0, Width, Height, 0, -1, 1);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   MaskShader* cache = MaskShader::getInstance();
+   cache->resetState();
+   cache->enableTexture2D(0);
+   cache->bindTexture(0, texture.glTextureName(), false);
+   cache->setColor(ColorF(1, 1, 1, 1));
+
+   clear();
+   glBegin(GL_QUADS);
+   for (const Quad& quad : quads)
+      for (U32 k = 0; k < 4; k++)
+      {
+         glTexCoord2f(quad.s[k], quad.t[k]);
+         glVertex2f(quad.x[k], quad.y[k]);
+      }
+   glEnd();
+   const std::vector<U8> oneByOne = frame();
+   ASSERT_NE(pixel(120, 150), kBlack) << "the quads drew";
+
+   for (const bool buffers : {true, false})
+   {
+      SCOPED_TRACE(buffers ? "buffer objects" : "client memory");
+      gGLState.hasBufferObjects = buffers;
+      clear();
+      cache->openQuadRuns();
+      cache->startQuadRun(MaskShader::QuadLook{texture.glTextureName(), false, 0, 0, ColorF(1, 1, 1, 1)});
+      for (const Quad& quad : quads)
+         cache->addQuad(quad.x, quad.y, quad.s, quad.t);
+      cache->closeQuadRuns();
+      EXPECT_TRUE(frame() == oneByOne);
+      // Everything else draws from client memory.
+      GLint arrayBuffer = -1, elementBuffer = -1;
+      glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+      EXPECT_EQ(arrayBuffer, 0);
+      EXPECT_EQ(elementBuffer, 0);
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+   }
+   gGLState.hasBufferObjects = true;
+   cache->resetState();
 }

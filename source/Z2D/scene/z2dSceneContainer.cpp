@@ -1,5 +1,6 @@
 #include "Z2D/scene/z2dSceneContainer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,6 +63,11 @@ void z2dSceneContainer::clearBins()
    std::free(mBins);
    mBins = nullptr;
    mOverflow = z2dSceneBinReference{};
+   mRenderSlots.clear();
+   mRenderOrder.clear();
+   mRenderPending.clear();
+   mFreeRenderSlots.clear();
+   mRenderOrderDirty = false;
 }
 
 //------------------------------------------------------------------------------
@@ -218,9 +224,11 @@ void z2dSceneContainer::addSceneObject(z2dSceneObject* object)
    {
       mAlwaysScope.push_back(object);
       state.chain = &mInContainerMarker;
+      addRenderSlot(object, true);
       return;
    }
    enterObject(object, getBins(object->getContainerRect()));
+   addRenderSlot(object, false);
 }
 
 void z2dSceneContainer::removeSceneObject(z2dSceneObject* object)
@@ -237,12 +245,21 @@ void z2dSceneContainer::removeSceneObject(z2dSceneObject* object)
       {
          Con::printWarning("z2dSceneContainer::removeSceneObject() - Object 'Always Scope' but not in Scope-List! (%s)",
                            object->getIdText());
+         // In no list the area query walks, so not drawn either.
+         dropRenderSlot(state);
          return;
       }
       mAlwaysScope.erase_fast(U32(index));
       state.chain = nullptr;
+      dropRenderSlot(state);
       return;
    }
+   dropRenderSlot(state);
+   unlinkReferences(state);
+}
+
+void z2dSceneContainer::unlinkReferences(z2dContainerState& state)
+{
    z2dSceneBinReference* reference = state.chain;
    state.chain = nullptr;
    while (reference)
@@ -270,6 +287,8 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
    if (state.chain == &mInContainerMarker)
       return;
    const RectF& rect = object->getContainerRect();
+   if (state.renderSlot < mRenderSlots.size())
+      mRenderSlots[state.renderSlot].rect = rect;
    const z2dBinSpan span = getBins(rect);
    if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
        span.maxY == state.maxBinY)
@@ -278,7 +297,7 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
          reference->rect = rect;
       return;
    }
-   removeSceneObject(object);
+   unlinkReferences(state);
    enterObject(object, span);
    if (mOwner)
       mOwner->getDebugStats().objectsBinRelocations++;
@@ -574,6 +593,188 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
    if (mOwner)
       mOwner->getDebugStats().objectsBinCollisions += binChecks;
    return reported;
+}
+
+//------------------------------------------------------------------------------
+// Render list
+
+namespace
+{
+/// Draw order of two render slots by the layer and serial they were placed
+/// by: layers from back (31) to front, serials rising; the slot breaks ties so
+/// that the order is total.
+struct RenderSlotLess
+{
+   const z2dRenderSlot* slots;
+   bool operator()(U32 a, U32 b) const
+   {
+      const z2dRenderSlot& x = slots[a];
+      const z2dRenderSlot& y = slots[b];
+      if (x.layer != y.layer)
+         return x.layer > y.layer;
+      if (x.serial != y.serial)
+         return x.serial < y.serial;
+      return a < b;
+   }
+};
+} // namespace
+
+void z2dSceneContainer::addRenderSlot(z2dSceneObject* object, bool alwaysScope)
+{
+   U32 slot;
+   if (!mFreeRenderSlots.empty())
+   {
+      slot = mFreeRenderSlots.back();
+      mFreeRenderSlots.pop_back();
+   }
+   else
+   {
+      slot = U32(mRenderSlots.size());
+      mRenderSlots.emplace_back();
+   }
+   z2dRenderSlot& entry = mRenderSlots[slot];
+   entry.rect = object->getContainerRect();
+   entry.object = object;
+   entry.serial = object->getDrawOrderSerial();
+   entry.layer = U8(object->getLayer() & 31);
+   entry.alwaysScope = alwaysScope;
+   entry.pending = false;
+   object->getContainerState().renderSlot = slot;
+   queueRenderSlot(slot);
+}
+
+void z2dSceneContainer::dropRenderSlot(z2dContainerState& state)
+{
+   if (state.renderSlot >= mRenderSlots.size())
+      return;
+   // Freed at the next merge: the draw order may still name the slot.
+   mRenderSlots[state.renderSlot].object = nullptr;
+   state.renderSlot = ~0u;
+   mRenderOrderDirty = true;
+}
+
+void z2dSceneContainer::queueRenderSlot(U32 slot)
+{
+   z2dRenderSlot& entry = mRenderSlots[slot];
+   if (!entry.pending)
+   {
+      entry.pending = true;
+      mRenderPending.push_back(slot);
+   }
+   mRenderOrderDirty = true;
+}
+
+void z2dSceneContainer::mergeRenderOrder()
+{
+   PROFILE_SCOPE(z2dSceneContainer_mergeRenderOrder);
+   mRenderOrderDirty = false;
+   z2dRenderSlot* slots = mRenderSlots.data();
+   // The placed slots keep their order; dropped ones and those that wait in
+   // the tail leave it.
+   U32 kept = 0;
+   for (U32 slot : mRenderOrder)
+   {
+      z2dRenderSlot& entry = slots[slot];
+      if (entry.pending)
+         continue;
+      if (!entry.object)
+         mFreeRenderSlots.push_back(slot);
+      else
+         mRenderOrder[kept++] = slot;
+   }
+   mRenderOrder.resize(kept);
+   // The tail is placed by the layer and serial its objects have now (an
+   // object's serial is given after it enters the container).
+   U32 waiting = 0;
+   for (U32 slot : mRenderPending)
+   {
+      z2dRenderSlot& entry = slots[slot];
+      entry.pending = false;
+      if (!entry.object)
+      {
+         mFreeRenderSlots.push_back(slot);
+         continue;
+      }
+      entry.serial = entry.object->getDrawOrderSerial();
+      entry.layer = U8(entry.object->getLayer() & 31);
+      mRenderPending[waiting++] = slot;
+   }
+   mRenderPending.resize(waiting);
+   const RenderSlotLess less{slots};
+   std::sort(mRenderPending.begin(), mRenderPending.end(), less);
+   const size_t middle = mRenderOrder.size();
+   mRenderOrder.insert(mRenderOrder.end(), mRenderPending.begin(), mRenderPending.end());
+   std::inplace_merge(mRenderOrder.begin(), mRenderOrder.begin() + std::ptrdiff_t(middle), mRenderOrder.end(), less);
+   mRenderPending.clear();
+}
+
+U32 z2dSceneContainer::findRenderObjects(const RectF& view, U32 layerMask, U32 groupMask,
+                                         Vector<z2dSceneObject*>* buckets, U32& ascendingLayers)
+{
+   PROFILE_SCOPE(z2dSceneContainer_findRenderObjects);
+   ascendingLayers = ~0u;
+   if (!mBins)
+      return 0;
+   if (mRenderOrderDirty)
+      mergeRenderOrder();
+   S32 lastSerial[32];
+   U32 seen = 0;
+   U32 reported = 0;
+   const z2dRenderSlot* slots = mRenderSlots.data();
+   for (U32 slot : mRenderOrder)
+   {
+      const z2dRenderSlot& entry = slots[slot];
+      z2dSceneObject* object = entry.object;
+      if (!object)
+         continue;
+      if (!entry.alwaysScope)
+      {
+         RectF overlap = entry.rect;
+         if (!overlap.intersectWith(view))
+            continue;
+      }
+      // The area query's gates, without the stamp: each object is listed once.
+      if (!object->isEnabled() || object->getSafeDeletePending() || !object->getVisible())
+         continue;
+      if (!(object->getGroupMask() & groupMask) || !(object->getLayerMask() & layerMask))
+         continue;
+      const U32 layer = U32(object->getLayer()) & 31;
+      const S32 serial = object->getDrawOrderSerial();
+      // Placed by a layer or serial it no longer has: placed again before the
+      // next render. This render's order is checked by the caller.
+      if (layer != entry.layer || serial != entry.serial)
+         queueRenderSlot(slot);
+      const U32 bit = 1u << layer;
+      if ((seen & bit) && !(lastSerial[layer] < serial))
+         ascendingLayers &= ~bit;
+      seen |= bit;
+      lastSerial[layer] = serial;
+      buckets[layer].push_back(object);
+      reported++;
+   }
+   return reported;
+}
+
+void z2dSceneContainer::countRenderSearches(const RectF& view)
+{
+   if (!mOwner || !mBins)
+      return;
+   const z2dBinSpan span = getBins(view);
+   U32 searches = (span.maxX - span.minX + 1) * (span.maxY - span.minY + 1);
+   for (const z2dSceneBinReference* reference = mOverflow.next; reference; reference = reference->next)
+      searches++;
+   searches += mAlwaysScope.size();
+   mOwner->getDebugStats().objectsBinSearches += searches;
+}
+
+void z2dSceneContainer::getRenderListContents(Vector<z2dSceneObject*>& out)
+{
+   out.clear();
+   if (mRenderOrderDirty)
+      mergeRenderOrder();
+   for (U32 slot : mRenderOrder)
+      if (mRenderSlots[slot].object)
+         out.push_back(mRenderSlots[slot].object);
 }
 
 //------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "core/tVector.h"
 #include "math/mRect.h"
 
+#include <vector>
+
 class z2dSceneGraph;
 class z2dSceneObject;
 
@@ -37,6 +39,23 @@ struct z2dContainerState
    U32 maxBinY = 0;
    /// Null when the object is in no container.
    z2dSceneBinReference* chain = nullptr;
+   /// The object's place in the container's render list.
+   U32 renderSlot = ~0u;
+};
+
+/// One object of the render list: a copy of its container rectangle, kept in
+/// step with it, so the render view rejects an object outside the view
+/// without reading it, and the layer and serial it was placed in the list by.
+struct z2dRenderSlot
+{
+   RectF rect;
+   z2dSceneObject* object;
+   S32 serial;
+   U8 layer;
+   /// Entered through the always-in-scope list: no rectangle test.
+   bool alwaysScope;
+   /// Waiting in the unsorted tail (added, or its layer or serial changed).
+   bool pending;
 };
 
 /// The bin span of an area: first and last column and row. Last indices may
@@ -93,6 +112,16 @@ class z2dSceneContainer
    /// Re-bins an enabled object whose rectangle may have changed.
    void checkSceneObjectBins(z2dSceneObject* object);
 
+   /// The render view's candidates: the objects findObjects reports for the
+   /// view (visible ones only, broad-phase rectangles), each appended to the
+   /// bucket of its layer in draw order as last placed (layer, then serial).
+   /// A bit of ascendingLayers is set for each bucket whose serials rise
+   /// strictly. Counts no bin searches (countRenderSearches does).
+   U32 findRenderObjects(const RectF& view, U32 layerMask, U32 groupMask, Vector<z2dSceneObject*>* buckets,
+                         U32& ascendingLayers);
+   /// Counts the bin searches a findObjects over the view would count.
+   void countRenderSearches(const RectF& view);
+
    U32 findObjects(const RectF& area, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickableOnly,
                    FindCallback callback, void* userData, z2dSceneObject* exclude, bool useWorldClip);
    U32 findObjectsAtPoint(const Point2F& point, U32 layerMask, U32 groupMask, bool includeInvisible,
@@ -110,6 +139,8 @@ class z2dSceneContainer
    void getOverflowContents(Vector<z2dSceneObject*>& out) const;
    const Vector<z2dSceneObject*>& getAlwaysScopeList() const { return mAlwaysScope; }
    U32 getReferenceBlockCount() const { return mReferenceBlocks.size(); }
+   /// The render list's objects in list order (dropped ones left out).
+   void getRenderListContents(Vector<z2dSceneObject*>& out);
 
  private:
    struct Candidate;
@@ -118,6 +149,11 @@ class z2dSceneContainer
    void freeSceneBinReference(z2dSceneBinReference* reference);
    void addSceneReferenceBlock();
    void enterObject(z2dSceneObject* object, const z2dBinSpan& span);
+   void unlinkReferences(z2dContainerState& state);
+   void addRenderSlot(z2dSceneObject* object, bool alwaysScope);
+   void dropRenderSlot(z2dContainerState& state);
+   void queueRenderSlot(U32 slot);
+   void mergeRenderOrder();
    z2dSceneBinReference* binAt(U32 x, U32 y) const { return &mBins[(y % mBinCount) * mBinCount + (x % mBinCount)]; }
    F32 wrap(F32 value) const;
    void spanOf(F32 min, F32 max, U32& first, U32& last) const;
@@ -144,4 +180,14 @@ class z2dSceneContainer
    /// An address inside the container: the chain head of an always-in-scope
    /// object points here, so the object counts as entered.
    z2dSceneBinReference mInContainerMarker;
+
+   // The render list: one slot per object in the container, and the slots in
+   // draw order (layer from back to front, then serial). Objects added, or
+   // whose layer or serial changed, wait in a tail merged in before the next
+   // render; dropped slots are freed at that merge.
+   std::vector<z2dRenderSlot> mRenderSlots;
+   std::vector<U32> mRenderOrder;
+   std::vector<U32> mRenderPending;
+   std::vector<U32> mFreeRenderSlots;
+   bool mRenderOrderDirty = false;
 };

@@ -265,6 +265,9 @@ class z2dSceneGraph : public SimSet, public ITickable
    Vector<z2dSceneObject*> mPickBuckets[Z2D::LayerCount];
    Vector<z2dSceneObject*> mRenderBuckets[Z2D::LayerCount];
    S32 mLayerSortModes[Z2D::LayerCount];
+   /// Fills the render buckets with the view's objects, each layer in its
+   /// draw order; the number found.
+   U32 findLayersInOrder(const RectF& view, U32 layerMask, U32 groupMask, z2dSceneDebugStats& stats);
    SimObject* mCurrentRenderWindow = nullptr;
    U32 mLastSerialiseKey;
    U32 mHeaderId;

@@ -47,12 +47,27 @@ struct SortEntry
 };
 std::vector<SortEntry> gSortEntries;
 
-template <class Less> void sortEntries(Less less)
+/// Sorts the entries and tells whether every neighbour pair compares less:
+/// then the order is the only one the comparison allows, whatever order the
+/// objects came in.
+template <class Less> bool sortEntries(Less less)
 {
    std::sort(gSortEntries.begin(), gSortEntries.end(), less);
+   for (size_t i = 1; i < gSortEntries.size(); i++)
+      if (!less(gSortEntries[i - 1], gSortEntries[i]))
+         return false;
+   return true;
 }
 
-void sortLayer(Vector<z2dSceneObject*>& bucket, S32 mode)
+bool isSerialMode(S32 mode)
+{
+   return mode != z2dSceneGraph::SortYAxis && mode != z2dSceneGraph::SortNegativeYAxis &&
+          mode != z2dSceneGraph::SortXAxis && mode != z2dSceneGraph::SortNegativeXAxis;
+}
+
+/// Sorts a layer's objects with its mode's comparison (an unstable sort);
+/// true when no two of them tie.
+bool sortLayer(Vector<z2dSceneObject*>& bucket, S32 mode)
 {
    const U32 count = bucket.size();
    gSortEntries.resize(count);
@@ -66,26 +81,70 @@ void sortLayer(Vector<z2dSceneObject*>& bucket, S32 mode)
       entries[i].serial = object->getDrawOrderSerial();
       entries[i].key = byY ? sortKeyY(object) : byX ? sortKeyX(object) : 0.0f;
    }
+   bool strict;
    switch (mode)
    {
    case z2dSceneGraph::SortYAxis:
    case z2dSceneGraph::SortXAxis:
-      sortEntries([](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
+      strict = sortEntries([](const SortEntry& a, const SortEntry& b) { return a.key < b.key; });
       break;
    case z2dSceneGraph::SortNegativeYAxis:
    case z2dSceneGraph::SortNegativeXAxis:
-      sortEntries([](const SortEntry& a, const SortEntry& b) { return a.key > b.key; });
+      strict = sortEntries([](const SortEntry& a, const SortEntry& b) { return a.key > b.key; });
       break;
    default:
       // Normal, and any stored value outside the table: ascending serial. The
       // serials are compared, not subtracted, so extreme values cannot wrap.
-      sortEntries([](const SortEntry& a, const SortEntry& b) { return a.serial < b.serial; });
+      strict = sortEntries([](const SortEntry& a, const SortEntry& b) { return a.serial < b.serial; });
       break;
    }
    for (U32 i = 0; i < count; i++)
       bucket[i] = entries[i].object;
+   return strict;
 }
 } // namespace
+
+U32 z2dSceneGraph::findLayersInOrder(const RectF& view, U32 layerMask, U32 groupMask, z2dSceneDebugStats& stats)
+{
+   if (!mUseLayerSorting)
+      return mContainer.findObjects(view, layerMask, groupMask, false, false, &appendToLayerBucket, mRenderBuckets,
+                                    nullptr, false);
+
+   // The container's render list gives each layer's objects in the order last
+   // placed. Where that order, or the sort, leaves no two objects tied, it is
+   // the only order the layer's comparison allows; a layer with ties is found
+   // again by the area query, whose order an unstable sort of ties follows.
+   U32 ascending = 0;
+   const U32 found = mContainer.findRenderObjects(view, layerMask, groupMask, mRenderBuckets, ascending);
+   U32 tied = 0;
+   for (U32 layer = 0; layer < Z2D::LayerCount; layer++)
+   {
+      Vector<z2dSceneObject*>& bucket = mRenderBuckets[layer];
+      if (bucket.size() < 2)
+         continue;
+      PROFILE_SCOPE(Z2D_z2dSceneGraph_layerSorting);
+      stats.objectsLayerSorted += bucket.size();
+      const S32 mode = mLayerSortModes[layer];
+      if (isSerialMode(mode) && (ascending & Z2D::maskBit(layer)))
+         continue;
+      if (!sortLayer(bucket, mode))
+         tied |= Z2D::maskBit(layer);
+   }
+   if (!tied)
+   {
+      mContainer.countRenderSearches(view);
+      return found;
+   }
+   for (U32 layer = 0; layer < Z2D::LayerCount; layer++)
+      if (tied & Z2D::maskBit(layer))
+         mRenderBuckets[layer].clear();
+   mContainer.findObjects(view, layerMask & tied, groupMask, false, false, &appendToLayerBucket, mRenderBuckets,
+                          nullptr, false);
+   for (U32 layer = 0; layer < Z2D::LayerCount; layer++)
+      if (tied & Z2D::maskBit(layer))
+         sortLayer(mRenderBuckets[layer], mLayerSortModes[layer]);
+   return found;
+}
 
 void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, z2dSceneDebugStats& stats)
 {
@@ -107,8 +166,7 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
       mRenderBuckets[layer].clear();
 
    MaskShader* cache = MaskShader::getInstance();
-   const U32 found = mContainer.findObjects(view, layerMask, groupMask, false, false, &appendToLayerBucket,
-                                            mRenderBuckets, nullptr, false);
+   const U32 found = findLayersInOrder(view, layerMask, groupMask, stats);
    if (found)
    {
       // Plain static sprites of one look in a row share a draw; anything else
@@ -119,12 +177,6 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
          Vector<z2dSceneObject*>& bucket = mRenderBuckets[layer];
          if (bucket.empty())
             continue;
-         if (mUseLayerSorting && bucket.size() > 1)
-         {
-            PROFILE_SCOPE(Z2D_z2dSceneGraph_layerSorting);
-            sortLayer(bucket, mLayerSortModes[layer]);
-            stats.objectsLayerSorted += bucket.size();
-         }
          cache->resetState();
          for (U32 i = 0; i < bucket.size(); i++)
          {

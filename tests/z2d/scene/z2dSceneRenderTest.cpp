@@ -275,6 +275,140 @@ TEST_F(Z2DSceneRenderTest, TiedSortKeysKeepTheOrderOfAnUnstableSortOfTheFoundObj
    }
 }
 
+TEST_F(Z2DSceneRenderTest, EachFrameDrawsWhatSortingTheFoundObjectsGivesThroughAnyChange)
+{
+   // Frame after frame of random changes (moves within and out of the view,
+   // additions, removals, layer, serial, visibility, enabling and group
+   // changes, always-in-scope objects) over layers of every sort mode, with
+   // tied keys and serials in some: the order drawn must be that of sorting
+   // each layer's objects, as the container's area query finds them, with the
+   // layer's comparison; the counters must be those of that query.
+   eval("RenderScene.layerSortMode1 = \"Y Axis\"; RenderScene.layerSortMode2 = \"-X Axis\";"
+        "RenderScene.layerSortMode3 = \"-Y Axis\";");
+   const S32 layers[] = {0, 1, 2, 3, 6};
+   U32 seed = 7;
+   auto next = [&](U32 below)
+   {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % below;
+   };
+   std::vector<DrawProbe*> objects;
+   int made = 0;
+   auto spawn = [&]()
+   {
+      const std::string name = "Random" + std::to_string(made++);
+      // Positions on a coarse grid make tied sort keys common.
+      const z2dVector at(960.0f + 20.0f * F32(next(20)), 980.0f + 20.0f * F32(next(14)));
+      objects.push_back(add(name.c_str(), layers[next(5)], at, z2dVector(F32(10 + next(60)), F32(10 + next(60)))));
+   };
+   for (int i = 0; i < 40; i++)
+      spawn();
+
+   auto byLayerComparison = [&](std::vector<std::string> found)
+   {
+      // The query's order within each layer, sorted as the render view sorts.
+      std::vector<z2dSceneObject*> list;
+      for (const std::string& name : found)
+         list.push_back(static_cast<z2dSceneObject*>(Sim::lookupObject(name.c_str())));
+      std::vector<std::string> sorted;
+      for (size_t begin = 0; begin < list.size();)
+      {
+         size_t end = begin;
+         while (end < list.size() && list[end]->getLayer() == list[begin]->getLayer())
+            end++;
+         const S32 mode = scene->getLayerSortMode(U32(list[begin]->getLayer()));
+         auto key = [mode](const z2dSceneObject* o)
+         {
+            return mode == 1 || mode == 3 ? o->getPosition().y + o->getHalfSize().y * o->getSortPoint().y
+                                          : o->getPosition().x + o->getHalfSize().x * o->getSortPoint().x;
+         };
+         std::sort(list.begin() + std::ptrdiff_t(begin), list.begin() + std::ptrdiff_t(end),
+                   [&](const z2dSceneObject* a, const z2dSceneObject* b)
+                   {
+                      if (mode == 1 || mode == 2)
+                         return key(a) < key(b);
+                      if (mode == 3 || mode == 4)
+                         return key(a) > key(b);
+                      return a->getDrawOrderSerial() < b->getDrawOrderSerial();
+                   });
+         begin = end;
+      }
+      for (z2dSceneObject* object : list)
+         sorted.push_back(object->getName());
+      return sorted;
+   };
+
+   for (int frame = 0; frame < 40; frame++)
+   {
+      for (int change = 0; change < 6; change++)
+      {
+         DrawProbe* object = objects[next(U32(objects.size()))];
+         switch (next(10))
+         {
+         case 0:
+         case 1:
+         case 2:
+            object->setPosition(z2dVector(900.0f + 20.0f * F32(next(26)), 940.0f + 20.0f * F32(next(20))));
+            object->updateSpatialConfig(false);
+            break;
+         case 3:
+            object->setLayer(U32(layers[next(5)]));
+            break;
+         case 4:
+            // Straight into the field, as a scene file or a copy does.
+            object->setDrawOrderSerial(S32(next(8)));
+            break;
+         case 5:
+            scene->setLayerDrawOrder(object, S32(next(4)));
+            break;
+         case 6:
+            object->setVisible(!object->getVisible());
+            break;
+         case 7:
+            object->setGroup(object->getGraphGroup() ? 0 : 2);
+            break;
+         case 8:
+         {
+            objects.erase(std::find(objects.begin(), objects.end(), object));
+            scene->removeFromScene(object);
+            object->deleteFromSim();
+            spawn();
+            if (next(3) == 0)
+            {
+               objects.back()->setAlwaysInScope(true);
+               scene->getContainer().removeSceneObject(objects.back());
+               scene->getContainer().addSceneObject(objects.back());
+            }
+            break;
+         }
+         default:
+            object->setEnabled(!object->isEnabled());
+            object->updateSpatialConfig(false);
+            break;
+         }
+      }
+      const U32 layerMask = frame % 5 == 4 ? ~Z2D::maskBit(2) : Z2D::AllMask;
+      const U32 groupMask = frame % 7 == 6 ? Z2D::maskBit(0) : Z2D::AllMask;
+
+      eval("RenderScene.UseLayerSorting = false;");
+      U32 searches = stats().objectsBinSearches;
+      scene->renderView(view, layerMask, groupMask, scene->getDebugStats());
+      const U32 querySearches = stats().objectsBinSearches - searches;
+      const std::vector<std::string> expected = byLayerComparison(gDrawn);
+      const U32 potential = stats().objectsPotentialRender;
+      gDrawn.clear();
+
+      eval("RenderScene.UseLayerSorting = true;");
+      searches = stats().objectsBinSearches;
+      scene->renderView(view, layerMask, groupMask, scene->getDebugStats());
+      ASSERT_EQ(gDrawn, expected) << "frame " << frame;
+      EXPECT_EQ(stats().objectsPotentialRender, potential) << "frame " << frame;
+      EXPECT_EQ(stats().objectsActualRendered, U32(expected.size())) << "frame " << frame;
+      EXPECT_EQ(stats().objectsBinSearches - searches, querySearches) << "frame " << frame;
+      gDrawn.clear();
+   }
+}
+
 TEST_F(Z2DSceneRenderTest, AnEmptyViewStillRunsTheSceneScriptAndHitsAHundredPercent)
 {
    eval("function RenderScene::onUpdateScene(%this) { $updates++; } $updates = 0;");
