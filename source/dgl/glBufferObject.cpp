@@ -77,6 +77,12 @@ const GLushort* GLQuadIndices::list()
    return indices.data();
 }
 
+GLQuadIndices& GLQuadIndices::shared()
+{
+   static GLQuadIndices* indices = new GLQuadIndices;
+   return *indices;
+}
+
 bool GLQuadIndices::bind()
 {
    bool grew = false;

@@ -60,6 +60,8 @@ class GLQuadIndices
 
    GLQuadIndices() : mBuffer(GL_ELEMENT_ARRAY_BUFFER) {}
 
+   /// The one list every quad drawer binds, kept for the program's life.
+   static GLQuadIndices& shared();
    /// Binds the list, filled for `MaxQuads` quads; false without buffer objects.
    bool bind();
    /// The same list in client memory, for draws without a bound index buffer.

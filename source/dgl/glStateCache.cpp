@@ -205,17 +205,12 @@ void MaskShader::addQuad(const F32 x[4], const F32 y[4], const F32 s[4], const F
 
 namespace
 {
-// The quad runs' buffers, kept for the program's life (a new context makes
-// new ones on first use).
+// The quad runs' vertex buffer, kept for the program's life (a new context
+// makes a new one on first use).
 GLVertexStream& quadRunStream()
 {
    static GLVertexStream* stream = new GLVertexStream;
    return *stream;
-}
-GLQuadIndices& quadRunIndices()
-{
-   static GLQuadIndices* indices = new GLQuadIndices;
-   return *indices;
 }
 } // namespace
 
@@ -235,7 +230,7 @@ void MaskShader::flushQuads()
    // indices for their range nor copies client memory on every draw.
    const U32 bytes = U32(mQuadVertices.size() * sizeof(QuadVertex));
    GLVertexStream& stream = quadRunStream();
-   GLQuadIndices& indexBuffer = quadRunIndices();
+   GLQuadIndices& indexBuffer = GLQuadIndices::shared();
    bool buffered = false;
    if (indexBuffer.bind())
    {

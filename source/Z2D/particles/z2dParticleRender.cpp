@@ -46,11 +46,6 @@ GLVertexStream& vertexStream()
    static GLVertexStream* stream = new GLVertexStream;
    return *stream;
 }
-GLQuadIndices& quadIndices()
-{
-   static GLQuadIndices* indices = new GLQuadIndices;
-   return *indices;
-}
 
 /// Client-memory vertices per draw call: small enough that the driver copies
 /// each part of a large emitter into upload memory it already holds.
@@ -206,7 +201,7 @@ void z2dParticleEmitter::renderParticles()
    };
 
    GLVertexStream& stream = vertexStream();
-   GLQuadIndices& indices = quadIndices();
+   GLQuadIndices& indices = GLQuadIndices::shared();
    bool buffered = false;
    if (indices.bind())
    {
