@@ -472,22 +472,32 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
 {
    VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
                                                        scope.slotCount);
+   if (!bound)
+      return frame;
+   const CodeWord* slots = ops + ip + 6;
+   const CodeWord* names = block.code + ip + 6;
+   VariableEntry* entry = nullptr;
+   if (argv)
+   {
+      for (U32 i = 0; i < bound; i++)
+      {
+         // Two parameters of one name share a slot: the later one wins.
+         entry = frame->slots[slots[i]];
+         if (!entry)
+            entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
+         entry->setStringValue(argv[i + 1]);
+      }
+      gEvalState.currentVariable = entry;
+      return frame;
+   }
    StringStack& STR = gStringStack;
    U32 firstArg = STR.firstArgEntry();
    for (U32 i = 0; i < bound; i++)
    {
-      U32 slot = U32(ops[ip + 6 + i]);
-      // Two parameters of one name share a slot: the later one wins.
-      VariableEntry* entry = frame->slots[slot];
+      entry = frame->slots[slots[i]];
       bool fresh = !entry;
       if (fresh)
-         entry = frame->makeSlotEntry(slot, identAt(block.code, ip + 6 + i));
-      gEvalState.currentVariable = entry;
-      if (argv)
-      {
-         entry->setStringValue(argv[i + 1]);
-         continue;
-      }
+         entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
       F64 number;
       const char* text;
       StringStack::ValueKind kind = STR.getArgAt(firstArg + i, number, text);
@@ -501,6 +511,7 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
       else
          entry->setStringValue(kind == StringStack::TextValue ? text : STR.getArgText(i + 1));
    }
+   gEvalState.currentVariable = entry;
    return frame;
 }
 
@@ -1258,9 +1269,10 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
                                                         &&op_FloatToIntModulo,
                                                         &&op_FloatToIntBitAnd,
                                                         &&op_FloatToIntBitOr,
-                                                        &&op_FieldUpdate};
-   static_assert(Compiler::Breakpoint == 81 && OpFieldUpdate + 1 == InternalOpCount,
-                 "one label per operation");
+                                                        &&op_FieldUpdate,
+                                                        &&op_PushFloatArgument,
+                                                        &&op_PushIntArgument};
+   static_assert(Compiler::Breakpoint == 81 && OpPushIntArgument + 1 == InternalOpCount, "one label per operation");
 
 #define NEXT()                                                                                                         \
    do                                                                                                                  \
@@ -2062,6 +2074,22 @@ op_IntToString:
 op_IntToNone:
    NEED_INT(1);
    sIntTop--;
+   NEXT();
+
+op_PushFloatArgument:
+   NEED_FLOAT(1);
+   // A full stack is reported at the push, as it would be on its own.
+   ip++;
+   NEED_STRING_ROOM(1);
+   STR.pushNumber(StringStack::FloatValue, sFloatStack[sFloatTop--]);
+   NEXT();
+
+op_PushIntArgument:
+   NEED_INT(1);
+   // A full stack is reported at the push, as it would be on its own.
+   ip++;
+   NEED_STRING_ROOM(1);
+   STR.pushNumber(StringStack::IntValue, S32(sIntStack[sIntTop--]));
    NEXT();
 
 op_LoadInt:
