@@ -472,22 +472,32 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
 {
    VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
                                                        scope.slotCount);
+   if (!bound)
+      return frame;
+   const CodeWord* slots = ops + ip + 6;
+   const CodeWord* names = block.code + ip + 6;
+   VariableEntry* entry = nullptr;
+   if (argv)
+   {
+      for (U32 i = 0; i < bound; i++)
+      {
+         // Two parameters of one name share a slot: the later one wins.
+         entry = frame->slots[slots[i]];
+         if (!entry)
+            entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
+         entry->setStringValue(argv[i + 1]);
+      }
+      gEvalState.currentVariable = entry;
+      return frame;
+   }
    StringStack& STR = gStringStack;
    U32 firstArg = STR.firstArgEntry();
    for (U32 i = 0; i < bound; i++)
    {
-      U32 slot = U32(ops[ip + 6 + i]);
-      // Two parameters of one name share a slot: the later one wins.
-      VariableEntry* entry = frame->slots[slot];
+      entry = frame->slots[slots[i]];
       bool fresh = !entry;
       if (fresh)
-         entry = frame->makeSlotEntry(slot, identAt(block.code, ip + 6 + i));
-      gEvalState.currentVariable = entry;
-      if (argv)
-      {
-         entry->setStringValue(argv[i + 1]);
-         continue;
-      }
+         entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
       F64 number;
       const char* text;
       StringStack::ValueKind kind = STR.getArgAt(firstArg + i, number, text);
@@ -501,6 +511,7 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
       else
          entry->setStringValue(kind == StringStack::TextValue ? text : STR.getArgText(i + 1));
    }
+   gEvalState.currentVariable = entry;
    return frame;
 }
 
@@ -541,12 +552,26 @@ struct Selection
    const char* curNSDocBlock;
 };
 
+/// A run's object, field and doc state (the object being built and where a
+/// failed creation jumps to).
+struct ObjectState
+{
+   Selection sel;
+   StringTableEntry curField;
+   /// The site of curField, whose cache spares the field's look-up.
+   Interp::FieldSite* curSite;
+   SimObject* curNewObject;
+   /// The object of a `new` between its creation and its registration: a
+   /// script stopped in between frees it (nothing else knows it).
+   SimObject* unregisteredNewObject;
+   U32 failJump;
+};
+
 /// What a script-to-script call made inside the interpreter's loop keeps of
 /// its caller until the callee returns.
 struct CallRecord
 {
    U32 returnIp;
-   U32 failJump;
    bool isFunction;
    bool pushedFrame;
    bool freshFrame;
@@ -555,17 +580,15 @@ struct CallRecord
    StringTableEntry functionName;
    StringTableEntry packageName;
    SimObject* saveThis;
-   Selection sel;
-   StringTableEntry curField;
-   Interp::FieldSite* curSite;
-   SimObject* curNewObject;
-   SimObject* unregisteredNewObject;
+   ObjectState* state;
 };
 
 /// Calls in the loop nest no deeper than the string stack's frames; past
 /// this many (damaged code) a call runs the interpreter anew.
 constexpr U32 MaxLoopCalls = StringStack::MaxStackDepth;
 CallRecord sLoopCalls[MaxLoopCalls];
+/// The object state of the callee of each call in sLoopCalls.
+ObjectState sLoopStates[MaxLoopCalls];
 U32 sLoopCallTop = 0;
 
 __attribute__((noinline, cold)) void debuggerPushFrame() { TelDebugger->pushStackFrame(); }
@@ -1099,20 +1122,10 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    if (name && saveCodeBlock != this)
       setCurrentFileVariables(this);
 
-   Selection sel = {};
-   SimObject*& curObject = sel.curObject;
-   SimObject*& saveObject = sel.saveObject;
-   StringTableEntry& prevField = sel.prevField;
-   const char*& curFNDocBlock = sel.curFNDocBlock;
-   const char*& curNSDocBlock = sel.curNSDocBlock;
-   StringTableEntry curField = nullptr;
-   // The site of curField, whose cache spares the field's look-up.
-   FieldSite* curSite = nullptr;
-   SimObject* curNewObject = nullptr;
-   // The object of a `new` between its creation and its registration: a
-   // script stopped in between frees it (nothing else knows it).
-   SimObject* unregisteredNewObject = nullptr;
-   U32 failJump = 0;
+   // The object, field and doc state of this run; a call made in the loop
+   // gives its callee a fresh one and comes back to this.
+   ObjectState runState = {};
+   ObjectState* st = &runState;
    char nsDocClassName[DocClassNameSize];
    nsDocClassName[0] = 0;
 
@@ -1256,9 +1269,10 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
                                                         &&op_FloatToIntModulo,
                                                         &&op_FloatToIntBitAnd,
                                                         &&op_FloatToIntBitOr,
-                                                        &&op_FieldUpdate};
-   static_assert(Compiler::Breakpoint == 81 && OpFieldUpdate + 1 == InternalOpCount,
-                 "one label per operation");
+                                                        &&op_FieldUpdate,
+                                                        &&op_PushFloatArgument,
+                                                        &&op_PushIntArgument};
+   static_assert(Compiler::Breakpoint == 81 && OpPushIntArgument + 1 == InternalOpCount, "one label per operation");
 
 #define NEXT()                                                                                                         \
    do                                                                                                                  \
@@ -1307,7 +1321,7 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
       goto stackFailure;                                                                                               \
    }
    // What every variable selection does besides selecting.
-#define FORGET_OBJECT_AND_DOCS() sel = {}
+#define FORGET_OBJECT_AND_DOCS() st->sel = {}
 
    NEXT();
 
@@ -1322,33 +1336,34 @@ op_DeclareFunction:
       // Definitions always land in the namespace below any active package.
       Namespace::unlinkPackages();
       Namespace* ns = Namespace::find(fnNamespace, fnPackage);
-      ns->addFunction(fnName, this, hasBody ? ip : 0, curFNDocBlock ? copyText(curFNDocBlock) : nullptr);
-      if (curNSDocBlock && ns->mName && ns->mName == StringTable_insert(nsDocClassName))
+      ns->addFunction(fnName, this, hasBody ? ip : 0,
+                      st->sel.curFNDocBlock ? copyText(st->sel.curFNDocBlock) : nullptr);
+      if (st->sel.curNSDocBlock && ns->mName && ns->mName == StringTable_insert(nsDocClassName))
       {
-         ns->mUsage = copyText(curNSDocBlock);
-         curNSDocBlock = nullptr;
+         ns->mUsage = copyText(st->sel.curNSDocBlock);
+         st->sel.curNSDocBlock = nullptr;
       }
       Namespace::relinkPackages();
-      curFNDocBlock = nullptr;
+      st->sel.curFNDocBlock = nullptr;
    }
    ip = U32(code[ip + 4]);
    NEXT();
 }
 
 op_CreateObject:
-   ip = createObject(this, ip, noCalls, curNewObject, failJump);
+   ip = createObject(this, ip, noCalls, st->curNewObject, st->failJump);
    {
       InterpreterObjectHooks& hooks = objectTable();
-      unregisteredNewObject =
-          curNewObject && !(hooks.isAdded && hooks.isAdded(curNewObject)) ? curNewObject : nullptr;
+      st->unregisteredNewObject =
+          st->curNewObject && !(hooks.isAdded && hooks.isAdded(st->curNewObject)) ? st->curNewObject : nullptr;
    }
    NEXT();
 
 op_AddObject:
-   curFNDocBlock = nullptr;
-   curNSDocBlock = nullptr;
-   unregisteredNewObject = nullptr;
-   ip = addObject(this, ip, curNewObject, failJump, stackError);
+   st->sel.curFNDocBlock = nullptr;
+   st->sel.curNSDocBlock = nullptr;
+   st->unregisteredNewObject = nullptr;
+   ip = addObject(this, ip, st->curNewObject, st->failJump, stackError);
    if (stackError)
       goto stackFailure;
    NEXT();
@@ -1750,10 +1765,10 @@ op_AppendLocal:
 op_LoadField:
 {
    // SelectField f; LoadFieldInt/Float/String.
-   prevField = curField;
+   st->sel.prevField = st->curField;
    keepFieldArray();
-   curSite = reinterpret_cast<FieldSite*>(ops[ip]);
-   curField = curSite->field;
+   st->curSite = reinterpret_cast<FieldSite*>(ops[ip]);
+   st->curField = st->curSite->field;
    instruction = ops[ip + 1];
    ip += 2;
 loadFieldOfKind:
@@ -1767,11 +1782,11 @@ loadFieldOfKind:
 op_LoadLocalObjectField:
 {
    FORGET_OBJECT_AND_DOCS();
-   curObject = selectObjectOfLocal(selectLocal(frame, ops[ip]));
-   prevField = curField;
+   st->sel.curObject = selectObjectOfLocal(selectLocal(frame, ops[ip]));
+   st->sel.prevField = st->curField;
    keepFieldArray();
-   curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
-   curField = curSite->field;
+   st->curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
+   st->curField = st->curSite->field;
    instruction = ops[ip + 2];
    ip = U32(ops[ip + 3]);
    goto loadFieldOfKind;
@@ -1785,18 +1800,18 @@ op_StoreLocalObjectField:
    FORGET_OBJECT_AND_DOCS();
    VariableEntry* entry = selectLocal(frame, ops[ip]);
    if (localHoldsId(entry))
-      curObject = objectOfId(U32(entry->ival));
+      st->sel.curObject = objectOfId(U32(entry->ival));
    else
    {
       STR.advance();
       loadVariableText(entry);
-      curObject = findCurrentObject();
+      st->sel.curObject = findCurrentObject();
       STR.rewindTerminate();
    }
-   prevField = curField;
+   st->sel.prevField = st->curField;
    keepFieldArray();
-   curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
-   curField = curSite->field;
+   st->curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
+   st->curField = st->curSite->field;
    ip = U32(ops[ip + 2]);
    goto storeField;
 }
@@ -1813,13 +1828,15 @@ op_StoreLocalObjectFieldInt:
       goto op_StoreLocalObjectField;
    FORGET_OBJECT_AND_DOCS();
    gEvalState.currentVariable = entry;
-   curObject = objectOfId(U32(entry->ival));
-   prevField = curField;
+   st->sel.curObject = objectOfId(U32(entry->ival));
+   st->sel.prevField = st->curField;
    keepFieldArray();
-   curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
-   curField = curSite->field;
+   st->curSite = reinterpret_cast<FieldSite*>(ops[ip + 1]);
+   st->curField = st->curSite->field;
    ip = U32(ops[ip + 2]);
-   DynamicFieldEntry* cached = curObject && !sCurFieldArray[0] ? cachedDynamicFieldEntry(curObject, curSite->cache) : nullptr;
+   DynamicFieldEntry* cached = st->sel.curObject && !sCurFieldArray[0]
+                                   ? cachedDynamicFieldEntry(st->sel.curObject, st->curSite->cache)
+                                   : nullptr;
    if (!cached)
       goto storeField;
    storeCachedFieldInt(cached, value);
@@ -1836,12 +1853,12 @@ op_FieldUpdate:
    {
       FORGET_OBJECT_AND_DOCS();
       gEvalState.currentVariable = target;
-      curObject = object;
+      st->sel.curObject = object;
       keepFieldArray();
       keepFieldArray();
-      prevField = update.storeSite->field;
-      curField = update.storeSite->field;
-      curSite = update.storeSite;
+      st->sel.prevField = update.storeSite->field;
+      st->curField = update.storeSite->field;
+      st->curSite = update.storeSite;
       ip = update.next;
       NEXT();
    }
@@ -1870,13 +1887,13 @@ op_StoreLocalObjectFieldFloat:
       }                                                                                                                \
       else                                                                                                             \
          right = floatOperand(ops[ip + 1]);                                                                            \
-      curObject = selectObjectOfLocal(selectLocal(frame, ops[ip + 2]));                                                \
-      prevField = curField;                                                                                            \
+      st->sel.curObject = selectObjectOfLocal(selectLocal(frame, ops[ip + 2]));                                        \
+      st->sel.prevField = st->curField;                                                                                \
       keepFieldArray();                                                                                                \
-      curSite = reinterpret_cast<FieldSite*>(ops[ip + 3]);                                                             \
-      curField = curSite->field;                                                                                       \
+      st->curSite = reinterpret_cast<FieldSite*>(ops[ip + 3]);                                                         \
+      st->curField = st->curSite->field;                                                                               \
       ip = U32(ops[ip + 4]);                                                                                           \
-      F64 left = readFieldFloat(curObject, saveObject, curSite, prevField);                                            \
+      F64 left = readFieldFloat(st->sel.curObject, st->sel.saveObject, st->curSite, st->sel.prevField);                \
       FLOAT_PUSH(left op right);                                                                                       \
       NEXT();                                                                                                          \
    }
@@ -1887,41 +1904,41 @@ op_StoreLocalObjectFieldFloat:
 #undef OBJECT_FIELD_ARITHMETIC
 
 op_SelectObject:
-   saveObject = curObject;
-   curObject = findCurrentObject();
+   st->sel.saveObject = st->sel.curObject;
+   st->sel.curObject = findCurrentObject();
    NEXT();
 
 op_SelectNewObject:
-   curObject = curNewObject;
+   st->sel.curObject = st->curNewObject;
    NEXT();
 
 op_SelectInternalObject:
 {
    bool recursive = ops[ip++] != 0;
    S64 childId = 0;
-   if (curObject)
+   if (st->sel.curObject)
    {
-      if (isMember(curObject, "SimGroup"))
+      if (isMember(st->sel.curObject, "SimGroup"))
       {
          InterpreterObjectHooks& hooks = objectTable();
          SimObject* child = hooks.findObjectByInternalName
-                                ? hooks.findObjectByInternalName(curObject, STR.getSTValue(), recursive)
+                                ? hooks.findObjectByInternalName(st->sel.curObject, STR.getSTValue(), recursive)
                                 : nullptr;
          childId = S64(objectId(child));
       }
       else
          Con::printError("%s: Attempt to use -> on non-group %s of class %s.", describePosition(ip - 2),
-                         objectName(curObject), objectClassName(curObject));
+                         objectName(st->sel.curObject), objectClassName(st->sel.curObject));
    }
    INT_PUSH(childId);
    NEXT();
 }
 
 op_SelectField:
-   prevField = curField;
+   st->sel.prevField = st->curField;
    keepFieldArray();
-   curSite = reinterpret_cast<FieldSite*>(ops[ip++]);
-   curField = curSite->field;
+   st->curSite = reinterpret_cast<FieldSite*>(ops[ip++]);
+   st->curField = st->curSite->field;
    NEXT();
 
 op_SelectFieldArray:
@@ -1930,47 +1947,47 @@ op_SelectFieldArray:
 
 op_LoadFieldInt:
 loadFieldInt:
-   if (curObject)
+   if (st->sel.curObject)
    {
       S32 number;
-      const char* text = readSiteField(curObject, curSite, curField, number);
+      const char* text = readSiteField(st->sel.curObject, st->curSite, st->curField, number);
       // Field texts are read as unsigned 32-bit numbers.
       INT_PUSH(S64(U32(text ? Interp::parseInt(text) : number)));
    }
    else
    {
-      loadComponent(saveObject, prevField, curField);
+      loadComponent(st->sel.saveObject, st->sel.prevField, st->curField);
       INT_PUSH(S64(STR.getIntValue()));
    }
    NEXT();
 
 op_LoadFieldFloat:
 loadFieldFloat:
-   if (curObject)
+   if (st->sel.curObject)
    {
       S32 number;
-      const char* text = readSiteField(curObject, curSite, curField, number);
+      const char* text = readSiteField(st->sel.curObject, st->curSite, st->curField, number);
       FLOAT_PUSH(text ? Interp::parseFloat(text) : F64(number));
    }
    else
    {
-      loadComponent(saveObject, prevField, curField);
+      loadComponent(st->sel.saveObject, st->sel.prevField, st->curField);
       FLOAT_PUSH(STR.getFloatValue());
    }
    NEXT();
 
 op_LoadFieldString:
 loadFieldString:
-   if (curObject)
+   if (st->sel.curObject)
    {
       S32 number;
-      if (const char* text = readSiteField(curObject, curSite, curField, number))
+      if (const char* text = readSiteField(st->sel.curObject, st->curSite, st->curField, number))
          STR.setStringValue(text);
       else
          STR.setIntValue(number);
    }
    else
-      loadComponent(saveObject, prevField, curField);
+      loadComponent(st->sel.saveObject, st->sel.prevField, st->curField);
    NEXT();
 
 op_StoreFieldInt:
@@ -1985,7 +2002,7 @@ op_StoreFieldFloat:
 
 op_StoreFieldString:
 storeField:
-   if (curObject)
+   if (st->sel.curObject)
    {
       // A whole number's text is its "%d": the field may keep the number.
       StringStack::ValueKind kind = STR.getKind();
@@ -1993,21 +2010,22 @@ storeField:
       bool whole =
           kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number));
       InterpreterObjectHooks& hooks = objectTable();
-      DynamicFieldEntry* cached =
-          whole && curSite && !sCurFieldArray[0] ? cachedDynamicFieldEntry(curObject, curSite->cache) : nullptr;
+      DynamicFieldEntry* cached = whole && st->curSite && !sCurFieldArray[0]
+                                      ? cachedDynamicFieldEntry(st->sel.curObject, st->curSite->cache)
+                                      : nullptr;
       if (cached)
          storeCachedFieldInt(cached, S32(number));
-      else if (whole && curSite && !sCurFieldArray[0] && hooks.setDataFieldIntCached)
-         hooks.setDataFieldIntCached(curObject, curField, curSite->cache, S32(number));
+      else if (whole && st->curSite && !sCurFieldArray[0] && hooks.setDataFieldIntCached)
+         hooks.setDataFieldIntCached(st->sel.curObject, st->curField, st->curSite->cache, S32(number));
       else if (whole)
-         writeFieldInt(curObject, curField, sCurFieldArray, S32(number));
+         writeFieldInt(st->sel.curObject, st->curField, sCurFieldArray, S32(number));
       else
-         writeField(curObject, curField, sCurFieldArray, STR.getStringValue());
+         writeField(st->sel.curObject, st->curField, sCurFieldArray, STR.getStringValue());
    }
    else
    {
-      storeComponent(saveObject, prevField, curField);
-      saveObject = nullptr;
+      storeComponent(st->sel.saveObject, st->sel.prevField, st->curField);
+      st->sel.saveObject = nullptr;
    }
    NEXT();
 
@@ -2056,6 +2074,22 @@ op_IntToString:
 op_IntToNone:
    NEED_INT(1);
    sIntTop--;
+   NEXT();
+
+op_PushFloatArgument:
+   NEED_FLOAT(1);
+   // A full stack is reported at the push, as it would be on its own.
+   ip++;
+   NEED_STRING_ROOM(1);
+   STR.pushNumber(StringStack::FloatValue, sFloatStack[sFloatTop--]);
+   NEXT();
+
+op_PushIntArgument:
+   NEED_INT(1);
+   // A full stack is reported at the push, as it would be on its own.
+   ip++;
+   NEED_STRING_ROOM(1);
+   STR.pushNumber(StringStack::IntValue, S32(sIntStack[sIntTop--]));
    NEXT();
 
 op_LoadInt:
@@ -2110,7 +2144,7 @@ op_LoadDocBlock:
       if (available <= 7)
       {
          nsDocClassName[0] = 0;
-         curNSDocBlock = "";
+         st->sel.curNSDocBlock = "";
       }
       else
       {
@@ -2123,11 +2157,11 @@ op_LoadDocBlock:
             length = DocClassNameSize - 1;
          platformMemcpy(nsDocClassName, word, length);
          nsDocClassName[length] = 0;
-         curNSDocBlock = *end ? end + 1 : "";
+         st->sel.curNSDocBlock = *end ? end + 1 : "";
       }
    }
    else
-      curFNDocBlock = text;
+      st->sel.curFNDocBlock = text;
    NEXT();
 }
 
@@ -2236,14 +2270,16 @@ op_Call:
    {
       // Traced calls print their arguments, which then need their texts.
       bool traced = gEvalState.traceOn;
-      if (entry->mCode == this && entry->mFunctionOffset && !traced && !sel.curNSDocBlock &&
+      if (entry->mCode == this && entry->mFunctionOffset && !traced && !st->sel.curNSDocBlock &&
           sLoopCallTop < MaxLoopCalls)
       {
          // A function of this block runs in this loop: the caller's state is
          // kept in a call record until the callee's Return.
-         sLoopCalls[sLoopCallTop++] = {ip,          failJump,     isFunction, pushedFrame, freshFrame,
-                                       frame,       thisNamespace, functionName, packageName, saveThis,
-                                       sel,         curField,      curSite,      curNewObject, unregisteredNewObject};
+         sLoopCalls[sLoopCallTop] = {ip,           isFunction,  pushedFrame, freshFrame, frame, thisNamespace,
+                                     functionName, packageName, saveThis,    st};
+         // The callee's object state is its record's, so the caller's stays where it is.
+         st = &sLoopStates[sLoopCallTop++];
+         *st = {};
          thisNamespace = entry->mNamespace;
          functionName = fnName;
          packageName = entry->mPackage;
@@ -2259,12 +2295,6 @@ op_Call:
          isFunction = pushedFrame = freshFrame = true;
          if (TelDebugger)
             debuggerPushFrame();
-         sel = {};
-         curField = nullptr;
-         curSite = nullptr;
-         curNewObject = nullptr;
-         unregisteredNewObject = nullptr;
-         failJump = 0;
          NEXT();
       }
       if (entry->mFunctionOffset && entry->mCode)
@@ -2462,15 +2492,14 @@ loopCallReturn:
       gEvalState.popFrame();
    if (sAborting)
    {
-      if (unregisteredNewObject && objectTable().destroy)
-         objectTable().destroy(unregisteredNewObject);
+      if (st->unregisteredNewObject && objectTable().destroy)
+         objectTable().destroy(st->unregisteredNewObject);
       STR.setStringValue("");
    }
    if (gEvalState.traceOn)
       traceLeaving(packageName, thisNamespace, functionName, STR.getStringValue());
    const CallRecord& call = sLoopCalls[--sLoopCallTop];
    ip = call.returnIp;
-   failJump = call.failJump;
    isFunction = call.isFunction;
    pushedFrame = call.pushedFrame;
    freshFrame = call.freshFrame;
@@ -2481,11 +2510,7 @@ loopCallReturn:
    thisNamespace = call.thisNamespace;
    functionName = call.functionName;
    packageName = call.packageName;
-   sel = call.sel;
-   curField = call.curField;
-   curSite = call.curSite;
-   curNewObject = call.curNewObject;
-   unregisteredNewObject = call.unregisteredNewObject;
+   st = call.state;
    takeCallResult();
    gEvalState.thisObject = call.saveThis;
    if (sAborting)
@@ -2517,8 +2542,8 @@ execFinished:
       gEvalState.popFrame();
    else if (frame == &sNoFrame)
       sNoFrame.runNames = outerNoFrameNames;
-   if (sAborting && unregisteredNewObject && objectTable().destroy)
-      objectTable().destroy(unregisteredNewObject);
+   if (sAborting && st->unregisteredNewObject && objectTable().destroy)
+      objectTable().destroy(st->unregisteredNewObject);
    if (sAborting)
       STR.setStringValue("");
    if (isFunction && gEvalState.traceOn)

@@ -384,6 +384,9 @@ class Builder
       }
       if (isLocalObjectFieldStore(i))
          return put(i, 7, OpStoreLocalObjectField, {slotAt(i + 1), siteAt(i + 4), next(i, 7)});
+      // A number passed as a call argument.
+      if ((op(i) == FloatToString || op(i) == IntToString) && joinable(i, 2) && op(i + 1) == PushArgument)
+         return put(i, 2, op(i) == FloatToString ? OpPushFloatArgument : OpPushIntArgument, {});
       // A float made whole for an integer operation.
       if (op(i) == FloatToInt && joinable(i, 2) && op(i + 1) >= BitXor && op(i + 1) <= BitOr)
          return put(i, 2, OpFloatToIntBinary + (op(i + 1) - BitXor), {});

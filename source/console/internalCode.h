@@ -110,6 +110,10 @@ enum InternalOp : U32
    /// it stay as they are joined, so a run that cannot take the quick way
    /// loads m and goes on with them.
    OpFieldUpdate,
+   /// FloatToString (IntToString); PushArgument: the number pushed as an
+   /// argument without becoming the current value first.
+   OpPushFloatArgument,
+   OpPushIntArgument,
    InternalOpCount
 };
 

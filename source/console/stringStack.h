@@ -152,13 +152,7 @@ class StringStack
          // A number keeps room for its text, written only when a rewind joins
          // the next value to it; a rewind that terminates (the value of an
          // assignment to a field) gets the number back.
-         mStartOffsets[mStartStackSize] = mStart;
-         mSaved[mStartStackSize++] = {KeptNumberFlag, mKind, mNumber};
-         validateBufferSize(mStart + NumberTextSpace + 1);
-         mStart += NumberTextSpace;
-         mBuffer[mStart] = 0;
-         mKind = TextValue;
-         mLen = 0;
+         keepNumber(KeptNumberFlag, mKind, mNumber);
          return;
       }
       materialize();
@@ -209,6 +203,9 @@ class StringStack
       mKind = TextValue;
       mLen = 0;
    }
+
+   /// The same as setting a number as the value and push.
+   void pushNumber(ValueKind kind, F64 number) { keepNumber(TerminatedFlag, kind, number); }
 
    void rewind()
    {
@@ -369,6 +366,19 @@ class StringStack
    U32 mNativeDepth;
    std::vector<char*> mRetired;
 
+   /// Keeps a number in a remembered start with room for its text after it
+   /// (flag: how it ends) and starts an empty value past the room.
+   void keepNumber(U32 flag, ValueKind kind, F64 number)
+   {
+      mStartOffsets[mStartStackSize] = mStart;
+      mSaved[mStartStackSize++] = {flag, kind, number};
+      validateBufferSize(mStart + NumberTextSpace + 1);
+      mStart += NumberTextSpace;
+      mBuffer[mStart] = 0;
+      mKind = TextValue;
+      mNumber = number;
+      mLen = 0;
+   }
    void validateBufferSize(U32 size)
    {
       if (size > mBufferSize)

@@ -100,6 +100,10 @@ const Case kCases[] = {
     {"function icP(%a) { return %a @ \"/\" @ (%a + 1); } icOut(icP(41));", "41/42"},
     {"function icR(%a) { return %a | 0; } icOut(icR(1234567 + 0.5));", "1"},
     {"function icQ(%a) { return %a; } icOut(icQ(-0)); icOut(icQ(0.25)); icOut(icQ(1e10));", "-0|0.25|1e+10"},
+    // Computed numbers passed as arguments, to script and native callees.
+    {"function icN(%a, %b) { return %a @ \",\" @ %b; } icOut(icN(3 | 0, 0.1 + 0.2)); icOut(icN(-0 * 1, 1e6 + 0));"
+     "icOut(icLength(2000000 * 1) SPC icLength(7 | 8));",
+     "3,0.3|-0,1e+06|5 2"},
     {"%v = \"1 2 3\"; icOut(%v.y); %v.z = 9; icOut(%v);", "2|1 2 9"},
     // Fields of what a local names: a vector's words, numbers and texts naming no object.
     {"%v = \"1 2 3\"; %v.x = \"a\" @ %v.z; %w = %v.x + 1; icOut(%v SPC %w); %o = 7; %o.f = 3; %n = \"n\";"

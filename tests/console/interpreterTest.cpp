@@ -559,6 +559,67 @@ TEST_F(InterpreterObjectTest, ACallInsideANewObjectLeavesItToItsFields)
              "78");
 }
 
+// Calls of every kind, each run twice: with the functions in the calling
+// block (calls run in the interpreter's loop) and in a block of their own
+// (each call a run of its own). Both must print the same.
+struct CallCase
+{
+   const char* functions;
+   const char* body;
+   const char* printed;
+};
+
+const CallCase kCalls[] = {
+    // Numbers, texts and empty values; too few and too many arguments.
+    {"function ipcJoin(%a, %b) { return %a @ \"|\" @ %b; }",
+     "ipOut(ipcJoin(1, \"t\")); ipOut(ipcJoin(2.5)); ipOut(ipcJoin()); ipOut(ipcJoin(\"\", -3, 9));", "1|t,2.5|,|,|-3"},
+    // Results taken as numbers, as text and not at all; a large float's text.
+    {"function ipcTwice(%v) { return %v * 2; }",
+     "%x = ipcTwice(3) + 1; ipOut(%x); ipOut(ipcTwice(0.25) @ \"!\"); ipcTwice(1); "
+     "ipOut(strlenOf(ipcTwice(1000000))); ipOut(ipcTwice(0.1) * 10); ipOut(ipcTwice(\"\") | 0);",
+     "7,0.5!,5,2,0"},
+    // Native and script callees in each other's arguments.
+    {"function ipcAdd(%a, %b) { return %a + %b; }",
+     "ipOut(ipcAdd(ipcAdd(1, 2), ipcAdd(ipcAdd(3, 4), 5))); ipOut(ipArgCount(ipcAdd(1, 1), \"x\", ipHalf(ipcAdd(3, "
+     "3))));"
+     "ipOut(ipcAdd(ipHalf(5), strlenOf(ipcAdd(\"ab\", 10))));",
+     "15,4,4.5"},
+    // A function ending without return gives its last value.
+    {"function ipcLast(%v) { %w = %v @ \"z\"; }", "ipOut(ipcLast(4));", "4z"},
+    // Objects built by the callee, the caller's object being built meanwhile,
+    // and an array field indexed by a call.
+    {"function ipcMk(%v) { %t = new ScriptObject() { b = %v; }; %r = %t.b; %t.delete(); return %r; }",
+     "%o = new ScriptObject() { a = ipcMk(7); c = ipcMk(8); }; ipOut(%o.a @ %o.c);"
+     "%o.f[ipcMk(1)] = ipcMk(5); ipOut(%o.f1); %o.pos = \"1 2 3\"; %o.pos.y = ipcMk(9); ipOut(%o.pos); %o.delete();",
+     "78,5,1 9 3"},
+    // Methods and Parent:: calls; `this` restored after each.
+    {"function IpcBase::who(%this, %n) { return \"b\" @ %n; }"
+     "function IpcKind::who(%this, %n) { return \"k\" @ Parent::who(%this, %n + 1); }",
+     "%o = new ScriptObject() { class = \"IpcKind\"; superClass = \"IpcBase\"; }; ipOut(%o.who(1) @ %o.who(%o.who(0)));"
+     "%o.delete();",
+     "kb2kb1"},
+    // The callee redefined, and a package over it switched on, within one
+    // loop: a function's call site keeps the entry it found, which the
+    // redefinition changes; a method's follows the package at once.
+    {"function ipcRe() { return 1; } function IpcRe::m(%this) { return 1; }"
+     "package IpcPkg { function ipcRe() { return \"p\"; } function IpcRe::m(%this) { return \"p\"; } };",
+     "%o = new ScriptObject() { class = \"IpcRe\"; }; for (%i = 0; %i < 4; %i++) { ipOut(ipcRe() @ %o.m());"
+     "if (%i == 1) eval(\"function ipcRe() { return 2; } function IpcRe::m(%this) { return 2; }\");"
+     "if (%i == 2) activatePackage(IpcPkg); } deactivatePackage(IpcPkg); %o.delete();",
+     "11,11,22,2p"},
+};
+
+TEST_F(InterpreterObjectTest, CallsInTheLoopAndAcrossBlocksAgree)
+{
+   for (const CallCase& c : kCalls)
+   {
+      std::string whole = std::string(c.functions) + c.body;
+      EXPECT_EQ(run(whole.c_str()), c.printed) << "one block: " << c.body;
+      Con::evaluate(c.functions, false, "callees.cs");
+      EXPECT_EQ(run(c.body), c.printed) << "two blocks: " << c.body;
+   }
+}
+
 TEST_F(InterpreterObjectTest, AnObjectStillBeingBuiltWhenTheScriptStopsIsFreed)
 {
    run("function ipSink(%n) { return ipSink(%n + 1) + 1; }");
@@ -574,6 +635,13 @@ TEST_F(InterpreterObjectTest, AnObjectStillBeingBuiltWhenTheScriptStopsIsFreed)
    run("new SimGroup(IpHolder) { new IpCounted(IpDone); new IpCounted() { a = ipSink(0); }; };");
    EXPECT_EQ(IpCounted::live, before + 1);
    EXPECT_NE(Sim::lookupObject("IpDone"), nullptr);
+
+   // Objects half built by a caller and by its callee when the script stops:
+   // each is freed once.
+   run("function ipBuildIn(%n) { %p = new IpCounted() { a = ipSink(%n); }; return %p; }"
+       "%q = new IpCounted() { b = ipBuildIn(1); };");
+   EXPECT_EQ(IpCounted::live, before + 1);
+   EXPECT_EQ(run("ipOut(\"on\");"), "on");
 }
 } // namespace
 
