@@ -245,3 +245,52 @@ void BM_EngineFallingBoxes(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_EngineFallingBoxes)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+namespace
+{
+/// How deep the engine's scene settles over nearby starts: the end figure is
+/// chaotic, so a change is judged on its spread, not on one run. Arguments:
+/// boxes, first start, starts; start i moves every box sideways by 0.0001 i.
+/// Each start prints one line (end and whole-run deepest overlap, boxes
+/// outside, hash), so that slices run side by side can be pooled.
+void BM_OverlapSpread(benchmark::State& state)
+{
+   startSimForBench();
+   const U32 count = U32(state.range(0));
+   const U32 first = U32(state.range(1));
+   const U32 starts = U32(state.range(2));
+   std::vector<double> ends, wholeRuns;
+   double outside = 0.0;
+   for (auto _ : state)
+      for (U32 start = first; start < first + starts; start++)
+      {
+         z2dscene::FallingBoxes boxes;
+         boxes.build(count, 0.0001f * F32(start));
+         double deepest = 0.0;
+         for (U32 step = 0; step < Steps; step++)
+         {
+            boxes.scene->processTick();
+            deepest = std::max(deepest, boxes.deepestOverlap());
+         }
+         const double end = boxes.deepestOverlap();
+         std::printf("spread boxes=%u start=%u end=%.4f whole=%.4f outside=%u hash=%016llx\n", count, start, end,
+                     deepest, boxes.outside(), static_cast<unsigned long long>(boxes.hash()));
+         std::fflush(stdout);
+         ends.push_back(end);
+         wholeRuns.push_back(deepest);
+         outside = std::max(outside, double(boxes.outside()));
+         boxes.destroy();
+      }
+   state.counters["end_max"] = ends.empty() ? 0.0 : *std::max_element(ends.begin(), ends.end());
+   state.counters["end_median"] = median(ends);
+   state.counters["whole_max"] = wholeRuns.empty() ? 0.0 : *std::max_element(wholeRuns.begin(), wholeRuns.end());
+   state.counters["whole_median"] = median(wholeRuns);
+   state.counters["outside_max"] = outside;
+}
+} // namespace
+
+// Slices of ten starts, to run side by side (--benchmark_filter=BM_OverlapSpread/500/10/).
+BENCHMARK(BM_OverlapSpread)
+    ->ArgsProduct({{500, 2000}, {0, 10, 20, 30, 40}, {10}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);

@@ -19,6 +19,20 @@
 
 class z2dSceneObject;
 
+/// A four-point body polygon kept beside the record for the polygon test:
+/// its points, its distinct edge perpendiculars (an edge's exact reverse
+/// left out, so a box has two) and its own span along each, all in the
+/// body's frame. They change only with the polygon, so a receiver's side of
+/// its own axes needs no work per pair.
+struct z2dQuadShape
+{
+   z2dVector points[4];
+   z2dVector axes[4];
+   F32 low[4];
+   F32 high[4];
+   U32 axisCount;
+};
+
 class z2dPhysics
 {
  public:
@@ -98,6 +112,8 @@ class z2dPhysics
    const Vector<z2dVector>& getCollisionPolyBody() const { return mCollisionPolyBody; }
    /// The average of the body polygon's points (zero without points).
    const z2dVector& getCollisionPolyMean() const { return mCollisionPolyMean; }
+   /// The body polygon as a quad, when it has four points (else null).
+   const z2dQuadShape* getQuadShape() const { return mCollisionPolyBody.size() == 4 ? &mQuadShape : nullptr; }
    /// The radius from the half size, the circle scale and the superscribed flag.
    void generateCollisionCircle();
    /// The body polygon from the local one: scaled by the half size and the
@@ -279,6 +295,7 @@ class z2dPhysics
 
  private:
    void buildRotationMatrices(F32 degrees);
+   void buildQuadShape();
    void rollTickRotationTo(F32 current);
    bool dispatchCollision(F32 elapsed, z2dCollisionStatus& status, const F32* earliest);
    bool castRayCircle(const z2dVector& start, const z2dVector& end, z2dVector& normal, F32& fraction) const;
@@ -298,6 +315,8 @@ class z2dPhysics
    /// The average of the body polygon's points, kept with it: the polygon
    /// test places both centres for every pair.
    z2dVector mCollisionPolyMean;
+   /// Valid while the body polygon has four points.
+   z2dQuadShape mQuadShape = {};
    U32 mCollisionMaxIterations;
    S32 mCollisionDetectionMode;
    S32 mCollisionResponseMode;

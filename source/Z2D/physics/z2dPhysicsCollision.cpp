@@ -440,46 +440,78 @@ inline bool spanOfFour(__m128 values, F32& low, F32& high)
    return true;
 }
 
-/// Builds and tests the separating axes of the polygon test, in their order,
-/// into gAxes and gAxisValues; returns how many passed, or -1 as soon as one
-/// keeps the bodies apart for the whole step. NS and NR are the point counts
-/// when they are known when compiling (boxes), else 0 and ns and nr give them.
+/// The verdict of one separating axis from both bodies' spans along it: false
+/// when the axis keeps the bodies apart for the whole step, or (with
+/// earliest given) shows that the time of impact cannot come out below it;
+/// else the axis and its value go to the scratch lists.
 ///
 /// With earliest given, the caller keeps only a hit earlier than that time:
-/// the search also stops (-1) as soon as one axis shows that the time of
-/// impact cannot come out below it. An overlapping axis bounds the depth
-/// from below (the time is the largest of them, over each axis' length); an
-/// axis entered later in the step bounds the time by its own (or by 0, when
-/// that is short enough to count as immediate).
-template <U32 NS, U32 NR>
-S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, const ReceiverFrame& frame,
-               F32 elapsed, const F32* earliest)
+/// an overlapping axis bounds the depth from below (the time is the largest
+/// of them, over each axis' length); an axis entered later in the step bounds
+/// the time by its own (or by 0, when that is short enough to count as
+/// immediate).
+inline bool recordAxis(const z2dVector& axis, F32 minS, F32 maxS, F32 minR, F32 maxR, const z2dVector& v,
+                       F32 elapsed, const F32* earliest, U32& axes)
 {
-   const U32 ns = NS ? NS : nsAny;
-   const U32 nr = NR ? NR : nrAny;
+   const F32 d0 = minS - maxR;
+   const F32 d1 = minR - maxS;
+   F32 value;
+   F32 depth = std::numeric_limits<F32>::quiet_NaN();
+   if (d0 <= -Z2D::ZeroThreshold && d1 <= -Z2D::ZeroThreshold)
+   {
+      value = mathMaxF(d0, d1);
+      if (earliest)
+      {
+         const F32 length = axis.length();
+         depth = length > 0.0f ? value / length : value;
+         if (depth >= *earliest)
+            return false;
+      }
+   }
+   else
+   {
+      const F32 speed = v.dot(axis);
+      if (std::fabs(speed) < Z2D::ZeroThreshold)
+         return false;
+      F32 t0 = -d0 / speed;
+      F32 t1 = d1 / speed;
+      if (t1 < t0)
+      {
+         const F32 swap = t0;
+         t0 = t1;
+         t1 = swap;
+      }
+      value = t0 > 0.0f ? t0 : t1;
+      if (!(value >= Z2D::ZeroThreshold && value <= elapsed))
+         return false;
+      if (earliest && (value > ImmediateContact ? value : 0.0f) >= *earliest)
+         return false;
+   }
+   gAxes[axes] = axis;
+   gAxisValues[axes] = value;
+   gAxisDepths[axes] = depth;
+   axes++;
+   return true;
+}
+
+/// Builds and tests the separating axes of the polygon test, in their order,
+/// into gAxes and gAxisValues; returns how many passed, or -1 as soon as one
+/// keeps the bodies apart for the whole step (or, with earliest given, shows
+/// the pair cannot beat it).
+S32 searchAxes(const z2dVector* sp, U32 ns, const z2dVector* rp, U32 nr, const ReceiverFrame& frame, F32 elapsed,
+               const F32* earliest)
+{
    const z2dMatrix2x2& q = frame.q;
    const z2dVector& p = frame.p;
    const z2dVector& v = frame.v;
 
    // The sender's points are turned once, not once per axis.
-   F32 tx[NS ? NS : U32(z2dPhysics::MaxPolygonPoints)], ty[NS ? NS : U32(z2dPhysics::MaxPolygonPoints)];
+   F32 tx[z2dPhysics::MaxPolygonPoints], ty[z2dPhysics::MaxPolygonPoints];
    for (U32 i = 0; i < ns; i++)
    {
       const z2dVector turned = sp[i].mulMatrix(q);
       tx[i] = turned.x;
       ty[i] = turned.y;
-   }
-
-   // Four points a side: the projections are made four at a time, each lane
-   // with the same operations in the same order as one at a time.
-   constexpr bool fours = NS == 4 && NR == 4;
-   __m128 sx = _mm_setzero_ps(), sy = sx, rx = sx, ry = sx;
-   if constexpr (fours)
-   {
-      sx = _mm_setr_ps(tx[0], tx[1], tx[2], tx[3]);
-      sy = _mm_setr_ps(ty[0], ty[1], ty[2], ty[3]);
-      rx = _mm_setr_ps(rp[0].x, rp[1].x, rp[2].x, rp[3].x);
-      ry = _mm_setr_ps(rp[0].y, rp[1].y, rp[2].y, rp[3].y);
    }
 
    U32 axes = 0;
@@ -489,73 +521,19 @@ S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, c
          return true;
       F32 minS = F32_MAX, maxS = -F32_MAX, minR = F32_MAX, maxR = -F32_MAX;
       const F32 offset = p.dot(axis);
-      bool spanned = false;
-      if constexpr (fours)
+      for (U32 i = 0; i < ns; i++)
       {
-         const __m128 ax = _mm_set1_ps(axis.x);
-         const __m128 ay = _mm_set1_ps(axis.y);
-         const __m128 sender = _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, ax), _mm_mul_ps(sy, ay)), _mm_set1_ps(offset));
-         const __m128 receiver = _mm_add_ps(_mm_mul_ps(rx, ax), _mm_mul_ps(ry, ay));
-         spanned = spanOfFour(sender, minS, maxS) && spanOfFour(receiver, minR, maxR);
+         const F32 value = (tx[i] * axis.x + ty[i] * axis.y) + offset;
+         minS = mathMinF(minS, value);
+         maxS = mathMaxF(maxS, value);
       }
-      if (!spanned)
+      for (U32 i = 0; i < nr; i++)
       {
-         minS = F32_MAX;
-         maxS = -F32_MAX;
-         minR = F32_MAX;
-         maxR = -F32_MAX;
-         for (U32 i = 0; i < ns; i++)
-         {
-            const F32 value = (tx[i] * axis.x + ty[i] * axis.y) + offset;
-            minS = mathMinF(minS, value);
-            maxS = mathMaxF(maxS, value);
-         }
-         for (U32 i = 0; i < nr; i++)
-         {
-            const F32 value = rp[i].dot(axis);
-            minR = mathMinF(minR, value);
-            maxR = mathMaxF(maxR, value);
-         }
+         const F32 value = rp[i].dot(axis);
+         minR = mathMinF(minR, value);
+         maxR = mathMaxF(maxR, value);
       }
-      const F32 d0 = minS - maxR;
-      const F32 d1 = minR - maxS;
-      F32 value;
-      F32 depth = std::numeric_limits<F32>::quiet_NaN();
-      if (d0 <= -Z2D::ZeroThreshold && d1 <= -Z2D::ZeroThreshold)
-      {
-         value = mathMaxF(d0, d1);
-         if (earliest)
-         {
-            const F32 length = axis.length();
-            depth = length > 0.0f ? value / length : value;
-            if (depth >= *earliest)
-               return false;
-         }
-      }
-      else
-      {
-         const F32 speed = v.dot(axis);
-         if (std::fabs(speed) < Z2D::ZeroThreshold)
-            return false;
-         F32 t0 = -d0 / speed;
-         F32 t1 = d1 / speed;
-         if (t1 < t0)
-         {
-            const F32 swap = t0;
-            t0 = t1;
-            t1 = swap;
-         }
-         value = t0 > 0.0f ? t0 : t1;
-         if (!(value >= Z2D::ZeroThreshold && value <= elapsed))
-            return false;
-         if (earliest && (value > ImmediateContact ? value : 0.0f) >= *earliest)
-            return false;
-      }
-      gAxes[axes] = axis;
-      gAxisValues[axes] = value;
-      gAxisDepths[axes] = depth;
-      axes++;
-      return true;
+      return recordAxis(axis, minS, maxS, minR, maxR, v, elapsed, earliest, axes);
    };
 
    // The edge axes of one body. An edge that runs exactly against the edge
@@ -593,6 +571,80 @@ S32 searchAxes(const z2dVector* sp, U32 nsAny, const z2dVector* rp, U32 nrAny, c
       return -1;
    if (ns == 2 && !test((sp[1] - sp[0]).mulMatrix(q)))
       return -1;
+   return S32(axes);
+}
+
+/// The span of four points along an axis (plus an offset, for the sender),
+/// four projections at a time, each lane with the same operations in the
+/// same order as one at a time; where a projection is not a number the
+/// fold's own order decides, so it folds.
+template <bool Offset>
+inline void spanOfQuad(__m128 x, __m128 y, const F32* px, const F32* py, const z2dVector& axis, F32 offset, F32& low,
+                       F32& high)
+{
+   __m128 values = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(axis.x)), _mm_mul_ps(y, _mm_set1_ps(axis.y)));
+   if constexpr (Offset)
+      values = _mm_add_ps(values, _mm_set1_ps(offset));
+   if (spanOfFour(values, low, high))
+      return;
+   low = F32_MAX;
+   high = -F32_MAX;
+   for (U32 i = 0; i < 4; i++)
+   {
+      F32 value = px[i] * axis.x + py[i] * axis.y;
+      if constexpr (Offset)
+         value = value + offset;
+      low = mathMinF(low, value);
+      high = mathMaxF(high, value);
+   }
+}
+
+/// searchAxes for two quads, with the same axes in the same order and the
+/// same values bit for bit: each quad's distinct edge axes and the
+/// receiver's span along its own come with the quads, so only the sender is
+/// projected on the receiver's axes. A sender edge whose turned axis is the
+/// exact reverse of another's is the reverse before turning too (turning is
+/// exact under negation), so leaving it out by the unturned axes matches.
+S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const ReceiverFrame& frame, F32 elapsed,
+                   const F32* earliest)
+{
+   const z2dMatrix2x2& q = frame.q;
+   const z2dVector& p = frame.p;
+   const z2dVector& v = frame.v;
+   F32 tx[4], ty[4], rx[4], ry[4];
+   for (U32 i = 0; i < 4; i++)
+   {
+      const z2dVector turned = sq.points[i].mulMatrix(q);
+      tx[i] = turned.x;
+      ty[i] = turned.y;
+      rx[i] = rq.points[i].x;
+      ry[i] = rq.points[i].y;
+   }
+   const __m128 sx = _mm_loadu_ps(tx), sy = _mm_loadu_ps(ty);
+   const __m128 rxs = _mm_loadu_ps(rx), rys = _mm_loadu_ps(ry);
+
+   U32 axes = 0;
+   auto test = [&](const z2dVector& axis) -> bool
+   {
+      F32 minS, maxS, minR, maxR;
+      spanOfQuad<true>(sx, sy, tx, ty, axis, p.dot(axis), minS, maxS);
+      spanOfQuad<false>(rxs, rys, rx, ry, axis, 0.0f, minR, maxR);
+      return recordAxis(axis, minS, maxS, minR, maxR, v, elapsed, earliest, axes);
+   };
+
+   if (v.lengthSquared() > Z2D::ZeroThreshold && !test(z2dVector(-v.y, v.x)))
+      return -1;
+   for (U32 k = 0; k < sq.axisCount; k++)
+      if (!test(sq.axes[k].mulMatrix(q)))
+         return -1;
+   for (U32 k = 0; k < rq.axisCount; k++)
+   {
+      const z2dVector& axis = rq.axes[k];
+      F32 minS, maxS;
+      spanOfQuad<true>(sx, sy, tx, ty, axis, p.dot(axis), minS, maxS);
+      if (!recordAxis(axis, minS, maxS, rq.low[k], rq.high[k], v, elapsed, earliest, axes))
+         return -1;
+   }
    return S32(axes);
 }
 
@@ -872,9 +924,11 @@ bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status, const 
    const z2dVector v = (b.s.mLinearVelocity - b.r.mLinearVelocity).mulMatrixTransposed(mr);
 
    const ReceiverFrame frame{q, p, v};
-   // Boxes against boxes, the usual case, with the point counts fixed.
-   const S32 found = ns == 4 && nr == 4 ? searchAxes<4, 4>(sp, ns, rp, nr, frame, elapsed, earliest)
-                                        : searchAxes<0, 0>(sp, ns, rp, nr, frame, elapsed, earliest);
+   // Boxes against boxes, the usual case, from what the quads keep.
+   const z2dQuadShape* sq = b.s.getQuadShape();
+   const z2dQuadShape* rq = b.r.getQuadShape();
+   const S32 found = sq && rq ? searchQuadAxes(*sq, *rq, frame, elapsed, earliest)
+                              : searchAxes(sp, ns, rp, nr, frame, elapsed, earliest);
    if (found <= 0)
       return false;
    const U32 axes = U32(found);

@@ -159,7 +159,41 @@ void z2dPhysics::generateCollisionPoly()
    for (U32 i = 0; i < count; i++)
       sum = sum + mCollisionPolyBody[i];
    mCollisionPolyMean = sum / F32(count);
+   if (count == 4)
+      buildQuadShape();
    updateMassInertia();
+}
+
+void z2dPhysics::buildQuadShape()
+{
+   z2dQuadShape& quad = mQuadShape;
+   quad.axisCount = 0;
+   for (U32 i = 0; i < 4; i++)
+   {
+      quad.points[i] = mCollisionPolyBody[i];
+      const z2dVector e = mCollisionPolyBody[i] - mCollisionPolyBody[i == 0 ? 3 : i - 1];
+      const z2dVector axis(-e.y, e.x);
+      // The polygon test leaves out an edge that runs exactly against the one
+      // two places back: it gives the same axis reversed.
+      if (i >= 2)
+      {
+         const z2dVector e2 = mCollisionPolyBody[i - 2] - mCollisionPolyBody[i == 2 ? 3 : i - 3];
+         if (-e2.y == -axis.x && e2.x == -axis.y)
+            continue;
+      }
+      // The span as a one-by-one fold finds it, from the fold's starting values.
+      F32 low = F32_MAX, high = -F32_MAX;
+      for (U32 k = 0; k < 4; k++)
+      {
+         const F32 value = mCollisionPolyBody[k].dot(axis);
+         low = mathMinF(low, value);
+         high = mathMaxF(high, value);
+      }
+      quad.axes[quad.axisCount] = axis;
+      quad.low[quad.axisCount] = low;
+      quad.high[quad.axisCount] = high;
+      quad.axisCount++;
+   }
 }
 
 void z2dPhysics::updateMassInertia()

@@ -419,3 +419,52 @@ TEST_F(Z2DCollisionTest, TheLargestPolygonsMovingFitTheAxisScratch)
    EXPECT_NEAR(status.timeOfImpact, 0.01f, 2e-4f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(Z2DCollisionTest, AQuadApartOnlyAlongOneSlantedEdgeIsNotHit)
+{
+   // A quad of four distinct edge directions, one of them slanted, and a small
+   // square just outside that edge: their bounds and every other axis overlap,
+   // so only the slanted edge's axis parts them. Each takes each role, turned
+   // together by a few angles.
+   const z2dVector quad[] = {{-1, -1}, {1, -1}, {1, 1}, {0, 1}};
+   for (const bool quadSends : {false, true})
+      for (const F32 rotation : {0.0f, 30.0f, 90.0f})
+      {
+         SCOPED_TRACE(std::string(quadSends ? "quad sends, " : "quad receives, ") + std::to_string(rotation));
+         z2dPhysics& shaped = quadSends ? sender : receiver;
+         z2dPhysics& square = quadSends ? receiver : sender;
+         place(shaped, {Polygon, {0, 0}, {2, 2}, {0, 0}, rotation});
+         shaped.setCollisionPolyCustom(4, quad);
+         place(square, {Polygon, z2dVector(-0.75f, 0.5f).mulMatrix(shaped.getRotationMatrix()), {0.4f, 0.4f}, {0, 0},
+                        rotation});
+         status = z2dCollisionStatus();
+         status.sourcePhysics = &sender;
+         status.destinationPhysics = &receiver;
+         EXPECT_FALSE(sender.calculateCollision(Step, status));
+
+         // Moved inside the edge, the two overlap.
+         square.setPosition(z2dVector(-0.25f, 0.5f).mulMatrix(shaped.getRotationMatrix()));
+         status = z2dCollisionStatus();
+         status.sourcePhysics = &sender;
+         status.destinationPhysics = &receiver;
+         EXPECT_TRUE(sender.calculateCollision(Step, status));
+         EXPECT_TRUE(status.overlapping);
+      }
+}
+
+TEST_F(Z2DCollisionTest, AReceiverResizedAfterATestIsTestedAtItsNewSize)
+{
+   // Out of reach of a square of size 2 within the step; at size 4 its near
+   // side is 1 from the sender, reached after 0.01 s.
+   ASSERT_FALSE(collide({Polygon, {-4, 0}, {2, 2}, {100, 0}}, {Polygon, {0, 0}, {2, 2}, {0, 0}}));
+   receiver.setSize(z2dVector(4, 4));
+   status = z2dCollisionStatus();
+   status.sourcePhysics = &sender;
+   status.destinationPhysics = &receiver;
+   ASSERT_TRUE(sender.calculateCollision(Step, status));
+   EXPECT_NEAR(status.timeOfImpact, 0.01f, 1e-5f);
+   EXPECT_FLOAT_EQ(status.collisionNormal.x, -1.0f);
+}
+} // namespace

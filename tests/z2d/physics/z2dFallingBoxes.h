@@ -78,8 +78,9 @@ struct FallingBoxes
    static constexpr F32 InnerHalfWidth = 40.0f;
    static constexpr F32 InnerHeight = 130.0f;
 
-   /// A registered scene with its container and boxes.
-   void build(U32 count)
+   /// A registered scene with its container and boxes; shift moves every box
+   /// sideways, so that a run can be repeated from nearby starts.
+   void build(U32 count, F32 shift = 0.0f)
    {
       scene = new z2dSceneGraph;
       scene->addToSim();
@@ -98,7 +99,7 @@ struct FallingBoxes
       for (U32 i = 0; i < count; i++)
       {
          const U32 row = i / 60, column = i % 60;
-         const F32 x = -37.1875f + 1.25f * F32(column) + ((row & 1) ? 0.625f : 0.0f);
+         const F32 x = -37.1875f + 1.25f * F32(column) + ((row & 1) ? 0.625f : 0.0f) + shift;
          const F32 y = -(5.0f + 1.25f * F32(row));
          const F32 tilt = -0.1f * F32(S32(i % 5) - 2) * 180.0f / F32(M_PI);
          z2dSceneObject* box = newObject(z2dVector(x, y), z2dVector(1.0f, 1.0f));
