@@ -125,7 +125,17 @@ class z2dSceneObject : public z2dSceneObjectParent
    z2dContainerState& getContainerState() { return mContainer; }
    S32 getDrawOrderSerial() const { return mDrawOrderSerial; }
    void setDrawOrderSerial(S32 serial) { mDrawOrderSerial = serial; }
-
+   /// Asks for the lines the render list's gates read (enabled, deletion,
+   /// visibility and layer, serial and masks), a few objects ahead of them.
+   void prefetchRenderGates() const
+   {
+      __builtin_prefetch(&mEnabled);
+      __builtin_prefetch(&mSafeDeletePending);
+      __builtin_prefetch(&mVisible);
+      __builtin_prefetch(&mLayer);
+      __builtin_prefetch(&mDrawOrderSerial);
+      __builtin_prefetch(&mGroupMask);
+   }
    // Life.
    bool getChildObject() const { return mChildObject; }
    void setChildObject(bool child) { mChildObject = child; }

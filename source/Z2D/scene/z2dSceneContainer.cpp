@@ -600,6 +600,9 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
 
 namespace
 {
+/// How many slots ahead the render list's walk asks for an object's lines.
+constexpr U32 RenderPrefetchAhead = 8;
+
 /// Draw order of two render slots by the layer and serial they were placed
 /// by: layers from back (31) to front, serials rising; the slot breaks ties so
 /// that the order is total.
@@ -721,8 +724,16 @@ U32 z2dSceneContainer::findRenderObjects(const RectF& view, U32 layerMask, U32 g
    U32 seen = 0;
    U32 reported = 0;
    const z2dRenderSlot* slots = mRenderSlots.data();
-   for (U32 slot : mRenderOrder)
+   const U32* order = mRenderOrder.data();
+   const U32 count = U32(mRenderOrder.size());
+   for (U32 i = 0; i < count; i++)
    {
+      // Each object's gates are a cache miss: asked for a few slots ahead,
+      // the misses overlap. The slot array itself is compact.
+      if (i + RenderPrefetchAhead < count)
+         if (const z2dSceneObject* ahead = slots[order[i + RenderPrefetchAhead]].object)
+            ahead->prefetchRenderGates();
+      const U32 slot = order[i];
       const z2dRenderSlot& entry = slots[slot];
       z2dSceneObject* object = entry.object;
       if (!object)
