@@ -136,6 +136,20 @@ class z2dSceneObject : public z2dSceneObjectParent
       __builtin_prefetch(&mDrawOrderSerial);
       __builtin_prefetch(&mGroupMask);
    }
+   /// Asks for the lines the render view's draw loop and a plain sprite's
+   /// drawing read: the class, the tick and scope flags, the blending, the
+   /// world clip and scene, and the first line of a derived class's fields.
+   void prefetchDrawLines() const
+   {
+      __builtin_prefetch(this);
+      __builtin_prefetch(&mFirstTickDone);
+      __builtin_prefetch(&mAlwaysInScope);
+      __builtin_prefetch(&mBlendingEnabled);
+      __builtin_prefetch(&mWorldClipRect);
+      __builtin_prefetch(&mSceneGraph);
+      __builtin_prefetch(reinterpret_cast<const char*>(this) + sizeof(z2dSceneObject));
+   }
+
    // Life.
    bool getChildObject() const { return mChildObject; }
    void setChildObject(bool child) { mChildObject = child; }
