@@ -125,6 +125,30 @@ class z2dSceneObject : public z2dSceneObjectParent
    z2dContainerState& getContainerState() { return mContainer; }
    S32 getDrawOrderSerial() const { return mDrawOrderSerial; }
    void setDrawOrderSerial(S32 serial) { mDrawOrderSerial = serial; }
+   /// Asks for the lines the render list's gates read (enabled, deletion,
+   /// visibility and layer, serial and masks), a few objects ahead of them.
+   void prefetchRenderGates() const
+   {
+      __builtin_prefetch(&mEnabled);
+      __builtin_prefetch(&mSafeDeletePending);
+      __builtin_prefetch(&mVisible);
+      __builtin_prefetch(&mLayer);
+      __builtin_prefetch(&mDrawOrderSerial);
+      __builtin_prefetch(&mGroupMask);
+   }
+   /// Asks for the lines the render view's draw loop and a plain sprite's
+   /// drawing read: the class, the tick and scope flags, the blending, the
+   /// world clip and scene, and the first line of a derived class's fields.
+   void prefetchDrawLines() const
+   {
+      __builtin_prefetch(this);
+      __builtin_prefetch(&mFirstTickDone);
+      __builtin_prefetch(&mAlwaysInScope);
+      __builtin_prefetch(&mBlendingEnabled);
+      __builtin_prefetch(&mWorldClipRect);
+      __builtin_prefetch(&mSceneGraph);
+      __builtin_prefetch(reinterpret_cast<const char*>(this) + sizeof(z2dSceneObject));
+   }
 
    // Life.
    bool getChildObject() const { return mChildObject; }

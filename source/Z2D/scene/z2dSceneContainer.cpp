@@ -179,11 +179,11 @@ void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& sp
    state.maxBinX = span.maxX;
    state.maxBinY = span.maxY;
 
-   const RectF rect = object->getContainerRect();
-   auto pushFront = [object, &rect](z2dSceneBinReference* head, z2dSceneBinReference* reference)
+   const U32 slot = state.renderSlot;
+   auto pushFront = [object, slot](z2dSceneBinReference* head, z2dSceneBinReference* reference)
    {
       reference->object = object;
-      reference->rect = rect;
+      reference->slot = slot;
       reference->next = head->next;
       reference->previous = head;
       if (head->next)
@@ -227,8 +227,9 @@ void z2dSceneContainer::addSceneObject(z2dSceneObject* object)
       addRenderSlot(object, true);
       return;
    }
-   enterObject(object, getBins(object->getContainerRect()));
+   // The references name the render slot: it comes first.
    addRenderSlot(object, false);
+   enterObject(object, getBins(object->getContainerRect()));
 }
 
 void z2dSceneContainer::removeSceneObject(z2dSceneObject* object)
@@ -287,16 +288,14 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
    if (state.chain == &mInContainerMarker)
       return;
    const RectF& rect = object->getContainerRect();
+   // The one copy of the rectangle both the render view and the collision
+   // query test: an unchanged span leaves the references untouched.
    if (state.renderSlot < mRenderSlots.size())
       mRenderSlots[state.renderSlot].rect = rect;
    const z2dBinSpan span = getBins(rect);
    if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
        span.maxY == state.maxBinY)
-   {
-      for (z2dSceneBinReference* reference = state.chain; reference; reference = reference->objectChain)
-         reference->rect = rect;
       return;
-   }
    unlinkReferences(state);
    enterObject(object, span);
    if (mOwner)
@@ -548,11 +547,12 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
    const U32 layers = object->getCollisionLayers();
    auto examine = [&](const z2dSceneBinReference* reference)
    {
-      // The rectangle test comes first, on the reference's copy: most
+      // The rectangle test comes first, on the render slot's copy: most
       // references lie outside the swept area, and this spares reading their
       // objects. It leaves the stamp unset, which changes nothing, as the
-      // object fails it again in any other bin.
-      RectF overlap = reference->rect;
+      // object fails it again in any other bin. The slots are read afresh:
+      // a callback may add objects.
+      RectF overlap = mRenderSlots[reference->slot].rect;
       if (!overlap.intersectWith(swept))
          return;
       z2dSceneObject* candidate = reference->object;
@@ -600,6 +600,9 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
 
 namespace
 {
+/// How many slots ahead the render list's walk asks for an object's lines.
+constexpr U32 RenderPrefetchAhead = 8;
+
 /// Draw order of two render slots by the layer and serial they were placed
 /// by: layers from back (31) to front, serials rising; the slot breaks ties so
 /// that the order is total.
@@ -721,8 +724,16 @@ U32 z2dSceneContainer::findRenderObjects(const RectF& view, U32 layerMask, U32 g
    U32 seen = 0;
    U32 reported = 0;
    const z2dRenderSlot* slots = mRenderSlots.data();
-   for (U32 slot : mRenderOrder)
+   const U32* order = mRenderOrder.data();
+   const U32 count = U32(mRenderOrder.size());
+   for (U32 i = 0; i < count; i++)
    {
+      // Each object's gates are a cache miss: asked for a few slots ahead,
+      // the misses overlap. The slot array itself is compact.
+      if (i + RenderPrefetchAhead < count)
+         if (const z2dSceneObject* ahead = slots[order[i + RenderPrefetchAhead]].object)
+            ahead->prefetchRenderGates();
+      const U32 slot = order[i];
       const z2dRenderSlot& entry = slots[slot];
       z2dSceneObject* object = entry.object;
       if (!object)

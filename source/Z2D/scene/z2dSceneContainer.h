@@ -24,9 +24,10 @@ struct z2dSceneBinReference
    z2dSceneBinReference* previous;
    /// The next reference of the same object; also links free references.
    z2dSceneBinReference* objectChain;
-   /// A copy of the object's container rectangle, kept in step with it, so
-   /// that the collision query rejects a distant object without reading it.
-   RectF rect;
+   /// The object's render slot, whose rectangle copy the collision query
+   /// tests: a move within the same bins then writes one slot, not every
+   /// reference.
+   U32 slot;
 };
 
 /// The container's bookkeeping kept in each scene object.
@@ -43,9 +44,10 @@ struct z2dContainerState
    U32 renderSlot = ~0u;
 };
 
-/// One object of the render list: a copy of its container rectangle, kept in
-/// step with it, so the render view rejects an object outside the view
-/// without reading it, and the layer and serial it was placed in the list by.
+/// One object of the container: a copy of its container rectangle, kept in
+/// step with it, so the render view and the collision query reject an object
+/// outside their area without reading it, and the layer and serial it was
+/// placed in the render list by.
 struct z2dRenderSlot
 {
    RectF rect;

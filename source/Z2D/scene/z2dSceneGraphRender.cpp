@@ -17,6 +17,8 @@ namespace
 {
 /// Objects drawn between two GL flushes in a crowded view.
 constexpr U32 FlushEveryObjects = 2048;
+/// How many objects ahead the draw loop asks for an object's lines.
+constexpr U32 DrawPrefetchAhead = 4;
 
 void appendToLayerBucket(z2dSceneObject* object, void* userData)
 {
@@ -180,6 +182,10 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
          cache->resetState();
          for (U32 i = 0; i < bucket.size(); i++)
          {
+            // Each object's lines are cache misses: asked for a few ahead,
+            // they overlap.
+            if (i + DrawPrefetchAhead < bucket.size())
+               bucket[i + DrawPrefetchAhead]->prefetchDrawLines();
             z2dSceneObject* object = bucket[i];
             stats.objectsPotentialRender++;
             // A scene file can restore an object that has not integrated yet.

@@ -222,6 +222,92 @@ TEST_F(Z2DSceneContainerTest, TheCollisionQuerySeesAMoveThatStaysInTheSameBins)
    EXPECT_TRUE(candidates().empty());
 }
 
+TEST_F(Z2DSceneContainerTest, TheCollisionQueryFollowsEveryObjectThroughMovesRemovalsAndReusedSlots)
+{
+   // Small moves that keep their bins, moves across bins, removals whose
+   // places are taken by new objects after a render merge, and disabled
+   // objects: each frame every mover's candidates must be those, in the same
+   // order, that its swept bins give when tested against the objects' own
+   // rectangles.
+   U32 seed = 7;
+   auto next = [&seed](U32 range)
+   {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % range;
+   };
+   std::vector<z2dSceneObject*> objects;
+   auto addRandom = [&]
+   {
+      z2dSceneObject* object = add(F32(next(400)), F32(next(400)), F32(5 + next(60)), F32(5 + next(60)));
+      object->setCollisionActiveSend(true);
+      object->getPhysics().setLinearVelocity(z2dVector(F32(next(2000)) - 1000.0f, F32(next(2000)) - 1000.0f));
+      objects.push_back(object);
+   };
+   for (U32 i = 0; i < 40; i++)
+      addRandom();
+
+   auto expected = [&](z2dSceneObject* mover, const RectF& swept)
+   {
+      std::vector<z2dSceneObject*> found;
+      auto examine = [&](z2dSceneObject* candidate)
+      {
+         RectF overlap = candidate->getContainerRect();
+         if (candidate == mover || !candidate->isEnabled() || !overlap.intersectWith(swept) ||
+             std::find(found.begin(), found.end(), candidate) != found.end())
+            return;
+         found.push_back(candidate);
+      };
+      const z2dBinSpan span = container().getBins(swept);
+      for (U32 y = span.minY; y <= span.maxY; y++)
+         for (U32 x = span.minX; x <= span.maxX; x++)
+            for (z2dSceneObject* candidate : bin(x, y))
+               examine(candidate);
+      for (z2dSceneObject* candidate : overflow())
+         examine(candidate);
+      return found;
+   };
+
+   for (U32 frame = 0; frame < 30; frame++)
+   {
+      for (U32 i = 0; i < objects.size(); i++)
+      {
+         z2dSceneObject* object = objects[i];
+         const z2dVector at = object->getPhysics().getPosition();
+         switch (next(10))
+         {
+         case 0:
+            // Removed; a new object takes its render slot after the merge.
+            scene->removeFromScene(object);
+            objects.erase(objects.begin() + i);
+            addRandom();
+            i--;
+            continue;
+         case 1:
+            object->setPosition(z2dVector(F32(next(6400)), F32(next(400))));
+            break;
+         case 2:
+            object->setEnabled(!object->isEnabled());
+            break;
+         default:
+            object->setPosition(at + z2dVector(F32(next(9)) - 4.0f, F32(next(9)) - 4.0f));
+            break;
+         }
+         object->updateSpatialConfig(true);
+      }
+      Vector<z2dSceneObject*> rendered;
+      container().getRenderListContents(rendered);
+      for (z2dSceneObject* mover : objects)
+      {
+         if (!mover->isEnabled())
+            continue;
+         std::vector<z2dSceneObject*> found;
+         RectF swept;
+         container().findPotentialCollisions(mover, Z2D::TickSeconds, collect, &found, &swept);
+         ASSERT_EQ(found, expected(mover, swept)) << "frame " << frame;
+      }
+   }
+}
+
 TEST_F(Z2DSceneContainerTest, AreaQueriesReportEachObjectOnceThroughEveryGate)
 {
    z2dSceneObject* wide = add(0, 0, 350, 30); // four bins
