@@ -31,6 +31,14 @@ F32 bvs(const z2dGraphField& base, const z2dGraphField& variation, const z2dGrap
 {
    return z2dGraphField::calcBaseVariationScaled(base, variation, scale, age);
 }
+
+/// A particle's colour at the normalised age, each part within its graph's range.
+ColorF lifeColour(const z2dParticleLifeGraphs& g, F32 t)
+{
+   return ColorF(g.red.graph->clampValue(g.red.at(t)), g.green.graph->clampValue(g.green.at(t)),
+                 g.blue.graph->clampValue(g.blue.at(t)),
+                 g.visibility.graph->clampValue(g.visibility.at(t) * g.visibilityScale.at(t)));
+}
 } // namespace
 
 void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats* stats)
@@ -39,6 +47,8 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
    if (!effect)
       return;
 
+   z2dParticleLifeGraphs graphs;
+   readLifeGraphs(graphs);
    for (z2dParticle* particle = firstParticle(); !isSentinel(particle);)
    {
       z2dParticle* next = particle->next;
@@ -49,7 +59,7 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
       if ((!mSingleParticle && particle->life < particle->age) || particle->life == 0.0f)
          freeParticle(particle);
       else
-         updateParticle(*particle, particle->age / particle->life, elapsed);
+         updateParticle(*particle, particle->age / particle->life, elapsed, graphs);
       particle = next;
    }
 
@@ -58,7 +68,7 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
       if (mSingleParticle)
       {
          if (mActiveParticleCount == 0)
-            emitParticle();
+            emitParticle(graphs);
       }
       else
       {
@@ -85,7 +95,7 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
                left = 0.0f;
             mTimeSinceLastEmission = left;
             for (U32 i = 0; i < count; i++)
-               emitParticle();
+               emitParticle(graphs);
          }
       }
    }
@@ -97,7 +107,27 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
    }
 }
 
-void z2dParticleEmitter::initialiseParticle(z2dParticle& p)
+void z2dParticleEmitter::readLifeGraphs(z2dParticleLifeGraphs& g) const
+{
+   const z2dParticleEffect& e = *getParentEffect();
+   g.sizeX.set(mSizeXLife);
+   g.sizeY.set(mSizeYLife);
+   g.speed.set(mSpeedLife);
+   g.spin.set(mSpinLife);
+   g.fixedForce.set(mFixedForceLife);
+   g.randomMotion.set(mRandomMotionLife);
+   g.red.set(mRedLife);
+   g.green.set(mGreenLife);
+   g.blue.set(mBlueLife);
+   g.visibility.set(mVisibilityLife);
+   g.visibilityScale.set(e.mVisibilityScale);
+   g.constantColour =
+       g.red.constant && g.green.constant && g.blue.constant && g.visibility.constant && g.visibilityScale.constant;
+   if (g.constantColour)
+      g.colour = lifeColour(g, 0.0f);
+}
+
+void z2dParticleEmitter::initialiseParticle(z2dParticle& p, const z2dParticleLifeGraphs& graphs)
 {
    z2dParticleEffect& e = *getParentEffect();
    const F32 a = e.getEffectAge();
@@ -186,18 +216,14 @@ void z2dParticleEmitter::initialiseParticle(z2dParticle& p)
       break;
    }
 
-   p.colour.red = mRedLife.clampValue(mRedLife.getGraphValue(0.0f));
-   p.colour.green = mGreenLife.clampValue(mGreenLife.getGraphValue(0.0f));
-   p.colour.blue = mBlueLife.clampValue(mBlueLife.getGraphValue(0.0f));
-   p.colour.alpha =
-       mVisibilityLife.clampValue(mVisibilityLife.getGraphValue(0.0f) * e.mVisibilityScale.getGraphValue(0.0f));
+   p.colour = graphs.constantColour ? graphs.colour : lifeColour(graphs, 0.0f);
 
    if (mUsingAnimation)
       p.controller.playAnimation(mAnimationName, false, -1, false);
 
    p.lastSize.set(-1.0f, -1.0f);
    p.previousTickPosition = p.currentTickPosition = p.renderPosition = p.position;
-   updateParticle(p, 0.0f, 0.0f);
+   updateParticle(p, 0.0f, 0.0f, graphs);
 }
 
 namespace
@@ -224,25 +250,20 @@ void placeCorners(z2dParticle& p, const z2dParticleEmitter& emitter, const z2dVe
 }
 } // namespace
 
-void z2dParticleEmitter::updateParticle(z2dParticle& p, F32 t, F32 dt)
+void z2dParticleEmitter::updateParticle(z2dParticle& p, F32 t, F32 dt, const z2dParticleLifeGraphs& g)
 {
-   const z2dParticleEffect& e = *getParentEffect();
    p.previousTickPosition = p.currentTickPosition;
    p.renderPosition = p.currentTickPosition;
 
-   const F32 sizeX = mSizeXBase.clampValue(mSizeXLife.getGraphValue(t) * p.baseSizeX);
-   p.size.set(sizeX, mFixedAspect ? sizeX : mSizeYBase.clampValue(mSizeYLife.getGraphValue(t) * p.baseSizeY));
-   p.speed = mSpeedBase.clampValue(mSpeedLife.getGraphValue(t) * p.baseSpeed);
+   const F32 sizeX = mSizeXBase.clampValue(g.sizeX.at(t) * p.baseSizeX);
+   p.size.set(sizeX, mFixedAspect ? sizeX : mSizeYBase.clampValue(g.sizeY.at(t) * p.baseSizeY));
+   p.speed = mSpeedBase.clampValue(g.speed.at(t) * p.baseSpeed);
    const bool keepAligned = mParticleOrientationMode == ALIGNED && mAlignKeepAligned;
    if (!keepAligned)
-      p.spin = mSpinLife.getGraphValue(t) * p.baseSpin;
-   p.fixedForce = mFixedForceBase.clampValue(mFixedForceLife.getGraphValue(t) * p.baseFixedForce);
-   p.randomMotion = mRandomMotionBase.clampValue(mRandomMotionLife.getGraphValue(t) * p.baseRandomMotion);
-
-   p.colour.red = mRedLife.clampValue(mRedLife.getGraphValue(t));
-   p.colour.green = mGreenLife.clampValue(mGreenLife.getGraphValue(t));
-   p.colour.blue = mBlueLife.clampValue(mBlueLife.getGraphValue(t));
-   p.colour.alpha = mVisibilityLife.clampValue(mVisibilityLife.getGraphValue(t) * e.mVisibilityScale.getGraphValue(t));
+      p.spin = g.spin.at(t) * p.baseSpin;
+   p.fixedForce = mFixedForceBase.clampValue(g.fixedForce.at(t) * p.baseFixedForce);
+   p.randomMotion = mRandomMotionBase.clampValue(g.randomMotion.at(t) * p.baseRandomMotion);
+   p.colour = g.constantColour ? g.colour : lifeColour(g, t);
 
    if (mUsingAnimation)
       p.controller.updateAnimation(dt);

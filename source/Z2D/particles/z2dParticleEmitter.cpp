@@ -134,6 +134,13 @@ void z2dParticleEmitter::growPool()
 
 z2dParticle* z2dParticleEmitter::emitParticle()
 {
+   z2dParticleLifeGraphs graphs;
+   readLifeGraphs(graphs);
+   return emitParticle(graphs);
+}
+
+z2dParticle* z2dParticleEmitter::emitParticle(const z2dParticleLifeGraphs& graphs)
+{
    if (!mFreeList)
       growPool();
    z2dParticle* particle = mFreeList;
@@ -143,7 +150,7 @@ z2dParticle* z2dParticleEmitter::emitParticle()
    mActiveHead.next->previous = particle;
    mActiveHead.next = particle;
    mActiveParticleCount++;
-   initialiseParticle(*particle);
+   initialiseParticle(*particle, graphs);
    return particle;
 }
 

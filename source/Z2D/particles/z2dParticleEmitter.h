@@ -61,6 +61,33 @@ inline void prefetchParticle(const z2dParticle* p)
    __builtin_prefetch(at + 128);
 }
 
+/// One life graph as an update reads it: a graph of one value at every time
+/// is read once for all the particles, not once a particle.
+struct z2dLifeGraph
+{
+   const z2dGraphField* graph = nullptr;
+   F32 value = 0.0f;
+   bool constant = true;
+
+   void set(const z2dGraphField& field)
+   {
+      graph = &field;
+      constant = field.isConstant();
+      value = constant ? field.getGraphValue(0.0f) : 0.0f;
+   }
+   F32 at(F32 time) const { return constant ? value : graph->getGraphValue(time); }
+};
+
+/// The graphs a particle's update reads, taken once for all the particles of
+/// an update; with all the colour graphs constant, the colour is too.
+struct z2dParticleLifeGraphs
+{
+   z2dLifeGraph sizeX, sizeY, speed, spin, fixedForce, randomMotion;
+   z2dLifeGraph red, green, blue, visibility, visibilityScale;
+   bool constantColour = false;
+   ColorF colour;
+};
+
 class z2dParticleEmitter : public SimObject
 {
  public:
@@ -107,7 +134,6 @@ class z2dParticleEmitter : public SimObject
    bool checkParticleCollisions(z2dParticleEffect* effect, F32 elapsed);
    /// Takes a record from the pool, links it as the newest and initialises it.
    z2dParticle* emitParticle();
-   void updateParticle(z2dParticle& particle, F32 normalisedAge, F32 elapsed);
    void freeParticle(z2dParticle* particle);
 
    // Drawing (z2dParticleRender.cpp).
@@ -216,7 +242,10 @@ class z2dParticleEmitter : public SimObject
 
  private:
    void addGraph(const char* name, z2dGraphField& graph, F32 maxTime, F32 minValue, F32 maxValue, F32 defaultValue);
-   void initialiseParticle(z2dParticle& particle);
+   z2dParticle* emitParticle(const z2dParticleLifeGraphs& graphs);
+   void readLifeGraphs(z2dParticleLifeGraphs& graphs) const;
+   void initialiseParticle(z2dParticle& particle, const z2dParticleLifeGraphs& graphs);
+   void updateParticle(z2dParticle& particle, F32 normalisedAge, F32 elapsed, const z2dParticleLifeGraphs& graphs);
    void growPool();
 
    /// Held so that deleting the effect leaves no dangling owner.
