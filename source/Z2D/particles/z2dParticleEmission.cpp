@@ -33,7 +33,7 @@ F32 bvs(const z2dGraphField& base, const z2dGraphField& variation, const z2dGrap
 }
 
 /// A particle's colour at the normalised age, each part within its graph's range.
-ColorF lifeColour(const z2dParticleLifeGraphs& g, F32 t)
+[[gnu::always_inline]] inline ColorF lifeColour(const z2dParticleLifeGraphs& g, F32 t)
 {
    return ColorF(g.red.graph->clampValue(g.red.at(t)), g.green.graph->clampValue(g.green.at(t)),
                  g.blue.graph->clampValue(g.blue.at(t)),
@@ -253,7 +253,9 @@ void placeCorners(z2dParticleQuad& quad, const z2dParticle& p, const z2dParticle
 }
 } // namespace
 
-void z2dParticleEmitter::updateParticle(U32 slot, F32 t, F32 dt, const z2dParticleLifeGraphs& g)
+// Inlined into the update's walk, where it runs for every particle each frame.
+[[gnu::always_inline]] inline void z2dParticleEmitter::updateParticle(U32 slot, F32 t, F32 dt,
+                                                                       const z2dParticleLifeGraphs& g)
 {
    z2dParticle& p = mParticles[slot];
    p.previousTickPosition = p.currentTickPosition;
