@@ -47,7 +47,7 @@ z2dParticleEmitter::z2dParticleEmitter()
       mFirstInFrontOrder(false), mUseEmitterCollisions(true), mInverseRotation(false), mFlipX(false), mFlipY(false),
       mEmitterName(StringTable_insert("")), mTimeSinceLastEmission(0.0f), mEmissionStopped(false), mVisible(true),
       mFirstEmission(false), mSelectedGraph(nullptr), mSelectedGraphName(StringTable_insert("")), mFirstSlot(0),
-      mEndSlot(0), mFixedForceDirection(0.0f, -1.0f), mFixedForceAngle(0.0f), mImageMapFrame(0),
+      mEndSlot(0), mPoolRecords(0), mFixedForceDirection(0.0f, -1.0f), mFixedForceAngle(0.0f), mImageMapFrame(0),
       mImageMapName(StringTable_insert("")), mAnimationName(StringTable_insert("")), mUsingAnimation(false),
       mPivotPoint(0.5f, 0.5f), mSingleParticle(false), mAttachPositionToEmitter(false), mBlending(true),
       mSrcBlendFactor(0x0302), mDstBlendFactor(0x0303), mLastSerialiseKey(Z2DStream::UnwrittenKey)
@@ -136,6 +136,8 @@ U32 z2dParticleEmitter::takeSlot()
       mFirstSlot = 0;
       mEndSlot = live;
    }
+   if (mEndSlot - mFirstSlot == mPoolRecords)
+      mPoolRecords += PoolBlockSize;
    return mEndSlot++;
 }
 

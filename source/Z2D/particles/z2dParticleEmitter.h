@@ -148,7 +148,9 @@ class z2dParticleEmitter : public SimObject
 
    // Particles.
    U32 getActiveParticleCount() const { return mEndSlot - mFirstSlot; }
-   U32 getAllocatedParticleCount() const { return U32(mParticles.size()); }
+   /// Particle records in blocks of PoolBlockSize, a block more whenever the
+   /// live particles outgrow them; never fewer (the statistics' free count).
+   U32 getAllocatedParticleCount() const { return mPoolRecords; }
    /// The live particle `n` places from the newest: 0 is the newest and
    /// getActiveParticleCount() - 1 the oldest. Emitting or updating moves them.
    z2dParticle& getParticle(U32 n) { return mParticles[mEndSlot - 1 - n]; }
@@ -265,6 +267,7 @@ class z2dParticleEmitter : public SimObject
    std::vector<std::unique_ptr<z2dAnimationController>> mControllers;
    U32 mFirstSlot;
    U32 mEndSlot;
+   U32 mPoolRecords;
    z2dVector mFixedForceDirection;
    F32 mFixedForceAngle;
    z2dAnimationController mController;

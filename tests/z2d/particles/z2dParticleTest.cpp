@@ -253,7 +253,9 @@ TEST_F(Z2DParticleTest, ParticlesDyingOutOfOrderKeepTheirOwnFields)
          const z2dParticle& p = emitter->getParticle(n);
          ASSERT_LE(p.age, p.life);
          if (n > 0)
+         {
             ASSERT_GE(p.age, emitter->getParticle(n - 1).age) << "newest first";
+         }
          // The quad and the colour went wherever their particle went.
          const z2dVector* c = emitter->getParticleQuad(n).worldCorners;
          ASSERT_NEAR((c[0].x + c[2].x) * 0.5f, p.position.x, 1e-3);
@@ -262,6 +264,7 @@ TEST_F(Z2DParticleTest, ParticlesDyingOutOfOrderKeepTheirOwnFields)
       }
    }
    EXPECT_GT(peak, 150u);
+   EXPECT_EQ(emitter->getAllocatedParticleCount(), (peak + 15) / 16 * 16) << "records come in blocks of 16";
 }
 
 TEST_F(Z2DParticleTest, EmissionRateTable)
