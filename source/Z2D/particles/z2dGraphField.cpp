@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr F32 TimeEpsilon = 0.0001f;
+constexpr F32 TimeEpsilon = z2dGraphField::TimeEpsilon;
 
 bool loadVersion1(z2dGraphField* graph, Stream& stream, z2dSceneGraph*, z2dLoadedObjects*, bool)
 {
@@ -162,9 +162,7 @@ F32 z2dGraphField::interpolateKeys(F32 time) const
    if (std::fabs(time) < TimeEpsilon || count < 2)
       return mDataKeys[0].value * mValueScale;
 
-   F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
-   t *= mTimeRepeat;
-   t = std::fmod(t, mMaxTime + TimeEpsilon);
+   const F32 t = keyTime(time);
 
    if (!(mDataKeys[count - 1].time > t))
       return mDataKeys[count - 1].value * mValueScale;

@@ -3,6 +3,8 @@
 // effects and emitters are all such graphs. Straight-line interpolation
 // between sorted keys, an optional time repeat, a value scale, and its own
 // "2DGF" stream block written inside the effect and emitter blocks.
+#include <cmath>
+
 #include "Z2D/base/z2dStream.h"
 #include "core/stringTable.h"
 #include "core/tVector.h"
@@ -18,6 +20,9 @@ static_assert(sizeof(z2dGraphKey) == 8, "a graph key is two floats");
 class z2dGraphField
 {
  public:
+   /// Times closer than this are the same time.
+   static constexpr F32 TimeEpsilon = 0.0001f;
+
    z2dGraphField();
    virtual ~z2dGraphField() = default;
 
@@ -38,12 +43,17 @@ class z2dGraphField
    bool setDataKeyValue(U32 index, F32 value);
    U32 getDataKeyCount() const { return mDataKeys.size(); }
    const z2dGraphKey& getDataKey(U32 index) const { return mDataKeys[index]; }
-   /// A graph of one key is that key's value at every time; particles read
-   /// such graphs many times a frame, so that case is answered here.
+   /// Particles read graphs many times a frame, so the usual graphs of one
+   /// or two keys are answered here, with the same arithmetic as any count.
    F32 getGraphValue(F32 time) const
    {
-      return mDataKeys.size() == 1 ? mDataKeys[0].value * mValueScale : interpolateKeys(time);
+      const U32 count = mDataKeys.size();
+      if (count == 1)
+         return mDataKeys[0].value * mValueScale;
+      return count == 2 ? interpolateTwoKeys(time) : interpolateKeys(time);
    }
+   /// True when the graph has one value at every time.
+   bool isConstant() const { return mDataKeys.size() < 2; }
    bool setTimeRepeat(F32 repeat);
    F32 getTimeRepeat() const { return mTimeRepeat - 1.0f; }
    bool setValueScale(F32 scale);
@@ -72,6 +82,29 @@ class z2dGraphField
  private:
    /// The value at `time` of any number of keys.
    F32 interpolateKeys(F32 time) const;
+   /// The time on the key axis: clamped, repeated and wrapped. fmod is exact,
+   /// so a time already inside the wrap is left as it is without the call.
+   F32 keyTime(F32 time) const
+   {
+      F32 t = time < 0.0f ? 0.0f : (time > mMaxTime ? mMaxTime : time);
+      t *= mTimeRepeat;
+      const F32 wrap = mMaxTime + TimeEpsilon;
+      return t >= 0.0f && t < wrap ? t : std::fmod(t, wrap);
+   }
+   F32 interpolateTwoKeys(F32 time) const
+   {
+      const z2dGraphKey& first = mDataKeys[0];
+      const z2dGraphKey& last = mDataKeys[1];
+      if (std::fabs(time) < TimeEpsilon)
+         return first.value * mValueScale;
+      const F32 t = keyTime(time);
+      if (!(last.time > t))
+         return last.value * mValueScale;
+      if (!(first.time < t) || std::fabs(last.time - t) < TimeEpsilon)
+         return (first.time < t ? last.value : first.value) * mValueScale;
+      const F32 p = (t - first.time) / (last.time - first.time);
+      return ((1.0f - p) * first.value + p * last.value) * mValueScale;
+   }
    Vector<z2dGraphKey> mDataKeys;
    F32 mValueScale;
    /// The time repeat plus 1.

@@ -31,6 +31,14 @@ F32 bvs(const z2dGraphField& base, const z2dGraphField& variation, const z2dGrap
 {
    return z2dGraphField::calcBaseVariationScaled(base, variation, scale, age);
 }
+
+/// A particle's colour at the normalised age, each part within its graph's range.
+[[gnu::always_inline]] inline ColorF lifeColour(const z2dParticleLifeGraphs& g, F32 t)
+{
+   return ColorF(g.red.graph->clampValue(g.red.at(t)), g.green.graph->clampValue(g.green.at(t)),
+                 g.blue.graph->clampValue(g.blue.at(t)),
+                 g.visibility.graph->clampValue(g.visibility.at(t) * g.visibilityScale.at(t)));
+}
 } // namespace
 
 void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats* stats)
@@ -39,26 +47,30 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
    if (!effect)
       return;
 
-   for (z2dParticle* particle = firstParticle(); !isSentinel(particle);)
+   z2dParticleLifeGraphs graphs;
+   readLifeGraphs(graphs);
+   // Newest first, as the random draws have always come; the survivors close
+   // up toward the newest, so the live slots stay one run, oldest first.
+   U32 kept = mEndSlot;
+   for (U32 slot = mEndSlot; slot-- > mFirstSlot;)
    {
-      z2dParticle* next = particle->next;
-      // The pool hands out particles in no useful order: fetch the next one's
-      // hot fields while this one is updated.
-      prefetchParticle(next);
-      particle->age += elapsed;
-      if ((!mSingleParticle && particle->life < particle->age) || particle->life == 0.0f)
-         freeParticle(particle);
-      else
-         updateParticle(*particle, particle->age / particle->life, elapsed);
-      particle = next;
+      z2dParticle& particle = mParticles[slot];
+      particle.age += elapsed;
+      if ((!mSingleParticle && particle.life < particle.age) || particle.life == 0.0f)
+         continue;
+      if (--kept != slot)
+         moveParticle(slot, kept);
+      const z2dParticle& moved = mParticles[kept];
+      updateParticle(kept, moved.age / moved.life, elapsed, graphs);
    }
+   mFirstSlot = kept;
 
    if (!mEmissionStopped)
    {
       if (mSingleParticle)
       {
-         if (mActiveParticleCount == 0)
-            emitParticle();
+         if (getActiveParticleCount() == 0)
+            emitParticle(graphs);
       }
       else
       {
@@ -85,7 +97,7 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
                left = 0.0f;
             mTimeSinceLastEmission = left;
             for (U32 i = 0; i < count; i++)
-               emitParticle();
+               emitParticle(graphs);
          }
       }
    }
@@ -93,12 +105,33 @@ void z2dParticleEmitter::integrateParticles(F32, F32 elapsed, z2dSceneDebugStats
    if (stats)
    {
       stats->particlesFree += getAllocatedParticleCount();
-      stats->particlesUsed += mActiveParticleCount;
+      stats->particlesUsed += getActiveParticleCount();
    }
 }
 
-void z2dParticleEmitter::initialiseParticle(z2dParticle& p)
+void z2dParticleEmitter::readLifeGraphs(z2dParticleLifeGraphs& g) const
 {
+   const z2dParticleEffect& e = *getParentEffect();
+   g.sizeX.set(mSizeXLife);
+   g.sizeY.set(mSizeYLife);
+   g.speed.set(mSpeedLife);
+   g.spin.set(mSpinLife);
+   g.fixedForce.set(mFixedForceLife);
+   g.randomMotion.set(mRandomMotionLife);
+   g.red.set(mRedLife);
+   g.green.set(mGreenLife);
+   g.blue.set(mBlueLife);
+   g.visibility.set(mVisibilityLife);
+   g.visibilityScale.set(e.mVisibilityScale);
+   g.constantColour =
+       g.red.constant && g.green.constant && g.blue.constant && g.visibility.constant && g.visibilityScale.constant;
+   if (g.constantColour)
+      g.colour = lifeColour(g, 0.0f);
+}
+
+void z2dParticleEmitter::initialiseParticle(U32 slot, const z2dParticleLifeGraphs& graphs)
+{
+   z2dParticle& p = mParticles[slot];
    z2dParticleEffect& e = *getParentEffect();
    const F32 a = e.getEffectAge();
    p.movedByCollision = false;
@@ -186,18 +219,14 @@ void z2dParticleEmitter::initialiseParticle(z2dParticle& p)
       break;
    }
 
-   p.colour.red = mRedLife.clampValue(mRedLife.getGraphValue(0.0f));
-   p.colour.green = mGreenLife.clampValue(mGreenLife.getGraphValue(0.0f));
-   p.colour.blue = mBlueLife.clampValue(mBlueLife.getGraphValue(0.0f));
-   p.colour.alpha =
-       mVisibilityLife.clampValue(mVisibilityLife.getGraphValue(0.0f) * e.mVisibilityScale.getGraphValue(0.0f));
+   mColours[slot] = graphs.constantColour ? graphs.colour : lifeColour(graphs, 0.0f);
 
    if (mUsingAnimation)
-      p.controller.playAnimation(mAnimationName, false, -1, false);
+      particleController(slot).playAnimation(mAnimationName, false, -1, false);
 
    p.lastSize.set(-1.0f, -1.0f);
    p.previousTickPosition = p.currentTickPosition = p.renderPosition = p.position;
-   updateParticle(p, 0.0f, 0.0f);
+   updateParticle(slot, 0.0f, 0.0f, graphs);
 }
 
 namespace
@@ -213,39 +242,37 @@ void buildQuadMatrix(z2dParticle& p)
    p.quadMatrix[3] = c * p.size.y;
 }
 
-void placeCorners(z2dParticle& p, const z2dParticleEmitter& emitter, const z2dVector& at)
+void placeCorners(z2dParticleQuad& quad, const z2dParticle& p, const z2dParticleEmitter& emitter, const z2dVector& at)
 {
    const F32* m = p.quadMatrix;
    for (U32 i = 0; i < 4; i++)
    {
       const z2dVector& c = emitter.getQuadCorner(i);
-      p.worldCorners[i].set(m[0] * c.x + m[1] * c.y + at.x, m[2] * c.x + m[3] * c.y + at.y);
+      quad.worldCorners[i].set(m[0] * c.x + m[1] * c.y + at.x, m[2] * c.x + m[3] * c.y + at.y);
    }
 }
 } // namespace
 
-void z2dParticleEmitter::updateParticle(z2dParticle& p, F32 t, F32 dt)
+// Inlined into the update's walk, where it runs for every particle each frame.
+[[gnu::always_inline]] inline void z2dParticleEmitter::updateParticle(U32 slot, F32 t, F32 dt,
+                                                                       const z2dParticleLifeGraphs& g)
 {
-   const z2dParticleEffect& e = *getParentEffect();
+   z2dParticle& p = mParticles[slot];
    p.previousTickPosition = p.currentTickPosition;
    p.renderPosition = p.currentTickPosition;
 
-   const F32 sizeX = mSizeXBase.clampValue(mSizeXLife.getGraphValue(t) * p.baseSizeX);
-   p.size.set(sizeX, mFixedAspect ? sizeX : mSizeYBase.clampValue(mSizeYLife.getGraphValue(t) * p.baseSizeY));
-   p.speed = mSpeedBase.clampValue(mSpeedLife.getGraphValue(t) * p.baseSpeed);
+   const F32 sizeX = mSizeXBase.clampValue(g.sizeX.at(t) * p.baseSizeX);
+   p.size.set(sizeX, mFixedAspect ? sizeX : mSizeYBase.clampValue(g.sizeY.at(t) * p.baseSizeY));
+   p.speed = mSpeedBase.clampValue(g.speed.at(t) * p.baseSpeed);
    const bool keepAligned = mParticleOrientationMode == ALIGNED && mAlignKeepAligned;
    if (!keepAligned)
-      p.spin = mSpinLife.getGraphValue(t) * p.baseSpin;
-   p.fixedForce = mFixedForceBase.clampValue(mFixedForceLife.getGraphValue(t) * p.baseFixedForce);
-   p.randomMotion = mRandomMotionBase.clampValue(mRandomMotionLife.getGraphValue(t) * p.baseRandomMotion);
-
-   p.colour.red = mRedLife.clampValue(mRedLife.getGraphValue(t));
-   p.colour.green = mGreenLife.clampValue(mGreenLife.getGraphValue(t));
-   p.colour.blue = mBlueLife.clampValue(mBlueLife.getGraphValue(t));
-   p.colour.alpha = mVisibilityLife.clampValue(mVisibilityLife.getGraphValue(t) * e.mVisibilityScale.getGraphValue(t));
+      p.spin = g.spin.at(t) * p.baseSpin;
+   p.fixedForce = mFixedForceBase.clampValue(g.fixedForce.at(t) * p.baseFixedForce);
+   p.randomMotion = mRandomMotionBase.clampValue(g.randomMotion.at(t) * p.baseRandomMotion);
+   mColours[slot] = g.constantColour ? g.colour : lifeColour(g, t);
 
    if (mUsingAnimation)
-      p.controller.updateAnimation(dt);
+      particleController(slot).updateAnimation(dt);
 
    if (!mSingleParticle)
    {
@@ -280,16 +307,17 @@ void z2dParticleEmitter::updateParticle(z2dParticle& p, F32 t, F32 dt)
    }
    p.lastSize = p.size;
 
-   placeCorners(p, *this, p.position);
+   placeCorners(mQuads[slot], p, *this, p.position);
    p.currentTickPosition = p.position;
 }
 
 void z2dParticleEmitter::interpolateParticles(F32 delta)
 {
-   for (z2dParticle* p = firstParticle(); !isSentinel(p); p = p->next)
+   for (U32 slot = mFirstSlot; slot < mEndSlot; slot++)
    {
-      p->renderPosition = p->previousTickPosition * delta + p->currentTickPosition * (1.0f - delta);
-      placeCorners(*p, *this, p->renderPosition);
+      z2dParticle& p = mParticles[slot];
+      p.renderPosition = p.previousTickPosition * delta + p.currentTickPosition * (1.0f - delta);
+      placeCorners(mQuads[slot], p, *this, p.renderPosition);
    }
 }
 
@@ -316,9 +344,11 @@ bool z2dParticleEmitter::checkParticleCollisions(z2dParticleEffect* effect, F32 
    bool anyHit = false;
    LineHits hits;
 
-   for (z2dParticle* p = firstParticle(); !isSentinel(p);)
+   // Newest first; a killed particle's slot is closed up as in the update.
+   U32 kept = mEndSlot;
+   for (U32 slot = mEndSlot; slot-- > mFirstSlot;)
    {
-      z2dParticle* next = p->next;
+      z2dParticle* p = &mParticles[slot];
       p->movedByCollision = false;
       const z2dVector start = p->position;
       const z2dVector end = start + p->velocity * (p->speed * elapsed);
@@ -343,6 +373,8 @@ bool z2dParticleEmitter::checkParticleCollisions(z2dParticleEffect* effect, F32 
          anyHit = true;
          p->position = start + (end - start) * bestFraction;
          const F32 d = p->velocity.dot(bestNormal);
+         if (response == 5) // KILL
+            continue;
          switch (response)
          {
          case 2: // BOUNCE
@@ -356,16 +388,14 @@ bool z2dParticleEmitter::checkParticleCollisions(z2dParticleEffect* effect, F32 
          case 4: // STICKY
             p->velocity.set(0.0f, 0.0f);
             break;
-         case 5: // KILL
-            freeParticle(p);
-            p = next;
-            continue;
          default:
             break;
          }
          p->movedByCollision = true;
       }
-      p = next;
+      if (--kept != slot)
+         moveParticle(slot, kept);
    }
+   mFirstSlot = kept;
    return anyHit;
 }

@@ -46,13 +46,12 @@ z2dParticleEmitter::z2dParticleEmitter()
       mUseEffectEmission(true), mLinkEmissionRotation(false), mIntenseParticles(false), mAttachRotationToEmitter(false),
       mFirstInFrontOrder(false), mUseEmitterCollisions(true), mInverseRotation(false), mFlipX(false), mFlipY(false),
       mEmitterName(StringTable_insert("")), mTimeSinceLastEmission(0.0f), mEmissionStopped(false), mVisible(true),
-      mFirstEmission(false), mSelectedGraph(nullptr), mSelectedGraphName(StringTable_insert("")), mFreeList(nullptr),
-      mActiveParticleCount(0), mFixedForceDirection(0.0f, -1.0f), mFixedForceAngle(0.0f), mImageMapFrame(0),
+      mFirstEmission(false), mSelectedGraph(nullptr), mSelectedGraphName(StringTable_insert("")), mFirstSlot(0),
+      mEndSlot(0), mPoolRecords(0), mFixedForceDirection(0.0f, -1.0f), mFixedForceAngle(0.0f), mImageMapFrame(0),
       mImageMapName(StringTable_insert("")), mAnimationName(StringTable_insert("")), mUsingAnimation(false),
       mPivotPoint(0.5f, 0.5f), mSingleParticle(false), mAttachPositionToEmitter(false), mBlending(true),
       mSrcBlendFactor(0x0302), mDstBlendFactor(0x0303), mLastSerialiseKey(Z2DStream::UnwrittenKey)
 {
-   mActiveHead.next = mActiveHead.previous = &mActiveHead;
    addGraph("particlelife_base", mParticleLifeBase, 1000, 0, 1000, 2);
    addGraph("particlelife_var", mParticleLifeVar, 1000, 0, 2000, 0);
    addGraph("quantity_base", mQuantityBase, 1000, 0, 1000, 10);
@@ -89,14 +88,7 @@ z2dParticleEmitter::z2dParticleEmitter()
    setPivotPoint(0.5f, 0.5f);
 }
 
-z2dParticleEmitter::~z2dParticleEmitter()
-{
-   freeAllParticles();
-   for (z2dParticle* block : mPoolBlocks)
-      delete[] block;
-   mPoolBlocks.clear();
-   mFreeList = nullptr;
-}
+z2dParticleEmitter::~z2dParticleEmitter() { freeAllParticles(); }
 
 void z2dParticleEmitter::addGraph(const char* name, z2dGraphField& graph, F32 maxTime, F32 minValue, F32 maxValue,
                                   F32 defaultValue)
@@ -122,46 +114,59 @@ bool z2dParticleEmitter::selectGraph(const char* name)
 //------------------------------------------------------------------------------
 // Pool
 
-void z2dParticleEmitter::growPool()
+U32 z2dParticleEmitter::takeSlot()
 {
-   z2dParticle* block = new z2dParticle[PoolBlockSize];
-   mPoolBlocks.push_back(block);
-   for (U32 i = 0; i + 1 < PoolBlockSize; i++)
-      block[i].next = &block[i + 1];
-   block[PoolBlockSize - 1].next = mFreeList;
-   mFreeList = block;
+   U32 capacity = U32(mParticles.size());
+   if (mEndSlot == capacity)
+   {
+      // Room at the end again: the live particles move to the front, into
+      // arrays twice as long when they fill more than half. Each move is paid
+      // for by at least as many emissions before the next.
+      const U32 live = mEndSlot - mFirstSlot;
+      if (live * 2 > capacity || capacity == 0)
+      {
+         capacity = capacity == 0 ? U32(PoolBlockSize) : capacity * 2;
+         mParticles.resize(capacity);
+         mQuads.resize(capacity);
+         mColours.resize(capacity);
+         mControllers.resize(capacity);
+      }
+      for (U32 i = 0; i < live; i++)
+         moveParticle(mFirstSlot + i, i);
+      mFirstSlot = 0;
+      mEndSlot = live;
+   }
+   if (mEndSlot - mFirstSlot == mPoolRecords)
+      mPoolRecords += PoolBlockSize;
+   return mEndSlot++;
 }
 
-z2dParticle* z2dParticleEmitter::emitParticle()
+void z2dParticleEmitter::moveParticle(U32 from, U32 to)
 {
-   if (!mFreeList)
-      growPool();
-   z2dParticle* particle = mFreeList;
-   mFreeList = particle->next;
-   particle->previous = &mActiveHead;
-   particle->next = mActiveHead.next;
-   mActiveHead.next->previous = particle;
-   mActiveHead.next = particle;
-   mActiveParticleCount++;
-   initialiseParticle(*particle);
-   return particle;
+   mParticles[to] = mParticles[from];
+   mQuads[to] = mQuads[from];
+   mColours[to] = mColours[from];
+   mControllers[to].swap(mControllers[from]);
 }
 
-void z2dParticleEmitter::freeParticle(z2dParticle* particle)
+z2dAnimationController& z2dParticleEmitter::particleController(U32 slot)
 {
-   particle->previous->next = particle->next;
-   particle->next->previous = particle->previous;
-   particle->previous = nullptr;
-   particle->next = mFreeList;
-   mFreeList = particle;
-   mActiveParticleCount--;
+   std::unique_ptr<z2dAnimationController>& controller = mControllers[slot];
+   if (!controller)
+      controller = std::make_unique<z2dAnimationController>();
+   return *controller;
 }
 
-void z2dParticleEmitter::freeAllParticles()
+void z2dParticleEmitter::emitParticle()
 {
-   while (mActiveHead.next != &mActiveHead)
-      freeParticle(mActiveHead.next);
+   z2dParticleLifeGraphs graphs;
+   readLifeGraphs(graphs);
+   emitParticle(graphs);
 }
+
+void z2dParticleEmitter::emitParticle(const z2dParticleLifeGraphs& graphs) { initialiseParticle(takeSlot(), graphs); }
+
+void z2dParticleEmitter::freeAllParticles() { mFirstSlot = mEndSlot = 0; }
 
 //------------------------------------------------------------------------------
 // State
@@ -259,14 +264,15 @@ void z2dParticleEmitter::setAttachPositionToEmitter(bool attach)
    {
       // Particles keep their place on screen: world to effect-local or back.
       const z2dVector offset = attach ? -effect->getPosition() : effect->getPosition();
-      for (z2dParticle* p = firstParticle(); !isSentinel(p); p = p->next)
+      for (U32 slot = mFirstSlot; slot < mEndSlot; slot++)
       {
-         p->position = p->position + offset;
-         p->previousTickPosition = p->previousTickPosition + offset;
-         p->currentTickPosition = p->currentTickPosition + offset;
-         p->renderPosition = p->renderPosition + offset;
-         for (U32 i = 0; i < 4; i++)
-            p->worldCorners[i] = p->worldCorners[i] + offset;
+         z2dParticle& p = mParticles[slot];
+         p.position = p.position + offset;
+         p.previousTickPosition = p.previousTickPosition + offset;
+         p.currentTickPosition = p.currentTickPosition + offset;
+         p.renderPosition = p.renderPosition + offset;
+         for (z2dVector& corner : mQuads[slot].worldCorners)
+            corner = corner + offset;
       }
    }
    mAttachPositionToEmitter = attach;

@@ -5,6 +5,7 @@
 // Emission and update are in z2dParticleEmission.cpp, drawing in
 // z2dParticleRender.cpp, the stream block in z2dParticleStream.cpp and the
 // script methods in z2dParticleScript.cpp.
+#include <memory>
 #include <vector>
 
 #include "Z2D/sprites/z2dAnimationDatablock.h"
@@ -16,21 +17,16 @@
 class z2dParticleEffect;
 struct z2dSceneDebugStats;
 
-/// One live or pooled particle.
+/// The fields of one particle that its update reads and writes, in one
+/// compact record; the corners and colour that drawing reads are kept in
+/// arrays of their own, and the animation controller in a third.
 struct z2dParticle
 {
-   z2dParticle* previous = nullptr;
-   z2dParticle* next = nullptr;
-   bool movedByCollision = false;
    F32 life = 0.0f;
    F32 age = 0.0f;
    z2dVector position;
    z2dVector velocity;
    F32 rotation = 0.0f;
-   // Drawing reads only the links, the corners and the colour: kept together,
-   // they share the particle's first two cache lines.
-   z2dVector worldCorners[4];
-   ColorF colour = ColorF(1.0f, 1.0f, 1.0f, 1.0f);
    F32 quadMatrix[4] = {1.0f, 0.0f, 0.0f, 1.0f};
    z2dVector lastSize;
    z2dVector size;
@@ -47,19 +43,41 @@ struct z2dParticle
    z2dVector previousTickPosition;
    z2dVector currentTickPosition;
    z2dVector renderPosition;
-   // Only animated emitters use it: last, so the update's fields stay together.
-   z2dAnimationController controller;
+   bool movedByCollision = false;
 };
 
-/// Asks for the first cache lines of a particle about to be walked to: its
-/// links, corners, colour and the fields its update reads.
-inline void prefetchParticle(const z2dParticle* p)
+/// A particle's quad in the world (or the effect, when attached).
+struct z2dParticleQuad
 {
-   const char* at = reinterpret_cast<const char*>(p);
-   __builtin_prefetch(at);
-   __builtin_prefetch(at + 64);
-   __builtin_prefetch(at + 128);
-}
+   z2dVector worldCorners[4];
+};
+
+/// One life graph as an update reads it: a graph of one value at every time
+/// is read once for all the particles, not once a particle.
+struct z2dLifeGraph
+{
+   const z2dGraphField* graph = nullptr;
+   F32 value = 0.0f;
+   bool constant = true;
+
+   void set(const z2dGraphField& field)
+   {
+      graph = &field;
+      constant = field.isConstant();
+      value = constant ? field.getGraphValue(0.0f) : 0.0f;
+   }
+   F32 at(F32 time) const { return constant ? value : graph->getGraphValue(time); }
+};
+
+/// The graphs a particle's update reads, taken once for all the particles of
+/// an update; with all the colour graphs constant, the colour is too.
+struct z2dParticleLifeGraphs
+{
+   z2dLifeGraph sizeX, sizeY, speed, spin, fixedForce, randomMotion;
+   z2dLifeGraph red, green, blue, visibility, visibilityScale;
+   bool constantColour = false;
+   ColorF colour;
+};
 
 class z2dParticleEmitter : public SimObject
 {
@@ -105,10 +123,9 @@ class z2dParticleEmitter : public SimObject
    void integrateParticles(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats);
    void interpolateParticles(F32 delta);
    bool checkParticleCollisions(z2dParticleEffect* effect, F32 elapsed);
-   /// Takes a record from the pool, links it as the newest and initialises it.
-   z2dParticle* emitParticle();
-   void updateParticle(z2dParticle& particle, F32 normalisedAge, F32 elapsed);
-   void freeParticle(z2dParticle* particle);
+   /// Places a new particle after the newest and initialises it; its index
+   /// among the live particles is 0.
+   void emitParticle();
 
    // Drawing (z2dParticleRender.cpp).
    void renderParticles();
@@ -130,13 +147,15 @@ class z2dParticleEmitter : public SimObject
    z2dGraphField* getSelectedGraph() const { return mSelectedGraph; }
 
    // Particles.
-   U32 getActiveParticleCount() const { return mActiveParticleCount; }
-   U32 getAllocatedParticleCount() const { return U32(mPoolBlocks.size()) * PoolBlockSize; }
-   /// The newest live particle; following next runs to the oldest and ends
-   /// at the sentinel (see isSentinel).
-   z2dParticle* firstParticle() { return mActiveHead.next; }
-   z2dParticle* lastParticle() { return mActiveHead.previous; }
-   bool isSentinel(const z2dParticle* particle) const { return particle == &mActiveHead; }
+   U32 getActiveParticleCount() const { return mEndSlot - mFirstSlot; }
+   /// Particle records in blocks of PoolBlockSize, a block more whenever the
+   /// live particles outgrow them; never fewer (the statistics' free count).
+   U32 getAllocatedParticleCount() const { return mPoolRecords; }
+   /// The live particle `n` places from the newest: 0 is the newest and
+   /// getActiveParticleCount() - 1 the oldest. Emitting or updating moves them.
+   z2dParticle& getParticle(U32 n) { return mParticles[mEndSlot - 1 - n]; }
+   const z2dParticleQuad& getParticleQuad(U32 n) const { return mQuads[mEndSlot - 1 - n]; }
+   const ColorF& getParticleColour(U32 n) const { return mColours[mEndSlot - 1 - n]; }
 
    // Settings.
    void setVisible(bool visible);
@@ -216,8 +235,16 @@ class z2dParticleEmitter : public SimObject
 
  private:
    void addGraph(const char* name, z2dGraphField& graph, F32 maxTime, F32 minValue, F32 maxValue, F32 defaultValue);
-   void initialiseParticle(z2dParticle& particle);
-   void growPool();
+   void emitParticle(const z2dParticleLifeGraphs& graphs);
+   void readLifeGraphs(z2dParticleLifeGraphs& graphs) const;
+   void initialiseParticle(U32 slot, const z2dParticleLifeGraphs& graphs);
+   void updateParticle(U32 slot, F32 normalisedAge, F32 elapsed, const z2dParticleLifeGraphs& graphs);
+   /// The slot after the newest particle, moving the live ones to the front
+   /// of the arrays or growing them when the end is reached.
+   U32 takeSlot();
+   /// Moves a particle's fields to another slot.
+   void moveParticle(U32 from, U32 to);
+   z2dAnimationController& particleController(U32 slot);
 
    /// Held so that deleting the effect leaves no dangling owner.
    SimObjectPtr<z2dParticleEffect> mParentEffect;
@@ -230,10 +257,17 @@ class z2dParticleEmitter : public SimObject
    z2dGraphField* mSelectedGraph;
    StringTableEntry mSelectedGraphName;
    Vector<z2dGraphEntry> mGraphList;
-   std::vector<z2dParticle*> mPoolBlocks;
-   z2dParticle* mFreeList;
-   z2dParticle mActiveHead;
-   U32 mActiveParticleCount;
+   // The particles, one slot of each array apiece; the live ones fill the
+   // slots from mFirstSlot up to mEndSlot, oldest first, so the update and
+   // the drawing walk each array in order.
+   std::vector<z2dParticle> mParticles;
+   std::vector<z2dParticleQuad> mQuads;
+   std::vector<ColorF> mColours;
+   // Made when an animated emitter first uses the slot; moves swap them.
+   std::vector<std::unique_ptr<z2dAnimationController>> mControllers;
+   U32 mFirstSlot;
+   U32 mEndSlot;
+   U32 mPoolRecords;
    z2dVector mFixedForceDirection;
    F32 mFixedForceAngle;
    z2dAnimationController mController;

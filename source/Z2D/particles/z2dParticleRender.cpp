@@ -94,7 +94,8 @@ void drawIndexedRun(U32 first, U32 count, U32& pointerBase)
 void z2dParticleEmitter::renderParticles()
 {
    z2dParticleEffect* effect = getParentEffect();
-   if (mActiveParticleCount == 0 || !effect)
+   const U32 particleCount = getActiveParticleCount();
+   if (particleCount == 0 || !effect)
       return;
    z2dImageMapDatablock* map = nullptr;
    if (mUsingAnimation)
@@ -162,7 +163,7 @@ void z2dParticleEmitter::renderParticles()
 
    // Oldest first, so the newest ends on top; the reverse with first-in-front.
    const bool newestFirst = mFirstInFrontOrder;
-   const U32 vertexCount = mActiveParticleCount * 4;
+   const U32 vertexCount = particleCount * 4;
    std::vector<TextureRun>& runs = runStore();
    const auto writeVertices = [&](ParticleVertex* out)
    {
@@ -172,28 +173,29 @@ void z2dParticleEmitter::renderParticles()
       F32 u[4] = {left, right, right, left};
       F32 v[4] = {top, top, bottom, bottom};
       U32 written = 0;
-      for (z2dParticle* p = newestFirst ? firstParticle() : lastParticle(); !isSentinel(p) && written < vertexCount;
-           p = newestFirst ? p->next : p->previous)
+      const S32 step = newestFirst ? -1 : 1;
+      for (U32 slot = newestFirst ? mEndSlot - 1 : mFirstSlot; written < vertexCount; slot += step)
       {
-         prefetchParticle(newestFirst ? p->next : p->previous);
          if (mUsingAnimation)
          {
-            const TextureRef& frameTexture = p->controller.getFrameTexture();
+            const z2dAnimationController& controller = particleController(slot);
+            const TextureRef& frameTexture = controller.getFrameTexture();
             const U32 name = frameTexture.isNull() ? 0 : frameTexture.glTextureName();
             if (runs.empty() || runs.back().texture != name)
                runs.push_back(TextureRun{written, 0, name});
             runs.back().vertexCount += 4;
-            const F32* c = p->controller.getFrameTexCoords();
+            const F32* c = controller.getFrameTexCoords();
             u[0] = u[3] = mFlipX ? c[2] : c[0];
             u[1] = u[2] = mFlipX ? c[0] : c[2];
             v[0] = v[1] = mFlipY ? c[3] : c[1];
             v[2] = v[3] = mFlipY ? c[1] : c[3];
          }
-         const ColorF& colour = p->colour;
+         const ColorF& colour = mColours[slot];
+         const z2dVector* corners = mQuads[slot].worldCorners;
          ParticleVertex* quad = out + written;
          for (U32 i = 0; i < 4; i++)
-            quad[i] = ParticleVertex{p->worldCorners[i].x, p->worldCorners[i].y, u[i],        v[i],
-                                     colour.red,           colour.green,         colour.blue, colour.alpha};
+            quad[i] = ParticleVertex{corners[i].x, corners[i].y, u[i],        v[i],
+                                     colour.red,   colour.green, colour.blue, colour.alpha};
          written += 4;
       }
       if (!mUsingAnimation)

@@ -277,24 +277,25 @@ bool z2dParticleEmitter::writeBody(Stream& stream, U32 writeKey)
       ok = mController.saveStream(stream, writeKey, 0) && writeText(stream, mAnimationName);
    else
       ok = writeText(stream, mImageMapName) && stream.write(mImageMapFrame);
-   ok = ok && stream.write(mActiveParticleCount);
+   ok = ok && stream.write(getActiveParticleCount());
    // Oldest first.
-   for (z2dParticle* p = lastParticle(); ok && !isSentinel(p); p = p->previous)
+   for (U32 slot = mFirstSlot; ok && slot < mEndSlot; slot++)
    {
+      const z2dParticle* p = &mParticles[slot];
       ok = stream.write(p->life) && stream.write(p->age) && writeVector(stream, p->position) &&
            writeVector(stream, p->velocity) && stream.write(p->rotation);
       for (U32 i = 0; ok && i < 4; i++)
-         ok = writeVector(stream, p->worldCorners[i]);
+         ok = writeVector(stream, mQuads[slot].worldCorners[i]);
       for (U32 i = 0; ok && i < 4; i++)
          ok = stream.write(p->quadMatrix[i]);
       ok = ok && writeVector(stream, p->lastSize) && writeVector(stream, p->size) && stream.write(p->speed) &&
            stream.write(p->spin) && stream.write(p->fixedForce) && stream.write(p->randomMotion) &&
            stream.write(p->baseSizeX) && stream.write(p->baseSizeY) && stream.write(p->baseSpeed) &&
            stream.write(p->baseSpin) && stream.write(p->baseFixedForce) && stream.write(p->baseRandomMotion) &&
-           stream.write(colourByte(p->colour.red)) && stream.write(colourByte(p->colour.green)) &&
-           stream.write(colourByte(p->colour.blue)) && stream.write(colourByte(p->colour.alpha));
+           stream.write(colourByte(mColours[slot].red)) && stream.write(colourByte(mColours[slot].green)) &&
+           stream.write(colourByte(mColours[slot].blue)) && stream.write(colourByte(mColours[slot].alpha));
       if (ok && mUsingAnimation)
-         ok = p->controller.saveStream(stream, writeKey, 0);
+         ok = particleController(slot).saveStream(stream, writeKey, 0);
    }
    return ok;
 }
@@ -328,7 +329,7 @@ struct StoredParticle
              s.read(&colour[0]) && s.read(&colour[1]) && s.read(&colour[2]) && s.read(&colour[3]);
    }
 
-   void applyTo(z2dParticle& p) const
+   void applyTo(z2dParticle& p, z2dParticleQuad& quad, ColorF& colourOut) const
    {
       p.life = life;
       p.age = age;
@@ -337,7 +338,7 @@ struct StoredParticle
       p.rotation = rotation;
       for (U32 i = 0; i < 4; i++)
       {
-         p.worldCorners[i] = corners[i];
+         quad.worldCorners[i] = corners[i];
          p.quadMatrix[i] = matrix[i];
       }
       p.lastSize = lastSize;
@@ -352,7 +353,7 @@ struct StoredParticle
       p.baseSpin = baseSpin;
       p.baseFixedForce = baseFixedForce;
       p.baseRandomMotion = baseRandomMotion;
-      p.colour.set(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f);
+      colourOut.set(colour[0] / 255.0f, colour[1] / 255.0f, colour[2] / 255.0f, colour[3] / 255.0f);
       p.previousTickPosition = p.currentTickPosition = p.renderPosition = position;
    }
 };
@@ -453,11 +454,12 @@ bool z2dParticleEmitter::readBody(Stream& stream, U32 version)
       StoredParticle stored;
       if (!stored.read(stream))
          return false;
-      z2dParticle* particle = emitParticle();
-      stored.applyTo(*particle);
-      if (mUsingAnimation && !particle->controller.loadStream(stream, nullptr, nullptr, false))
+      emitParticle();
+      const U32 slot = mEndSlot - 1;
+      stored.applyTo(mParticles[slot], mQuads[slot], mColours[slot]);
+      if (mUsingAnimation && !particleController(slot).loadStream(stream, nullptr, nullptr, false))
       {
-         freeParticle(particle);
+         mEndSlot--;
          return false;
       }
    }

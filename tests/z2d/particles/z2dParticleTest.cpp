@@ -4,6 +4,7 @@
 // effect files, and the safe forms of loading and ownership.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -166,8 +167,8 @@ class Z2DParticleTest : public z2dtest::Z2DFixture
    static std::vector<z2dVector> positions(z2dParticleEmitter& emitter)
    {
       std::vector<z2dVector> out;
-      for (z2dParticle* p = emitter.firstParticle(); !emitter.isSentinel(p); p = p->next)
-         out.push_back(p->position);
+      for (U32 n = 0; n < emitter.getActiveParticleCount(); n++)
+         out.push_back(emitter.getParticle(n).position);
       return out;
    }
 };
@@ -226,8 +227,44 @@ TEST_F(Z2DParticleTest, DefaultEmitterEmitsOneThenTenPerSecond)
    EXPECT_EQ(positions(*emitter), first);
    ASSERT_EQ(first.size(), 10u);
    // Speed 10 and force 5 in any direction: each has moved 50 units a second.
-   for (z2dParticle* p = emitter->firstParticle(); !emitter->isSentinel(p); p = p->next)
-      EXPECT_NEAR(p->position.length(), 50.0f * p->age, 1e-3);
+   for (U32 n = 0; n < emitter->getActiveParticleCount(); n++)
+      EXPECT_NEAR(emitter->getParticle(n).position.length(), 50.0f * emitter->getParticle(n).age, 1e-3);
+}
+
+TEST_F(Z2DParticleTest, ParticlesDyingOutOfOrderKeepTheirOwnFields)
+{
+   // Lives of 0.5 to 1.5 s: particles die between older ones, the survivors
+   // close up, and the store runs out of room and grows many times over.
+   z2dParticleEffect* effect = makeEffect();
+   z2dParticleEmitter* emitter = effect->addEmitter(nullptr);
+   emitter->findGraph("quantity_base")->addDataKey(0, 200);
+   emitter->findGraph("particlelife_base")->addDataKey(0, 1);
+   emitter->findGraph("particlelife_var")->addDataKey(0, 1);
+   emitter->findGraph("visibility_life")->addDataKey(1, 0);
+   ASSERT_TRUE(effect->playEffect(true));
+   U32 peak = 0;
+   for (int step = 0; step < 300; step++)
+   {
+      emitter->integrateParticles(0, 0.01f, nullptr);
+      const U32 count = emitter->getActiveParticleCount();
+      peak = std::max(peak, count);
+      for (U32 n = 0; n < count; n++)
+      {
+         const z2dParticle& p = emitter->getParticle(n);
+         ASSERT_LE(p.age, p.life);
+         if (n > 0)
+         {
+            ASSERT_GE(p.age, emitter->getParticle(n - 1).age) << "newest first";
+         }
+         // The quad and the colour went wherever their particle went.
+         const z2dVector* c = emitter->getParticleQuad(n).worldCorners;
+         ASSERT_NEAR((c[0].x + c[2].x) * 0.5f, p.position.x, 1e-3);
+         ASSERT_NEAR((c[0].y + c[2].y) * 0.5f, p.position.y, 1e-3);
+         ASSERT_NEAR(emitter->getParticleColour(n).alpha, 1.0f - p.age / p.life, 1e-4);
+      }
+   }
+   EXPECT_GT(peak, 150u);
+   EXPECT_EQ(emitter->getAllocatedParticleCount(), (peak + 15) / 16 * 16) << "records come in blocks of 16";
 }
 
 TEST_F(Z2DParticleTest, EmissionRateTable)
@@ -279,7 +316,7 @@ TEST_F(Z2DParticleTest, LifeSingleParticleAndLineEmission)
    for (int i = 0; i < 200; i++)
       emitter->integrateParticles(0, 0.05f, nullptr);
    ASSERT_EQ(emitter->getActiveParticleCount(), 1u);
-   EXPECT_EQ(emitter->firstParticle()->position, z2dVector(100, 50));
+   EXPECT_EQ(emitter->getParticle(0).position, z2dVector(100, 50));
    emitter->setSingleParticle(false);
 
    // LINEX on a 10 x 4 effect turned by 90 degrees: a vertical line through its centre.
@@ -385,17 +422,16 @@ TEST_F(Z2DParticleTest, ParticlesBounceOffOrDieAtAWall)
       ASSERT_TRUE(effect->playEffect(true));
       emitter->integrateParticles(0, 0.0f, nullptr);
       ASSERT_EQ(emitter->getActiveParticleCount(), 1u);
-      EXPECT_NEAR(emitter->firstParticle()->velocity.x, 10.0f, 1e-4);
+      EXPECT_NEAR(emitter->getParticle(0).velocity.x, 10.0f, 1e-4);
       const bool hit = emitter->checkParticleCollisions(effect, 0.2f); // a 20 unit move meets the wall at 50
       EXPECT_TRUE(hit);
       if (c.survives)
       {
          ASSERT_EQ(emitter->getActiveParticleCount(), 1u);
-         z2dParticle* p = emitter->firstParticle();
-         EXPECT_NEAR(p->position.x, 50.0f, 1e-3);
-         EXPECT_NEAR(p->velocity.x, -10.0f, 1e-3) << "mirrored with restitution 1";
+         EXPECT_NEAR(emitter->getParticle(0).position.x, 50.0f, 1e-3);
+         EXPECT_NEAR(emitter->getParticle(0).velocity.x, -10.0f, 1e-3) << "mirrored with restitution 1";
          emitter->integrateParticles(0, 0.2f, nullptr);
-         EXPECT_NEAR(p->position.x, 50.0f, 1e-3) << "the contact already moved it this tick";
+         EXPECT_NEAR(emitter->getParticle(0).position.x, 50.0f, 1e-3) << "the contact already moved it this tick";
       }
       else
          EXPECT_EQ(emitter->getActiveParticleCount(), 0u);
@@ -410,7 +446,7 @@ TEST_F(Z2DParticleTest, InterpolationAndAttachingKeepScreenPlaces)
    ASSERT_TRUE(effect->playEffect(true));
    emitter->integrateParticles(0, 0.0f, nullptr);
    emitter->integrateParticles(0, 0.1f, nullptr);
-   z2dParticle* p = emitter->lastParticle();
+   z2dParticle* p = &emitter->getParticle(emitter->getActiveParticleCount() - 1);
    const z2dVector before = p->previousTickPosition, after = p->currentTickPosition;
    ASSERT_NE(before, after);
    effect->interpolateObject(0.25f);
@@ -419,12 +455,13 @@ TEST_F(Z2DParticleTest, InterpolationAndAttachingKeepScreenPlaces)
    effect->interpolateObject(1.0f);
    EXPECT_NEAR(p->renderPosition.x, 0.25f * before.x + 0.75f * after.x, 1e-4) << "left at the last place";
 
-   const z2dVector corner = p->worldCorners[0];
+   const U32 oldest = emitter->getActiveParticleCount() - 1;
+   const z2dVector corner = emitter->getParticleQuad(oldest).worldCorners[0];
    emitter->setAttachPositionToEmitter(true);
    EXPECT_EQ(p->position, after - z2dVector(20, 30));
    emitter->setAttachPositionToEmitter(false);
    EXPECT_EQ(p->position, after);
-   EXPECT_EQ(p->worldCorners[0], corner);
+   EXPECT_EQ(emitter->getParticleQuad(oldest).worldCorners[0], corner);
 }
 
 //------------------------------------------------------------------------------
