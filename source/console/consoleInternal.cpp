@@ -582,14 +582,25 @@ EvalState::~EvalState()
 {
    while (!stack.empty())
       popFrame();
-   for (VariableTable* table : mFreeFrames)
-      delete table;
+   for (VariableTable* const* table = stack.begin(); table != stack.madeEnd(); table++)
+      delete *table;
+}
+
+void FrameStack::grow()
+{
+   U32 capacity = mCapacity ? mCapacity * 2 : 64;
+   auto* data = static_cast<VariableTable**>(std::realloc(mData, capacity * sizeof(VariableTable*)));
+   if (!data)
+      throw std::bad_alloc();
+   mData = data;
+   mCapacity = capacity;
 }
 
 VariableTable* EvalState::newFrame()
 {
    VariableTable* table = new VariableTable;
    table->setState(this);
+   stack.pushNew(table);
    return table;
 }
 
@@ -601,10 +612,19 @@ void EvalState::pushFrameRef(S32 stackIndex)
    table->hashTable = shared->hashTable;
    table->scopeName = shared->scopeName;
    table->scopeNamespace = shared->scopeNamespace;
-   stack.push_back(table);
 }
 
 void EvalState::releaseFrame(VariableTable* table)
+{
+   // A function's frame mostly holds numbers and short texts in its slots
+   // alone: emptied here without a call, and so without saving registers.
+   if (table->mOwnTable || table->hashTable->count || !table->emptySlotsQuick(&currentVariable))
+      return releaseFrameSlow(table);
+   table->code = nullptr;
+   table->ip = 0;
+}
+
+void EvalState::releaseFrameSlow(VariableTable* table)
 {
    if (table->mOwnTable)
    {
@@ -620,7 +640,6 @@ void EvalState::releaseFrame(VariableTable* table)
       table->emptySlots(&currentVariable);
    table->code = nullptr;
    table->ip = 0;
-   mFreeFrames.push_back(table);
 }
 
 void EvalState::selectVariable(StringTableEntry name)

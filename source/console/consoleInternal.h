@@ -1,6 +1,7 @@
 #pragma once
 // Variables, frames and namespaces of the console, and the seams through which
 // the console reaches the interpreter and the object manager.
+#include <cstdlib>
 #include <vector>
 
 #include "console/console.h"
@@ -153,6 +154,21 @@ class VariableEntry
       ival = 0;
       fval = 0;
    }
+   /// The same as reset for an entry with no allocated text that no value
+   /// on the string stack stands for; false (and nothing done) otherwise.
+   bool resetQuick()
+   {
+      if ((sval != sNoText && sval != mInline) || gStringStack.isAliasOf(this))
+         return false;
+      sval = sNoText;
+      bufferLen = 0;
+      mTextLen = 0;
+      mIntText = false;
+      type = TypeInternalString;
+      ival = 0;
+      fval = 0;
+      return true;
+   }
    void writeIntText();
    /// Copies text of length len into the entry's buffer.
    void storeText(const char* value, U32 len);
@@ -267,6 +283,24 @@ class VariableTable
       mSlotCount = 0;
       mSlotNames = nullptr;
    }
+   /// The same as emptySlots while every entry resets quickly (no call made);
+   /// false at the first that does not, the slots before it emptied.
+   bool emptySlotsQuick(VariableEntry** current)
+   {
+      VariableEntry** table = slots;
+      for (U32 i = 0, count = mSlotCount; i < count; i++)
+         if (VariableEntry* entry = table[i])
+         {
+            if (!entry->resetQuick())
+               return false;
+            table[i] = nullptr;
+            if (entry == *current)
+               *current = nullptr;
+         }
+      mSlotCount = 0;
+      mSlotNames = nullptr;
+      return true;
+   }
    void emptyBuckets(EvalState* state);
    /// The slot of a name among the slot variables of the owning table, or -1.
    S32 slotOf(StringTableEntry name) const
@@ -282,6 +316,47 @@ class VariableTable
 //------------------------------------------------------------------------------
 // Evaluation state: the global table and the frames of running script functions.
 
+/// The frames of running script functions, innermost last. A popped frame
+/// stays in its place above the top as the pooled frame of that depth, so a
+/// call takes its frame and returns it with an index move.
+class FrameStack
+{
+ public:
+   FrameStack() = default;
+   ~FrameStack() { std::free(mData); }
+   FrameStack(const FrameStack&) = delete;
+   FrameStack& operator=(const FrameStack&) = delete;
+
+   bool empty() const { return mSize == 0; }
+   size_t size() const { return mSize; }
+   VariableTable* back() const { return mData[mSize - 1]; }
+   VariableTable* operator[](size_t i) const { return mData[i]; }
+   VariableTable* const* begin() const { return mData; }
+   VariableTable* const* end() const { return mData + mSize; }
+
+   /// Pushes the pooled frame of the next depth; null when there is none yet.
+   VariableTable* pushPooled() { return mSize < mMade ? mData[mSize++] : nullptr; }
+   /// Pushes a new frame at the next depth, where none was pooled.
+   void pushNew(VariableTable* table)
+   {
+      if (mMade == mCapacity)
+         grow();
+      mData[mMade++] = table;
+      mSize = mMade;
+   }
+   /// Pops the innermost frame; it stays pooled at its depth.
+   VariableTable* pop_back() { return mData[--mSize]; }
+   /// Every frame made, pushed or pooled.
+   VariableTable* const* madeEnd() const { return mData + mMade; }
+
+ private:
+   VariableTable** mData = nullptr;
+   U32 mSize = 0;
+   U32 mMade = 0;
+   U32 mCapacity = 0;
+   void grow();
+};
+
 class EvalState
 {
  public:
@@ -289,7 +364,7 @@ class EvalState
    VariableEntry* currentVariable;
    bool traceOn;
    VariableTable globalVars;
-   std::vector<VariableTable*> stack;
+   FrameStack stack;
 
    EvalState();
    ~EvalState();
@@ -301,7 +376,6 @@ class EvalState
       VariableTable* table = takeFrame();
       table->scopeName = frameName;
       table->scopeNamespace = ns;
-      stack.push_back(table);
    }
    /// Pushes the frame of a script function whose locals are the count
    /// slots of these names (the same as pushFrame and useSlots). Frames come
@@ -311,7 +385,6 @@ class EvalState
       VariableTable* table = takeFrame();
       table->scopeName = frameName;
       table->scopeNamespace = ns;
-      stack.push_back(table);
       if (count > table->mSlotCapacity)
          table->growSlots(count);
       table->runNames = names;
@@ -323,9 +396,7 @@ class EvalState
    void pushFrameRef(S32 stackIndex);
    void popFrame()
    {
-      VariableTable* table = stack.back();
-      stack.pop_back();
-      releaseFrame(table);
+      releaseFrame(stack.pop_back());
    }
    U32 getStackDepth() const { return U32(stack.size()); }
 
@@ -340,20 +411,19 @@ class EvalState
    void setStringVariable(const char* value);
 
  private:
-   /// Popped frames, kept for the next calls: each owns its variables and
-   /// its slots are all empty.
-   std::vector<VariableTable*> mFreeFrames;
+   /// Pushes the next depth's frame: pooled frames own their variables and
+   /// their slots are all empty.
    VariableTable* takeFrame()
    {
-      if (mFreeFrames.empty())
-         return newFrame();
-      VariableTable* table = mFreeFrames.back();
-      mFreeFrames.pop_back();
-      return table;
+      if (VariableTable* table = stack.pushPooled())
+         return table;
+      return newFrame();
    }
+   /// Makes and pushes a frame for a depth reached for the first time.
    VariableTable* newFrame();
-   /// Empties a popped frame and gives it back to the pool.
+   /// Empties a popped frame, which stays pooled at its depth.
    void releaseFrame(VariableTable* table);
+   void releaseFrameSlow(VariableTable* table);
 };
 
 extern EvalState gEvalState;

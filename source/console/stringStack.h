@@ -114,6 +114,7 @@ class StringStack
    }
    /// Called before a variable changes or goes: a value that is its text gets
    /// the text now.
+   bool isAliasOf(const VariableEntry* entry) const { return mKind == AliasValue && mAlias == entry; }
    void variableChanging(const VariableEntry* entry)
    {
       if (mKind == AliasValue && mAlias == entry)

@@ -308,6 +308,31 @@ TEST_F(InterpreterTest, DeepRecursionStopsTheScriptWithAnError)
    EXPECT_TRUE(contest::sawLine("Script stopped"));
 }
 
+TEST_F(InterpreterTest, AFrameReusedAtItsDepthStartsEmpty)
+{
+   // Calls at one depth take turns with one pooled frame: a long text (its
+   // own buffer), a short one, a number and a returned local must each leave
+   // nothing behind for the next call, and the returned text stays whole.
+   Con::evaluate("function ipKeep(%a, %b) { %t = %a @ %b; return %t; }"
+                 "function ipUnset(%a) { return %a @ \"|\" @ %b @ \"|\" @ %t; }");
+   std::string longText(300, 'x');
+   struct Case
+   {
+      std::string call;
+      std::string expected;
+   };
+   const Case cases[] = {
+      {"ipKeep(\"" + longText + "\", 1)", longText + "1"},
+      {"ipUnset(5)", "5||"},
+      {"ipKeep(\"ab\", 2.5)", "ab2.5"},
+      {"ipUnset(\"\")", "||"},
+      {"ipKeep(3, 4) + 1", "35"},
+      {"ipUnset(ipKeep(\"c\", \"d\"))", "cd||"},
+   };
+   for (const Case& c : cases)
+      EXPECT_STREQ(Con::evaluate(("return " + c.call + ";").c_str()), c.expected.c_str()) << c.call;
+}
+
 TEST_F(InterpreterTest, ANativeCallbackReadsItsArgumentsAfterRunningScript)
 {
    U32 sizeBefore = gStringStack.getBufferSize();
