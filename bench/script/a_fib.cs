@@ -1,5 +1,5 @@
 // Recursive calls with one numeric argument and a numeric result: fib(27)
-// makes 317,811 calls of fib.
+// makes 635,621 calls of fib.
 function fib(%n)
 {
    if (%n < 2)
