@@ -88,7 +88,9 @@ class Z2DParticleRenderTest : public z2dtest::Z2DRenderFixture
    void tick(z2dParticleEffect* effect)
    {
       if (!effect->getIsEffectPlaying())
+      {
          ASSERT_TRUE(effect->playEffect(true));
+      }
       effect->integrateObject(0, 0.016f, nullptr);
    }
 

@@ -806,7 +806,9 @@ TEST_F(Z2DParticleFileTest, ScriptInterfaceAndMisuse)
       const std::string script = std::string(c.setup) + "return " + c.expression + ";";
       EXPECT_EQ(eval(script), c.result) << script;
       if (c.message)
+      {
          EXPECT_TRUE(sawLine(c.message)) << script;
+      }
    }
    (void)effect;
 }

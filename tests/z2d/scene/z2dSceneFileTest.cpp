@@ -259,7 +259,9 @@ TEST_F(Z2DSceneFileTest, DamagedScenesFailAndLeaveTheSceneEmpty)
       for (const std::string& line : lines())
          EXPECT_NE(line.find(objectCut), std::string::npos) << length << ": " << line;
       if (length + 1 == golden.size())
+      {
          EXPECT_TRUE(sawLine(objectCut)) << "a cut in the last object's blocks";
+      }
       scene->deleteFromSim();
    }
 }

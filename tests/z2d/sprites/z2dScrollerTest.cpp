@@ -76,9 +76,13 @@ TEST_F(Z2DScrollerTest, SettersStoreOrRefuseTheirValues)
       eval("new z2dScroller(S) { scenegraph = World; Size = \"100 50\"; };");
       eval(c.script);
       if (*c.read)
+      {
          EXPECT_EQ(eval(std::string("return ") + c.read + ";"), c.expected);
+      }
       if (*c.warning)
+      {
          EXPECT_EQ(z2dtest::countLines(c.warning), 1);
+      }
       eval("S.delete();");
    }
 }

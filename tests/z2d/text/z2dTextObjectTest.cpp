@@ -349,6 +349,8 @@ TEST_F(Z2DTextObjectRenderTest, TextIsDrawnUnderAWindowAndSkippedWithout)
          shot.writePixel(U32(x), U32(y), pixel(x, y));
    FileStream file;
    if (file.open(PLX_TEST_WORK_DIR "/z2dTextObject.png", FileStream::Write))
+   {
       EXPECT_TRUE(shot.encodePng(file));
+   }
 }
 } // namespace
