@@ -189,7 +189,9 @@ TEST_F(Trees, InvalidIdsAreReportedAndChangeNothing)
       lines().clear();
       EXPECT_EQ(eval(std::string("return ") + c.script + ";"), c.result) << c.script;
       if (c.message)
+      {
          EXPECT_TRUE(sawLine(c.message)) << c.script;
+      }
    }
    EXPECT_EQ(visible(), "a ");
    // Reading the buildVisibleTree argument is required.

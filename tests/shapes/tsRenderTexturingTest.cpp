@@ -41,7 +41,9 @@ TEST(TSRenderTexturing, DetailMapMethodForEachDriver)
       EXPECT_EQ(gShapeRenderState.detailMapMethod, c.method);
       EXPECT_EQ(gShapeRenderState.baseTextureUnit, c.baseUnit);
       if (c.method == DetailMapSinglePass || c.method == DetailMapFaded)
+      {
          EXPECT_EQ(gShapeRenderState.detailMapUnit, c.detailUnit);
+      }
       EXPECT_EQ(gShapeRenderState.detailMapFade, c.fade);
       EXPECT_EQ(gShapeRenderState.environmentMapMethod, NoEnvironmentMap);
       EXPECT_EQ(gShapeRenderState.fogMethod, NoFog);

@@ -197,7 +197,9 @@ TEST_F(MLText, LayoutTable)
       ASSERT_GT(r.size(), size_t(c.run)) << c.what;
       EXPECT_EQ(r[size_t(c.run)].text, c.runText) << c.what;
       if (c.x >= 0)
+      {
          EXPECT_EQ(r[size_t(c.run)].x, c.x) << c.what;
+      }
       EXPECT_EQ(r[size_t(c.run)].line, c.line) << c.what;
    }
 }
@@ -224,7 +226,9 @@ TEST_F(MLText, WordsWrapAtSpacesAndLongWordsBreakWhereTheyStopFitting)
       EXPECT_LE(run.x + run.width, 200) << run.text;
       // Every line but the last ends after a space: no word is cut.
       if (run.line + 1 < lineCount(ml()))
+      {
          EXPECT_EQ(run.text.back(), ' ') << run.text;
+      }
    }
    EXPECT_GT(lineCount(ml()), 1);
 
