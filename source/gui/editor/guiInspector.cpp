@@ -81,11 +81,6 @@ void parkAndDelete(GuiControl* control)
    Sim::queueEvent(control, new DeleteParkedEvent);
 }
 
-bool isGroupMarker(const AbstractClassRep::Field& field)
-{
-   return field.type == AbstractClassRep::StartGroupFieldType || field.type == AbstractClassRep::EndGroupFieldType;
-}
-
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -676,7 +671,6 @@ bool GuiInspectorDynamicField::onAdd()
 {
    if (!Parent::onAdd())
       return false;
-   SimObject* target = mTarget;
    const S32 caption = captionWidth();
 
    GuiTextEditCtrl* rename = new GuiTextEditCtrl;

@@ -74,7 +74,8 @@ U32 listCdAudioDrives(char (*paths)[64], U32 capacity)
       if (std::strncmp(entry->d_name, "sr", 2) != 0 || count >= capacity)
          continue;
       char path[64];
-      std::snprintf(path, sizeof(path), "/dev/%s", entry->d_name);
+      if (std::snprintf(path, sizeof(path), "/dev/%s", entry->d_name) >= int(sizeof(path)))
+         continue;
       const int fd = open(path, O_RDONLY | O_NONBLOCK);
       if (fd < 0)
          continue;
