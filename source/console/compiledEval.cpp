@@ -463,12 +463,71 @@ SimObject* quickFieldUpdate(const Interp::FieldUpdate& update, VariableTable* fr
    return object;
 }
 
+/// An argument of a call whose arguments need no string-stack frame (see
+/// OpArgFrame): a number, a constant text, or a local holding text, whose
+/// text is read when the call binds it.
+struct TypedArg
+{
+   enum Kind : U32
+   {
+      Int,
+      Float,
+      Text,
+      Local
+   };
+   Kind kind;
+   F64 number;
+   const void* ref;
+};
+
+/// The typed arguments of the calls being made; a run stopped at a
+/// breakpoint between two arguments may make calls of its own above them.
+constexpr U32 MaxTypedArgs = 256;
+TypedArg sTypedArgs[MaxTypedArgs];
+U32 sTypedArgTop = 0;
+
+/// What a typed argument would be on the string stack: its kind and number,
+/// or its text.
+inline StringStack::ValueKind typedArgValue(const TypedArg& arg, F64& number, const char*& text)
+{
+   number = arg.number;
+   if (arg.kind == TypedArg::Int)
+      return StringStack::IntValue;
+   if (arg.kind == TypedArg::Float)
+      return StringStack::FloatValue;
+   text = arg.kind == TypedArg::Text ? static_cast<const char*>(arg.ref)
+                                     : static_cast<const VariableEntry*>(arg.ref)->getStringValue();
+   return StringStack::TextValue;
+}
+
+/// Binds a parameter's entry (fresh: holding nothing yet) to an argument as
+/// its text would: whole numbers stay numbers, other floats take their text.
+inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKind kind, F64 number, const char* text)
+{
+   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+   {
+      if (fresh)
+         entry->bindIntText(S32(number));
+      else
+         entry->setIntText(S32(number));
+   }
+   else if (kind == StringStack::FloatValue)
+   {
+      char numberText[StringStack::NumberTextSpace];
+      Interp::formatFloat(numberText, number);
+      entry->setStringValue(numberText);
+   }
+   else
+      entry->setStringValue(text);
+}
+
 /// Pushes the frame of the script function whose declaration starts at ip
-/// and binds its first `bound` parameters, from argv's texts or from the
-/// arguments on the string stack (whole numbers stay numbers); returns the
-/// frame.
+/// and binds its first `bound` parameters, from argv's texts, the typed
+/// arguments or the arguments on the string stack (whole numbers stay
+/// numbers); returns the frame.
 VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
-                                  StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv)
+                                  StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv,
+                                  const TypedArg* typed = nullptr)
 {
    VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
                                                        scope.slotCount);
@@ -491,7 +550,7 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
       return frame;
    }
    StringStack& STR = gStringStack;
-   U32 firstArg = STR.firstArgEntry();
+   U32 firstArg = typed ? 0 : STR.firstArgEntry();
    for (U32 i = 0; i < bound; i++)
    {
       entry = frame->slots[slots[i]];
@@ -500,19 +559,37 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
          entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
       F64 number;
       const char* text;
-      StringStack::ValueKind kind = STR.getArgAt(firstArg + i, number, text);
-      if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
-      {
-         if (fresh)
-            entry->bindIntText(S32(number));
-         else
-            entry->setIntText(S32(number));
-      }
-      else
-         entry->setStringValue(kind == StringStack::TextValue ? text : STR.getArgText(i + 1));
+      StringStack::ValueKind kind =
+          typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
+      bindParameter(entry, fresh, kind, number, text);
    }
    gEvalState.currentVariable = entry;
    return frame;
+}
+
+/// The frame of the pending call (see sPendingCall), its parameters bound
+/// from the typed list or the string stack.
+__attribute__((noinline, flatten)) VariableTable* enterLoopCallFrame(const CodeBlock& block, const CodeWord* ops, U32 ip,
+                                                            const Interp::LocalScope& scope, Namespace* ns, U32 bound);
+
+/// The object a method call's typed first argument names, as the call would
+/// find it from the argument's text.
+SimObject* typedArgObject(const TypedArg& arg)
+{
+   F64 number;
+   const char* text = nullptr;
+   SimObject* object;
+   StringStack::ValueKind kind = typedArgValue(arg, number, text);
+   if (findObjectByNumber(kind, number, object))
+      return object;
+   if (text)
+      return findObject(text);
+   char numberText[StringStack::NumberTextSpace];
+   if (kind == StringStack::IntValue)
+      Interp::formatInt(numberText, S32(number));
+   else
+      Interp::formatFloat(numberText, number);
+   return findObject(numberText);
 }
 
 /// The function name finds in searched (none without a namespace), as the
@@ -575,6 +652,10 @@ struct CallRecord
    bool isFunction;
    bool pushedFrame;
    bool freshFrame;
+   /// The string-stack room the call reserved for its typed arguments (see
+   /// StringStack::reserveCall); 0 when they came in a frame, which the
+   /// result closes.
+   U32 typedEntries;
    VariableTable* frame;
    Namespace* thisNamespace;
    StringTableEntry functionName;
@@ -590,6 +671,121 @@ CallRecord sLoopCalls[MaxLoopCalls];
 /// The object state of the callee of each call in sLoopCalls.
 ObjectState sLoopStates[MaxLoopCalls];
 U32 sLoopCallTop = 0;
+
+/// A call about to run in the interpreter's loop (see enterLoopCall): its
+/// entry, name, the caller's `this`, its argument count and whether they are
+/// typed. Kept here rather than in the interpreter's own variables, which the
+/// other operations want in registers.
+struct PendingCall
+{
+   NamespaceEntry* entry;
+   StringTableEntry name;
+   SimObject* saveThis;
+   U32 argCount;
+   bool typed;
+} sPendingCall;
+
+/// For a call with typed arguments (its operands at ip): sets
+/// sPendingCall's argument count; when the call is bound and calls a script
+/// function of block, fills in the rest of sPendingCall, sets `this` for a
+/// method, notes the caller's position and gives LoopCall; otherwise changes
+/// nothing else and gives GeneralCall, or TooDeep when the call records are
+/// all in use.
+enum TypedCallWay
+{
+   GeneralCall,
+   LoopCall,
+   TooDeep
+};
+__attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, Namespace* thisNamespace,
+                                                     bool generalOnly)
+{
+   const CodeWord* code = block->code;
+   const CodeWord* ops = block->mInternal->ops.data();
+   U32 callIp = ip - 1;
+   sPendingCall.argCount = U32(ops[ip + 1]);
+   // Damaged code may call without the pushes.
+   if (sTypedArgTop < sPendingCall.argCount)
+      sPendingCall.argCount = sTypedArgTop;
+   // A traced call prints its arguments' texts; a doc block waiting or a run
+   // that makes no calls take the general way as well.
+   if (code[callIp] != Compiler::Call || gEvalState.traceOn || generalOnly)
+      return GeneralCall;
+   StringTableEntry name = identAt(code, callIp + 1);
+   U32 callType = U32(code[callIp + 3]);
+   SimObject* object = nullptr;
+   NamespaceEntry* entry;
+   if (callType == 0)
+      entry = reinterpret_cast<NamespaceEntry*>(code[callIp + 2]);
+   else if (callType == 1)
+   {
+      U32 count = sPendingCall.argCount;
+      object = count ? typedArgObject(sTypedArgs[sTypedArgTop - count]) : nullptr;
+      InterpreterObjectHooks& hooks = objectTable();
+      S32 routing = 0;
+      if (!object || (hooks.routesConsoleMethod && hooks.routesConsoleMethod(object, name, routing) && routing == -2 &&
+                      hooks.callComponentMethod))
+         return GeneralCall;
+      ConsoleSimHooks& sim = Con::simHooks();
+      entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
+                           sim.getNamespace ? sim.getNamespace(object) : nullptr, name);
+   }
+   else
+      entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
+                           thisNamespace ? thisNamespace->mParent : nullptr, name);
+   if (!entry || entry->mType != NamespaceEntry::ScriptFunctionType || entry->mCode != block || !entry->mFunctionOffset)
+      return GeneralCall;
+   // Arguments that never reach the string stack still take its room, as
+   // the frame's push and then each argument's would check it.
+   U32 count = sPendingCall.argCount;
+   if (sLoopCallTop >= MaxLoopCalls || !gStringStack.hasRoom(count > 1 ? count + 1 : 2))
+      return TooDeep;
+   gStringStack.reserveCall(count + 1);
+   if (!gEvalState.stack.empty())
+   {
+      gEvalState.stack.back()->code = block;
+      gEvalState.stack.back()->ip = callIp;
+   }
+   sPendingCall.entry = entry;
+   sPendingCall.name = name;
+   sPendingCall.saveThis = gEvalState.thisObject;
+   sPendingCall.typed = true;
+   if (callType == 1)
+      gEvalState.thisObject = object;
+   return LoopCall;
+}
+
+VariableTable* enterLoopCallFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
+                                  Namespace* ns, U32 bound)
+{
+   if (!sPendingCall.typed)
+      return enterFunctionFrame(block, ops, ip, scope, sPendingCall.name, ns, bound, nullptr);
+   sTypedArgTop -= sPendingCall.argCount;
+   return enterFunctionFrame(block, ops, ip, scope, sPendingCall.name, ns, bound, nullptr, sTypedArgs + sTypedArgTop);
+}
+
+/// Puts the last count typed arguments on the string stack in a frame of
+/// their own, as their pushes would have, and drops them from the list.
+__attribute__((noinline)) void pushTypedArgs(U32 count)
+{
+   StringStack& STR = gStringStack;
+   STR.pushFrame();
+   U32 first = sTypedArgTop - count;
+   for (U32 i = first; i < sTypedArgTop; i++)
+   {
+      F64 number;
+      const char* text;
+      StringStack::ValueKind kind = typedArgValue(sTypedArgs[i], number, text);
+      if (kind == StringStack::TextValue)
+      {
+         STR.setStringValue(text);
+         STR.push();
+      }
+      else
+         STR.pushNumber(kind, number);
+   }
+   sTypedArgTop = first;
+}
 
 __attribute__((noinline, cold)) void debuggerPushFrame() { TelDebugger->pushStackFrame(); }
 __attribute__((noinline, cold)) void debuggerPopFrame() { TelDebugger->popStackFrame(); }
@@ -1271,8 +1467,14 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
                                                         &&op_FloatToIntBitOr,
                                                         &&op_FieldUpdate,
                                                         &&op_PushFloatArgument,
-                                                        &&op_PushIntArgument};
-   static_assert(Compiler::Breakpoint == 81 && OpPushIntArgument + 1 == InternalOpCount, "one label per operation");
+                                                        &&op_PushIntArgument,
+                                                        &&op_ArgFrame,
+                                                        &&op_ArgFloat,
+                                                        &&op_ArgInt,
+                                                        &&op_ArgLocal,
+                                                        &&op_ArgString,
+                                                        &&op_CallArgs};
+   static_assert(Compiler::Breakpoint == 81 && OpCallArgs + 1 == InternalOpCount, "one label per operation");
 
 #define NEXT()                                                                                                         \
    do                                                                                                                  \
@@ -1312,6 +1514,12 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    if (__builtin_expect(sFloatTop < (count), 0))                                                                       \
    {                                                                                                                   \
       stackError = "float stack underflow";                                                                            \
+      goto stackFailure;                                                                                               \
+   }
+#define NEED_TYPED_ARG()                                                                                               \
+   if (__builtin_expect(sTypedArgTop >= MaxTypedArgs, 0))                                                              \
+   {                                                                                                                   \
+      stackError = "string stack overflow";                                                                            \
       goto stackFailure;                                                                                               \
    }
 #define NEED_STRING_ROOM(count)                                                                                        \
@@ -2273,29 +2481,12 @@ op_Call:
       if (entry->mCode == this && entry->mFunctionOffset && !traced && !st->sel.curNSDocBlock &&
           sLoopCallTop < MaxLoopCalls)
       {
-         // A function of this block runs in this loop: the caller's state is
-         // kept in a call record until the callee's Return.
-         sLoopCalls[sLoopCallTop] = {ip,           isFunction,  pushedFrame, freshFrame, frame, thisNamespace,
-                                     functionName, packageName, saveThis,    st};
-         // The callee's object state is its record's, so the caller's stays where it is.
-         st = &sLoopStates[sLoopCallTop++];
-         *st = {};
-         thisNamespace = entry->mNamespace;
-         functionName = fnName;
-         packageName = entry->mPackage;
-         ip = entry->mFunctionOffset;
-         STR.clearFunctionOffset();
-         const LocalScope& calleeScope = mInternal->scopes[ops[ip]];
-         U32 paramCount = U32(code[ip + 5]);
-         U32 bound = callArgc - 1 < paramCount ? callArgc - 1 : paramCount;
-         frame = enterFunctionFrame(*this, ops, ip, calleeScope, fnName, thisNamespace, bound, nullptr);
-         ip += paramCount + 6;
-         curStrings = functionStrings;
-         curStringsSize = functionStringsSize;
-         isFunction = pushedFrame = freshFrame = true;
-         if (TelDebugger)
-            debuggerPushFrame();
-         NEXT();
+         sPendingCall.entry = entry;
+         sPendingCall.name = fnName;
+         sPendingCall.saveThis = saveThis;
+         sPendingCall.argCount = callArgc - 1;
+         sPendingCall.typed = false;
+         goto enterLoopCall;
       }
       if (entry->mFunctionOffset && entry->mCode)
       {
@@ -2421,6 +2612,99 @@ op_Call:
    NEXT();
 }
 
+op_CallArgs:
+{
+   // A call whose arguments wait in the typed list: a function of this block
+   // is entered with them; any other call gets them on the string stack.
+   TypedCallWay way = typedLoopCall(this, ip, thisNamespace, st->sel.curNSDocBlock || noCalls);
+   if (way == GeneralCall)
+   {
+      NEED_STRING_ROOM(sPendingCall.argCount + 2);
+      pushTypedArgs(sPendingCall.argCount);
+      goto op_Call;
+   }
+   if (way == TooDeep)
+   {
+      stackError = "string stack overflow";
+      goto stackFailure;
+   }
+   ip += 3;
+   goto enterLoopCall;
+}
+
+enterLoopCall:
+{
+   // A function of this block runs in this loop: the caller's state is kept
+   // in a call record until the callee's Return.
+   U32 typedEntries = sPendingCall.typed ? sPendingCall.argCount + 1 : 0;
+   sLoopCalls[sLoopCallTop] = {ip,    isFunction,    pushedFrame,  freshFrame,  typedEntries,
+                               frame, thisNamespace, functionName, packageName, sPendingCall.saveThis,
+                               st};
+   // The callee's object state is its record's, so the caller's stays where it is.
+   st = &sLoopStates[sLoopCallTop++];
+   *st = {};
+   thisNamespace = sPendingCall.entry->mNamespace;
+   functionName = sPendingCall.name;
+   packageName = sPendingCall.entry->mPackage;
+   ip = sPendingCall.entry->mFunctionOffset;
+   STR.clearFunctionOffset();
+   const LocalScope& calleeScope = mInternal->scopes[ops[ip]];
+   U32 paramCount = U32(code[ip + 5]);
+   U32 bound = sPendingCall.argCount < paramCount ? sPendingCall.argCount : paramCount;
+   frame = enterLoopCallFrame(*this, ops, ip, calleeScope, thisNamespace, bound);
+   ip += paramCount + 6;
+   curStrings = functionStrings;
+   curStringsSize = functionStringsSize;
+   isFunction = pushedFrame = freshFrame = true;
+   if (TelDebugger)
+      debuggerPushFrame();
+   NEXT();
+}
+
+op_ArgFrame:
+   NEXT();
+
+op_ArgFloat:
+   NEED_FLOAT(1);
+   NEED_TYPED_ARG();
+   sTypedArgs[sTypedArgTop++] = {TypedArg::Float, sFloatStack[sFloatTop--], nullptr};
+   ip++;
+   NEXT();
+
+op_ArgInt:
+   NEED_INT(1);
+   NEED_TYPED_ARG();
+   sTypedArgs[sTypedArgTop++] = {TypedArg::Int, F64(S32(sIntStack[sIntTop--])), nullptr};
+   ip++;
+   NEXT();
+
+op_ArgLocal:
+{
+   // A number is taken now, as LoadVariableString would; a text when the call
+   // binds it (nothing between can change the local).
+   FORGET_OBJECT_AND_DOCS();
+   VariableEntry* entry = selectLocal(frame, ops[ip]);
+   ip += 3;
+   NEED_TYPED_ARG();
+   TypedArg& arg = sTypedArgs[sTypedArgTop++];
+   if (!entry)
+      arg = {TypedArg::Text, 0, ""};
+   else if (entry->type == VariableEntry::TypeInternalInt ||
+            (entry->type == VariableEntry::TypeInternalString && entry->hasIntText()))
+      arg = {TypedArg::Int, F64(entry->ival), nullptr};
+   else if (entry->type == VariableEntry::TypeInternalFloat)
+      arg = {TypedArg::Float, F64(entry->fval), nullptr};
+   else
+      arg = {TypedArg::Local, 0, entry};
+   NEXT();
+}
+
+op_ArgString:
+   NEED_TYPED_ARG();
+   sTypedArgs[sTypedArgTop++] = {TypedArg::Text, 0, curStrings + code[ip]};
+   ip += 2;
+   NEXT();
+
 op_StringAdvance:
    NEED_STRING_ROOM(1);
    STR.advance();
@@ -2511,7 +2795,10 @@ loopCallReturn:
    functionName = call.functionName;
    packageName = call.packageName;
    st = call.state;
-   takeCallResult();
+   if (call.typedEntries)
+      STR.releaseCall(call.typedEntries);
+   else
+      takeCallResult();
    gEvalState.thisObject = call.saveThis;
    if (sAborting)
       goto execFinished;
@@ -2534,6 +2821,7 @@ execFinished:
 #undef NEED_INT
 #undef NEED_FLOAT
 #undef NEED_STRING_ROOM
+#undef NEED_TYPED_ARG
 #undef FORGET_OBJECT_AND_DOCS
    // A value that is a local's own text is copied when the local goes.
    if (freshFrame && TelDebugger)
@@ -2568,6 +2856,7 @@ execFinished:
       sAborting = false;
       sIntTop = 0;
       sFloatTop = 0;
+      sTypedArgTop = 0;
       STR.reset();
    }
    dropReference();

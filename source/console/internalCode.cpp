@@ -61,6 +61,9 @@ class Builder
          size_t joined = join(i);
          i += joined ? joined : 1;
       }
+      for (size_t i = 0; sJoining && i < mInsts.size(); i++)
+         if (op(i) == PushFrame)
+            typeArguments(i);
       for (const Inst& inst : mInsts)
          if (mCode[inst.ip] == Breakpoint)
             mOut.arm(inst.ip);
@@ -454,6 +457,65 @@ class Builder
       size_t f = i + right;
       return put(i, right + 6, OpObjectFieldArith + (op(f + 5) - Add),
                  {right - 1, operand, slotAt(f), siteAt(f + 3), next(i, right + 6)});
+   }
+
+   /// Whether instruction i works on the number stacks only (reading a local
+   /// at most): nothing that touches the string stack, stores or jumps.
+   bool isNumberOnly(size_t i) const
+   {
+      U32 o = op(i);
+      if (o == SelectVariable)
+         return isLocalSelect(i, SelectVariable) && i + 1 < mInsts.size() &&
+                (op(i + 1) == LoadVariableInt || op(i + 1) == LoadVariableFloat);
+      return o == LoadVariableInt || o == LoadVariableFloat || o == LoadInt || o == LoadFloat || isCompare(o) ||
+             (o >= BitXor && o <= Negate) || o == FloatToInt || o == IntToFloat;
+   }
+
+   /// The call that the PushFrame at instruction i opens, when each of its
+   /// arguments is a number computed from numbers and locals, a local or a
+   /// text constant: the frame, the pushes and the call become the typed
+   /// argument operations.
+   void typeArguments(size_t i)
+   {
+      CodeWord* ops = mOut.ops.data();
+      std::vector<std::pair<size_t, U32>> pushes;
+      size_t k = i + 1;
+      while (k < mInsts.size() && op(k) != Call && op(k) != CallResolve)
+      {
+         U32 o = op(k);
+         U32 internal = U32(ops[mInsts[k].ip]);
+         if ((o == FloatToString || o == IntToString) && joinable(k, 2) && op(k + 1) == PushArgument &&
+             internal == (o == FloatToString ? OpPushFloatArgument : OpPushIntArgument))
+         {
+            pushes.push_back({k, o == FloatToString ? OpArgFloat : OpArgInt});
+            k += 2;
+         }
+         else if (isLocalSelect(k, SelectVariable) && joinable(k, 3) && op(k + 1) == LoadVariableString &&
+                  op(k + 2) == PushArgument && internal == OpLoadLocalString)
+         {
+            pushes.push_back({k, OpArgLocal});
+            k += 3;
+         }
+         else if (o == LoadString && joinable(k, 2) && op(k + 1) == PushArgument && internal == LoadString)
+         {
+            pushes.push_back({k, OpArgString});
+            k += 2;
+         }
+         else if (isNumberOnly(k))
+            k++;
+         else
+            return;
+      }
+      if (k >= mInsts.size() || pushes.size() > 20 || U32(ops[mInsts[i].ip]) != PushFrame)
+         return;
+      U32 callIp = mInsts[k].ip;
+      if (U32(ops[callIp]) != op(k))
+         return;
+      ops[mInsts[i].ip] = OpArgFrame;
+      for (const std::pair<size_t, U32>& push : pushes)
+         ops[mInsts[push.first].ip] = push.second;
+      ops[callIp] = OpCallArgs;
+      ops[callIp + 2] = CodeWord(pushes.size());
    }
 
    /// The field site of the SelectField at instruction i (see emitPlain).

@@ -114,6 +114,21 @@ enum InternalOp : U32
    /// argument without becoming the current value first.
    OpPushFloatArgument,
    OpPushIntArgument,
+   /// A call whose arguments are all numbers, locals or text constants, each
+   /// computed with numbers only: its arguments wait in the interpreter's
+   /// typed argument list instead of a string-stack frame. PushFrame (no
+   /// operand) of such a call:
+   OpArgFrame,
+   /// FloatToString (IntToString); PushArgument of its arguments.
+   OpArgFloat,
+   OpArgInt,
+   /// SelectVariable local; LoadVariableString; PushArgument: operand = slot.
+   OpArgLocal,
+   /// LoadString; PushArgument: operand = the text's offset (as LoadString's).
+   OpArgString,
+   /// Call or CallResolve of such a call: operands as the call's, the second
+   /// word being the argument count.
+   OpCallArgs,
    InternalOpCount
 };
 

@@ -239,6 +239,7 @@ void StringStack::reset()
    mLen = 0;
    mKind = TextValue;
    mStartStackSize = 0;
+   mEntryLimit = MaxStackDepth;
    mFunctionOffset = 0;
    mBuffer[0] = 0;
 }

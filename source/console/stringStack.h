@@ -143,8 +143,15 @@ class StringStack
 
    bool hasRoom(U32 entries = 1) const
    {
-      return mStartStackSize + entries < MaxStackDepth && mNumFrames < MaxStackDepth - 1;
+      return mStartStackSize + entries < mEntryLimit && mNumFrames < MaxStackDepth - 1;
    }
+
+   /// A script call whose arguments never reach the stack still takes the
+   /// room of its frame and their entries (entries: the frame's and theirs),
+   /// so that recursion stops as deep as it would with them on the stack.
+   /// (Every frame takes an entry, so the entries run out before the frames.)
+   void reserveCall(U32 entries) { mEntryLimit -= entries; }
+   void releaseCall(U32 entries) { mEntryLimit += entries; }
 
    void advance()
    {
@@ -361,6 +368,8 @@ class StringStack
    F64 mNumber;
    VariableEntry* mAlias = nullptr;
    U32 mStartStackSize;
+   /// The bound of hasRoom's entries, less what reserveCall took.
+   U32 mEntryLimit = MaxStackDepth;
    U32 mFunctionOffset;
    char* mArgBuffer;
    U32 mArgBufferSize;

@@ -300,6 +300,14 @@ TEST_F(InterpreterTest, DeepRecursionStopsTheScriptWithAnError)
              "55");
    EXPECT_EQ(gStringStack.getFrameCount(), 0u);
 
+   // Numbers passed without going through the string stack take its room all
+   // the same: recursion stops as deep as with arguments joined as text.
+   run("function ipDepthN(%n, %k) { $ipDepthN = %n; return ipDepthN(%n + 1, %k) + 1; } ipDepthN(0, 1);");
+   run("function ipDepthT(%n, %k) { $ipDepthT = %n; return ipDepthT((%n + 1) @ \"\", %k @ \"\") + 1; }"
+       "ipDepthT(0, 1);");
+   EXPECT_GT(Con::getIntVariable("$ipDepthN"), 100);
+   EXPECT_EQ(Con::getIntVariable("$ipDepthN"), Con::getIntVariable("$ipDepthT"));
+
    // Recursion through a native callback stops the same way.
    contest::clearLines();
    EXPECT_EQ(run("function ipDeepNative(%n) { return ipReenter(\"ipDeepNative\", %n); } ipDeepNative(1);"
@@ -397,9 +405,13 @@ TEST_F(InterpreterTest, TraceNamesEveryCall)
    Con::evaluate("function IpTr::go(%a, %b) { return %a + %b; }", false, "trace.cs");
    gEvalState.traceOn = true;
    Con::evaluate("IpTr::go(1, 2);");
+   // Computed numbers passed within one block print as their text.
+   Con::evaluate("function ipTrIn(%a, %b) { return %b; } %x = 1.5; ipTrIn(%x * 2, %x / 3);", false, "traceIn.cs");
    gEvalState.traceOn = false;
    EXPECT_TRUE(contest::sawLine("Entering IpTr::go(1, 2)"));
    EXPECT_TRUE(contest::sawLine("Leaving IpTr::go() - return 3"));
+   EXPECT_TRUE(contest::sawLine("Entering ipTrIn(3, 0.5)"));
+   EXPECT_TRUE(contest::sawLine("Leaving ipTrIn() - return 0.5"));
 }
 } // namespace
 
@@ -623,6 +635,28 @@ const CallCase kCalls[] = {
      "%o = new ScriptObject() { class = \"IpcKind\"; superClass = \"IpcBase\"; }; ipOut(%o.who(1) @ %o.who(%o.who(0)));"
      "%o.delete();",
      "kb2kb1"},
+    // Numbers passed as arguments and used as text: whole numbers below a
+    // million as integers, others with their "%g" text, which is also what
+    // the callee then computes with; locals and constants passed as they are.
+    {"function ipcTxt(%v) { return (%v @ \"x\") @ \" \" @ (%v $= \"2.5\") @ \" \" @ getWord(%v, 0) @ \" \" @ "
+     "strlenOf(%v); }"
+     "function ipcThrice(%v) { return %v * 3; }",
+     "%n = 5; %s = \"ab c\"; ipOut(ipcTxt(%n * 0.5)); ipOut(ipcTxt(%n / 3)); ipOut(ipcTxt(%n * 400000));"
+     "ipOut(ipcTxt(%n % 3)); ipOut(ipcTxt(%s)); ipOut(ipcTxt(\"q r\")); ipOut(ipcThrice(%n / 3));"
+     "ipOut(ipcThrice(-%n)); ipOut(ipcTxt(%n, %s, 7)); %f = 0.5; ipOut(ipcTxt(%f * %n));",
+     "2.5x 1 2.5 3,1.66667x 0 1.66667 7,2e+06x 0 2e+06 5,2x 0 2 1,ab cx 0 ab 4,q rx 0 q 3,5.00001,-15,5x 0 5 1,"
+     "2.5x 1 2.5 3"},
+    // Eval'd text in the callee reads and changes a parameter passed as a
+    // number; natives take computed numbers as their text.
+    {"function ipcEv(%v) { eval(\"%v = %v * 10;\"); return %v + 1; }",
+     "%n = 4; ipOut(ipcEv(%n - 1)); ipOut(ipcEv(%n)); ipOut(strlenOf(%n * 1000000) @ ipArgCount(%n, %n / 8, 1));",
+     "31,41,54"},
+    // Methods with computed arguments, on an object held by a local or named.
+    {"function IpcT::put(%this, %a, %b) { return %this.tag @ \":\" @ %a @ \"/\" @ %b; }",
+     "%o = new ScriptObject(IpcTObj) { class = \"IpcT\"; tag = \"t\"; }; %k = 2; ipOut(%o.put(%k * 1.5, \"s\"));"
+     "ipOut(IpcTObj.put(%k)); ipOut(%o.put(%k, %k + 1, %k + 2)); ipOut(\"IpcTObj\".put(%k - 0.5)); %o.delete();"
+     "ipOut(%o.put(1));",
+     "t:3/s,t:2/,t:2/3,t:1.5/,"},
     // The callee redefined, and a package over it switched on, within one
     // loop: a function's call site keeps the entry it found, which the
     // redefinition changes; a method's follows the package at once.
