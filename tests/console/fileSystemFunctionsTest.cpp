@@ -30,6 +30,7 @@ class FileSystemFunctionsTest : public ::testing::Test
    void SetUp() override
    {
       ResManager::create();
+      mSavedHooks = Con::runningScriptHooks();
       Con::runningScriptHooks() = {blockName, blockFullPath, blockModName};
       runScript(nullptr);
       mDir = plxtest::makeScratchDir("fileSystemFunctions");
@@ -37,7 +38,8 @@ class FileSystemFunctionsTest : public ::testing::Test
    }
    void TearDown() override
    {
-      Con::runningScriptHooks() = {nullptr, nullptr, nullptr};
+      // The interpreter's own hooks come back for the tests that run after these.
+      Con::runningScriptHooks() = mSavedHooks;
       ResManager::destroy();
    }
 
@@ -73,6 +75,7 @@ class FileSystemFunctionsTest : public ::testing::Test
    }
 
    std::string mDir;
+   Con::RunningScriptHooks mSavedHooks;
 };
 
 TEST_F(FileSystemFunctionsTest, ExpansionRelativeToTheRunningScript)
