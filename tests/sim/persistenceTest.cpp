@@ -129,7 +129,8 @@ TEST_F(PersistenceTest, ScriptTextLayoutOfNestedSetsAndFields)
    std::string cwd = Platform::workingDirectory();
    holder->mPath = ste((cwd + "/art/a.png").c_str());
    holder->setFieldText(ste("zeta"), nullptr, "z");
-   holder->setFieldText(ste("Alpha"), nullptr, "a");
+   // A name no other test interns first: the string table keeps the first spelling it meets.
+   holder->setFieldText(ste("AlphaHeld"), nullptr, "a");
    holder->setFieldText(ste("internalName"), nullptr, "");
    // A dynamic field named like a static one is left out of the text.
    holder->getFieldDictionary()->setFieldValue(ste("count"), "99");
@@ -145,7 +146,7 @@ TEST_F(PersistenceTest, ScriptTextLayoutOfNestedSetsAndFields)
                               "      triple[2] = \"3\";\r\n"
                               "      label = \"say \\\"hi\\\" \\\\ \\'\\t\\c0red\\n\";\r\n"
                               "      path = \"art/a.png\";\r\n"
-                              "         Alpha = \"a\";\r\n"
+                              "         AlphaHeld = \"a\";\r\n"
                               "         zeta = \"z\";\r\n"
                               "   };\r\n"
                               "   new SimSet() {\r\n"
