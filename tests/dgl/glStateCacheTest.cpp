@@ -286,3 +286,89 @@ TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuad
    gGLState.hasBufferObjects = true;
    cache->resetState();
 }
+
+TEST_F(GLStateCacheRuns, ABlendedRunUnderTheAlphaTestDrawsThePixelsOfQuadsSentOneByOne)
+{
+   // Columns of texels: fully clear yellow, half-clear magenta, opaque cyan,
+   // barely visible white, repeated.
+   GBitmap* bitmap = new GBitmap(8, 8, false, GBitmap::RGBA);
+   const ColorI texels[4] = {ColorI(255, 255, 0, 0), ColorI(255, 0, 255, 128), ColorI(0, 255, 255, 255),
+                             ColorI(255, 255, 255, 1)};
+   for (U32 y = 0; y < 8; y++)
+      for (U32 x = 0; x < 8; x++)
+         bitmap->writePixel(x, y, texels[x % 4]);
+   TextureRef texture("alphaRunTexture", bitmap, TexBitmap, true);
+   texture.setFilterNearest();
+   // Turned quads overlapping one another.
+   std::vector<Quad> quads;
+   for (U32 q = 0; q < 6; q++)
+   {
+      Quad quad{};
+      const F32 cx = 150.0f + 60.0f * F32(q), cy = 160.0f + 15.0f * F32(q), a = 0.5f * F32(q) + 0.2f;
+      for (U32 k = 0; k < 4; k++)
+      {
+         quad.x[k] = cx + 100.0f * std::cos(a + F32(k) * 1.5707963f);
+         quad.y[k] = cy + 100.0f * std::sin(a + F32(k) * 1.5707963f);
+      }
+      const F32 s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+      std::copy(s, s + 4, quad.s);
+      std::copy(t, t + 4, quad.t);
+      quads.push_back(quad);
+   }
+   glMatrixMode(GL_PROJECTION);
+   glLoadIdentity();
+   glOrtho(0, Width, Height, 0, -1, 1);
+   glMatrixMode(GL_MODELVIEW);
+   glLoadIdentity();
+   MaskShader* cache = MaskShader::getInstance();
+
+   // Only the first drops no fragment that blending would show.
+   const struct
+   {
+      GLenum src, dst;
+      F32 reference;
+   } cases[] = {{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f},
+                {GL_ONE, GL_ONE, 0.0f},
+                {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 0.0f},
+                {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.6f}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "blend " << c.src << " " << c.dst << ", alpha above " << c.reference);
+      auto background = [&]()
+      {
+         cache->resetState();
+         glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
+         glClear(GL_COLOR_BUFFER_BIT);
+         glEnable(GL_ALPHA_TEST);
+         glAlphaFunc(GL_GREATER, c.reference);
+         cache->enableTexture2D(0);
+         cache->bindTexture(0, texture.glTextureName(), false);
+         cache->enableBlend();
+         cache->setBlendFunc(c.src, c.dst);
+         cache->setColor(ColorF(1, 1, 1, 1));
+      };
+      background();
+      glBegin(GL_QUADS);
+      for (const Quad& quad : quads)
+         for (U32 k = 0; k < 4; k++)
+         {
+            glTexCoord2f(quad.s[k], quad.t[k]);
+            glVertex2f(quad.x[k], quad.y[k]);
+         }
+      glEnd();
+      const std::vector<U8> oneByOne = frame();
+
+      background();
+      cache->openQuadRuns();
+      cache->startQuadRun(MaskShader::QuadLook{texture.glTextureName(), true, c.src, c.dst, ColorF(1, 1, 1, 1)});
+      for (const Quad& quad : quads)
+         cache->addQuad(quad.x, quad.y, quad.s, quad.t);
+      cache->closeQuadRuns();
+      EXPECT_TRUE(frame() == oneByOne);
+      EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST)) << "the test is on again after the run";
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+   }
+   glDisable(GL_ALPHA_TEST);
+   glClearColor(0, 0, 0, 0);
+   cache->resetState();
+}
