@@ -27,9 +27,12 @@ results="$out/sprite-bench-results.txt"
 echo "LP_NUM_THREADS=${LP_NUM_THREADS:-default}; load: $(uptime | sed 's/.*load average: //')"
 for r in $(seq 1 "$rounds"); do
   for n in 1000 10000; do
-    # Tabular columns: name, time, unit, CPU, unit, iterations, drawn, mean_ms, median_ms, p95_ms, sum_x, sum_y.
+    # Tabular columns are found by the header's names; a row has two more
+    # fields before them than the header (the time and CPU units).
     e="$("$bench" --benchmark_filter="SpriteWindow/$n/" --benchmark_counters_tabular=true 2>/dev/null |
-      awk '/SpriteWindow/{print "median=" $9 " mean=" $8 " p95=" $10 " drawn=" $7 " sum=" $11 "," $12}')"
+      awk '/^Benchmark/{for (i = 1; i <= NF; i++) c[$i] = i + 2}
+           /SpriteWindow/{print "median=" $c["median_ms"] " mean=" $c["mean_ms"] " p95=" $c["p95_ms"] " drawn=" $c["drawn"] \
+             " sum=" $c["sum_x"] "," $c["sum_y"] " move=" $c["move_ms"] " swap=" $c["swap_ms"] " view=" $c["view_ms"] " cpu=" $4}')"
     l="$(BENCH_SHOT=1 love "$peer" sprites draw "$n" 2>/dev/null | grep '^RESULT' || true)"
     lm="$(echo "$l" | sed -n 's/.*frame_ms_median=\([^ ]*\).*/\1/p')"
     echo "engine round=$r N=$n $e" >> "$results"

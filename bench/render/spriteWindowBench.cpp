@@ -132,24 +132,37 @@ void SpriteWindow(benchmark::State& state)
       }
    };
 
-   std::vector<double> frameMs;
+   std::vector<double> frameMs, moveMs, swapMs, drawMs;
+   using Clock = std::chrono::steady_clock;
+   auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
    for (auto _ : state)
    {
-      auto last = std::chrono::steady_clock::now();
+      auto last = Clock::now();
       for (int frame = 0; frame < WarmUp + Frames; frame++)
       {
          advance();
-         Canvas->renderFrame(false, true);
-         auto now = std::chrono::steady_clock::now();
+         // The frame as the canvas draws it (the last frame's swap, then the
+         // drawing), in two calls so that each part is timed.
+         const auto moved = Clock::now();
+         Canvas->swapBuffers();
+         const auto swapped = Clock::now();
+         Canvas->renderFrame(false, false);
+         auto now = Clock::now();
+         if (frame >= WarmUp)
+         {
+            moveMs.push_back(ms(last, moved));
+            swapMs.push_back(ms(moved, swapped));
+            drawMs.push_back(ms(swapped, now));
+         }
          if (frame == WarmUp - 1)
          {
             const std::string shot = benchShotPath(("shot-engine-sprites-" + std::to_string(count) + ".png").c_str());
             readBackFrame(shot.empty() ? nullptr : shot.c_str());
             // The timed frames start after the read-back.
-            now = std::chrono::steady_clock::now();
+            now = Clock::now();
          }
          if (frame >= WarmUp)
-            frameMs.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            frameMs.push_back(ms(last, now));
          last = now;
       }
    }
@@ -159,6 +172,11 @@ void SpriteWindow(benchmark::State& state)
       sumX += m.x;
       sumY += m.y;
    }
+   auto median = [](std::vector<double> values)
+   {
+      std::sort(values.begin(), values.end());
+      return values[values.size() / 2];
+   };
    std::vector<double> sorted = frameMs;
    std::sort(sorted.begin(), sorted.end());
    double total = 0.0;
@@ -167,6 +185,9 @@ void SpriteWindow(benchmark::State& state)
    state.counters["median_ms"] = sorted[sorted.size() / 2];
    state.counters["mean_ms"] = total / double(frameMs.size());
    state.counters["p95_ms"] = sorted[sorted.size() * 95 / 100];
+   state.counters["move_ms"] = median(moveMs);
+   state.counters["swap_ms"] = median(swapMs);
+   state.counters["view_ms"] = median(drawMs);
    state.counters["drawn"] = double(scene->getDebugStats().objectsActualRendered);
    state.counters["sum_x"] = sumX;
    state.counters["sum_y"] = sumY;

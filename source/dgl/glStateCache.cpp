@@ -214,8 +214,35 @@ GLVertexStream& quadRunStream()
 }
 } // namespace
 
+bool MaskShader::alphaTestChangesNothing() const
+{
+   // Blended by its own alpha, a fragment of alpha 0 leaves the target exactly
+   // as it was (source times 0 plus target times 1), so a test that drops
+   // just those fragments changes no pixel. Stencil, depth and a logic op
+   // would still see them.
+   if (!mRunLook.blend || mRunLook.src != GL_SRC_ALPHA || mRunLook.dst != GL_ONE_MINUS_SRC_ALPHA)
+      return false;
+   if (!glIsEnabled(GL_ALPHA_TEST) || !glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) ||
+       glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP))
+      return false;
+   GLint func = 0, srcRGB = 0, dstRGB = 0, srcAlpha = 0, dstAlpha = 0, equationRGB = 0, equationAlpha = 0;
+   GLfloat reference = -1.0f;
+   glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+   glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+   glGetIntegerv(GL_BLEND_SRC_RGB, &srcRGB);
+   glGetIntegerv(GL_BLEND_DST_RGB, &dstRGB);
+   glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+   glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+   glGetIntegerv(GL_BLEND_EQUATION_RGB, &equationRGB);
+   glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &equationAlpha);
+   return func == GL_GREATER && reference == 0.0f && srcRGB == GL_SRC_ALPHA && srcAlpha == GL_SRC_ALPHA &&
+          dstRGB == GL_ONE_MINUS_SRC_ALPHA && dstAlpha == GL_ONE_MINUS_SRC_ALPHA && equationRGB == GL_FUNC_ADD &&
+          equationAlpha == GL_FUNC_ADD;
+}
+
 void MaskShader::flushQuads()
 {
+   const bool inRun = mRunStarted;
    mRunStarted = false;
    if (mQuadVertices.empty())
       return;
@@ -249,6 +276,10 @@ void MaskShader::flushQuads()
    const uintptr_t base = buffered ? 0 : reinterpret_cast<uintptr_t>(mQuadVertices.data());
    const GLvoid* indices = buffered ? GLQuadIndices::offsetOf(0) : GLQuadIndices::list();
    const U32 quads = U32(mQuadVertices.size() / 4);
+   // The alpha test costs a software rasteriser work on every fragment.
+   const bool skipAlphaTest = inRun && alphaTestChangesNothing();
+   if (skipAlphaTest)
+      glDisable(GL_ALPHA_TEST);
    for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
    {
       const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);
@@ -257,6 +288,8 @@ void MaskShader::flushQuads()
       glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(at + offsetof(QuadVertex, s)));
       glDrawElements(GL_TRIANGLES, GLsizei(count * GLQuadIndices::IndicesPerQuad), GL_UNSIGNED_SHORT, indices);
    }
+   if (skipAlphaTest)
+      glEnable(GL_ALPHA_TEST);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
    // Everything else draws from client memory: nothing stays bound.

@@ -106,6 +106,9 @@ class MaskShader
       F32 x, y, s, t;
    };
    std::vector<QuadVertex> mQuadVertices;
+   /// Whether GL's alpha test can drop no fragment of the run's look that
+   /// would change a pixel.
+   bool alphaTestChangesNothing() const;
    QuadLook mRunLook;
    bool mRunsOpen = false;
    bool mRunStarted = false;

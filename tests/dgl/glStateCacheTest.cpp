@@ -209,22 +209,52 @@ class GLStateCacheRuns : public DglDraw
          quads.push_back(Quad{{x, x + 1, x + 1, x}, {y, y, y + 1, y + 1}, {s, s, s, s}, {t, t, t, t}});
       }
       for (U32 q = 0; q < 5; q++)
+         quads.push_back(turnedQuad(120.0f + 70.0f * F32(q), 150.0f + 20.0f * F32(q), 90.0f, 0.4f * F32(q) + 0.3f));
+      return quads;
+   }
+   /// A square of radius r about (cx, cy), turned by a, showing the whole texture.
+   static Quad turnedQuad(F32 cx, F32 cy, F32 r, F32 a)
+   {
+      Quad quad{};
+      for (U32 k = 0; k < 4; k++)
       {
-         const F32 cx = 120.0f + 70.0f * F32(q), cy = 150.0f + 20.0f * F32(q), r = 90.0f;
-         const F32 a = 0.4f * F32(q) + 0.3f;
-         Quad quad{};
+         const F32 angle = a + F32(k) * 1.5707963f;
+         quad.x[k] = cx + r * std::cos(angle);
+         quad.y[k] = cy + r * std::sin(angle);
+      }
+      const F32 s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
+      std::copy(s, s + 4, quad.s);
+      std::copy(t, t + 4, quad.t);
+      return quad;
+   }
+   /// Window pixels as GL units, y down.
+   static void pixelProjection()
+   {
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glOrtho(0, Width, Height, 0, -1, 1);
+      glMatrixMode(GL_MODELVIEW);
+      glLoadIdentity();
+   }
+   static void drawOneByOne(const std::vector<Quad>& quads)
+   {
+      glBegin(GL_QUADS);
+      for (const Quad& quad : quads)
          for (U32 k = 0; k < 4; k++)
          {
-            const F32 angle = a + F32(k) * 1.5707963f;
-            quad.x[k] = cx + r * std::cos(angle);
-            quad.y[k] = cy + r * std::sin(angle);
+            glTexCoord2f(quad.s[k], quad.t[k]);
+            glVertex2f(quad.x[k], quad.y[k]);
          }
-         const F32 s[4] = {0, 1, 1, 0}, t[4] = {0, 0, 1, 1};
-         std::copy(s, s + 4, quad.s);
-         std::copy(t, t + 4, quad.t);
-         quads.push_back(quad);
-      }
-      return quads;
+      glEnd();
+   }
+   static void drawRun(const std::vector<Quad>& quads, const MaskShader::QuadLook& look)
+   {
+      MaskShader* cache = MaskShader::getInstance();
+      cache->openQuadRuns();
+      cache->startQuadRun(look);
+      for (const Quad& quad : quads)
+         cache->addQuad(quad.x, quad.y, quad.s, quad.t);
+      cache->closeQuadRuns();
    }
    static std::vector<U8> frame()
    {
@@ -241,11 +271,7 @@ TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuad
    ASSERT_TRUE(gGLState.hasBufferObjects) << "the test context offers buffer objects";
    TextureRef texture = quadrants("runTexture", 8, 8);
    const std::vector<Quad> quads = runQuads();
-   glMatrixMode(GL_PROJECTION);
-   glLoadIdentity();
-   glOrtho(0, Width, Height, 0, -1, 1);
-   glMatrixMode(GL_MODELVIEW);
-   glLoadIdentity();
+   pixelProjection();
    MaskShader* cache = MaskShader::getInstance();
    cache->resetState();
    cache->enableTexture2D(0);
@@ -253,14 +279,7 @@ TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuad
    cache->setColor(ColorF(1, 1, 1, 1));
 
    clear();
-   glBegin(GL_QUADS);
-   for (const Quad& quad : quads)
-      for (U32 k = 0; k < 4; k++)
-      {
-         glTexCoord2f(quad.s[k], quad.t[k]);
-         glVertex2f(quad.x[k], quad.y[k]);
-      }
-   glEnd();
+   drawOneByOne(quads);
    const std::vector<U8> oneByOne = frame();
    ASSERT_NE(pixel(120, 150), kBlack) << "the quads drew";
 
@@ -269,11 +288,7 @@ TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuad
       SCOPED_TRACE(buffers ? "buffer objects" : "client memory");
       gGLState.hasBufferObjects = buffers;
       clear();
-      cache->openQuadRuns();
-      cache->startQuadRun(MaskShader::QuadLook{texture.glTextureName(), false, 0, 0, ColorF(1, 1, 1, 1)});
-      for (const Quad& quad : quads)
-         cache->addQuad(quad.x, quad.y, quad.s, quad.t);
-      cache->closeQuadRuns();
+      drawRun(quads, MaskShader::QuadLook{texture.glTextureName(), false, 0, 0, ColorF(1, 1, 1, 1)});
       EXPECT_TRUE(frame() == oneByOne);
       // Everything else draws from client memory.
       GLint arrayBuffer = -1, elementBuffer = -1;
@@ -284,5 +299,64 @@ TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuad
       EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
    }
    gGLState.hasBufferObjects = true;
+   cache->resetState();
+}
+
+TEST_F(GLStateCacheRuns, ABlendedRunUnderTheAlphaTestDrawsThePixelsOfQuadsSentOneByOne)
+{
+   // Columns of texels: fully clear yellow, half-clear magenta, opaque cyan,
+   // barely visible white, repeated.
+   GBitmap* bitmap = new GBitmap(8, 8, false, GBitmap::RGBA);
+   const ColorI texels[4] = {ColorI(255, 255, 0, 0), ColorI(255, 0, 255, 128), ColorI(0, 255, 255, 255),
+                             ColorI(255, 255, 255, 1)};
+   for (U32 y = 0; y < 8; y++)
+      for (U32 x = 0; x < 8; x++)
+         bitmap->writePixel(x, y, texels[x % 4]);
+   TextureRef texture("alphaRunTexture", bitmap, TexBitmap, true);
+   texture.setFilterNearest();
+   // Turned quads overlapping one another.
+   std::vector<Quad> quads;
+   for (U32 q = 0; q < 6; q++)
+      quads.push_back(turnedQuad(150.0f + 60.0f * F32(q), 160.0f + 15.0f * F32(q), 100.0f, 0.5f * F32(q) + 0.2f));
+   pixelProjection();
+   MaskShader* cache = MaskShader::getInstance();
+
+   // Only the first drops no fragment that blending would show.
+   const struct
+   {
+      GLenum src, dst;
+      F32 reference;
+   } cases[] = {{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f},
+                {GL_ONE, GL_ONE, 0.0f},
+                {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 0.0f},
+                {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.6f}};
+   for (const auto& c : cases)
+   {
+      SCOPED_TRACE(testing::Message() << "blend " << c.src << " " << c.dst << ", alpha above " << c.reference);
+      auto background = [&]()
+      {
+         cache->resetState();
+         glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
+         glClear(GL_COLOR_BUFFER_BIT);
+         glEnable(GL_ALPHA_TEST);
+         glAlphaFunc(GL_GREATER, c.reference);
+         cache->enableTexture2D(0);
+         cache->bindTexture(0, texture.glTextureName(), false);
+         cache->enableBlend();
+         cache->setBlendFunc(c.src, c.dst);
+         cache->setColor(ColorF(1, 1, 1, 1));
+      };
+      background();
+      drawOneByOne(quads);
+      const std::vector<U8> oneByOne = frame();
+
+      background();
+      drawRun(quads, MaskShader::QuadLook{texture.glTextureName(), true, c.src, c.dst, ColorF(1, 1, 1, 1)});
+      EXPECT_TRUE(frame() == oneByOne);
+      EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST)) << "the test is on again after the run";
+      EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+   }
+   glDisable(GL_ALPHA_TEST);
+   glClearColor(0, 0, 0, 0);
    cache->resetState();
 }

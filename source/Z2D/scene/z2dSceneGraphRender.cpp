@@ -220,6 +220,10 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
       cache->closeQuadRuns();
       glDisable(GL_BLEND);
       glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+      // The rest of the view goes to the rasteriser now: a software one then
+      // draws it while the caller goes on (the rest of the GUI, the next
+      // tick) instead of only at the next swap.
+      glFlush();
    }
    cache->resetState();
 
