@@ -199,4 +199,24 @@ TEST_F(Z2DTileRenderTest, CellScriptsFireOnceWhenDrawnAndMayDeleteTheLayer)
    EXPECT_EQ(map->getTileLayerCount(), 0u);
    render();
 }
+
+TEST_F(Z2DTileRenderTest, WhatACellScriptChangesShowsOnTheTilesDrawnAfterIt)
+{
+   // Column 0's script tints the layer red and turns column 2 green, in the
+   // middle of the draw: column 0 was drawn before, the rest after.
+   eval("function z2dTileMap::onTileScript(%this, %layer, %position, %script)"
+        "{ %layer.setBlendColour(1, 0, 0); %layer.setStaticTile(\"2 0\", TileCells, 1); }");
+   z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(3, 1, 20, 20));
+   layer->setArea(z2dVector(0, 0), z2dVector(60, 20));
+   layer->updateSpatialConfig(false);
+   ASSERT_TRUE(layer->setStaticTile(0, 0, "TileCells", 5));
+   ASSERT_TRUE(layer->setStaticTile(1, 0, "TileCells", 5));
+   ASSERT_TRUE(layer->setStaticTile(2, 0, "TileCells", 5));
+   ASSERT_TRUE(layer->setTileScript(0, 0, "tint"));
+   render();
+   EXPECT_EQ(pixel(10, 10), White);
+   EXPECT_EQ(pixel(30, 10), Red);
+   // Green tinted red.
+   EXPECT_EQ(pixel(50, 10), Black);
+}
 } // namespace
