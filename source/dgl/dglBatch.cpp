@@ -14,6 +14,40 @@
 
 namespace dgl::batch
 {
+U32 compileShader(U32 kind, const char* source)
+{
+   const GLuint shader = glCreateShader(kind);
+   glShaderSource(shader, 1, &source, nullptr);
+   glCompileShader(shader);
+   GLint ok = GL_FALSE;
+   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+   if (ok != GL_TRUE)
+   {
+      glDeleteShader(shader);
+      return 0;
+   }
+   return shader;
+}
+
+bool isAlphaOnly(U32 texture)
+{
+   if (texture == 0)
+      return false;
+   GLint format = 0;
+   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+   switch (format)
+   {
+   case GL_ALPHA:
+   case GL_ALPHA4:
+   case GL_ALPHA8:
+   case GL_ALPHA12:
+   case GL_ALPHA16:
+      return true;
+   default:
+      return false;
+   }
+}
+
 namespace
 {
 // One corner as the vertex, colour and texture-coordinate arrays read it. The
@@ -101,21 +135,6 @@ struct Program
 Program gProgram;
 GLboolean(APIENTRY* gIsProgram)(GLuint) = nullptr;
 
-GLuint compile(GLenum kind, const char* source)
-{
-   const GLuint shader = glCreateShader(kind);
-   glShaderSource(shader, 1, &source, nullptr);
-   glCompileShader(shader);
-   GLint ok = GL_FALSE;
-   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-   if (ok != GL_TRUE)
-   {
-      glDeleteShader(shader);
-      return 0;
-   }
-   return shader;
-}
-
 bool glslAvailable()
 {
    if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
@@ -132,8 +151,8 @@ void build()
       return;
    if (!gIsProgram)
       gIsProgram = reinterpret_cast<GLboolean(APIENTRY*)(GLuint)>(dwglGetProcAddress("glIsProgram"));
-   const GLuint vs = compile(GL_VERTEX_SHADER, VertexSource);
-   const GLuint fs = compile(GL_FRAGMENT_SHADER, FragmentSource);
+   const GLuint vs = compileShader(GL_VERTEX_SHADER, VertexSource);
+   const GLuint fs = compileShader(GL_FRAGMENT_SHADER, FragmentSource);
    if (!vs || !fs || !gIsProgram)
    {
       if (vs)
@@ -176,25 +195,6 @@ GLuint currentProgram()
    if (!gProgram.tried)
       build();
    return gProgram.id;
-}
-
-bool isAlphaOnly(U32 texture)
-{
-   if (texture == 0)
-      return false;
-   GLint format = 0;
-   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
-   switch (format)
-   {
-   case GL_ALPHA:
-   case GL_ALPHA4:
-   case GL_ALPHA8:
-   case GL_ALPHA12:
-   case GL_ALPHA16:
-      return true;
-   default:
-      return false;
-   }
 }
 
 // --- Drawing ----------------------------------------------------------------------

@@ -59,6 +59,12 @@ void release();
 /// one look is its own fixed-function draw. For comparisons and diagnostics.
 void setProgramEnabled(bool enabled);
 
+/// A compiled shader of the current context, 0 when it does not compile.
+U32 compileShader(U32 kind, const char* source);
+/// Whether the texture bound to GL_TEXTURE_2D (the name given) holds alpha
+/// only: fixed function keeps the colour there where a program reads 0.
+bool isAlphaOnly(U32 texture);
+
 /// Counters since the last reset: draws issued and quads drawn.
 struct Stats
 {

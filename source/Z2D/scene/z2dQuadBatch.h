@@ -78,6 +78,13 @@ class z2dQuadBatch
    /// The process-wide batch the sprites draw through, registered on first use.
    static z2dQuadBatch* getSpriteBatch();
 
+   /// Whether flushes may shade through the batch's program (on by default;
+   /// off, every quad goes through fixed function).
+   static void setProgramEnabled(bool enabled);
+   /// Whether the current context has the batch's program (building it on
+   /// first use).
+   static bool hasProgram();
+
    static Stats& stats();
    static void resetStats() { stats() = Stats(); }
 

@@ -156,12 +156,14 @@ class z2dTileLayer : public z2dSceneObject
    void renderAxisAligned(const RectF& viewPort, const RectF& visible);
    void renderPlain();
    void renderRotated(const RectF& viewPort, const RectF& visible);
-   /// Draws a cell's picture over a quad (corners TL, TR, BR, BL); false when
-   /// the layer was deleted by the cell's script.
-   void drawPicture(cTileCell* cell, const F32 quad[8], const RectF& viewPort, const RectF& visible, const RectF* clip);
+   /// What one draw of the layer keeps from tile to tile (see the renderer).
+   struct DrawState;
+   /// Draws a cell's picture over a quad (corners TL, TR, BR, BL).
+   void drawPicture(DrawState& state, cTileCell* cell, const F32 quad[8], const RectF& viewPort, const RectF& visible,
+                    const RectF* clip);
    /// Icons, script and collision debug of a drawn cell; false when the
    /// script deleted the layer.
-   bool drawCellExtras(U32 column, U32 row, const F32 quad[8], const RectF* clip);
+   bool drawCellExtras(DrawState& state, U32 column, U32 row, const F32 quad[8], const RectF* clip);
 
    static bool setLayerFileField(void* object, const char* data);
 

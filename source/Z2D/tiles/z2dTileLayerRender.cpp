@@ -72,54 +72,87 @@ bool frameOf(z2dImageMapDatablock* map, U32 frame, U32& texture, F32 uv[4])
 }
 } // namespace
 
+/// Whether a cell has anything for drawCellExtras: custom data, a script or
+/// collision.
+static bool hasExtras(const z2dTileLayer::cTileCell& cell)
+{
+   return (cell.mCustomData && *cell.mCustomData) || (cell.mScript && *cell.mScript) || cell.mCollisionActive;
+}
+
+/// Kept across the tiles of one draw: the layer's look and the picture of the
+/// last static node drawn (neighbouring cells mostly share a few nodes).
+/// Anything a script or an active tile runs may change either, so both are
+/// forgotten after such a call.
+struct z2dTileLayer::DrawState
+{
+   bool lookKnown = false;
+   z2dQuadBatch::Look look;
+   const z2dTileMap::cRootTileNode* node = nullptr;
+   U32 texture = 0;
+   F32 uv[4] = {0, 0, 0, 0};
+
+   void forget()
+   {
+      lookKnown = false;
+      node = nullptr;
+   }
+};
+
 class z2dTileLayerRenderer
 {
  public:
    /// The look of the layer's quads with a texture.
-   static z2dQuadBatch::Look look(const z2dTileLayer& layer, U32 texture)
+   static const z2dQuadBatch::Look& look(const z2dTileLayer& layer, z2dTileLayer::DrawState& state, U32 texture)
    {
-      z2dQuadBatch::Look look;
-      look.texture = texture;
-      look.blend = layer.getBlendingEnabled();
-      look.srcFactor = U32(layer.getSrcBlendFactor());
-      look.dstFactor = U32(layer.getDstBlendFactor());
-      look.colour = layer.getBlendColour();
-      return look;
+      if (!state.lookKnown)
+      {
+         state.look.blend = layer.getBlendingEnabled();
+         state.look.srcFactor = U32(layer.getSrcBlendFactor());
+         state.look.dstFactor = U32(layer.getDstBlendFactor());
+         state.look.colour = layer.getBlendColour();
+         state.lookKnown = true;
+      }
+      state.look.texture = texture;
+      return state.look;
    }
 
    /// A textured quad, cut to clip when one is given (axis-aligned quads only).
-   static void addQuad(const z2dTileLayer& layer, U32 texture, const F32 quad[8], const F32 uvIn[4], const RectF* clip)
+   static void addQuad(const z2dTileLayer& layer, z2dTileLayer::DrawState& state, U32 texture, const F32 quad[8],
+                       const F32 uvIn[4], const RectF* clip)
    {
-      F32 uv[4] = {uvIn[0], uvIn[1], uvIn[2], uvIn[3]};
-      if (!clip)
+      z2dQuadBatch* batch = z2dQuadBatch::getSpriteBatch();
+      F32 x0 = quad[0], y0 = quad[1], x1 = quad[4], y1 = quad[5];
+      // Most tiles lie wholly inside the clip and go in as they are.
+      if (!clip || (x0 >= clip->point.x && y0 >= clip->point.y && x1 <= clip->point.x + clip->extent.x &&
+                    y1 <= clip->point.y + clip->extent.y))
       {
-         z2dQuadBatch::getSpriteBatch()->addQuad(quad, look(layer, texture), uv[0], uv[1], uv[2], uv[3]);
+         batch->addQuad(quad, look(layer, state, texture), uvIn[0], uvIn[1], uvIn[2], uvIn[3]);
          return;
       }
-      F32 x0 = quad[0], y0 = quad[1], x1 = quad[4], y1 = quad[5];
+      F32 uv[4] = {uvIn[0], uvIn[1], uvIn[2], uvIn[3]};
       if (!clipRect(x0, y0, x1, y1, uv, *clip))
          return;
       F32 cut[8];
       rectQuad(x0, y0, x1, y1, cut);
-      z2dQuadBatch::getSpriteBatch()->addQuad(cut, look(layer, texture), uv[0], uv[1], uv[2], uv[3]);
+      batch->addQuad(cut, look(layer, state, texture), uv[0], uv[1], uv[2], uv[3]);
    }
 
    /// An icon frame over part of a tile: from corner a, along the tile's x
    /// and y steps scaled by the fractions.
-   static void addIcon(const z2dTileLayer& layer, U32 frame, const z2dVector& a, const z2dVector& x, const z2dVector& y,
-                       const RectF* clip)
+   static void addIcon(const z2dTileLayer& layer, z2dTileLayer::DrawState& state, U32 frame, const z2dVector& a,
+                       const z2dVector& x, const z2dVector& y, const RectF* clip)
    {
       U32 texture = 0;
       F32 uv[4];
       if (!frameOf(layer.mTileIcons, frame, texture, uv))
          return;
       const F32 quad[8] = {a.x, a.y, a.x + x.x, a.y + x.y, a.x + x.x + y.x, a.y + x.y + y.y, a.x + y.x, a.y + y.y};
-      addQuad(layer, texture, quad, uv, clip);
+      addQuad(layer, state, texture, quad, uv, clip);
    }
 };
 
-void z2dTileLayer::drawPicture(cTileCell* cell, const F32 quad[8], const RectF& viewPort, const RectF& visible,
-                               const RectF* clip)
+void z2dTileLayer::drawPicture(DrawState& state, cTileCell* cell, const F32 quad[8], const RectF& viewPort,
+                               const RectF& visible, const RectF* clip)
 {
    z2dTileMap::cRootTileNode* node = cell->mpTileNode;
    U32 texture = 0;
@@ -128,12 +161,22 @@ void z2dTileLayer::drawPicture(cTileCell* cell, const F32 quad[8], const RectF& 
    {
    case z2dTileMap::StaticNode:
    {
-      z2dTileMap::cStaticTileNode* s = static_cast<z2dTileMap::cStaticTileNode*>(node);
-      z2dImageMapDatablock* map = s->mImageMap.get();
-      if (!z2dBaseDatablock::isUsable(map) || s->mFrame >= map->getFrameCount())
-         return;
-      if (!frameOf(map, s->mFrame, texture, uv))
-         return;
+      if (node != state.node)
+      {
+         z2dTileMap::cStaticTileNode* s = static_cast<z2dTileMap::cStaticTileNode*>(node);
+         z2dImageMapDatablock* map = s->mImageMap.get();
+         if (!z2dBaseDatablock::isUsable(map) || s->mFrame >= map->getFrameCount())
+            return;
+         if (!frameOf(map, s->mFrame, state.texture, state.uv))
+         {
+            state.node = nullptr;
+            return;
+         }
+         state.node = node;
+      }
+      texture = state.texture;
+      for (U32 i = 0; i < 4; i++)
+         uv[i] = state.uv[i];
       break;
    }
    case z2dTileMap::AnimationNode:
@@ -151,6 +194,7 @@ void z2dTileLayer::drawPicture(cTileCell* cell, const F32 quad[8], const RectF& 
       {
          z2dQuadBatch::flushPending();
          tile->render(viewPort, visible, quad);
+         state.forget();
          setBlendOptions();
       }
       return;
@@ -171,10 +215,10 @@ void z2dTileLayer::drawPicture(cTileCell* cell, const F32 quad[8], const RectF& 
       uv[1] = uv[3];
       uv[3] = t;
    }
-   z2dTileLayerRenderer::addQuad(*this, texture, quad, uv, clip);
+   z2dTileLayerRenderer::addQuad(*this, state, texture, quad, uv, clip);
 }
 
-bool z2dTileLayer::drawCellExtras(U32 column, U32 row, const F32 quad[8], const RectF* clip)
+bool z2dTileLayer::drawCellExtras(DrawState& state, U32 column, U32 row, const F32 quad[8], const RectF* clip)
 {
    cTileCell* cell = gridEntry(column, row);
    const z2dVector a(quad[0], quad[1]);
@@ -182,7 +226,7 @@ bool z2dTileLayer::drawCellExtras(U32 column, U32 row, const F32 quad[8], const 
    const z2dVector y(quad[6] - quad[0], quad[7] - quad[1]);
    const bool icons = mTileIcons.get() != nullptr;
    if (cell->mCustomData && *cell->mCustomData && mCustomIconActive && icons)
-      z2dTileLayerRenderer::addIcon(*this, IconCustomData, a + x * 0.5f, x * 0.5f, y * 0.5f, clip);
+      z2dTileLayerRenderer::addIcon(*this, state, IconCustomData, a + x * 0.5f, x * 0.5f, y * 0.5f, clip);
    if (cell->mScript && *cell->mScript)
    {
       if (!cell->mScriptActioned)
@@ -204,6 +248,7 @@ bool z2dTileLayer::drawCellExtras(U32 column, U32 row, const F32 quad[8], const 
             Con::executeMethodArgs(owner, 4, "onTileScript", id, position, script);
             if (!self.alive() || mTileGrid != grid || mTileCountX != countX || mTileCountY != countY)
                return false;
+            state.forget();
             setBlendOptions();
             cell = gridEntry(column, row);
             if (!cell)
@@ -211,7 +256,7 @@ bool z2dTileLayer::drawCellExtras(U32 column, U32 row, const F32 quad[8], const 
          }
       }
       if (cell->mScript && *cell->mScript && mScriptIconActive && icons)
-         z2dTileLayerRenderer::addIcon(*this, IconScript, a, x * 0.5f, y * 0.5f, clip);
+         z2dTileLayerRenderer::addIcon(*this, state, IconScript, a, x * 0.5f, y * 0.5f, clip);
    }
    if (cell->mCollisionActive && (getCombinedDebugMask() & DebugCollisionBounds))
    {
@@ -288,27 +333,30 @@ void z2dTileLayer::renderAxisAligned(const RectF& viewPort, const RectF& visible
    const F32 top = visible.point.y - sy.offset;
    const bool cursor = mCursorIconActive && mCursorShown && mTileIcons.get();
 
-   for (U32 r = r0; r < r1; r++)
+   DrawState state;
+   // Wrapped indices step along with the unwrapped ones, back to 0 at the count.
+   const U32 firstColumn = Z2DTiles::wrapIndex(S64(sx.wrapped) + c0, mTileCountX);
+   U32 row = Z2DTiles::wrapIndex(S64(sy.wrapped) + r0, mTileCountY);
+   for (U32 r = r0; r < r1; r++, row = row + 1 == mTileCountY ? 0 : row + 1)
    {
       const S64 unwrappedRow = sy.base + r;
-      const U32 row = Z2DTiles::wrapIndex(S64(sy.wrapped) + r, mTileCountY);
       const F32 y0 = top + F32(r) * mTileSizeY;
-      for (U32 c = c0; c < c1; c++)
+      const F32 y1 = y0 + mTileSizeY;
+      U32 column = firstColumn;
+      for (U32 c = c0; c < c1; c++, column = column + 1 == mTileCountX ? 0 : column + 1)
       {
-         const S64 unwrappedColumn = sx.base + c;
-         const U32 column = Z2DTiles::wrapIndex(S64(sx.wrapped) + c, mTileCountX);
          const F32 x0 = left + F32(c) * mTileSizeX;
          F32 quad[8];
-         rectQuad(x0, y0, x0 + mTileSizeX, y0 + mTileSizeY, quad);
+         rectQuad(x0, y0, x0 + mTileSizeX, y1, quad);
          if (cTileCell* cell = gridEntry(column, row))
          {
-            drawPicture(cell, quad, viewPort, visible, &clip);
-            if (!drawCellExtras(column, row, quad, &clip))
+            drawPicture(state, cell, quad, viewPort, visible, &clip);
+            if (hasExtras(*cell) && !drawCellExtras(state, column, row, quad, &clip))
                return;
          }
-         if (cursor && unwrappedColumn == S64(mCursorX) && unwrappedRow == S64(mCursorY))
-            z2dTileLayerRenderer::addIcon(*this, IconCursor, z2dVector(quad[0], quad[1]), z2dVector(mTileSizeX, 0),
-                                          z2dVector(0, mTileSizeY), &clip);
+         if (cursor && sx.base + c == S64(mCursorX) && unwrappedRow == S64(mCursorY))
+            z2dTileLayerRenderer::addIcon(*this, state, IconCursor, z2dVector(quad[0], quad[1]),
+                                          z2dVector(mTileSizeX, 0), z2dVector(0, mTileSizeY), &clip);
       }
    }
 
@@ -350,6 +398,7 @@ void z2dTileLayer::renderPlain()
    const RectF clip = getWorldClipRect();
    const F32 w = clip.extent.x / F32(mTileCountX);
    const F32 h = clip.extent.y / F32(mTileCountY);
+   DrawState state;
    for (U32 y = 0; y < mTileCountY; y++)
       for (U32 x = 0; x < mTileCountX; x++)
          if (cTileCell* cell = gridEntry(x, y))
@@ -357,7 +406,7 @@ void z2dTileLayer::renderPlain()
             F32 quad[8];
             const F32 x0 = clip.point.x + F32(x) * w, y0 = clip.point.y + F32(y) * h;
             rectQuad(x0, y0, x0 + w, y0 + h, quad);
-            drawPicture(cell, quad, clip, clip, nullptr);
+            drawPicture(state, cell, quad, clip, clip, nullptr);
          }
    z2dQuadBatch::flushPending();
 }
@@ -392,6 +441,7 @@ void z2dTileLayer::renderRotated(const RectF& viewPort, const RectF& visible)
       viewRotated[k] = viewRotated[k].mulMatrix(rotation);
    const bool cursor = mCursorIconActive && mCursorShown && mTileIcons.get();
 
+   DrawState state;
    for (U32 r = r0; r < r1; r++)
    {
       const S64 unwrappedRow = sy.base + r;
@@ -418,12 +468,12 @@ void z2dTileLayer::renderRotated(const RectF& viewPort, const RectF& visible)
                               corners[2].x, corners[2].y, corners[3].x, corners[3].y};
          if (cTileCell* cell = gridEntry(column, row))
          {
-            drawPicture(cell, quad, viewPort, visible, nullptr);
-            if (!drawCellExtras(column, row, quad, nullptr))
+            drawPicture(state, cell, quad, viewPort, visible, nullptr);
+            if (hasExtras(*cell) && !drawCellExtras(state, column, row, quad, nullptr))
                return;
          }
          if (cursor && unwrappedColumn == S64(mCursorX) && unwrappedRow == S64(mCursorY))
-            z2dTileLayerRenderer::addIcon(*this, IconCursor, s, X, Y, nullptr);
+            z2dTileLayerRenderer::addIcon(*this, state, IconCursor, s, X, Y, nullptr);
       }
    }
    if (mGridActive)

@@ -743,6 +743,30 @@ TEST_F(Z2DQuadBatchTest, QuadsOfOnePageShareOneDrawAndLandWhereTheirCornersSay)
    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
 }
 
+TEST_F(Z2DQuadBatchTest, AnAlphaTextureKeepsTheColourAsInFixedFunction)
+{
+   // Fixed function modulates only the alpha of an alpha-only texture; the
+   // batch's program must not turn such quads black.
+   const U8 alpha[4] = {255, 255, 255, 255};
+   GLuint texture = 0;
+   glGenTextures(1, &texture);
+   glBindTexture(GL_TEXTURE_2D, texture);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+   glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, 2, 2, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+   glBindTexture(GL_TEXTURE_2D, 0);
+   z2dQuadBatch batch;
+   z2dQuadBatch::Look look;
+   look.texture = texture;
+   look.colour = ColorF(1, 0, 0, 1);
+   F32 corners[8];
+   square(10, 10, 20, corners);
+   batch.addQuad(corners, look, 0, 0, 1, 1);
+   batch.flush(true);
+   EXPECT_EQ(pixel(20, 20), ColorI(255, 0, 0, 255));
+}
+
 TEST_F(Z2DQuadBatchTest, AFullStoreDrawsEarlyAndTheRegisteredListFlushesAll)
 {
    const U32 texture = makeTexture(1, 1, [](S32, S32) { return ColorI(255, 255, 255, 255); });

@@ -1,6 +1,10 @@
 // Drawing tile layers, probed pixel by pixel: wrap and pan, clipping to the
 // layer's area, flips, the rotated path, the cursor, and the cell scripts
-// that fire when a cell is first drawn (also when they delete the layer).
+// that fire when a cell is first drawn (also when they delete the layer), and
+// the batch's shader program against fixed function, frame for frame.
+#include <vector>
+
+#include "Z2D/scene/z2dQuadBatch.h"
 #include "Z2D/scene/z2dSceneGraph.h"
 #include "Z2D/tiles/z2dTileLayer.h"
 #include "z2d/z2dRenderFixture.h"
@@ -198,5 +202,82 @@ TEST_F(Z2DTileRenderTest, CellScriptsFireOnceWhenDrawnAndMayDeleteTheLayer)
    EXPECT_EQ(Sim::lookupObjectById(id), nullptr);
    EXPECT_EQ(map->getTileLayerCount(), 0u);
    render();
+}
+
+TEST_F(Z2DTileRenderTest, WhatACellScriptChangesShowsOnTheTilesDrawnAfterIt)
+{
+   // Column 0's script tints the layer red and turns column 2 green, in the
+   // middle of the draw: column 0 was drawn before, the rest after.
+   eval("function z2dTileMap::onTileScript(%this, %layer, %position, %script)"
+        "{ %layer.setBlendColour(1, 0, 0); %layer.setStaticTile(\"2 0\", TileCells, 1); }");
+   z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(3, 1, 20, 20));
+   layer->setArea(z2dVector(0, 0), z2dVector(60, 20));
+   layer->updateSpatialConfig(false);
+   ASSERT_TRUE(layer->setStaticTile(0, 0, "TileCells", 5));
+   ASSERT_TRUE(layer->setStaticTile(1, 0, "TileCells", 5));
+   ASSERT_TRUE(layer->setStaticTile(2, 0, "TileCells", 5));
+   ASSERT_TRUE(layer->setTileScript(0, 0, "tint"));
+   render();
+   EXPECT_EQ(pixel(10, 10), White);
+   EXPECT_EQ(pixel(30, 10), Red);
+   // Green tinted red.
+   EXPECT_EQ(pixel(50, 10), Black);
+}
+
+TEST_F(Z2DTileRenderTest, TheBatchProgramDrawsTheSamePixelsAsFixedFunction)
+{
+   ASSERT_TRUE(z2dQuadBatch::hasProgram());
+   // Smooth filtering, tile sizes that are no power of two, flips, a pan that
+   // puts tile edges between pixels, a translucent tint and a turned layer.
+   eval("new z2dImageMapDatablock(TileSmooth) { imageName = \"z2dtiles/cells.png\"; imageMode = CELL; "
+        "cellWidth = 32; cellHeight = 32; };");
+   z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(8, 6, 27, 19));
+   layer->setArea(z2dVector(3.3f, 2.6f), z2dVector(300.7f, 230.2f));
+   layer->updateSpatialConfig(false);
+   layer->setWrap(true, true);
+   for (U32 y = 0; y < 6; y++)
+      for (U32 x = 0; x < 8; x++)
+      {
+         ASSERT_TRUE(layer->setStaticTile(x, y, "TileSmooth", (x + 2 * y) % 6));
+         ASSERT_TRUE(layer->setTileFlip(x, y, x % 3 == 1, y % 2 == 1));
+      }
+   struct Case
+   {
+      F32 panX, panY, rotation;
+      ColorF tint;
+   };
+   const Case cases[] = {
+       {0, 0, 0, ColorF(1, 1, 1, 1)},
+       {13.37f, 7.5f, 0, ColorF(1, 1, 1, 1)},
+       {-40.21f, 101.9f, 0, ColorF(0.8f, 0.5f, 0.3f, 0.6f)},
+       {5.5f, -3.25f, 17, ColorF(1, 0.9f, 0.7f, 0.8f)},
+   };
+   auto frame = [&](bool program)
+   {
+      z2dQuadBatch::setProgramEnabled(program);
+      render();
+      z2dQuadBatch::setProgramEnabled(true);
+      std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      return pixels;
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.panX);
+      layer->setPanPosition(c.panX, c.panY);
+      layer->setRotation(c.rotation);
+      layer->setBlendColour(c.tint);
+      const std::vector<U8> shaded = frame(true);
+      const std::vector<U8> fixed = frame(false);
+      size_t lit = 0, differ = 0;
+      for (size_t i = 0; i < shaded.size(); i++)
+      {
+         lit += shaded[i] != 0;
+         differ += shaded[i] != fixed[i];
+      }
+      EXPECT_GT(lit, shaded.size() / 2);
+      EXPECT_EQ(differ, 0u);
+   }
 }
 } // namespace
