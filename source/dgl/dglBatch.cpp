@@ -14,7 +14,11 @@
 
 namespace dgl::batch
 {
-U32 compileShader(U32 kind, const char* source)
+namespace
+{
+GLboolean(APIENTRY* gIsProgram)(GLuint) = nullptr;
+
+GLuint compileShader(GLenum kind, const char* source)
 {
    const GLuint shader = glCreateShader(kind);
    glShaderSource(shader, 1, &source, nullptr);
@@ -27,6 +31,40 @@ U32 compileShader(U32 kind, const char* source)
       return 0;
    }
    return shader;
+}
+} // namespace
+
+U32 linkProgram(const char* vertexSource, const char* fragmentSource)
+{
+   if (!gIsProgram)
+      gIsProgram = reinterpret_cast<GLboolean(APIENTRY*)(GLuint)>(dwglGetProcAddress("glIsProgram"));
+   const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
+   const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+   GLuint program = 0;
+   if (vs && fs && gIsProgram)
+   {
+      program = glCreateProgram();
+      glAttachShader(program, vs);
+      glAttachShader(program, fs);
+      glLinkProgram(program);
+      GLint ok = GL_FALSE;
+      glGetProgramiv(program, GL_LINK_STATUS, &ok);
+      if (ok != GL_TRUE)
+      {
+         glDeleteProgram(program);
+         program = 0;
+      }
+   }
+   if (vs)
+      glDeleteShader(vs);
+   if (fs)
+      glDeleteShader(fs);
+   return program;
+}
+
+bool programLost(U32 program, const char* imageUniform, S32 image)
+{
+   return !gIsProgram(program) || glGetUniformLocation(program, imageUniform) != image;
 }
 
 bool isAlphaOnly(U32 texture)
@@ -133,7 +171,6 @@ struct Program
    GLint alphaOnly = -1;
 };
 Program gProgram;
-GLboolean(APIENTRY* gIsProgram)(GLuint) = nullptr;
 
 bool glslAvailable()
 {
@@ -149,31 +186,9 @@ void build()
    gProgram.id = 0;
    if (!glslAvailable())
       return;
-   if (!gIsProgram)
-      gIsProgram = reinterpret_cast<GLboolean(APIENTRY*)(GLuint)>(dwglGetProcAddress("glIsProgram"));
-   const GLuint vs = compileShader(GL_VERTEX_SHADER, VertexSource);
-   const GLuint fs = compileShader(GL_FRAGMENT_SHADER, FragmentSource);
-   if (!vs || !fs || !gIsProgram)
-   {
-      if (vs)
-         glDeleteShader(vs);
-      if (fs)
-         glDeleteShader(fs);
+   const GLuint program = linkProgram(VertexSource, FragmentSource);
+   if (!program)
       return;
-   }
-   const GLuint program = glCreateProgram();
-   glAttachShader(program, vs);
-   glAttachShader(program, fs);
-   glLinkProgram(program);
-   glDeleteShader(vs);
-   glDeleteShader(fs);
-   GLint ok = GL_FALSE;
-   glGetProgramiv(program, GL_LINK_STATUS, &ok);
-   if (ok != GL_TRUE)
-   {
-      glDeleteProgram(program);
-      return;
-   }
    gProgram.id = program;
    gProgram.image = glGetUniformLocation(program, "batchImage");
    gProgram.alphaOnly = glGetUniformLocation(program, "batchAlphaOnly");
@@ -190,7 +205,7 @@ GLuint currentProgram()
       gProgram = Program{};
       gProgram.context = context;
    }
-   if (gProgram.id && (!gIsProgram(gProgram.id) || glGetUniformLocation(gProgram.id, "batchImage") != gProgram.image))
+   if (gProgram.id && programLost(gProgram.id, "batchImage", gProgram.image))
       gProgram.tried = false;
    if (!gProgram.tried)
       build();

@@ -59,8 +59,13 @@ void release();
 /// one look is its own fixed-function draw. For comparisons and diagnostics.
 void setProgramEnabled(bool enabled);
 
-/// A compiled shader of the current context, 0 when it does not compile.
-U32 compileShader(U32 kind, const char* source);
+/// A program of the current context linked from the two sources, 0 when
+/// either does not compile or the program does not link.
+U32 linkProgram(const char* vertexSource, const char* fragmentSource);
+/// Whether a program built earlier is gone from the current context: GL no
+/// longer knows the name, or its image uniform is elsewhere (a new context
+/// made at a deleted one's address).
+bool programLost(U32 program, const char* imageUniform, S32 image);
 /// Whether the texture bound to GL_TEXTURE_2D (the name given) holds alpha
 /// only: fixed function keeps the colour there where a program reads 0.
 bool isAlphaOnly(U32 texture);

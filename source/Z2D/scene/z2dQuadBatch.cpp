@@ -41,7 +41,6 @@ struct Program
    GLint image = -1;
 };
 Program gProgram;
-GLboolean(APIENTRY* gIsProgram)(GLuint) = nullptr;
 
 void buildProgram()
 {
@@ -49,29 +48,7 @@ void buildProgram()
    gProgram.id = 0;
    if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
       return;
-   if (!gIsProgram)
-      gIsProgram = reinterpret_cast<GLboolean(APIENTRY*)(GLuint)>(dwglGetProcAddress("glIsProgram"));
-   const GLuint vs = dgl::batch::compileShader(GL_VERTEX_SHADER, VertexSource);
-   const GLuint fs = dgl::batch::compileShader(GL_FRAGMENT_SHADER, FragmentSource);
-   GLuint program = 0;
-   if (vs && fs && gIsProgram)
-   {
-      program = glCreateProgram();
-      glAttachShader(program, vs);
-      glAttachShader(program, fs);
-      glLinkProgram(program);
-      GLint ok = GL_FALSE;
-      glGetProgramiv(program, GL_LINK_STATUS, &ok);
-      if (ok != GL_TRUE)
-      {
-         glDeleteProgram(program);
-         program = 0;
-      }
-   }
-   if (vs)
-      glDeleteShader(vs);
-   if (fs)
-      glDeleteShader(fs);
+   const GLuint program = dgl::batch::linkProgram(VertexSource, FragmentSource);
    if (!program)
       return;
    gProgram.id = program;
@@ -93,7 +70,7 @@ GLuint currentProgram()
       gProgram = Program{};
       gProgram.context = context;
    }
-   if (gProgram.id && (!gIsProgram(gProgram.id) || glGetUniformLocation(gProgram.id, "quadImage") != gProgram.image))
+   if (gProgram.id && dgl::batch::programLost(gProgram.id, "quadImage", gProgram.image))
       gProgram.tried = false;
    if (!gProgram.tried)
       buildProgram();
