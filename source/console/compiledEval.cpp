@@ -351,16 +351,30 @@ SimObject* findCurrentObject()
    return platformStrchr(text, ' ') ? nullptr : findObject(text);
 }
 
+/// The object a value names: by its id when it is a whole number, else by
+/// its text (a number's as the language writes it).
+SimObject* findObjectOfValue(StringStack::ValueKind kind, F64 number, const char* text)
+{
+   SimObject* object;
+   if (findObjectByNumber(kind, number, object))
+      return object;
+   if (kind == StringStack::TextValue)
+      return findObject(text);
+   char numberText[StringStack::NumberTextSpace];
+   if (kind == StringStack::IntValue)
+      Interp::formatInt(numberText, S32(number));
+   else
+      Interp::formatFloat(numberText, number);
+   return findObject(numberText);
+}
+
 /// The object named by argument i of the innermost call frame.
 SimObject* findArgumentObject(U32 i)
 {
    F64 number;
-   const char* text;
-   SimObject* object;
+   const char* text = nullptr;
    StringStack::ValueKind kind = gStringStack.getArg(i, number, text);
-   if (findObjectByNumber(kind, number, object))
-      return object;
-   return findObject(gStringStack.getArgText(i));
+   return findObjectOfValue(kind, number, text);
 }
 
 /// LoadVariableString: numbers are handed on as numbers.
@@ -578,18 +592,8 @@ SimObject* typedArgObject(const TypedArg& arg)
 {
    F64 number;
    const char* text = nullptr;
-   SimObject* object;
    StringStack::ValueKind kind = typedArgValue(arg, number, text);
-   if (findObjectByNumber(kind, number, object))
-      return object;
-   if (text)
-      return findObject(text);
-   char numberText[StringStack::NumberTextSpace];
-   if (kind == StringStack::IntValue)
-      Interp::formatInt(numberText, S32(number));
-   else
-      Interp::formatFloat(numberText, number);
-   return findObject(numberText);
+   return findObjectOfValue(kind, number, text);
 }
 
 /// The function name finds in searched (none without a namespace), as the
