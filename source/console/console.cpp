@@ -291,6 +291,9 @@ bool isMainThread() { return threadIdsEqual(ThreadManager::getCurrentThreadId(),
 void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType type, va_list args)
 {
    ConsoleState& s = state();
+   // Inactive while the line goes out, so an assert raised by a listener does
+   // not route back here; afterwards as it was (a shut-down console stays so).
+   const bool wasActive = s.active;
    s.active = false;
 
    char buffer[OutputBufferSize];
@@ -336,7 +339,7 @@ void emitFormatted(const char* format, ConsoleLogLevel level, ConsoleMessageType
       }
    }
 
-   s.active = true;
+   s.active = wasActive;
 }
 
 #define PLX_EMIT(level, type)                                                                                          \

@@ -150,6 +150,7 @@ class SourceView : public PlayerInput<CanvasFixture>
          function View::onSetBreakPoint(%this, %line) { $log = $log @ "set " @ %line @ ";"; }
          function View::onRemoveBreakPoint(%this, %line) { $log = $log @ "remove " @ %line @ ";"; }
          function View::onSetWatch(%this, %word) { $log = $log @ "watch " @ %word @ ";"; }
+         function View::onSelect(%this) { }
          function DbgSetCursorWatch(%word) { $watch = %word; }
          $log = "";
       )");

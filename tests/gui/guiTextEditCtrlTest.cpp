@@ -278,6 +278,10 @@ TEST_F(TextEdits, ScriptValueCursorAndLongTexts)
    eval("Edit.setValue(\"abc\");");
    EXPECT_EQ(eval("return Edit.getValue();"), "abc");
    EXPECT_EQ(eval("return Edit.getCursorPos();"), "2") << "one before the end";
+   // The value keeps its own case when the same word was met before in another.
+   StringTable_insert("MixedCaseWord");
+   eval("Edit.setValue(\"mixedcaseword\");");
+   EXPECT_EQ(eval("return Edit.getValue();"), "mixedcaseword");
    eval("Edit.setValue(\"\");");
    EXPECT_EQ(eval("return Edit.getCursorPos();"), "0");
    eval("Edit.setText(\"abcdef\"); Edit.setCursorPos(99);");

@@ -103,6 +103,9 @@ TEST(PlatformAssert, FatalBoxOffersRetryAndIsProcessingMeanwhile)
    EXPECT_NE(err.find("Use debugger?"), std::string::npos);
    EXPECT_FALSE(PlatformAssert::isProcessing());
    Con::shutdown();
+   // A message printed after shut-down does not bring the console back.
+   Con::printMessage("after shut-down");
+   EXPECT_FALSE(Con::isActive());
 }
 
 TEST(PlatformAssertDeathTest, FatalAssertsEndTheProgramWithOne)

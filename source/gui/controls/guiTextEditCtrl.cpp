@@ -115,7 +115,8 @@ void GuiTextEditCtrl::setTextUTF16(const UTF16* text)
    mCursorPos = textLength();
 }
 
-const char* GuiTextEditCtrl::getScriptValue() { return StringTable_insert(mTextBuffer.getUTF8()); }
+// Interned with its case: a value is text, and "Word" must not come back as "WORD".
+const char* GuiTextEditCtrl::getScriptValue() { return StringTable_insert(mTextBuffer.getUTF8(), true); }
 
 void GuiTextEditCtrl::setScriptValue(const char* value)
 {
