@@ -737,14 +737,13 @@ __attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, N
    {
       U32 count = sPendingCall.argCount;
       object = count ? typedArgObject(sTypedArgs[sTypedArgTop - count]) : nullptr;
+      // An object routing the method to its components, or one without a
+      // namespace, takes the general way, which reports or routes it.
       InterpreterObjectHooks& hooks = objectTable();
-      S32 routing = 0;
-      if (!object || (hooks.routesConsoleMethod && hooks.routesConsoleMethod(object, name, routing) && routing == -2 &&
-                      hooks.callComponentMethod))
+      Namespace* searched = object && hooks.ownMethodNamespace ? hooks.ownMethodNamespace(object, name) : nullptr;
+      if (!searched)
          return GeneralCall;
-      ConsoleSimHooks& sim = Con::simHooks();
-      entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
-                           sim.getNamespace ? sim.getNamespace(object) : nullptr, name);
+      entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]), searched, name);
    }
    else
       entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
