@@ -2791,11 +2791,11 @@ op_Breakpoint:
 loopCallReturn:
 {
    // The end of a call made in this loop: what the end of a run does for a
-   // function, then what its caller does with the result.
-   if (freshFrame && TelDebugger)
+   // function, then what its caller does with the result. A call made in
+   // this loop always pushed a fresh frame of its own.
+   if (TelDebugger)
       debuggerPopFrame();
-   if (pushedFrame)
-      gEvalState.popFrameInline();
+   gEvalState.popFrameInline();
    if (sAborting)
    {
       if (st->unregisteredNewObject && objectTable().destroy)
