@@ -538,10 +538,12 @@ inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKi
 /// Pushes the frame of the script function whose declaration starts at ip
 /// and binds its first `bound` parameters, from argv's texts, the typed
 /// arguments or the arguments on the string stack (whole numbers stay
-/// numbers); returns the frame.
-VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
-                                  StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv,
-                                  const TypedArg* typed = nullptr)
+/// numbers); returns the frame. Inline where the call enters its callee
+/// itself (see typedLoopCall); enterFunctionFrame elsewhere.
+__attribute__((always_inline)) inline VariableTable*
+enterFunctionFrameInline(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
+                         StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv,
+                         const TypedArg* typed)
 {
    VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
                                                        scope.slotCount);
@@ -581,8 +583,14 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
    return frame;
 }
 
-/// The frame of the pending call (see sPendingCall), its parameters bound
-/// from the typed list or the string stack.
+VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
+                                  StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv)
+{
+   return enterFunctionFrameInline(block, ops, ip, scope, functionName, ns, bound, argv, nullptr);
+}
+
+/// The frame of the pending call without typed arguments (see
+/// sPendingCall), its parameters bound from the string stack.
 __attribute__((noinline, flatten)) VariableTable* enterLoopCallFrame(const CodeBlock& block, const CodeWord* ops, U32 ip,
                                                             const Interp::LocalScope& scope, Namespace* ns, U32 bound);
 
@@ -687,14 +695,18 @@ struct PendingCall
    SimObject* saveThis;
    U32 argCount;
    bool typed;
+   /// The callee's frame, pushed by typedLoopCall.
+   VariableTable* frame;
 } sPendingCall;
 
 /// For a call with typed arguments (its operands at ip): sets
 /// sPendingCall's argument count; when the call is bound and calls a script
 /// function of block, fills in the rest of sPendingCall, sets `this` for a
-/// method, notes the caller's position and gives LoopCall; otherwise changes
-/// nothing else and gives GeneralCall, or TooDeep when the call records are
-/// all in use.
+/// method, notes the caller's position, pushes the callee's frame with its
+/// parameters bound (sPendingCall.frame) and gives LoopCall; otherwise
+/// changes nothing else and gives GeneralCall, or TooDeep when the call
+/// records are all in use. Checking and entering in one function spares the
+/// call a second out-of-line step.
 enum TypedCallWay
 {
    GeneralCall,
@@ -725,14 +737,13 @@ __attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, N
    {
       U32 count = sPendingCall.argCount;
       object = count ? typedArgObject(sTypedArgs[sTypedArgTop - count]) : nullptr;
+      // An object routing the method to its components, or one without a
+      // namespace, takes the general way, which reports or routes it.
       InterpreterObjectHooks& hooks = objectTable();
-      S32 routing = 0;
-      if (!object || (hooks.routesConsoleMethod && hooks.routesConsoleMethod(object, name, routing) && routing == -2 &&
-                      hooks.callComponentMethod))
+      Namespace* searched = object && hooks.ownMethodNamespace ? hooks.ownMethodNamespace(object, name) : nullptr;
+      if (!searched)
          return GeneralCall;
-      ConsoleSimHooks& sim = Con::simHooks();
-      entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
-                           sim.getNamespace ? sim.getNamespace(object) : nullptr, name);
+      entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]), searched, name);
    }
    else
       entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
@@ -756,16 +767,19 @@ __attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, N
    sPendingCall.typed = true;
    if (callType == 1)
       gEvalState.thisObject = object;
+   U32 start = entry->mFunctionOffset;
+   U32 paramCount = U32(block->code[start + 5]);
+   sTypedArgTop -= count;
+   sPendingCall.frame =
+       enterFunctionFrameInline(*block, ops, start, block->mInternal->scopes[ops[start]], name, entry->mNamespace,
+                                count < paramCount ? count : paramCount, nullptr, sTypedArgs + sTypedArgTop);
    return LoopCall;
 }
 
 VariableTable* enterLoopCallFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
                                   Namespace* ns, U32 bound)
 {
-   if (!sPendingCall.typed)
-      return enterFunctionFrame(block, ops, ip, scope, sPendingCall.name, ns, bound, nullptr);
-   sTypedArgTop -= sPendingCall.argCount;
-   return enterFunctionFrame(block, ops, ip, scope, sPendingCall.name, ns, bound, nullptr, sTypedArgs + sTypedArgTop);
+   return enterFunctionFrame(block, ops, ip, scope, sPendingCall.name, ns, bound, nullptr);
 }
 
 /// Puts the last count typed arguments on the string stack in a frame of
@@ -1784,7 +1798,7 @@ op_LoadLocalInt:
    FORGET_OBJECT_AND_DOCS();
    VariableEntry* entry = selectLocal(frame, ops[ip]);
    ip += 2;
-   INT_PUSH(S64(entry ? entry->getIntValue() : 0));
+   INT_PUSH(S64(entry ? entry->intValue() : 0));
    NEXT();
 }
 
@@ -2652,10 +2666,14 @@ enterLoopCall:
    packageName = sPendingCall.entry->mPackage;
    ip = sPendingCall.entry->mFunctionOffset;
    STR.clearFunctionOffset();
-   const LocalScope& calleeScope = mInternal->scopes[ops[ip]];
    U32 paramCount = U32(code[ip + 5]);
-   U32 bound = sPendingCall.argCount < paramCount ? sPendingCall.argCount : paramCount;
-   frame = enterLoopCallFrame(*this, ops, ip, calleeScope, thisNamespace, bound);
+   if (sPendingCall.typed)
+      frame = sPendingCall.frame;
+   else
+   {
+      U32 bound = sPendingCall.argCount < paramCount ? sPendingCall.argCount : paramCount;
+      frame = enterLoopCallFrame(*this, ops, ip, mInternal->scopes[ops[ip]], thisNamespace, bound);
+   }
    ip += paramCount + 6;
    curStrings = functionStrings;
    curStringsSize = functionStringsSize;
@@ -2773,11 +2791,11 @@ op_Breakpoint:
 loopCallReturn:
 {
    // The end of a call made in this loop: what the end of a run does for a
-   // function, then what its caller does with the result.
-   if (freshFrame && TelDebugger)
+   // function, then what its caller does with the result. A call made in
+   // this loop always pushed a fresh frame of its own.
+   if (TelDebugger)
       debuggerPopFrame();
-   if (pushedFrame)
-      gEvalState.popFrame();
+   gEvalState.popFrameInline();
    if (sAborting)
    {
       if (st->unregisteredNewObject && objectTable().destroy)

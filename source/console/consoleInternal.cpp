@@ -614,15 +614,7 @@ void EvalState::pushFrameRef(S32 stackIndex)
    table->scopeNamespace = shared->scopeNamespace;
 }
 
-void EvalState::releaseFrame(VariableTable* table)
-{
-   // A function's frame mostly holds numbers and short texts in its slots
-   // alone: emptied here without a call, and so without saving registers.
-   if (table->mOwnTable || table->hashTable->count || !table->emptySlotsQuick(&currentVariable))
-      return releaseFrameSlow(table);
-   table->code = nullptr;
-   table->ip = 0;
-}
+void EvalState::releaseFrame(VariableTable* table) { releaseFrameInline(table); }
 
 void EvalState::releaseFrameSlow(VariableTable* table)
 {

@@ -91,7 +91,9 @@ class VariableEntry
    void setIntText(S32 value);
    /// Binds native storage of a console type (Con::addVariable).
    void bind(S32 typeId, void* storage);
-   /// The same as getFloatValue and setFloatValue, inline for the interpreter.
+   /// The same as getIntValue, getFloatValue and setFloatValue, inline for
+   /// the interpreter.
+   S32 intValue() const { return type < 0 ? ival : getIntValue(); }
    F64 floatValue() const { return type < 0 ? fval : getFloatValue(); }
    void storeFloat(F64 value)
    {
@@ -398,6 +400,12 @@ class EvalState
    {
       releaseFrame(stack.pop_back());
    }
+   /// The same as popFrame with the common case inline (a script call's
+   /// return in the interpreter's loop).
+   void popFrameInline()
+   {
+      releaseFrameInline(stack.pop_back());
+   }
    U32 getStackDepth() const { return U32(stack.size()); }
 
    /// Interpreter variable selection: '$' names in the global table, others in the innermost frame.
@@ -423,6 +431,15 @@ class EvalState
    VariableTable* newFrame();
    /// Empties a popped frame, which stays pooled at its depth.
    void releaseFrame(VariableTable* table);
+   /// A function's frame mostly holds numbers and short texts in its slots
+   /// alone: emptied here without a call, and so without saving registers.
+   void releaseFrameInline(VariableTable* table)
+   {
+      if (table->mOwnTable || table->hashTable->count || !table->emptySlotsQuick(&currentVariable))
+         return releaseFrameSlow(table);
+      table->code = nullptr;
+      table->ip = 0;
+   }
    void releaseFrameSlow(VariableTable* table);
 };
 

@@ -68,6 +68,14 @@ bool routesConsoleMethod(SimObject* object, StringTableEntry method, S32& routin
    return object->routesConsoleMethod(method, routing);
 }
 
+Namespace* ownMethodNamespace(SimObject* object, StringTableEntry method)
+{
+   S32 routing = 0;
+   if (object->routesConsoleMethod(method, routing) && routing == -2)
+      return nullptr;
+   return object->getNamespace();
+}
+
 SimObject* findObjectById(U32 id) { return Sim::lookupObjectById(id); }
 
 SimObject* findObjectByInternalName(SimObject* group, StringTableEntry name, bool searchChildren)
@@ -138,6 +146,7 @@ struct ObjectHookInstaller
       hooks.getDataFieldCached = getDataFieldCached;
       hooks.getClassName = getClassName;
       hooks.routesConsoleMethod = routesConsoleMethod;
+      hooks.ownMethodNamespace = ownMethodNamespace;
       hooks.findObjectById = findObjectById;
       hooks.findObjectByInternalName = findObjectByInternalName;
       hooks.findDatablock = findDatablock;

@@ -8,6 +8,7 @@
 
 class ConsoleObject;
 class SimObject;
+class Namespace;
 
 /// What one field access of the code remembers of the dynamic field entry it
 /// reached last, so that the next access of the same object's field is a
@@ -43,6 +44,9 @@ struct InterpreterObjectHooks
    /// SimObject::routesConsoleMethod: true when the object forwards the
    /// method; routing receives the routing result.
    bool (*routesConsoleMethod)(SimObject* object, StringTableEntry method, S32& routing);
+   /// The object's namespace, or null when it routes the method to its
+   /// components (routing -2): a method call's two look-ups in one call.
+   Namespace* (*ownMethodNamespace)(SimObject* object, StringTableEntry method);
    /// DynamicConsoleMethodComponent::callMethod(argc, argv, false); does
    /// nothing for other objects. False when the calls deleted the object.
    bool (*callComponentMethod)(SimObject* object, S32 argc, const char** argv);

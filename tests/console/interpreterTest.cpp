@@ -666,6 +666,22 @@ const CallCase kCalls[] = {
      "if (%i == 1) eval(\"function ipcRe() { return 2; } function IpcRe::m(%this) { return 2; }\");"
      "if (%i == 2) activatePackage(IpcPkg); } deactivatePackage(IpcPkg); %o.delete();",
      "11,11,22,2p"},
+    // Eval'd text in the callee names a parameter or a local at run time and
+    // changes it; a local the eval makes is the callee's own.
+    {"function ipcNm(%v, %name) { %w = 3; eval(\"%\" @ %name @ \" = %\" @ %name @ \" + 10; %z = 1;\");"
+     "return %v @ \"/\" @ %w @ \"/\" @ %z; }",
+     "%n = 4; ipOut(ipcNm(%n - 1, \"v\")); ipOut(ipcNm(%n, \"w\")); ipOut(\"[\" @ %w @ %z @ \"]\");",
+     "13/3/1,4/13/1,[]"},
+    // A method's object deleted within the loop, and one that gains a
+    // behaviour whose method then runs first.
+    {"function IpcGone::m(%this, %x) { return \"g\" @ %x; }"
+     "function IpcOwner::hit(%this, %x) { $ipcHits = $ipcHits @ \"o\" @ %x; }"
+     "function IpcBeh::hit(%this, %x) { $ipcHits = $ipcHits @ \"b\" @ %x; }",
+     "%o = new ScriptObject() { class = \"IpcGone\"; }; for (%i = 0; %i < 3; %i++) { ipOut(%o.m(%i + 0.5));"
+     "if (%i == 1) %o.delete(); } if (!isObject(IpcBeh)) new BehaviorTemplate(IpcBeh);"
+     "%c = new BehaviorComponent() { class = \"IpcOwner\"; }; $ipcHits = \"\"; for (%i = 0; %i < 3; %i++) {"
+     "%c.hit(%i); if (%i == 0) %c.addBehavior(IpcBeh.createInstance()); } ipOut($ipcHits); %c.delete();",
+     "g0.5,g1.5,,o0b1o1b2o2"},
 };
 
 TEST_F(InterpreterObjectTest, CallsInTheLoopAndAcrossBlocksAgree)
