@@ -50,7 +50,13 @@ GLVertexStream& vertexStream()
 /// Client-memory vertices per draw call: small enough that the driver copies
 /// each part of a large emitter into upload memory it already holds.
 constexpr U32 VerticesPerDraw = 4096;
-constexpr U32 VerticesPerIndexedDraw = GLQuadIndices::MaxQuads * 4;
+/// A large emitter reaches GL in parts of this many quads, each flushed
+/// before the next is sent, so that a software rasteriser draws one part
+/// while the driver transforms and bins the next.
+constexpr U32 VerticesPerIndexedDraw = 8192 * 4;
+/// Vertices one setting of the pointers reaches with 16-bit indices.
+constexpr U32 VerticesPerPointers = GLQuadIndices::MaxQuads * 4;
+static_assert(VerticesPerIndexedDraw <= VerticesPerPointers);
 
 /// Points the three arrays at the vertex `first` of `base`, an address in
 /// client memory or an offset into the bound buffer.
@@ -72,14 +78,21 @@ void drawClientRun(U32 first, U32 count)
 }
 
 /// Draws a run from the bound buffers. The indices number 16-bit vertices, so
-/// the pointers move on whenever a draw would reach past them.
-void drawIndexedRun(U32 first, U32 count, U32& pointerBase)
+/// the pointers move on whenever a draw would reach past them. `unflushed`
+/// counts the vertices sent since the last flush, across runs.
+void drawIndexedRun(U32 first, U32 count, U32& pointerBase, U32& unflushed)
 {
    for (U32 done = 0; done < count;)
    {
+      if (unflushed >= VerticesPerIndexedDraw)
+      {
+         glFlush();
+         unflushed = 0;
+      }
       const U32 start = first + done;
-      const U32 n = std::min(VerticesPerIndexedDraw, count - done);
-      if (start < pointerBase || start + n - pointerBase > VerticesPerIndexedDraw)
+      const U32 n = std::min(VerticesPerIndexedDraw - unflushed, count - done);
+      unflushed += n;
+      if (start < pointerBase || start + n - pointerBase > VerticesPerPointers)
       {
          pointerBase = start;
          setPointers(0, pointerBase);
@@ -228,13 +241,14 @@ void z2dParticleEmitter::renderParticles()
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);
    U32 pointerBase = 0;
+   U32 unflushed = 0;
    setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()), 0);
    for (const TextureRun& run : runs)
    {
       if (mUsingAnimation)
          cache->bindTexture(0, run.texture, true);
       if (buffered)
-         drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase);
+         drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase, unflushed);
       else
          drawClientRun(run.firstVertex, run.vertexCount);
    }
