@@ -577,25 +577,23 @@ S32 searchAxes(const z2dVector* sp, U32 ns, const z2dVector* rp, U32 nr, const R
 /// The span of four points along an axis (plus an offset, for the sender),
 /// four projections at a time, each lane with the same operations in the
 /// same order as one at a time; where a projection is not a number the
-/// fold's own order decides, so it folds.
+/// fold's own order decides, so it folds the lanes one by one.
 template <bool Offset>
-inline void spanOfQuad(__m128 x, __m128 y, const F32* px, const F32* py, const z2dVector& axis, F32 offset, F32& low,
-                       F32& high)
+inline void spanOfQuad(__m128 x, __m128 y, const z2dVector& axis, F32 offset, F32& low, F32& high)
 {
    __m128 values = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(axis.x)), _mm_mul_ps(y, _mm_set1_ps(axis.y)));
    if constexpr (Offset)
       values = _mm_add_ps(values, _mm_set1_ps(offset));
    if (spanOfFour(values, low, high))
       return;
+   F32 lanes[4];
+   _mm_storeu_ps(lanes, values);
    low = F32_MAX;
    high = -F32_MAX;
    for (U32 i = 0; i < 4; i++)
    {
-      F32 value = px[i] * axis.x + py[i] * axis.y;
-      if constexpr (Offset)
-         value = value + offset;
-      low = mathMinF(low, value);
-      high = mathMaxF(high, value);
+      low = mathMinF(low, lanes[i]);
+      high = mathMaxF(high, lanes[i]);
    }
 }
 
@@ -611,24 +609,18 @@ S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const Receive
    const z2dMatrix2x2& q = frame.q;
    const z2dVector& p = frame.p;
    const z2dVector& v = frame.v;
-   F32 tx[4], ty[4], rx[4], ry[4];
-   for (U32 i = 0; i < 4; i++)
-   {
-      const z2dVector turned = sq.points[i].mulMatrix(q);
-      tx[i] = turned.x;
-      ty[i] = turned.y;
-      rx[i] = rq.points[i].x;
-      ry[i] = rq.points[i].y;
-   }
-   const __m128 sx = _mm_loadu_ps(tx), sy = _mm_loadu_ps(ty);
-   const __m128 rxs = _mm_loadu_ps(rx), rys = _mm_loadu_ps(ry);
+   // The sender's points turned by q, lane by lane as mulMatrix turns one.
+   const __m128 px = _mm_loadu_ps(sq.x), py = _mm_loadu_ps(sq.y);
+   const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(q.m00), px), _mm_mul_ps(_mm_set1_ps(q.m01), py));
+   const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(q.m10), px), _mm_mul_ps(_mm_set1_ps(q.m11), py));
+   const __m128 rxs = _mm_loadu_ps(rq.x), rys = _mm_loadu_ps(rq.y);
 
    U32 axes = 0;
    auto test = [&](const z2dVector& axis) -> bool
    {
       F32 minS, maxS, minR, maxR;
-      spanOfQuad<true>(sx, sy, tx, ty, axis, p.dot(axis), minS, maxS);
-      spanOfQuad<false>(rxs, rys, rx, ry, axis, 0.0f, minR, maxR);
+      spanOfQuad<true>(sx, sy, axis, p.dot(axis), minS, maxS);
+      spanOfQuad<false>(rxs, rys, axis, 0.0f, minR, maxR);
       return recordAxis(axis, minS, maxS, minR, maxR, v, elapsed, earliest, axes);
    };
 
@@ -641,7 +633,7 @@ S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const Receive
    {
       const z2dVector& axis = rq.axes[k];
       F32 minS, maxS;
-      spanOfQuad<true>(sx, sy, tx, ty, axis, p.dot(axis), minS, maxS);
+      spanOfQuad<true>(sx, sy, axis, p.dot(axis), minS, maxS);
       if (!recordAxis(axis, minS, maxS, rq.low[k], rq.high[k], v, elapsed, earliest, axes))
          return -1;
    }
