@@ -280,6 +280,23 @@ F32 gAxisValues[MaxAxes];
 /// out (else NaN), so that choosing the least penetration need not again.
 F32 gAxisDepths[MaxAxes];
 
+/// The lowest and highest of four projections, each also against the
+/// starting values of a one-by-one fold (F32_MAX and -F32_MAX), as that fold
+/// would find them; false when one is not a number, where the fold's answer
+/// depends on the order and the caller folds one by one instead.
+inline bool spanOfFour(__m128 values, F32& low, F32& high)
+{
+   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
+      return false;
+   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+   __m128 hi = _mm_max_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
+   high = mathMaxF(-F32_MAX, _mm_cvtss_f32(hi));
+   return true;
+}
+
 /// Up to two support points of a body along a direction, ranked along the
 /// contact edge's direction.
 struct Support
@@ -314,14 +331,24 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
    const z2dVector* points = list.address();
    const U32 count = getMin(list.size(), U32(z2dPhysics::MaxPolygonPoints));
    const z2dVector local = direction.mulMatrixTransposed(body.getRotationMatrix());
-   // Each point's projection, found once for both passes.
+   // Each point's projection, found once for both passes; a quad's four at
+   // once, lane by lane as dot finds one.
    F32 projections[z2dPhysics::MaxPolygonPoints];
-   F32 lowest = F32_MAX;
-   for (U32 i = 0; i < count; i++)
+   F32 lowest = F32_MAX, highest;
+   const z2dQuadShape* quad = body.getQuadShape();
+   __m128 values;
+   if (quad)
    {
-      projections[i] = points[i].dot(local);
-      lowest = mathMinF(lowest, projections[i]);
+      values = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(quad->x), _mm_set1_ps(local.x)),
+                          _mm_mul_ps(_mm_loadu_ps(quad->y), _mm_set1_ps(local.y)));
+      _mm_storeu_ps(projections, values);
    }
+   if (!quad || !spanOfFour(values, lowest, highest))
+      for (U32 i = 0; i < count; i++)
+      {
+         projections[i] = points[i].dot(local);
+         lowest = mathMinF(lowest, projections[i]);
+      }
    z2dVector offset = body.getPosition();
    if (timeOfImpact > 0.0f)
       offset = offset + body.getLinearVelocity() * timeOfImpact;
@@ -422,23 +449,6 @@ struct ReceiverFrame
    z2dVector p;
    z2dVector v;
 };
-
-/// The lowest and highest of four projections, each also against the
-/// starting values of a one-by-one fold (F32_MAX and -F32_MAX), as that fold
-/// would find them; false when one is not a number, where the fold's answer
-/// depends on the order and the caller folds one by one instead.
-inline bool spanOfFour(__m128 values, F32& low, F32& high)
-{
-   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
-      return false;
-   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
-   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
-   __m128 hi = _mm_max_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
-   hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
-   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
-   high = mathMaxF(-F32_MAX, _mm_cvtss_f32(hi));
-   return true;
-}
 
 /// The verdict of one separating axis from both bodies' spans along it: false
 /// when the axis keeps the bodies apart for the whole step, or (with
