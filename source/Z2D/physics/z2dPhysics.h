@@ -23,10 +23,12 @@ class z2dSceneObject;
 /// its points, its distinct edge perpendiculars (an edge's exact reverse
 /// left out, so a box has two) and its own span along each, all in the
 /// body's frame. They change only with the polygon, so a receiver's side of
-/// its own axes needs no work per pair.
+/// its own axes needs no work per pair. The points are kept as a row of x
+/// and a row of y, so a pair loads (and turns) all four at once.
 struct z2dQuadShape
 {
-   z2dVector points[4];
+   F32 x[4];
+   F32 y[4];
    z2dVector axes[4];
    F32 low[4];
    F32 high[4];

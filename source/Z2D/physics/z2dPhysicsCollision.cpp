@@ -280,6 +280,23 @@ F32 gAxisValues[MaxAxes];
 /// out (else NaN), so that choosing the least penetration need not again.
 F32 gAxisDepths[MaxAxes];
 
+/// The lowest and highest of four projections, each also against the
+/// starting values of a one-by-one fold (F32_MAX and -F32_MAX), as that fold
+/// would find them; false when one is not a number, where the fold's answer
+/// depends on the order and the caller folds one by one instead.
+inline bool spanOfFour(__m128 values, F32& low, F32& high)
+{
+   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
+      return false;
+   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+   __m128 hi = _mm_max_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
+   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
+   high = mathMaxF(-F32_MAX, _mm_cvtss_f32(hi));
+   return true;
+}
+
 /// Up to two support points of a body along a direction, ranked along the
 /// contact edge's direction.
 struct Support
@@ -314,14 +331,24 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
    const z2dVector* points = list.address();
    const U32 count = getMin(list.size(), U32(z2dPhysics::MaxPolygonPoints));
    const z2dVector local = direction.mulMatrixTransposed(body.getRotationMatrix());
-   // Each point's projection, found once for both passes.
+   // Each point's projection, found once for both passes; a quad's four at
+   // once, lane by lane as dot finds one.
    F32 projections[z2dPhysics::MaxPolygonPoints];
-   F32 lowest = F32_MAX;
-   for (U32 i = 0; i < count; i++)
+   F32 lowest = F32_MAX, highest;
+   const z2dQuadShape* quad = body.getQuadShape();
+   __m128 values;
+   if (quad)
    {
-      projections[i] = points[i].dot(local);
-      lowest = mathMinF(lowest, projections[i]);
+      values = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(quad->x), _mm_set1_ps(local.x)),
+                          _mm_mul_ps(_mm_loadu_ps(quad->y), _mm_set1_ps(local.y)));
+      _mm_storeu_ps(projections, values);
    }
+   if (!quad || !spanOfFour(values, lowest, highest))
+      for (U32 i = 0; i < count; i++)
+      {
+         projections[i] = points[i].dot(local);
+         lowest = mathMinF(lowest, projections[i]);
+      }
    z2dVector offset = body.getPosition();
    if (timeOfImpact > 0.0f)
       offset = offset + body.getLinearVelocity() * timeOfImpact;
@@ -422,23 +449,6 @@ struct ReceiverFrame
    z2dVector p;
    z2dVector v;
 };
-
-/// The lowest and highest of four projections, each also against the
-/// starting values of a one-by-one fold (F32_MAX and -F32_MAX), as that fold
-/// would find them; false when one is not a number, where the fold's answer
-/// depends on the order and the caller folds one by one instead.
-inline bool spanOfFour(__m128 values, F32& low, F32& high)
-{
-   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
-      return false;
-   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
-   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
-   __m128 hi = _mm_max_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
-   hi = _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(1, 0, 3, 2)));
-   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
-   high = mathMaxF(-F32_MAX, _mm_cvtss_f32(hi));
-   return true;
-}
 
 /// The verdict of one separating axis from both bodies' spans along it: false
 /// when the axis keeps the bodies apart for the whole step, or (with
@@ -577,25 +587,23 @@ S32 searchAxes(const z2dVector* sp, U32 ns, const z2dVector* rp, U32 nr, const R
 /// The span of four points along an axis (plus an offset, for the sender),
 /// four projections at a time, each lane with the same operations in the
 /// same order as one at a time; where a projection is not a number the
-/// fold's own order decides, so it folds.
+/// fold's own order decides, so it folds the lanes one by one.
 template <bool Offset>
-inline void spanOfQuad(__m128 x, __m128 y, const F32* px, const F32* py, const z2dVector& axis, F32 offset, F32& low,
-                       F32& high)
+inline void spanOfQuad(__m128 x, __m128 y, const z2dVector& axis, F32 offset, F32& low, F32& high)
 {
    __m128 values = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(axis.x)), _mm_mul_ps(y, _mm_set1_ps(axis.y)));
    if constexpr (Offset)
       values = _mm_add_ps(values, _mm_set1_ps(offset));
    if (spanOfFour(values, low, high))
       return;
+   F32 lanes[4];
+   _mm_storeu_ps(lanes, values);
    low = F32_MAX;
    high = -F32_MAX;
    for (U32 i = 0; i < 4; i++)
    {
-      F32 value = px[i] * axis.x + py[i] * axis.y;
-      if constexpr (Offset)
-         value = value + offset;
-      low = mathMinF(low, value);
-      high = mathMaxF(high, value);
+      low = mathMinF(low, lanes[i]);
+      high = mathMaxF(high, lanes[i]);
    }
 }
 
@@ -611,24 +619,18 @@ S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const Receive
    const z2dMatrix2x2& q = frame.q;
    const z2dVector& p = frame.p;
    const z2dVector& v = frame.v;
-   F32 tx[4], ty[4], rx[4], ry[4];
-   for (U32 i = 0; i < 4; i++)
-   {
-      const z2dVector turned = sq.points[i].mulMatrix(q);
-      tx[i] = turned.x;
-      ty[i] = turned.y;
-      rx[i] = rq.points[i].x;
-      ry[i] = rq.points[i].y;
-   }
-   const __m128 sx = _mm_loadu_ps(tx), sy = _mm_loadu_ps(ty);
-   const __m128 rxs = _mm_loadu_ps(rx), rys = _mm_loadu_ps(ry);
+   // The sender's points turned by q, lane by lane as mulMatrix turns one.
+   const __m128 px = _mm_loadu_ps(sq.x), py = _mm_loadu_ps(sq.y);
+   const __m128 sx = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(q.m00), px), _mm_mul_ps(_mm_set1_ps(q.m01), py));
+   const __m128 sy = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(q.m10), px), _mm_mul_ps(_mm_set1_ps(q.m11), py));
+   const __m128 rxs = _mm_loadu_ps(rq.x), rys = _mm_loadu_ps(rq.y);
 
    U32 axes = 0;
    auto test = [&](const z2dVector& axis) -> bool
    {
       F32 minS, maxS, minR, maxR;
-      spanOfQuad<true>(sx, sy, tx, ty, axis, p.dot(axis), minS, maxS);
-      spanOfQuad<false>(rxs, rys, rx, ry, axis, 0.0f, minR, maxR);
+      spanOfQuad<true>(sx, sy, axis, p.dot(axis), minS, maxS);
+      spanOfQuad<false>(rxs, rys, axis, 0.0f, minR, maxR);
       return recordAxis(axis, minS, maxS, minR, maxR, v, elapsed, earliest, axes);
    };
 
@@ -641,7 +643,7 @@ S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const Receive
    {
       const z2dVector& axis = rq.axes[k];
       F32 minS, maxS;
-      spanOfQuad<true>(sx, sy, tx, ty, axis, p.dot(axis), minS, maxS);
+      spanOfQuad<true>(sx, sy, axis, p.dot(axis), minS, maxS);
       if (!recordAxis(axis, minS, maxS, rq.low[k], rq.high[k], v, elapsed, earliest, axes))
          return -1;
    }

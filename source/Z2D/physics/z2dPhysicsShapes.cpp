@@ -170,7 +170,8 @@ void z2dPhysics::buildQuadShape()
    quad.axisCount = 0;
    for (U32 i = 0; i < 4; i++)
    {
-      quad.points[i] = mCollisionPolyBody[i];
+      quad.x[i] = mCollisionPolyBody[i].x;
+      quad.y[i] = mCollisionPolyBody[i].y;
       const z2dVector e = mCollisionPolyBody[i] - mCollisionPolyBody[i == 0 ? 3 : i - 1];
       const z2dVector axis(-e.y, e.x);
       // The polygon test leaves out an edge that runs exactly against the one
