@@ -202,12 +202,19 @@ TEST_F(DglBatch, AContextChangeLeavesNothingForTheNextContext)
 {
    dgl::applyClipRect(RectI(0, 0, Width, Height));
    dgl::fillRect(RectI(0, 0, 50, 50), ColorI(255, 0, 0));
+   ASSERT_NE(dgl::batch::modulateProgram(), 0u);
    // The context goes and another comes: the waiting quads went to the old
    // context, nothing of them reaches the new one, and no call reaches a
-   // table that was unbound.
+   // table that was unbound. The programs kept for the old context are made
+   // again (the new one may sit at the old one's address).
    gl.close();
    const std::string opened = gl.open(Width, Height);
    ASSERT_EQ(opened, "");
+   const U32 modulate = dgl::batch::modulateProgram();
+   ASSERT_NE(modulate, 0u);
+   glUseProgram(modulate);
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the modulate program is one of the new context";
+   glUseProgram(0);
    Platform::setWindowExtent(Width, Height);
    glClearColor(0, 0, 0, 1);
    glClear(GL_COLOR_BUFFER_BIT);
