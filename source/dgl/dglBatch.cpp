@@ -7,6 +7,7 @@
 #include "dgl/dglGuard.h"
 #include "platform/platformGL.h"
 #include "platformWin32/winGLBinding.h"
+#include "platformWin32/winapi/gl.h"
 
 #ifndef GL_CURRENT_PROGRAM
 #define GL_CURRENT_PROGRAM 0x8B8D
@@ -62,10 +63,6 @@ U32 linkProgram(const char* vertexSource, const char* fragmentSource)
    return program;
 }
 
-bool programLost(U32 program, const char* imageUniform, S32 image)
-{
-   return !gIsProgram(program) || glGetUniformLocation(program, imageUniform) != image;
-}
 
 bool isAlphaOnly(U32 texture)
 {
@@ -162,14 +159,50 @@ const char* const FragmentSource = "#version 130\n"
                                    "   gl_FragColor = colour * mix(vec4(1.0), texel, step(0.5, textured));\n"
                                    "}\n";
 
+// A program kept for the context it was linked in, with its image uniform.
 struct Program
 {
    HGLRC context = nullptr;
+   U32 contextSerial = 0;
    bool tried = false;
    GLuint id = 0;
    GLint image = -1;
+   // The unit last given to the image uniform, -1 before any.
+   GLint imageUnit = -1;
    GLint alphaOnly = -1;
+   // The value last given to the alpha-only uniform, -1 before any.
+   S32 alphaOnlyValue = -1;
 };
+
+// The program of the current context, built on first use. GL is asked
+// whether the program is still there only after contexts were made or
+// deleted: a new context made at a deleted one's address no longer knows the
+// name, or has its image uniform elsewhere.
+template <class Build> GLuint contextProgram(Program& program, const char* imageUniform, Build build)
+{
+   const HGLRC context = dwglGetCurrentContext();
+   if (context != program.context)
+   {
+      program = Program{};
+      program.context = context;
+      program.contextSerial = WinGL::contextSerial();
+   }
+   else if (program.contextSerial != WinGL::contextSerial())
+   {
+      program.contextSerial = WinGL::contextSerial();
+      if (program.id &&
+          (!gIsProgram(program.id) || glGetUniformLocation(program.id, imageUniform) != program.image))
+         program = Program{context, program.contextSerial};
+   }
+   if (!program.tried)
+   {
+      program.tried = true;
+      program.id = 0;
+      build(program);
+   }
+   return program.id;
+}
+
 Program gProgram;
 
 bool glslAvailable()
@@ -180,38 +213,74 @@ bool glslAvailable()
    return version && version[0] >= '3' && version[0] <= '9' && version[1] == '.';
 }
 
-void build()
+void build(Program& built)
 {
-   gProgram.tried = true;
-   gProgram.id = 0;
    if (!glslAvailable())
       return;
    const GLuint program = linkProgram(VertexSource, FragmentSource);
    if (!program)
       return;
-   gProgram.id = program;
-   gProgram.image = glGetUniformLocation(program, "batchImage");
-   gProgram.alphaOnly = glGetUniformLocation(program, "batchAlphaOnly");
+   built.id = program;
+   built.image = glGetUniformLocation(program, "batchImage");
+   built.alphaOnly = glGetUniformLocation(program, "batchAlphaOnly");
 }
 
-// The batch program of the current context, 0 when it has none. A context
-// made at the address of a deleted one is told apart by asking whether the
-// name is still a program with the batch's uniforms.
-GLuint currentProgram()
+GLuint currentProgram() { return contextProgram(gProgram, "batchImage", &build); }
+
+// --- Fixed function's modulate as a program ---------------------------------------
+
+const char* const ModulateVertexSource = "#version 120\n"
+                                         "void main()\n"
+                                         "{\n"
+                                         "   gl_Position = ftransform();\n"
+                                         "   gl_FrontColor = gl_Color;\n"
+                                         "   gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;\n"
+                                         "}\n";
+const char* const ModulateFragmentSource =
+   "#version 120\n"
+   "uniform sampler2D modulateImage;\n"
+   "void main() { gl_FragColor = texture2DProj(modulateImage, gl_TexCoord[0]) * gl_Color; }\n";
+
+Program gModulate;
+bool gModulateEnabled = true;
+
+void buildModulate(Program& built)
 {
-   const HGLRC context = dwglGetCurrentContext();
-   if (context != gProgram.context)
-   {
-      gProgram = Program{};
-      gProgram.context = context;
-   }
-   if (gProgram.id && programLost(gProgram.id, "batchImage", gProgram.image))
-      gProgram.tried = false;
-   if (!gProgram.tried)
-      build();
-   return gProgram.id;
+   if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
+      return;
+   const GLuint program = linkProgram(ModulateVertexSource, ModulateFragmentSource);
+   if (!program)
+      return;
+   built.id = program;
+   built.image = glGetUniformLocation(program, "modulateImage");
+   GLint outside = 0;
+   glGetIntegerv(GL_CURRENT_PROGRAM, &outside);
+   glUseProgram(program);
+   glUniform1i(built.image, 0);
+   glUseProgram(GLuint(outside));
+}
+} // namespace
+
+U32 modulateProgram()
+{
+   if (!gModulateEnabled)
+      return 0;
+   return contextProgram(gModulate, "modulateImage", &buildModulate);
 }
 
+void setModulateProgramEnabled(bool enabled) { gModulateEnabled = enabled; }
+
+bool modulateProgramReads(U32 texture)
+{
+   if (texture == 0 || isAlphaOnly(texture))
+      return false;
+   GLint width = 0;
+   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+   return width > 0;
+}
+
+namespace
+{
 // --- Drawing ----------------------------------------------------------------------
 
 void applyClipToGL()
@@ -355,12 +424,16 @@ void submit()
    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->colour[0]);
 
    bool programOn = false;
-   U32 alphaOnlyTexture = 0;
-   bool alphaOnly = false;
    const size_t runCount = gRuns.size();
    for (size_t i = 0; i < runCount;)
    {
       const Run& run = gRuns[i];
+      // A run the clear took whole draws nothing and needs no state.
+      if (run.count == 0)
+      {
+         i++;
+         continue;
+      }
       if (program && run.mode != EnvBlend)
       {
          // Plain quads join the textured quads around them; a second texture
@@ -382,17 +455,18 @@ void submit()
             glUseProgram(program);
             GLint unit = GL_TEXTURE0;
             glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-            glUniform1i(gProgram.image, unit - GL_TEXTURE0);
+            if (unit - GL_TEXTURE0 != gProgram.imageUnit)
+               glUniform1i(gProgram.image, unit - GL_TEXTURE0);
+            gProgram.imageUnit = unit - GL_TEXTURE0;
             programOn = true;
          }
          if (texture)
          {
             glBindTexture(GL_TEXTURE_2D, texture);
-            const bool alpha = isAlphaOnly(texture);
-            if (alpha != alphaOnly || alphaOnlyTexture == 0)
-               glUniform1f(gProgram.alphaOnly, alpha ? 1.0f : 0.0f);
-            alphaOnly = alpha;
-            alphaOnlyTexture = texture;
+            const S32 alpha = isAlphaOnly(texture) ? 1 : 0;
+            if (alpha != gProgram.alphaOnlyValue)
+               glUniform1f(gProgram.alphaOnly, F32(alpha));
+            gProgram.alphaOnlyValue = alpha;
          }
          draw(run.first, end - run.first);
          i = j;

@@ -62,10 +62,16 @@ void setProgramEnabled(bool enabled);
 /// A program of the current context linked from the two sources, 0 when
 /// either does not compile or the program does not link.
 U32 linkProgram(const char* vertexSource, const char* fragmentSource);
-/// Whether a program built earlier is gone from the current context: GL no
-/// longer knows the name, or its image uniform is elsewhere (a new context
-/// made at a deleted one's address).
-bool programLost(U32 program, const char* imageUniform, S32 image);
+/// Fixed function's modulate of texture unit 0 (the same transform, texture
+/// matrix, projective lookup and clamped colour) as a program, which a
+/// software rasteriser shades for less; its image is unit 0. 0 when the
+/// current context has none or it is switched off.
+U32 modulateProgram();
+/// On by default; off, quads stay with fixed function. For comparisons.
+void setModulateProgramEnabled(bool enabled);
+/// Whether the modulate program reads the texture bound to unit 0 (the name
+/// given) as fixed function does: it has an image and is not alpha only.
+bool modulateProgramReads(U32 texture);
 /// Whether the texture bound to GL_TEXTURE_2D (the name given) holds alpha
 /// only: fixed function keeps the colour there where a program reads 0.
 bool isAlphaOnly(U32 texture);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platformWin32/winapi/gl.h"
+
 namespace
 {
 constexpr U32 MinimumBytes = 64 * 1024;
@@ -15,12 +17,15 @@ bool GLBufferObject::bind(U32 bytes, bool* grew)
       *grew = false;
    if (!gGLState.hasBufferObjects)
       return false;
-   // A name from an earlier context means nothing in this one.
-   if (mName != 0 && (mContextSerial != gGLState.contextSerial || !glIsBuffer(mName)))
+   // A name from an earlier context means nothing in this one. GL is asked
+   // about the name only after contexts were made or deleted.
+   if (mName != 0 && (mContextSerial != gGLState.contextSerial ||
+                      (mContextsSeen != WinGL::contextSerial() && !glIsBuffer(mName))))
    {
       mName = 0;
       mCapacity = 0;
    }
+   mContextsSeen = WinGL::contextSerial();
    if (mName == 0)
    {
       glGenBuffers(1, &mName);

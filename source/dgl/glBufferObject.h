@@ -26,6 +26,8 @@ class GLBufferObject
    GLuint mName = 0;
    U32 mCapacity = 0;
    U32 mContextSerial = 0;
+   /// The count of contexts made and deleted when the name was last known good.
+   U32 mContextsSeen = 0;
 };
 
 /// Vertices written by the CPU every draw: mapped for writing with the

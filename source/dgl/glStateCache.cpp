@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dgl/dglBatch.h"
 #include "dgl/glBufferObject.h"
 #include "platform/platformAssert.h"
 #include "platform/platformGL.h"
@@ -240,6 +241,30 @@ bool MaskShader::alphaTestChangesNothing() const
           equationAlpha == GL_FUNC_ADD;
 }
 
+bool MaskShader::onlyUnitZeroModulates() const
+{
+   for (U32 unit = 1; unit < NumUnits; unit++)
+      if (textureEnabled[unit])
+         return false;
+   for (GLenum cap : {GL_LIGHTING, GL_FOG, GL_COLOR_SUM, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_Q,
+                      GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D})
+      if (glIsEnabled(cap))
+         return false;
+   return true;
+}
+
+U32 MaskShader::runProgram() const
+{
+   // A run's first quad left render mode 0 on unit 0 (the active unit) with
+   // the run's texture bound; GL is asked whether texturing is on, as fixed
+   // function draws untextured otherwise.
+   if (currentProgram != 0 || renderMode != 0 || !textureEnabled[0] || envMode[0] != GL_MODULATE ||
+       boundTexture[0] != mRunLook.texture || !glIsEnabled(GL_TEXTURE_2D) || !onlyUnitZeroModulates())
+      return 0;
+   const U32 program = dgl::batch::modulateProgram();
+   return program && dgl::batch::modulateProgramReads(mRunLook.texture) ? program : 0;
+}
+
 void MaskShader::flushQuads()
 {
    const bool inRun = mRunStarted;
@@ -280,6 +305,9 @@ void MaskShader::flushQuads()
    const bool skipAlphaTest = inRun && alphaTestChangesNothing();
    if (skipAlphaTest)
       glDisable(GL_ALPHA_TEST);
+   const U32 program = inRun ? runProgram() : 0;
+   if (program)
+      glUseProgram(program);
    for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
    {
       const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);
@@ -288,6 +316,8 @@ void MaskShader::flushQuads()
       glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(at + offsetof(QuadVertex, s)));
       glDrawElements(GL_TRIANGLES, GLsizei(count * GLQuadIndices::IndicesPerQuad), GL_UNSIGNED_SHORT, indices);
    }
+   if (program)
+      glUseProgram(0);
    if (skipAlphaTest)
       glEnable(GL_ALPHA_TEST);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -97,6 +97,11 @@ class MaskShader
          flushQuads();
    }
 
+   /// Whether fixed function does nothing but modulate unit 0's texture by
+   /// the colour: units 1-4 off, no lighting, fog, colour sum, texture
+   /// coordinate generation or other texture targets.
+   bool onlyUnitZeroModulates() const;
+
    /// Largest "/mask.frag" that is read.
    static constexpr U32 MaxShaderFileSize = 10000;
 
@@ -109,6 +114,9 @@ class MaskShader
    /// Whether GL's alpha test can drop no fragment of the run's look that
    /// would change a pixel.
    bool alphaTestChangesNothing() const;
+   /// The modulate program when it draws the run's quads as fixed function
+   /// would, else 0.
+   U32 runProgram() const;
    QuadLook mRunLook;
    bool mRunsOpen = false;
    bool mRunStarted = false;

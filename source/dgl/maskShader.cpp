@@ -331,8 +331,11 @@ void MaskShader::applyRenderMode(U32 mode, U32 mainTexture, U32 tex1, bool repea
 
    if (mode != renderMode)
    {
+      // A unit the cache holds off needs no call, nor a switch to it.
       auto unitOff = [this](U32 unit)
       {
+         if (!textureEnabled[unit])
+            return;
          activeUnit(unit);
          disableTexture2D(unit);
       };

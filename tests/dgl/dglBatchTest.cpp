@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dgl/dglBatch.h"
+#include "dgl/glStateCache.h"
 #include "dglFixtures.h"
 
 namespace
@@ -198,16 +199,45 @@ TEST_F(DglBatch, GuiLikeFrameIsOneDrawAndLongBatchesSplit)
       EXPECT_EQ(pixel(i % 200, i / 200), ColorI(U8(i), U8(i >> 8), 200)) << i;
 }
 
+namespace
+{
+/// A plain quad run of the scene's cache down a strip of the window, drawn
+/// from the cache's buffer objects.
+void drawStripRun(const ColorF& colour)
+{
+   MaskShader* cache = MaskShader::getInstance();
+   cache->resetState();
+   cache->setColor(colour);
+   cache->openQuadRuns();
+   cache->startQuadRun(MaskShader::QuadLook{0, false, 0, 0, colour});
+   const F32 x[4] = {60, 100, 100, 60}, y[4] = {-2000, -2000, 2000, 2000};
+   const F32 st[4] = {0, 0, 0, 0};
+   cache->addQuad(x, y, st, st);
+   cache->closeQuadRuns();
+   cache->resetState();
+}
+} // namespace
+
 TEST_F(DglBatch, AContextChangeLeavesNothingForTheNextContext)
 {
+   ASSERT_TRUE(gGLState.hasBufferObjects) << "the test context offers buffer objects";
    dgl::applyClipRect(RectI(0, 0, Width, Height));
    dgl::fillRect(RectI(0, 0, 50, 50), ColorI(255, 0, 0));
+   drawStripRun(ColorF(0, 0, 1, 1));
+   EXPECT_EQ(pixel(80, 10), ColorI(0, 0, 255));
+   ASSERT_NE(dgl::batch::modulateProgram(), 0u);
    // The context goes and another comes: the waiting quads went to the old
    // context, nothing of them reaches the new one, and no call reaches a
-   // table that was unbound.
+   // table that was unbound. The programs kept for the old context are made
+   // again (the new one may sit at the old one's address).
    gl.close();
    const std::string opened = gl.open(Width, Height);
    ASSERT_EQ(opened, "");
+   const U32 modulate = dgl::batch::modulateProgram();
+   ASSERT_NE(modulate, 0u);
+   glUseProgram(modulate);
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the modulate program is one of the new context";
+   glUseProgram(0);
    Platform::setWindowExtent(Width, Height);
    glClearColor(0, 0, 0, 1);
    glClear(GL_COLOR_BUFFER_BIT);
@@ -215,6 +245,9 @@ TEST_F(DglBatch, AContextChangeLeavesNothingForTheNextContext)
    dgl::applyClipRect(RectI(0, 0, Width, Height));
    dgl::fillRect(RectI(0, 0, 50, 50), ColorI(0, 255, 0));
    EXPECT_EQ(pixel(10, 10), ColorI(0, 255, 0));
+   // The buffer objects of quad runs are made again too.
+   drawStripRun(ColorF(1, 1, 0, 1));
+   EXPECT_EQ(pixel(80, 10), ColorI(255, 255, 0));
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

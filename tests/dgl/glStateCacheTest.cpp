@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dgl/dglBatch.h"
 #include "dgl/glStateCache.h"
 #include "dglFixtures.h"
 #include "platform/platformGL.h"
@@ -299,6 +300,27 @@ TEST_F(GLStateCacheRuns, ARunFromBufferObjectsOrClientMemoryDrawsThePixelsOfQuad
       EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
    }
    gGLState.hasBufferObjects = true;
+
+   // Set up as a sprite's run is (render mode 0: the texture modulated by a
+   // tint), the run goes through the modulate program; quads sent one by one
+   // go through fixed function.
+   ASSERT_NE(dgl::batch::modulateProgram(), 0u) << "the test context runs programs";
+   const ColorF tint(0.8f, 0.5f, 1.0f, 1.0f);
+   const ColorF white(1, 1, 1, 1);
+   cache->resetState();
+   cache->applyRenderMode(0, texture.glTextureName(), 0, true, 0, true, 0, true, 0, true, white, white, white, white);
+   cache->setColor(tint);
+   clear();
+   drawOneByOne(quads);
+   const std::vector<U8> tinted = frame();
+   ASSERT_NE(tinted, oneByOne) << "the tint shows";
+   clear();
+   drawRun(quads, MaskShader::QuadLook{texture.glTextureName(), false, 0, 0, tint});
+   EXPECT_TRUE(frame() == tinted);
+   GLint program = -1;
+   glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+   EXPECT_EQ(program, 0) << "no program stays current";
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
    cache->resetState();
 }
 
@@ -330,9 +352,15 @@ TEST_F(GLStateCacheRuns, ABlendedRunUnderTheAlphaTestDrawsThePixelsOfQuadsSentOn
                 {GL_ONE, GL_ONE, 0.0f},
                 {GL_ONE, GL_ONE_MINUS_SRC_ALPHA, 0.0f},
                 {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.6f}};
+   // Each also as a sprite's run (render mode 0, a tint), which the modulate
+   // program draws.
+   const ColorF white(1, 1, 1, 1), tint(0.9f, 0.6f, 1.0f, 0.8f);
    for (const auto& c : cases)
+      for (const bool sprite : {false, true})
    {
-      SCOPED_TRACE(testing::Message() << "blend " << c.src << " " << c.dst << ", alpha above " << c.reference);
+      SCOPED_TRACE(testing::Message() << "blend " << c.src << " " << c.dst << ", alpha above " << c.reference
+                                      << (sprite ? ", render mode 0" : ""));
+      const ColorF colour = sprite ? tint : white;
       auto background = [&]()
       {
          cache->resetState();
@@ -340,18 +368,21 @@ TEST_F(GLStateCacheRuns, ABlendedRunUnderTheAlphaTestDrawsThePixelsOfQuadsSentOn
          glClear(GL_COLOR_BUFFER_BIT);
          glEnable(GL_ALPHA_TEST);
          glAlphaFunc(GL_GREATER, c.reference);
+         if (sprite)
+            cache->applyRenderMode(0, texture.glTextureName(), 0, false, 0, false, 0, false, 0, false, white, white,
+                                   white, white);
          cache->enableTexture2D(0);
          cache->bindTexture(0, texture.glTextureName(), false);
          cache->enableBlend();
          cache->setBlendFunc(c.src, c.dst);
-         cache->setColor(ColorF(1, 1, 1, 1));
+         cache->setColor(colour);
       };
       background();
       drawOneByOne(quads);
       const std::vector<U8> oneByOne = frame();
 
       background();
-      drawRun(quads, MaskShader::QuadLook{texture.glTextureName(), true, c.src, c.dst, ColorF(1, 1, 1, 1)});
+      drawRun(quads, MaskShader::QuadLook{texture.glTextureName(), true, c.src, c.dst, colour});
       EXPECT_TRUE(frame() == oneByOne);
       EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST)) << "the test is on again after the run";
       EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

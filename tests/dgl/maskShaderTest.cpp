@@ -345,6 +345,8 @@ TEST_F(MaskShaderCalls, ModeZeroTurnsOffTheOtherUnitsOnlyWhenTheModeChanges)
    gCalls.clear();
    shader->applyRenderMode(0, 30, 0, false, 0, false, 0, false, 0, false, white, white, white, white);
    EXPECT_EQ(count("disable"), 0u);
+   // Nor a switch to a unit that is off.
+   EXPECT_EQ(count("unit 1") + count("unit 2") + count("unit 3"), 0u);
 }
 
 TEST_F(MaskShaderCalls, OldGLVersionLeavesTheProgramSwitchedOff)

@@ -16,97 +16,11 @@ Vector<z2dQuadBatch*>& batchList()
    static Vector<z2dQuadBatch*>* list = new Vector<z2dQuadBatch*>;
    return *list;
 }
-// The fixed-function modulate of texture unit 0 as a program: llvmpipe
-// shades it for less than the fixed-function pipeline it replaces, with the
-// same pixels (same transform, texture matrix, projective lookup and
-// clamped colour).
-const char* const VertexSource = "#version 120\n"
-                                 "void main()\n"
-                                 "{\n"
-                                 "   gl_Position = ftransform();\n"
-                                 "   gl_FrontColor = gl_Color;\n"
-                                 "   gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;\n"
-                                 "}\n";
-const char* const FragmentSource = "#version 120\n"
-                                   "uniform sampler2D quadImage;\n"
-                                   "void main() { gl_FragColor = texture2DProj(quadImage, gl_TexCoord[0]) * gl_Color; }\n";
-
-bool gProgramEnabled = true;
-
-struct Program
-{
-   HGLRC context = nullptr;
-   bool tried = false;
-   GLuint id = 0;
-   GLint image = -1;
-};
-Program gProgram;
-
-void buildProgram()
-{
-   gProgram.tried = true;
-   gProgram.id = 0;
-   if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
-      return;
-   const GLuint program = dgl::batch::linkProgram(VertexSource, FragmentSource);
-   if (!program)
-      return;
-   gProgram.id = program;
-   gProgram.image = glGetUniformLocation(program, "quadImage");
-   glUseProgram(program);
-   glUniform1i(gProgram.image, 0);
-   glUseProgram(0);
-}
-
-// The program of the current context, 0 when it has none; a new context at
-// a deleted one's address is told apart by asking GL about the name.
-GLuint currentProgram()
-{
-   if (!gProgramEnabled)
-      return 0;
-   const HGLRC context = dwglGetCurrentContext();
-   if (context != gProgram.context)
-   {
-      gProgram = Program{};
-      gProgram.context = context;
-   }
-   if (gProgram.id && dgl::batch::programLost(gProgram.id, "quadImage", gProgram.image))
-      gProgram.tried = false;
-   if (!gProgram.tried)
-      buildProgram();
-   return gProgram.id;
-}
-
-// The program stands in for the fixed-function modulate only where that is
-// all fixed function would do: unit 0 alone, no lighting, fog, colour sum or
-// texture coordinate generation.
-bool fixedFunctionIsPlain(const MaskShader& cache)
-{
-   for (U32 unit = 1; unit < MaskShader::NumUnits; unit++)
-      if (cache.textureEnabled[unit])
-         return false;
-   for (GLenum cap : {GL_LIGHTING, GL_FOG, GL_COLOR_SUM, GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_Q,
-                      GL_TEXTURE_CUBE_MAP, GL_TEXTURE_3D})
-      if (glIsEnabled(cap))
-         return false;
-   return true;
-}
-
-// Texels the program reads as fixed function does: a texture with an image
-// (fixed function draws without an incomplete one) that is not alpha only.
-bool programReads(U32 texture)
-{
-   if (texture == 0 || dgl::batch::isAlphaOnly(texture))
-      return false;
-   GLint width = 0;
-   glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-   return width > 0;
-}
 } // namespace
 
-void z2dQuadBatch::setProgramEnabled(bool enabled) { gProgramEnabled = enabled; }
+void z2dQuadBatch::setProgramEnabled(bool enabled) { dgl::batch::setModulateProgramEnabled(enabled); }
 
-bool z2dQuadBatch::hasProgram() { return currentProgram() != 0; }
+bool z2dQuadBatch::hasProgram() { return dgl::batch::modulateProgram() != 0; }
 
 bool z2dQuadBatch::Look::operator==(const Look& other) const
 {
@@ -188,7 +102,7 @@ void z2dQuadBatch::flush(bool reset)
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].u);
 
-   const GLuint program = fixedFunctionIsPlain(*cache) ? currentProgram() : 0;
+   const GLuint program = cache->onlyUnitZeroModulates() ? dgl::batch::modulateProgram() : 0;
    bool programOn = false;
    const U16* indices = sharedIndices();
    U32 firstQuad = 0;
@@ -210,7 +124,7 @@ void z2dQuadBatch::flush(bool reset)
       if (cache->boundTexture[0] != look.texture)
          glBindTexture(GL_TEXTURE_2D, look.texture);
       cache->boundTexture[0] = look.texture;
-      const bool useProgram = program && programReads(look.texture);
+      const bool useProgram = program && dgl::batch::modulateProgramReads(look.texture);
       if (useProgram != programOn)
       {
          glUseProgram(useProgram ? program : 0);

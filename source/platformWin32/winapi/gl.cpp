@@ -35,6 +35,8 @@ void describeFormat(PIXELFORMATDESCRIPTOR& pfd)
    pfd.iLayerType = PFD_MAIN_PLANE;
 }
 
+U32 gContextSerial = 0;
+
 BOOL wglCopyContext(HGLRC, HGLRC, unsigned) { return 0; }
 
 HGLRC wglCreateContext(HDC dc)
@@ -45,6 +47,7 @@ HGLRC wglCreateContext(HDC dc)
    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
    SDL_GLContext previous = SDL_GL_GetCurrentContext();
    SDL_GLContext context = SDL_GL_CreateContext(windowOf(dc));
+   gContextSerial++;
    if (context)
       SDL_GL_MakeCurrent(previous ? previousWindow : windowOf(dc), previous);
    return reinterpret_cast<HGLRC>(context);
@@ -57,6 +60,7 @@ BOOL wglDeleteContext(HGLRC rc)
    if (SDL_GL_GetCurrentContext() == contextOf(rc))
       SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
    SDL_GL_DeleteContext(contextOf(rc));
+   gContextSerial++;
    return 1;
 }
 
@@ -230,4 +234,5 @@ void destroyWindowDC(HDC dc)
    SDL_DestroyWindow(windowOf(dc));
    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+U32 contextSerial() { return gContextSerial; }
 } // namespace WinGL

@@ -73,4 +73,8 @@ void* getProcAddress(void* library, const char* name);
 /// null when no display can be opened.
 HDC createWindowDC(S32 width, S32 height);
 void destroyWindowDC(HDC dc);
+
+/// Counts the contexts made and deleted: while it and the current context
+/// stay the same, objects made in that context are still there.
+U32 contextSerial();
 } // namespace WinGL
