@@ -63,7 +63,6 @@ U32 linkProgram(const char* vertexSource, const char* fragmentSource)
    return program;
 }
 
-
 bool isAlphaOnly(U32 texture)
 {
    if (texture == 0)
