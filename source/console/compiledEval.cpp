@@ -514,6 +514,15 @@ inline StringStack::ValueKind typedArgValue(const TypedArg& arg, F64& number, co
    return StringStack::TextValue;
 }
 
+/// Binds an entry to the "%g" text of a float that is not a whole number
+/// below a million (out of line: the calls that bind it are few).
+__attribute__((noinline, cold)) void bindFloatText(VariableEntry* entry, F64 number)
+{
+   char numberText[StringStack::NumberTextSpace];
+   Interp::formatFloat(numberText, number);
+   entry->setStringValue(numberText);
+}
+
 /// Binds a parameter's entry (fresh: holding nothing yet) to an argument as
 /// its text would: whole numbers stay numbers, other floats take their text.
 inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKind kind, F64 number, const char* text)
@@ -526,11 +535,7 @@ inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKi
          entry->setIntText(S32(number));
    }
    else if (kind == StringStack::FloatValue)
-   {
-      char numberText[StringStack::NumberTextSpace];
-      Interp::formatFloat(numberText, number);
-      entry->setStringValue(numberText);
-   }
+      bindFloatText(entry, number);
    else
       entry->setStringValue(text);
 }
