@@ -203,7 +203,8 @@ TEST_F(BehaviorPatternTest, HelpersForEveryBehaviour)
    GameBehavior::playGameEventSound(rock, "thud");
    EXPECT_EQ(countLines("playGameEventSound: Unknown command."), 1);
    // In a package, gone again after the test, so that the lack above is seen whatever ran before.
-   eval("package BehaviorPatternHooks {"
+   eval("$calls = \"\";"
+        "package BehaviorPatternHooks {"
         "function playGameEventSound(%o, %s) { $calls = $calls @ \"game \" @ %o @ \" \" @ %s @ \";\"; }"
         "function playDistanceEventSound(%o, %s, %p) { $calls = $calls @ \"far \" @ %s @ \" \" @ %p @ \";\"; }"
         "function copyBehaviorFields(%t, %a, %b) { $calls = $calls @ \"copy \" @ %t @ (%a == %b) @ \";\"; }"
