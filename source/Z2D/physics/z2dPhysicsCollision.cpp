@@ -297,6 +297,19 @@ inline bool spanOfFour(__m128 values, F32& low, F32& high)
    return true;
 }
 
+/// The lowest of four projections, against the starting value of a
+/// one-by-one fold (F32_MAX), as that fold would find it; false when one is
+/// not a number (the caller then folds one by one).
+inline bool lowestOfFour(__m128 values, F32& low)
+{
+   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
+      return false;
+   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
+   return true;
+}
+
 /// Up to two support points of a body along a direction, ranked along the
 /// contact edge's direction.
 struct Support
@@ -334,7 +347,7 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
    // Each point's projection, found once for both passes; a quad's four at
    // once, lane by lane as dot finds one.
    F32 projections[z2dPhysics::MaxPolygonPoints];
-   F32 lowest = F32_MAX, highest;
+   F32 lowest = F32_MAX;
    const z2dQuadShape* quad = body.getQuadShape();
    __m128 values;
    if (quad)
@@ -343,7 +356,7 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
                           _mm_mul_ps(_mm_loadu_ps(quad->y), _mm_set1_ps(local.y)));
       _mm_storeu_ps(projections, values);
    }
-   if (!quad || !spanOfFour(values, lowest, highest))
+   if (!quad || !lowestOfFour(values, lowest))
       for (U32 i = 0; i < count; i++)
       {
          projections[i] = points[i].dot(local);

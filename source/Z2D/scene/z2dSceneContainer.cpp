@@ -1,5 +1,7 @@
 #include "Z2D/scene/z2dSceneContainer.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -171,7 +173,7 @@ void z2dSceneContainer::freeSceneBinReference(z2dSceneBinReference* reference)
 //------------------------------------------------------------------------------
 // Entering and leaving
 
-void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& span)
+void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& span, z2dSceneBinReference* spare)
 {
    z2dContainerState& state = object->getContainerState();
    state.minBinX = span.minX;
@@ -180,6 +182,17 @@ void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& sp
    state.maxBinY = span.maxY;
 
    const U32 slot = state.renderSlot;
+   // References of an object leaving its bins are used again before any new
+   // one is taken from the free list; the lists come out the same either way.
+   auto take = [this, &spare]() -> z2dSceneBinReference*
+   {
+      if (!spare)
+         return allocateSceneBinReference();
+      z2dSceneBinReference* reference = spare;
+      spare = reference->objectChain;
+      reference->objectChain = nullptr;
+      return reference;
+   };
    auto pushFront = [object, slot](z2dSceneBinReference* head, z2dSceneBinReference* reference)
    {
       reference->object = object;
@@ -193,24 +206,31 @@ void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& sp
 
    if (span.maxX - span.minX + 1 >= mBinCount && span.maxY - span.minY + 1 >= mBinCount)
    {
-      z2dSceneBinReference* reference = allocateSceneBinReference();
+      z2dSceneBinReference* reference = take();
       pushFront(&mOverflow, reference);
       state.chain = reference;
-      return;
    }
-
-   z2dSceneBinReference* tail = nullptr;
-   for (U32 y = span.minY; y <= span.maxY; y++)
-      for (U32 x = span.minX; x <= span.maxX; x++)
-      {
-         z2dSceneBinReference* reference = allocateSceneBinReference();
-         pushFront(binAt(x, y), reference);
-         if (tail)
-            tail->objectChain = reference;
-         else
-            state.chain = reference;
-         tail = reference;
-      }
+   else
+   {
+      z2dSceneBinReference* tail = nullptr;
+      for (U32 y = span.minY; y <= span.maxY; y++)
+         for (U32 x = span.minX; x <= span.maxX; x++)
+         {
+            z2dSceneBinReference* reference = take();
+            pushFront(binAt(x, y), reference);
+            if (tail)
+               tail->objectChain = reference;
+            else
+               state.chain = reference;
+            tail = reference;
+         }
+   }
+   while (spare)
+   {
+      z2dSceneBinReference* next = spare->objectChain;
+      freeSceneBinReference(spare);
+      spare = next;
+   }
 }
 
 void z2dSceneContainer::addSceneObject(z2dSceneObject* object)
@@ -261,17 +281,26 @@ void z2dSceneContainer::removeSceneObject(z2dSceneObject* object)
 
 void z2dSceneContainer::unlinkReferences(z2dContainerState& state)
 {
-   z2dSceneBinReference* reference = state.chain;
-   state.chain = nullptr;
+   z2dSceneBinReference* reference = detachReferences(state);
    while (reference)
    {
       z2dSceneBinReference* nextOfObject = reference->objectChain;
-      if (reference->next)
-         reference->next->previous = reference->previous;
-      reference->previous->next = reference->next;
       freeSceneBinReference(reference);
       reference = nextOfObject;
    }
+}
+
+z2dSceneBinReference* z2dSceneContainer::detachReferences(z2dContainerState& state)
+{
+   z2dSceneBinReference* chain = state.chain;
+   state.chain = nullptr;
+   for (z2dSceneBinReference* reference = chain; reference; reference = reference->objectChain)
+   {
+      if (reference->next)
+         reference->next->previous = reference->previous;
+      reference->previous->next = reference->next;
+   }
+   return chain;
 }
 
 void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
@@ -296,8 +325,7 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
    if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
        span.maxY == state.maxBinY)
       return;
-   unlinkReferences(state);
-   enterObject(object, span);
+   enterObject(object, span, detachReferences(state));
    if (mOwner)
       mOwner->getDebugStats().objectsBinRelocations++;
 }
@@ -545,15 +573,24 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
    U32 reported = 0;
    const U32 groups = object->getCollisionGroups();
    const U32 layers = object->getCollisionLayers();
+   // The swept area's left and top in lanes 0 and 1, its right and bottom
+   // in lanes 0 and 1 of the other, worked out once.
+   const __m128 sweptLow = _mm_loadu_ps(&swept.point.x);
+   const __m128 sweptHigh = _mm_add_ps(sweptLow, _mm_movehl_ps(sweptLow, sweptLow));
    auto examine = [&](const z2dSceneBinReference* reference)
    {
       // The rectangle test comes first, on the render slot's copy: most
       // references lie outside the swept area, and this spares reading their
       // objects. It leaves the stamp unset, which changes nothing, as the
       // object fails it again in any other bin. The slots are read afresh:
-      // a callback may add objects.
-      RectF overlap = mRenderSlots[reference->slot].rect;
-      if (!overlap.intersectWith(swept))
+      // a callback may add objects. Both axes at once, lane by lane as
+      // RectF::intersectWith works each out: the overlap's far edge (the
+      // lesser of the two) less its near edge (the greater) must be above 0.
+      static_assert(sizeof(RectF) == 4 * sizeof(F32), "a rectangle is four floats");
+      const __m128 rect = _mm_loadu_ps(&mRenderSlots[reference->slot].rect.point.x);
+      const __m128 far = _mm_min_ps(_mm_add_ps(rect, _mm_movehl_ps(rect, rect)), sweptHigh);
+      const __m128 extent = _mm_sub_ps(far, _mm_max_ps(rect, sweptLow));
+      if ((_mm_movemask_ps(_mm_cmpgt_ps(extent, _mm_setzero_ps())) & 3) != 3)
          return;
       z2dSceneObject* candidate = reference->object;
       // A stamp of this query means the candidate passed the gates below in
