@@ -620,6 +620,38 @@ inline void spanOfQuad(__m128 x, __m128 y, const z2dVector& axis, F32 offset, F3
    }
 }
 
+/// The projections of four points along an axis (plus an offset, for the
+/// sender), lane by lane as spanOfQuad works them out.
+template <bool Offset> inline __m128 projectQuad(__m128 x, __m128 y, const z2dVector& axis, F32 offset)
+{
+   __m128 values = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(axis.x)), _mm_mul_ps(y, _mm_set1_ps(axis.y)));
+   if constexpr (Offset)
+      values = _mm_add_ps(values, _mm_set1_ps(offset));
+   return values;
+}
+
+/// The spans of two quads' projections (the sender's and the receiver's)
+/// folded side by side, each against the starting values of a one-by-one
+/// fold as spanOfFour does; false when one is not a number, where the caller
+/// takes each quad's span on its own.
+inline bool spansOfTwo(__m128 s, __m128 r, F32& lowS, F32& highS, F32& lowR, F32& highR)
+{
+   if (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(s, s), _mm_cmpunord_ps(r, r))))
+      return false;
+   // Lanes 0 and 1 the sender's, 2 and 3 the receiver's.
+   const __m128 a = _mm_shuffle_ps(s, r, _MM_SHUFFLE(1, 0, 1, 0));
+   const __m128 b = _mm_shuffle_ps(s, r, _MM_SHUFFLE(3, 2, 3, 2));
+   __m128 lo = _mm_min_ps(a, b);
+   __m128 hi = _mm_max_ps(a, b);
+   lo = _mm_min_ps(_mm_set1_ps(F32_MAX), _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1))));
+   hi = _mm_max_ps(_mm_set1_ps(-F32_MAX), _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1))));
+   lowS = _mm_cvtss_f32(lo);
+   highS = _mm_cvtss_f32(hi);
+   lowR = _mm_cvtss_f32(_mm_movehl_ps(lo, lo));
+   highR = _mm_cvtss_f32(_mm_movehl_ps(hi, hi));
+   return true;
+}
+
 /// searchAxes for two quads, with the same axes in the same order and the
 /// same values bit for bit: each quad's distinct edge axes and the
 /// receiver's span along its own come with the quads, so only the sender is
@@ -642,8 +674,13 @@ S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const Receive
    auto test = [&](const z2dVector& axis) -> bool
    {
       F32 minS, maxS, minR, maxR;
-      spanOfQuad<true>(sx, sy, axis, p.dot(axis), minS, maxS);
-      spanOfQuad<false>(rxs, rys, axis, 0.0f, minR, maxR);
+      const F32 offset = p.dot(axis);
+      if (!spansOfTwo(projectQuad<true>(sx, sy, axis, offset), projectQuad<false>(rxs, rys, axis, 0.0f), minS, maxS,
+                      minR, maxR))
+      {
+         spanOfQuad<true>(sx, sy, axis, offset, minS, maxS);
+         spanOfQuad<false>(rxs, rys, axis, 0.0f, minR, maxR);
+      }
       return recordAxis(axis, minS, maxS, minR, maxR, v, elapsed, earliest, axes);
    };
 

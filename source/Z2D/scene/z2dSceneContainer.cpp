@@ -1,5 +1,6 @@
 #include "Z2D/scene/z2dSceneContainer.h"
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 #include <algorithm>
@@ -130,8 +131,47 @@ void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const {
 z2dBinSpan z2dSceneContainer::getBins(const RectF& area) const
 {
    z2dBinSpan span;
-   spanOf(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
-   spanOf(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
+   // The usual rectangle, within one period of the origin on both axes and
+   // shorter than the grid but not empty, has both axes' spans worked out at
+   // once, lane by lane with the operations spanOf uses; any other goes
+   // through spanOf axis by axis.
+   static_assert(sizeof(RectF) == 4 * sizeof(F32), "a rectangle is four floats");
+   const __m128 rect = _mm_loadu_ps(&area.point.x);
+   const __m128 total = _mm_set1_ps(mTotalSize);
+   const __m128 zero = _mm_setzero_ps();
+   // Lanes 0 and 1: the far edge, then its distance from the near one.
+   const __m128 extent = _mm_sub_ps(_mm_add_ps(rect, _mm_movehl_ps(rect, rect)), rect);
+   const __m128 inPeriod = _mm_and_ps(_mm_cmpgt_ps(rect, _mm_sub_ps(zero, total)), _mm_cmplt_ps(rect, total));
+   const __m128 wrapped = _mm_add_ps(rect, _mm_and_ps(_mm_cmplt_ps(rect, zero), total));
+   const __m128 usual = _mm_and_ps(_mm_and_ps(inPeriod, _mm_cmplt_ps(wrapped, total)),
+                                   _mm_and_ps(_mm_cmplt_ps(extent, total), _mm_cmpgt_ps(extent, zero)));
+   if ((_mm_movemask_ps(usual) & 3) != 3)
+   {
+      spanOf(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
+      spanOf(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
+      return span;
+   }
+   const __m128 size = _mm_set1_ps(mBinSize);
+   const __m128 end = _mm_add_ps(wrapped, extent);
+   // Lanes 0 and 1 the first bins, 2 and 3 the bins of the far edges.
+   const __m128 bins = _mm_div_ps(_mm_movelh_ps(wrapped, end), size);
+   const __m128i index = _mm_cvttps_epi32(bins);
+   // Whether each far edge lies exactly on (or before) its bin's start.
+   const __m128 onBoundary = _mm_cmpge_ps(_mm_mul_ps(_mm_cvtepi32_ps(index), size), _mm_movelh_ps(end, end));
+   S32 lanes[4];
+   _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), index);
+   const U32 boundary = U32(_mm_movemask_ps(onBoundary));
+   auto finish = [this](U32 first, U32 lastBin, bool onEdge, U32& outFirst, U32& outLast)
+   {
+      if (first >= mBinCount)
+         first = mBinCount - 1;
+      if (lastBin > first && onEdge)
+         lastBin--;
+      outFirst = first;
+      outLast = getMin(lastBin, first + mBinCount - 1);
+   };
+   finish(U32(lanes[0]), U32(lanes[2]), (boundary & 4) != 0, span.minX, span.maxX);
+   finish(U32(lanes[1]), U32(lanes[3]), (boundary & 8) != 0, span.minY, span.maxY);
    return span;
 }
 

@@ -1,8 +1,11 @@
-// Re-binning a moving object: its bin lists must come out as if it had just
-// been entered, whether its span grows, shrinks, wraps or fills the grid, and
-// the references it gives up must go back for reuse.
+// Binning: a rectangle's span must be the spans of its two sides, whatever
+// the values; and re-binning a moving object must leave its bin lists as if
+// it had just been entered, whether its span grows, shrinks, wraps or fills
+// the grid, with the references it gives up going back for reuse.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Z2D/scene/z2dSceneContainer.h"
@@ -26,6 +29,49 @@ const Placement Fixed[] = {{10, 10, 150, 150}, {120, 20, 30, 30}, {-20, -20, 40,
 const Placement Moves[] = {{20, 20, 10, 10},  {150, 150, 100, 100}, {50, 120, 250, 20}, {-10, -10, 30, 30},
                            {0, 0, 800, 800},  {30, 30, 10, 10},     {0, 310, 800, 10},  {410, 410, 5, 5}};
 } // namespace
+
+TEST(Z2DSceneContainerRectSpans, ARectanglesSpanIsTheSpansOfItsSides)
+{
+   const F32 inf = std::numeric_limits<F32>::infinity();
+   const F32 nan = std::numeric_limits<F32>::quiet_NaN();
+   // Starts and lengths for either side: bin edges and just off them, the
+   // wrap point, a period away, the grid's own length and past it, huge,
+   // empty, negative, infinite and broken values.
+   const F32 starts[] = {0,     -0.0f, 1e-9f,  -1e-9f, 2.9f,    3.0f,    -3.0f, 37.4f,   -40.6f, -131.0f,
+                         383.9f, -384, 383.99997f, 384,    1000.5f, -1000.5f, 1e30f, -1e30f, inf,     nan};
+   const F32 lengths[] = {0, 1e-7f, 0.5f, 1.25f, 3.0f, 2.9999998f, 6.1f, 383.9f, 384, 500, 1e30f, -2, inf, nan};
+   // Odd bin sizes too: a far edge that lands on a bin boundary only after
+   // rounding must be counted as the one-axis span counts it.
+   for (const F32 binSize : {3.0f, 0.1f, 2.0f})
+   {
+      z2dSceneContainer container;
+      ASSERT_TRUE(container.initialise(nullptr, binSize, 128));
+      for (const F32 x : starts)
+         for (const F32 w : lengths)
+            for (const F32 y : {x, -37.4f, 0.3f})
+               for (const F32 h : {w, 1.0f})
+               {
+                  U32 minX, maxX, minY, maxY;
+                  container.getBins(x, x + w, minX, maxX);
+                  container.getBins(y, y + h, minY, maxY);
+                  const z2dBinSpan span = container.getBins(RectF(x, y, w, h));
+                  const bool same =
+                      span.minX == minX && span.maxX == maxX && span.minY == minY && span.maxY == maxY;
+                  EXPECT_TRUE(same) << "bins of " << binSize << ": " << x << ", " << y << " by " << w << " x " << h;
+               }
+      // Boundary values made from bin multiples, where rounding decides.
+      for (U32 k = 0; k < 300; k++)
+      {
+         const F32 x = F32(k) * binSize - 200.0f * binSize;
+         const F32 w = F32(k % 7) * binSize;
+         U32 first, last;
+         container.getBins(x, x + w, first, last);
+         const z2dBinSpan span = container.getBins(RectF(x, x, w, w));
+         EXPECT_TRUE(span.minX == first && span.maxX == last && span.minY == first && span.maxY == last)
+             << "bins of " << binSize << ": " << x << " by " << w;
+      }
+   }
+}
 
 class Z2DSceneContainerMoveTest : public Z2DFixture
 {
