@@ -366,18 +366,14 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
    if (timeOfImpact > 0.0f)
       offset = offset + body.getLinearVelocity() * timeOfImpact;
    support.count = 0;
-   for (U32 i = 0; i < count; i++)
+   auto keep = [&support](const z2dVector& world, F32 value)
    {
-      if (!(projections[i] < lowest + ImmediateContact))
-         continue;
-      const z2dVector world = points[i].mulMatrix(body.getRotationMatrix()) + offset;
-      const F32 value = world.dot(along);
       if (support.count < 2)
       {
          support.points[support.count] = world;
          support.values[support.count] = value;
          support.count++;
-         continue;
+         return;
       }
       // Keep the two candidates furthest apart along the edge.
       const U32 low = support.values[0] <= support.values[1] ? 0 : 1;
@@ -392,6 +388,39 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
          support.points[high] = world;
          support.values[high] = value;
       }
+   };
+   const z2dMatrix2x2& rotation = body.getRotationMatrix();
+   if (quad)
+   {
+      // A quad's four points placed and ranked at once, lane by lane as one
+      // at a time, then kept in order.
+      const __m128 x = _mm_loadu_ps(quad->x), y = _mm_loadu_ps(quad->y);
+      const __m128 worldX = _mm_add_ps(
+          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m00), x), _mm_mul_ps(_mm_set1_ps(rotation.m01), y)),
+          _mm_set1_ps(offset.x));
+      const __m128 worldY = _mm_add_ps(
+          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m10), x), _mm_mul_ps(_mm_set1_ps(rotation.m11), y)),
+          _mm_set1_ps(offset.y));
+      const __m128 ranks =
+          _mm_add_ps(_mm_mul_ps(worldX, _mm_set1_ps(along.x)), _mm_mul_ps(worldY, _mm_set1_ps(along.y)));
+      U32 near = U32(_mm_movemask_ps(_mm_cmplt_ps(values, _mm_set1_ps(lowest + ImmediateContact))));
+      F32 wx[4], wy[4], rank[4];
+      _mm_storeu_ps(wx, worldX);
+      _mm_storeu_ps(wy, worldY);
+      _mm_storeu_ps(rank, ranks);
+      for (; near; near &= near - 1)
+      {
+         const U32 i = U32(__builtin_ctz(near));
+         keep(z2dVector(wx[i], wy[i]), rank[i]);
+      }
+      return;
+   }
+   for (U32 i = 0; i < count; i++)
+   {
+      if (!(projections[i] < lowest + ImmediateContact))
+         continue;
+      const z2dVector world = points[i].mulMatrix(rotation) + offset;
+      keep(world, world.dot(along));
    }
 }
 
