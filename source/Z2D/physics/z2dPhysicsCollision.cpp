@@ -761,7 +761,11 @@ bool z2dPhysics::calculateCollision(F32 elapsed, z2dCollisionStatus& status, con
       return false;
    }
 
-   const bool hit = dispatchCollision(elapsed, status, earliest);
+   // Polygon against polygon, the usual pair, goes straight to its test.
+   const bool hit = sender->mCollisionDetectionMode == Z2DNames::DetectionPolygon &&
+                            receiver->mCollisionDetectionMode == Z2DNames::DetectionPolygon
+                        ? collidePolygons(elapsed, status, earliest)
+                        : dispatchCollision(elapsed, status, earliest);
    // Negating a zero leaves -0, which scripts would read as "-0.000000".
    status.collisionNormal = z2dVector(status.collisionNormal.x + 0.0f, status.collisionNormal.y + 0.0f);
    return hit;
