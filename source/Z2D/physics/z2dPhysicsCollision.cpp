@@ -492,6 +492,35 @@ struct ReceiverFrame
    z2dVector v;
 };
 
+/// The receiver's frame of a pair from both rotations and the sender's
+/// position and velocity less the receiver's: q is the receiver's turn
+/// transposed times the sender's, p and v the differences turned back by the
+/// receiver's. Lane by lane the same products and sums as one entry at a time.
+inline ReceiverFrame receiverFrame(const z2dMatrix2x2& ms, const z2dMatrix2x2& mr, const z2dVector& position,
+                                   const z2dVector& velocity)
+{
+   static_assert(sizeof(z2dMatrix2x2) == 4 * sizeof(F32), "a matrix is four floats");
+   const __m128 s = _mm_loadu_ps(&ms.m00);
+   const __m128 r = _mm_loadu_ps(&mr.m00);
+   // q00 = r00 s00 + r10 s10, q01 = r00 s01 + r10 s11, q10 = r01 s00 + r11 s10, q11 = r01 s01 + r11 s11.
+   const __m128 q = _mm_add_ps(
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 0, 0)), _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 0, 1, 0))),
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 3, 2, 2)), _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 2, 3, 2))));
+   // (x, y) turned back: (r00 x + r10 y, r01 x + r11 y), for the position in
+   // lanes 0 and 1 and the velocity in 2 and 3.
+   const __m128 d = _mm_setr_ps(position.x, position.y, velocity.x, velocity.y);
+   const __m128 pv = _mm_add_ps(
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 1, 0)), _mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 2, 0, 0))),
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 2, 3, 2)), _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 1, 1))));
+   ReceiverFrame frame;
+   _mm_storeu_ps(&frame.q.m00, q);
+   F32 lanes[4];
+   _mm_storeu_ps(lanes, pv);
+   frame.p = z2dVector(lanes[0], lanes[1]);
+   frame.v = z2dVector(lanes[2], lanes[3]);
+   return frame;
+}
+
 /// The verdict of one separating axis from both bodies' spans along it: false
 /// when the axis keeps the bodies apart for the whole step, or (with
 /// earliest given) shows that the time of impact cannot come out below it;
@@ -1001,14 +1030,9 @@ bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status, const 
    const z2dVector* rp = rpList.address();
 
    // In the receiver's frame: the sender's points turn by q and move by p.
-   const z2dMatrix2x2& ms = b.s.mRotationMatrix;
    const z2dMatrix2x2& mr = b.r.mRotationMatrix;
-   const z2dMatrix2x2 q(mr.m00 * ms.m00 + mr.m10 * ms.m10, mr.m00 * ms.m01 + mr.m10 * ms.m11,
-                        mr.m01 * ms.m00 + mr.m11 * ms.m10, mr.m01 * ms.m01 + mr.m11 * ms.m11);
-   const z2dVector p = (b.s.mPosition - b.r.mPosition).mulMatrixTransposed(mr);
-   const z2dVector v = (b.s.mLinearVelocity - b.r.mLinearVelocity).mulMatrixTransposed(mr);
-
-   const ReceiverFrame frame{q, p, v};
+   const ReceiverFrame frame = receiverFrame(b.s.mRotationMatrix, mr, b.s.mPosition - b.r.mPosition,
+                                             b.s.mLinearVelocity - b.r.mLinearVelocity);
    // Boxes against boxes, the usual case, from what the quads keep.
    const z2dQuadShape* sq = b.s.getQuadShape();
    const z2dQuadShape* rq = b.r.getQuadShape();
