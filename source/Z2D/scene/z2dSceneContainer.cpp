@@ -345,7 +345,6 @@ z2dSceneBinReference* z2dSceneContainer::detachReferences(z2dContainerState& sta
 
 void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
 {
-   PROFILE_SCOPE(z2dSceneContainer_BinRelocation);
    if (!object || !mBins || !object->isEnabled())
       return;
    z2dContainerState& state = object->getContainerState();
@@ -365,6 +364,9 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
    if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
        span.maxY == state.maxBinY)
       return;
+   // Timed only when the object does move between bins: most checks find the
+   // same span.
+   PROFILE_SCOPE(z2dSceneContainer_BinRelocation);
    enterObject(object, span, detachReferences(state));
    if (mOwner)
       mOwner->getDebugStats().objectsBinRelocations++;
