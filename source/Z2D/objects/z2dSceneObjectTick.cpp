@@ -1,5 +1,7 @@
 // The scene object's spatial state (corners, clip rectangles, the container
 // rectangle, local and world points) and what it does in each tick phase.
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <utility>
 
@@ -135,16 +137,36 @@ void z2dSceneObject::updateWorldClip(const z2dVector& position)
 {
    PROFILE_SCOPE(Z2D_z2dSceneObject_updateWorldClip);
    const z2dMatrix2x2& rotation = mPhysics.getRotationMatrix();
-   F32 minX = F32_MAX, maxX = -F32_MAX, minY = F32_MAX, maxY = -F32_MAX;
-   for (U32 i = 0; i < 4; i++)
+   // The four corners at once, lane by lane as transformPointToWorld turns
+   // one; the bounds folded corner by corner in the same order as one at a
+   // time, from the same starting values.
+   static_assert(sizeof(z2dVector) == 2 * sizeof(F32), "a vector is two floats");
+   const __m128 first = _mm_loadu_ps(&mLocalClipCorners[0].x);
+   const __m128 second = _mm_loadu_ps(&mLocalClipCorners[2].x);
+   const __m128 x = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
+   const __m128 y = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
+   const __m128 worldX = _mm_add_ps(
+       _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m00), x), _mm_mul_ps(_mm_set1_ps(rotation.m01), y)),
+       _mm_set1_ps(position.x));
+   const __m128 worldY = _mm_add_ps(
+       _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m10), x), _mm_mul_ps(_mm_set1_ps(rotation.m11), y)),
+       _mm_set1_ps(position.y));
+   const __m128 corners01 = _mm_unpacklo_ps(worldX, worldY);
+   const __m128 corners23 = _mm_unpackhi_ps(worldX, worldY);
+   _mm_storeu_ps(&mWorldClipCorners[0].x, corners01);
+   _mm_storeu_ps(&mWorldClipCorners[2].x, corners23);
+   __m128 low = _mm_set1_ps(F32_MAX);
+   __m128 high = _mm_set1_ps(-F32_MAX);
+   for (const __m128 corner :
+        {corners01, _mm_movehl_ps(corners01, corners01), corners23, _mm_movehl_ps(corners23, corners23)})
    {
-      const z2dVector corner = Z2DGeometry::transformPointToWorld(rotation, mLocalClipCorners[i], position);
-      mWorldClipCorners[i] = corner;
-      minX = mathMinF(minX, corner.x);
-      maxX = mathMaxF(maxX, corner.x);
-      minY = mathMinF(minY, corner.y);
-      maxY = mathMaxF(maxY, corner.y);
+      low = _mm_min_ps(low, corner);
+      high = _mm_max_ps(high, corner);
    }
+   const F32 minX = _mm_cvtss_f32(low);
+   const F32 minY = _mm_cvtss_f32(_mm_shuffle_ps(low, low, _MM_SHUFFLE(1, 1, 1, 1)));
+   const F32 maxX = _mm_cvtss_f32(high);
+   const F32 maxY = _mm_cvtss_f32(_mm_shuffle_ps(high, high, _MM_SHUFFLE(1, 1, 1, 1)));
    mWorldClipBounds[0] = minX;
    mWorldClipBounds[1] = maxX;
    mWorldClipBounds[2] = minY;

@@ -297,6 +297,19 @@ inline bool spanOfFour(__m128 values, F32& low, F32& high)
    return true;
 }
 
+/// The lowest of four projections, against the starting value of a
+/// one-by-one fold (F32_MAX), as that fold would find it; false when one is
+/// not a number (the caller then folds one by one).
+inline bool lowestOfFour(__m128 values, F32& low)
+{
+   if (_mm_movemask_ps(_mm_cmpunord_ps(values, values)))
+      return false;
+   __m128 lo = _mm_min_ps(values, _mm_shuffle_ps(values, values, _MM_SHUFFLE(2, 3, 0, 1)));
+   lo = _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(1, 0, 3, 2)));
+   low = mathMinF(F32_MAX, _mm_cvtss_f32(lo));
+   return true;
+}
+
 /// Up to two support points of a body along a direction, ranked along the
 /// contact edge's direction.
 struct Support
@@ -334,7 +347,7 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
    // Each point's projection, found once for both passes; a quad's four at
    // once, lane by lane as dot finds one.
    F32 projections[z2dPhysics::MaxPolygonPoints];
-   F32 lowest = F32_MAX, highest;
+   F32 lowest = F32_MAX;
    const z2dQuadShape* quad = body.getQuadShape();
    __m128 values;
    if (quad)
@@ -343,7 +356,7 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
                           _mm_mul_ps(_mm_loadu_ps(quad->y), _mm_set1_ps(local.y)));
       _mm_storeu_ps(projections, values);
    }
-   if (!quad || !spanOfFour(values, lowest, highest))
+   if (!quad || !lowestOfFour(values, lowest))
       for (U32 i = 0; i < count; i++)
       {
          projections[i] = points[i].dot(local);
@@ -353,18 +366,14 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
    if (timeOfImpact > 0.0f)
       offset = offset + body.getLinearVelocity() * timeOfImpact;
    support.count = 0;
-   for (U32 i = 0; i < count; i++)
+   auto keep = [&support](const z2dVector& world, F32 value)
    {
-      if (!(projections[i] < lowest + ImmediateContact))
-         continue;
-      const z2dVector world = points[i].mulMatrix(body.getRotationMatrix()) + offset;
-      const F32 value = world.dot(along);
       if (support.count < 2)
       {
          support.points[support.count] = world;
          support.values[support.count] = value;
          support.count++;
-         continue;
+         return;
       }
       // Keep the two candidates furthest apart along the edge.
       const U32 low = support.values[0] <= support.values[1] ? 0 : 1;
@@ -379,6 +388,39 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
          support.points[high] = world;
          support.values[high] = value;
       }
+   };
+   const z2dMatrix2x2& rotation = body.getRotationMatrix();
+   if (quad)
+   {
+      // A quad's four points placed and ranked at once, lane by lane as one
+      // at a time, then kept in order.
+      const __m128 x = _mm_loadu_ps(quad->x), y = _mm_loadu_ps(quad->y);
+      const __m128 worldX = _mm_add_ps(
+          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m00), x), _mm_mul_ps(_mm_set1_ps(rotation.m01), y)),
+          _mm_set1_ps(offset.x));
+      const __m128 worldY = _mm_add_ps(
+          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m10), x), _mm_mul_ps(_mm_set1_ps(rotation.m11), y)),
+          _mm_set1_ps(offset.y));
+      const __m128 ranks =
+          _mm_add_ps(_mm_mul_ps(worldX, _mm_set1_ps(along.x)), _mm_mul_ps(worldY, _mm_set1_ps(along.y)));
+      U32 near = U32(_mm_movemask_ps(_mm_cmplt_ps(values, _mm_set1_ps(lowest + ImmediateContact))));
+      F32 wx[4], wy[4], rank[4];
+      _mm_storeu_ps(wx, worldX);
+      _mm_storeu_ps(wy, worldY);
+      _mm_storeu_ps(rank, ranks);
+      for (; near; near &= near - 1)
+      {
+         const U32 i = U32(__builtin_ctz(near));
+         keep(z2dVector(wx[i], wy[i]), rank[i]);
+      }
+      return;
+   }
+   for (U32 i = 0; i < count; i++)
+   {
+      if (!(projections[i] < lowest + ImmediateContact))
+         continue;
+      const z2dVector world = points[i].mulMatrix(rotation) + offset;
+      keep(world, world.dot(along));
    }
 }
 
@@ -449,6 +491,35 @@ struct ReceiverFrame
    z2dVector p;
    z2dVector v;
 };
+
+/// The receiver's frame of a pair from both rotations and the sender's
+/// position and velocity less the receiver's: q is the receiver's turn
+/// transposed times the sender's, p and v the differences turned back by the
+/// receiver's. Lane by lane the same products and sums as one entry at a time.
+inline ReceiverFrame receiverFrame(const z2dMatrix2x2& ms, const z2dMatrix2x2& mr, const z2dVector& position,
+                                   const z2dVector& velocity)
+{
+   static_assert(sizeof(z2dMatrix2x2) == 4 * sizeof(F32), "a matrix is four floats");
+   const __m128 s = _mm_loadu_ps(&ms.m00);
+   const __m128 r = _mm_loadu_ps(&mr.m00);
+   // q00 = r00 s00 + r10 s10, q01 = r00 s01 + r10 s11, q10 = r01 s00 + r11 s10, q11 = r01 s01 + r11 s11.
+   const __m128 q = _mm_add_ps(
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 1, 0, 0)), _mm_shuffle_ps(s, s, _MM_SHUFFLE(1, 0, 1, 0))),
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 3, 2, 2)), _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 2, 3, 2))));
+   // (x, y) turned back: (r00 x + r10 y, r01 x + r11 y), for the position in
+   // lanes 0 and 1 and the velocity in 2 and 3.
+   const __m128 d = _mm_setr_ps(position.x, position.y, velocity.x, velocity.y);
+   const __m128 pv = _mm_add_ps(
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(1, 0, 1, 0)), _mm_shuffle_ps(d, d, _MM_SHUFFLE(2, 2, 0, 0))),
+       _mm_mul_ps(_mm_shuffle_ps(r, r, _MM_SHUFFLE(3, 2, 3, 2)), _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 3, 1, 1))));
+   ReceiverFrame frame;
+   _mm_storeu_ps(&frame.q.m00, q);
+   F32 lanes[4];
+   _mm_storeu_ps(lanes, pv);
+   frame.p = z2dVector(lanes[0], lanes[1]);
+   frame.v = z2dVector(lanes[2], lanes[3]);
+   return frame;
+}
 
 /// The verdict of one separating axis from both bodies' spans along it: false
 /// when the axis keeps the bodies apart for the whole step, or (with
@@ -607,6 +678,38 @@ inline void spanOfQuad(__m128 x, __m128 y, const z2dVector& axis, F32 offset, F3
    }
 }
 
+/// The projections of four points along an axis (plus an offset, for the
+/// sender), lane by lane as spanOfQuad works them out.
+template <bool Offset> inline __m128 projectQuad(__m128 x, __m128 y, const z2dVector& axis, F32 offset)
+{
+   __m128 values = _mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(axis.x)), _mm_mul_ps(y, _mm_set1_ps(axis.y)));
+   if constexpr (Offset)
+      values = _mm_add_ps(values, _mm_set1_ps(offset));
+   return values;
+}
+
+/// The spans of two quads' projections (the sender's and the receiver's)
+/// folded side by side, each against the starting values of a one-by-one
+/// fold as spanOfFour does; false when one is not a number, where the caller
+/// takes each quad's span on its own.
+inline bool spansOfTwo(__m128 s, __m128 r, F32& lowS, F32& highS, F32& lowR, F32& highR)
+{
+   if (_mm_movemask_ps(_mm_or_ps(_mm_cmpunord_ps(s, s), _mm_cmpunord_ps(r, r))))
+      return false;
+   // Lanes 0 and 1 the sender's, 2 and 3 the receiver's.
+   const __m128 a = _mm_shuffle_ps(s, r, _MM_SHUFFLE(1, 0, 1, 0));
+   const __m128 b = _mm_shuffle_ps(s, r, _MM_SHUFFLE(3, 2, 3, 2));
+   __m128 lo = _mm_min_ps(a, b);
+   __m128 hi = _mm_max_ps(a, b);
+   lo = _mm_min_ps(_mm_set1_ps(F32_MAX), _mm_min_ps(lo, _mm_shuffle_ps(lo, lo, _MM_SHUFFLE(2, 3, 0, 1))));
+   hi = _mm_max_ps(_mm_set1_ps(-F32_MAX), _mm_max_ps(hi, _mm_shuffle_ps(hi, hi, _MM_SHUFFLE(2, 3, 0, 1))));
+   lowS = _mm_cvtss_f32(lo);
+   highS = _mm_cvtss_f32(hi);
+   lowR = _mm_cvtss_f32(_mm_movehl_ps(lo, lo));
+   highR = _mm_cvtss_f32(_mm_movehl_ps(hi, hi));
+   return true;
+}
+
 /// searchAxes for two quads, with the same axes in the same order and the
 /// same values bit for bit: each quad's distinct edge axes and the
 /// receiver's span along its own come with the quads, so only the sender is
@@ -629,8 +732,13 @@ S32 searchQuadAxes(const z2dQuadShape& sq, const z2dQuadShape& rq, const Receive
    auto test = [&](const z2dVector& axis) -> bool
    {
       F32 minS, maxS, minR, maxR;
-      spanOfQuad<true>(sx, sy, axis, p.dot(axis), minS, maxS);
-      spanOfQuad<false>(rxs, rys, axis, 0.0f, minR, maxR);
+      const F32 offset = p.dot(axis);
+      if (!spansOfTwo(projectQuad<true>(sx, sy, axis, offset), projectQuad<false>(rxs, rys, axis, 0.0f), minS, maxS,
+                      minR, maxR))
+      {
+         spanOfQuad<true>(sx, sy, axis, offset, minS, maxS);
+         spanOfQuad<false>(rxs, rys, axis, 0.0f, minR, maxR);
+      }
       return recordAxis(axis, minS, maxS, minR, maxR, v, elapsed, earliest, axes);
    };
 
@@ -682,7 +790,11 @@ bool z2dPhysics::calculateCollision(F32 elapsed, z2dCollisionStatus& status, con
       return false;
    }
 
-   const bool hit = dispatchCollision(elapsed, status, earliest);
+   // Polygon against polygon, the usual pair, goes straight to its test.
+   const bool hit = sender->mCollisionDetectionMode == Z2DNames::DetectionPolygon &&
+                            receiver->mCollisionDetectionMode == Z2DNames::DetectionPolygon
+                        ? collidePolygons(elapsed, status, earliest)
+                        : dispatchCollision(elapsed, status, earliest);
    // Negating a zero leaves -0, which scripts would read as "-0.000000".
    status.collisionNormal = z2dVector(status.collisionNormal.x + 0.0f, status.collisionNormal.y + 0.0f);
    return hit;
@@ -918,14 +1030,9 @@ bool z2dPhysics::collidePolygons(F32 elapsed, z2dCollisionStatus& status, const 
    const z2dVector* rp = rpList.address();
 
    // In the receiver's frame: the sender's points turn by q and move by p.
-   const z2dMatrix2x2& ms = b.s.mRotationMatrix;
    const z2dMatrix2x2& mr = b.r.mRotationMatrix;
-   const z2dMatrix2x2 q(mr.m00 * ms.m00 + mr.m10 * ms.m10, mr.m00 * ms.m01 + mr.m10 * ms.m11,
-                        mr.m01 * ms.m00 + mr.m11 * ms.m10, mr.m01 * ms.m01 + mr.m11 * ms.m11);
-   const z2dVector p = (b.s.mPosition - b.r.mPosition).mulMatrixTransposed(mr);
-   const z2dVector v = (b.s.mLinearVelocity - b.r.mLinearVelocity).mulMatrixTransposed(mr);
-
-   const ReceiverFrame frame{q, p, v};
+   const ReceiverFrame frame = receiverFrame(b.s.mRotationMatrix, mr, b.s.mPosition - b.r.mPosition,
+                                             b.s.mLinearVelocity - b.r.mLinearVelocity);
    // Boxes against boxes, the usual case, from what the quads keep.
    const z2dQuadShape* sq = b.s.getQuadShape();
    const z2dQuadShape* rq = b.r.getQuadShape();

@@ -128,7 +128,9 @@ U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& statu
          status.destinationPhysics = shapes[shape];
          if (!mPhysics.calculateCollision(elapsed, status, bound))
             continue;
-         mCollisionStatuses.push_back(status);
+         // The record lives outside the list: copied straight into its slot.
+         mCollisionStatuses.increment();
+         mCollisionStatuses.last() = status;
          if (earliestOnly && (!bound || status.timeOfImpact < earliest))
          {
             earliest = status.timeOfImpact;

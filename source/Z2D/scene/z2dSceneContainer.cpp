@@ -1,5 +1,8 @@
 #include "Z2D/scene/z2dSceneContainer.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -128,8 +131,47 @@ void z2dSceneContainer::getBins(F32 min, F32 max, U32& first, U32& last) const {
 z2dBinSpan z2dSceneContainer::getBins(const RectF& area) const
 {
    z2dBinSpan span;
-   spanOf(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
-   spanOf(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
+   // The usual rectangle, within one period of the origin on both axes and
+   // shorter than the grid but not empty, has both axes' spans worked out at
+   // once, lane by lane with the operations spanOf uses; any other goes
+   // through spanOf axis by axis.
+   static_assert(sizeof(RectF) == 4 * sizeof(F32), "a rectangle is four floats");
+   const __m128 rect = _mm_loadu_ps(&area.point.x);
+   const __m128 total = _mm_set1_ps(mTotalSize);
+   const __m128 zero = _mm_setzero_ps();
+   // Lanes 0 and 1: the far edge, then its distance from the near one.
+   const __m128 extent = _mm_sub_ps(_mm_add_ps(rect, _mm_movehl_ps(rect, rect)), rect);
+   const __m128 inPeriod = _mm_and_ps(_mm_cmpgt_ps(rect, _mm_sub_ps(zero, total)), _mm_cmplt_ps(rect, total));
+   const __m128 wrapped = _mm_add_ps(rect, _mm_and_ps(_mm_cmplt_ps(rect, zero), total));
+   const __m128 usual = _mm_and_ps(_mm_and_ps(inPeriod, _mm_cmplt_ps(wrapped, total)),
+                                   _mm_and_ps(_mm_cmplt_ps(extent, total), _mm_cmpgt_ps(extent, zero)));
+   if ((_mm_movemask_ps(usual) & 3) != 3)
+   {
+      spanOf(area.point.x, area.point.x + area.extent.x, span.minX, span.maxX);
+      spanOf(area.point.y, area.point.y + area.extent.y, span.minY, span.maxY);
+      return span;
+   }
+   const __m128 size = _mm_set1_ps(mBinSize);
+   const __m128 end = _mm_add_ps(wrapped, extent);
+   // Lanes 0 and 1 the first bins, 2 and 3 the bins of the far edges.
+   const __m128 bins = _mm_div_ps(_mm_movelh_ps(wrapped, end), size);
+   const __m128i index = _mm_cvttps_epi32(bins);
+   // Whether each far edge lies exactly on (or before) its bin's start.
+   const __m128 onBoundary = _mm_cmpge_ps(_mm_mul_ps(_mm_cvtepi32_ps(index), size), _mm_movelh_ps(end, end));
+   S32 lanes[4];
+   _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), index);
+   const U32 boundary = U32(_mm_movemask_ps(onBoundary));
+   auto finish = [this](U32 first, U32 lastBin, bool onEdge, U32& outFirst, U32& outLast)
+   {
+      if (first >= mBinCount)
+         first = mBinCount - 1;
+      if (lastBin > first && onEdge)
+         lastBin--;
+      outFirst = first;
+      outLast = getMin(lastBin, first + mBinCount - 1);
+   };
+   finish(U32(lanes[0]), U32(lanes[2]), (boundary & 4) != 0, span.minX, span.maxX);
+   finish(U32(lanes[1]), U32(lanes[3]), (boundary & 8) != 0, span.minY, span.maxY);
    return span;
 }
 
@@ -171,7 +213,7 @@ void z2dSceneContainer::freeSceneBinReference(z2dSceneBinReference* reference)
 //------------------------------------------------------------------------------
 // Entering and leaving
 
-void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& span)
+void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& span, z2dSceneBinReference* spare)
 {
    z2dContainerState& state = object->getContainerState();
    state.minBinX = span.minX;
@@ -180,6 +222,17 @@ void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& sp
    state.maxBinY = span.maxY;
 
    const U32 slot = state.renderSlot;
+   // References of an object leaving its bins are used again before any new
+   // one is taken from the free list; the lists come out the same either way.
+   auto take = [this, &spare]() -> z2dSceneBinReference*
+   {
+      if (!spare)
+         return allocateSceneBinReference();
+      z2dSceneBinReference* reference = spare;
+      spare = reference->objectChain;
+      reference->objectChain = nullptr;
+      return reference;
+   };
    auto pushFront = [object, slot](z2dSceneBinReference* head, z2dSceneBinReference* reference)
    {
       reference->object = object;
@@ -193,24 +246,31 @@ void z2dSceneContainer::enterObject(z2dSceneObject* object, const z2dBinSpan& sp
 
    if (span.maxX - span.minX + 1 >= mBinCount && span.maxY - span.minY + 1 >= mBinCount)
    {
-      z2dSceneBinReference* reference = allocateSceneBinReference();
+      z2dSceneBinReference* reference = take();
       pushFront(&mOverflow, reference);
       state.chain = reference;
-      return;
    }
-
-   z2dSceneBinReference* tail = nullptr;
-   for (U32 y = span.minY; y <= span.maxY; y++)
-      for (U32 x = span.minX; x <= span.maxX; x++)
-      {
-         z2dSceneBinReference* reference = allocateSceneBinReference();
-         pushFront(binAt(x, y), reference);
-         if (tail)
-            tail->objectChain = reference;
-         else
-            state.chain = reference;
-         tail = reference;
-      }
+   else
+   {
+      z2dSceneBinReference* tail = nullptr;
+      for (U32 y = span.minY; y <= span.maxY; y++)
+         for (U32 x = span.minX; x <= span.maxX; x++)
+         {
+            z2dSceneBinReference* reference = take();
+            pushFront(binAt(x, y), reference);
+            if (tail)
+               tail->objectChain = reference;
+            else
+               state.chain = reference;
+            tail = reference;
+         }
+   }
+   while (spare)
+   {
+      z2dSceneBinReference* next = spare->objectChain;
+      freeSceneBinReference(spare);
+      spare = next;
+   }
 }
 
 void z2dSceneContainer::addSceneObject(z2dSceneObject* object)
@@ -261,22 +321,30 @@ void z2dSceneContainer::removeSceneObject(z2dSceneObject* object)
 
 void z2dSceneContainer::unlinkReferences(z2dContainerState& state)
 {
-   z2dSceneBinReference* reference = state.chain;
-   state.chain = nullptr;
+   z2dSceneBinReference* reference = detachReferences(state);
    while (reference)
    {
       z2dSceneBinReference* nextOfObject = reference->objectChain;
-      if (reference->next)
-         reference->next->previous = reference->previous;
-      reference->previous->next = reference->next;
       freeSceneBinReference(reference);
       reference = nextOfObject;
    }
 }
 
+z2dSceneBinReference* z2dSceneContainer::detachReferences(z2dContainerState& state)
+{
+   z2dSceneBinReference* chain = state.chain;
+   state.chain = nullptr;
+   for (z2dSceneBinReference* reference = chain; reference; reference = reference->objectChain)
+   {
+      if (reference->next)
+         reference->next->previous = reference->previous;
+      reference->previous->next = reference->next;
+   }
+   return chain;
+}
+
 void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
 {
-   PROFILE_SCOPE(z2dSceneContainer_BinRelocation);
    if (!object || !mBins || !object->isEnabled())
       return;
    z2dContainerState& state = object->getContainerState();
@@ -296,8 +364,10 @@ void z2dSceneContainer::checkSceneObjectBins(z2dSceneObject* object)
    if (span.minX == state.minBinX && span.minY == state.minBinY && span.maxX == state.maxBinX &&
        span.maxY == state.maxBinY)
       return;
-   unlinkReferences(state);
-   enterObject(object, span);
+   // Timed only when the object does move between bins: most checks find the
+   // same span.
+   PROFILE_SCOPE(z2dSceneContainer_BinRelocation);
+   enterObject(object, span, detachReferences(state));
    if (mOwner)
       mOwner->getDebugStats().objectsBinRelocations++;
 }
@@ -545,15 +615,24 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
    U32 reported = 0;
    const U32 groups = object->getCollisionGroups();
    const U32 layers = object->getCollisionLayers();
+   // The swept area's left and top in lanes 0 and 1, its right and bottom
+   // in lanes 0 and 1 of the other, worked out once.
+   const __m128 sweptLow = _mm_loadu_ps(&swept.point.x);
+   const __m128 sweptHigh = _mm_add_ps(sweptLow, _mm_movehl_ps(sweptLow, sweptLow));
    auto examine = [&](const z2dSceneBinReference* reference)
    {
       // The rectangle test comes first, on the render slot's copy: most
       // references lie outside the swept area, and this spares reading their
       // objects. It leaves the stamp unset, which changes nothing, as the
       // object fails it again in any other bin. The slots are read afresh:
-      // a callback may add objects.
-      RectF overlap = mRenderSlots[reference->slot].rect;
-      if (!overlap.intersectWith(swept))
+      // a callback may add objects. Both axes at once, lane by lane as
+      // RectF::intersectWith works each out: the overlap's far edge (the
+      // lesser of the two) less its near edge (the greater) must be above 0.
+      static_assert(sizeof(RectF) == 4 * sizeof(F32), "a rectangle is four floats");
+      const __m128 rect = _mm_loadu_ps(&mRenderSlots[reference->slot].rect.point.x);
+      const __m128 far = _mm_min_ps(_mm_add_ps(rect, _mm_movehl_ps(rect, rect)), sweptHigh);
+      const __m128 extent = _mm_sub_ps(far, _mm_max_ps(rect, sweptLow));
+      if ((_mm_movemask_ps(_mm_cmpgt_ps(extent, _mm_setzero_ps())) & 3) != 3)
          return;
       z2dSceneObject* candidate = reference->object;
       // A stamp of this query means the candidate passed the gates below in

@@ -150,8 +150,13 @@ class z2dSceneContainer
    z2dSceneBinReference* allocateSceneBinReference();
    void freeSceneBinReference(z2dSceneBinReference* reference);
    void addSceneReferenceBlock();
-   void enterObject(z2dSceneObject* object, const z2dBinSpan& span);
+   /// Links the object into the bins of the span, taking references from
+   /// spare (a detached chain) first and freeing those left over.
+   void enterObject(z2dSceneObject* object, const z2dBinSpan& span, z2dSceneBinReference* spare = nullptr);
+   /// Unlinks the object's references from their bins and frees them.
    void unlinkReferences(z2dContainerState& state);
+   /// Unlinks the object's references from their bins; returns their chain.
+   z2dSceneBinReference* detachReferences(z2dContainerState& state);
    void addRenderSlot(z2dSceneObject* object, bool alwaysScope);
    void dropRenderSlot(z2dContainerState& state);
    void queueRenderSlot(U32 slot);
