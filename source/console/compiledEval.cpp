@@ -852,6 +852,156 @@ __attribute__((always_inline)) inline VariableEntry* selectLocalCreate(VariableT
    return entry;
 }
 
+/// Whether each operation is one that runLocalNumberOps runs.
+struct LocalNumberOps
+{
+   bool is[Interp::InternalOpCount] = {};
+   constexpr LocalNumberOps()
+   {
+      for (U32 op = Interp::OpLocalCompareConstJump; op <= Interp::OpLocalStepJumpLast; op++)
+         is[op] = op < Interp::OpLocalArithConst || op > Interp::OpLocalArithConstLast;
+   }
+};
+constexpr LocalNumberOps sLocalNumberOps;
+
+/// Runs joined operations on float locals one after another (a loop test
+/// against a constant, `%x = %y op k;`, a counting step with its test) and the
+/// jumps between them, with the code, the position and the frame's slots in
+/// registers of its own rather than in the interpreter's large function.
+/// Each operation does what its handler in the interpreter does, for locals
+/// that are in their slots and hold a number, text or nothing of the
+/// interpreter's own kinds; at anything else (another operation, an empty
+/// slot, a variable bound to native storage, a breakpoint) it stops before
+/// that operation and returns its position, so the interpreter runs it the
+/// general way. The variable selected last becomes the current variable, as
+/// the handlers leave it.
+__attribute__((noinline)) U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots)
+{
+   using namespace Interp;
+   static const void* const sNumberLabels[OpLocalStepJumpLast + 1 - OpLocalCompareConstJump] = {
+       &&constJumpEqual,  &&constJumpGreater,  &&constJumpGreaterEqual,  &&constJumpLess,  &&constJumpLessEqual,
+       &&constJumpNotEqual, &&stop,           &&stop,                   &&stop,           &&stop,
+       &&storeAdd,        &&storeSubtract,     &&storeMultiply,          &&storeDivide,     &&stepAddEqual,
+       &&stepAddGreater,  &&stepAddGreaterEqual, &&stepAddLess,          &&stepAddLessEqual, &&stepAddNotEqual,
+       &&stepSubtractEqual, &&stepSubtractGreater, &&stepSubtractGreaterEqual, &&stepSubtractLess,
+       &&stepSubtractLessEqual, &&stepSubtractNotEqual};
+   static_assert(OpLocalArithConst == OpLocalCompareConstJump + 6 && OpLocalArithConstStore == OpLocalArithConst + 4 &&
+                     OpLocalStepJump == OpLocalArithConstStore + 4,
+                 "the joined local operations lie side by side");
+   VariableEntry* current = nullptr;
+   // The operation's first operand.
+   const CodeWord* pc = ops + ip + 1;
+   CodeWord op;
+
+#define NUMBER_NEXT()                                                                                                  \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      op = pc[-1];                                                                                                     \
+      if (__builtin_expect(op == Compiler::Jump, 0))                                                                  \
+         pc = ops + U32(pc[0]) + 1, op = pc[-1];                                                                       \
+      if (__builtin_expect(op - OpLocalCompareConstJump >= OpLocalStepJumpLast + 1 - OpLocalCompareConstJump, 0))     \
+         goto stop;                                                                                                    \
+      goto* sNumberLabels[op - OpLocalCompareConstJump];                                                              \
+   } while (0)
+   // Where a test's operands (jump when true, target, next) send it: by a
+   // branch of its own, so that the next operation's reads do not wait for
+   // the test's value.
+#define NUMBER_BRANCH(result, at)                                                                                      \
+   if ((result) == (pc[at] != 0))                                                                                      \
+   {                                                                                                                   \
+      pc = ops + U32(pc[(at) + 1]) + 1;                                                                                \
+      NUMBER_NEXT();                                                                                                   \
+   }                                                                                                                   \
+   pc = ops + U32(pc[(at) + 2]) + 1
+   // A local read as a number here: in its slot, of the interpreter's kinds.
+#define NUMBER_LOCAL(entry, slot)                                                                                      \
+   VariableEntry* entry = slots[slot];                                                                                 \
+   if (__builtin_expect(!entry || entry->type >= 0, 0))                                                                \
+      goto stop;
+
+   NUMBER_NEXT();
+
+#define CONST_JUMP(name, comparison)                                                                                   \
+   constJump##name:                                                                                                    \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      current = entry;                                                                                                 \
+      bool result = entry->fval comparison floatOperand(pc[0]);                                                        \
+      NUMBER_BRANCH(result, 2);                                                                                        \
+      NUMBER_NEXT();                                                                                                   \
+   }
+   CONST_JUMP(Equal, ==)
+   CONST_JUMP(Greater, >)
+   CONST_JUMP(GreaterEqual, >=)
+   CONST_JUMP(Less, <)
+   CONST_JUMP(LessEqual, <=)
+   CONST_JUMP(NotEqual, !=)
+#undef CONST_JUMP
+
+#define CONST_STORE(name, arithmetic)                                                                                  \
+   store##name:                                                                                                        \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      VariableEntry* target = entry;                                                                                   \
+      if (pc[3] != pc[1])                                                                                              \
+      {                                                                                                                \
+         NUMBER_LOCAL(other, pc[3]);                                                                                   \
+         target = other;                                                                                               \
+      }                                                                                                                \
+      target->storeFloat(entry->fval arithmetic floatOperand(pc[0]));                                                  \
+      current = target;                                                                                                \
+      pc = ops + U32(pc[4]) + 1;                                                                                       \
+      NUMBER_NEXT();                                                                                                   \
+   }
+   CONST_STORE(Add, +)
+   CONST_STORE(Subtract, -)
+   CONST_STORE(Multiply, *)
+   CONST_STORE(Divide, /)
+#undef CONST_STORE
+
+#define STEP_JUMP(name, arithmetic, comparison)                                                                        \
+   step##name:                                                                                                         \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      VariableEntry* target = entry;                                                                                   \
+      if (pc[3] != pc[1])                                                                                              \
+      {                                                                                                                \
+         NUMBER_LOCAL(other, pc[3]);                                                                                   \
+         target = other;                                                                                               \
+      }                                                                                                                \
+      VariableEntry* tested = target;                                                                                  \
+      if (pc[5] != pc[3])                                                                                              \
+      {                                                                                                                \
+         NUMBER_LOCAL(other, pc[5]);                                                                                   \
+         tested = other;                                                                                               \
+      }                                                                                                                \
+      target->storeFloat(entry->fval arithmetic floatOperand(pc[0]));                                                  \
+      current = tested;                                                                                                \
+      bool result = tested->fval comparison floatOperand(pc[4]);                                                       \
+      NUMBER_BRANCH(result, 6);                                                                                        \
+      NUMBER_NEXT();                                                                                                   \
+   }
+#define STEP_JUMPS(name, arithmetic)                                                                                   \
+   STEP_JUMP(name##Equal, arithmetic, ==)                                                                              \
+   STEP_JUMP(name##Greater, arithmetic, >)                                                                             \
+   STEP_JUMP(name##GreaterEqual, arithmetic, >=)                                                                       \
+   STEP_JUMP(name##Less, arithmetic, <)                                                                                \
+   STEP_JUMP(name##LessEqual, arithmetic, <=)                                                                          \
+   STEP_JUMP(name##NotEqual, arithmetic, !=)
+   STEP_JUMPS(Add, +)
+   STEP_JUMPS(Subtract, -)
+#undef STEP_JUMPS
+#undef STEP_JUMP
+#undef NUMBER_LOCAL
+#undef NUMBER_BRANCH
+#undef NUMBER_NEXT
+
+stop:
+   if (current)
+      gEvalState.currentVariable = current;
+   return U32(pc - ops) - 1;
+}
+
 /// The text of an identifier operand (an empty one for a null identifier).
 inline const char* identText(CodeWord word) { return word ? reinterpret_cast<StringTableEntry>(word) : ""; }
 
@@ -1548,6 +1698,14 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    }
    // What every variable selection does besides selecting.
 #define FORGET_OBJECT_AND_DOCS() st->sel = {}
+   // After an operation on float locals: more of them run in their own loop.
+#define NEXT_NUMBER()                                                                                                  \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      if (sLocalNumberOps.is[ops[ip]])                                                                                 \
+         goto localNumberOps;                                                                                          \
+      NEXT();                                                                                                          \
+   } while (0)
 
    NEXT();
 
@@ -1868,7 +2026,7 @@ op_StoreLocalString:
       VariableEntry* entry = selectLocal(frame, ops[ip + 1]);                                              \
       bool result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                     \
       ip = result == (ops[ip + 2] != 0) ? U32(ops[ip + 3]) : U32(ops[ip + 4]);                                         \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }
    COMPARE_JUMP(Equal, ==)
    COMPARE_JUMP(Greater, >)
@@ -1904,7 +2062,7 @@ op_StoreLocalString:
       if (entry)                                                                                                       \
          entry->storeFloat(result);                                                                                    \
       ip = U32(ops[ip + 4]);                                                                                           \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }
    LOCAL_ARITHMETIC(Add, +)
    LOCAL_ARITHMETIC(Subtract, -)
@@ -1931,7 +2089,7 @@ op_StoreLocalString:
          entry = selectLocal(frame, ops[ip + 5]);                                                          \
       bool test = F64(entry ? entry->floatValue() : 0) comparison floatOperand(ops[ip + 4]);                           \
       ip = test == (ops[ip + 6] != 0) ? U32(ops[ip + 7]) : U32(ops[ip + 8]);                                           \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }
 #define LOCAL_STEP_JUMPS(name, arithmetic)                                                                             \
    LOCAL_STEP_JUMP(name##Equal, arithmetic, ==)                                                                        \
@@ -1944,6 +2102,10 @@ op_StoreLocalString:
    LOCAL_STEP_JUMPS(Subtract, -)
 #undef LOCAL_STEP_JUMPS
 #undef LOCAL_STEP_JUMP
+
+localNumberOps:
+   ip = runLocalNumberOps(ops, ip, frame->slots);
+   NEXT();
 
 op_AppendLocal:
 {
