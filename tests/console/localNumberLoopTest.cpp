@@ -81,6 +81,18 @@ const Case kCases[] = {
      "10 0123"},
     // A local never set reads as zero, and is made by the store.
     {"for (%i = 0; %i < 3; %i++) %u = %u + 2; nlOut(%u);", "6"},
+    // Expressions of several locals through the float stack, in the loop's
+    // test and body: operand order, negation, a test against a local.
+    {"%n = 4; %s = 1; %t = 0.25; %i = 0; while (%i < %n) { %s = %s * 1.5 - %t / %s; %d = -%s - (%t - %i);"
+     " %i = %i + 1; } nlOut(%s SPC %d SPC (%i - %n));",
+     "3.43908 -0.689083 0"},
+    {"%a = 10; %b = 3; %k = 0; while (%a - %b > %k * 2) { %k = %k + 1; %q = (%a - %k) / (%b + %k) * (%k - %a); }"
+     "nlOut(%k SPC %q);",
+     "4 -5.14286"},
+    // A deep expression, and one whose value a call takes.
+    {"%x = 1; for (%i = 0; %i < 3; %i++) %x = %x + (%x * (%x + (%x * (%x + (%x * (%x + 1))))));"
+     "nlOut(%x SPC nlTwice(%x + %i * 2));",
+     "6.72285e+11 1.34457e+12"},
     // Whole numbers keep 32 bits when read as integers.
     {"%s = 2147483000; for (%i = 0; %i < 4; %i++) %s = %s + 1000; nlOut(%s SPC (%s | 0) SPC (%s % 7));",
      "2.14749e+09 2147483647 1"},
@@ -88,7 +100,8 @@ const Case kCases[] = {
 
 TEST(LocalNumberLoopTest, LoopsOverFloatLocalsActAsTheirInstructions)
 {
-   Con::evaluate("function nlBump() { $nlStep = $nlStep + 1; }", false, "nlBump.cs");
+   Con::evaluate("function nlBump() { $nlStep = $nlStep + 1; } function nlTwice(%v) { return %v * 2; }", false,
+                 "nlBump.cs");
    for (const Case& c : kCases)
    {
       std::string inFunction = std::string("function nlRun() {") + c.script + "} nlRun();";
