@@ -58,8 +58,10 @@ const Case kCases[] = {
     // NaN and infinity through the loop's arithmetic and tests.
     {"%s = 1e300; for (%i = 0; %i < 3; %i++) %s = %s * 1e10; %n = %s - %s; %k = 0;"
      "while (%n < 1) { %n = %n + 1; %k = %k + 1; if (%k > 3) break; }"
-     "nlOut(%s SPC (%s | 0) SPC %k SPC (%n == %n) SPC (-%s));",
-     "inf 2147483647 0 0 -inf"},
+     "nlOut(%s SPC (%s | 0) SPC %k SPC (%n == %n) SPC (-%s)); %m = 0; %p = 0;"
+     "for (%i = 0; %i < 2; %i++) { %m = %m - %s; %n = %n + 1; %p = %p + 1e9; } nlOut((%s % 5) SPC (%m % 5) SPC"
+     "(%n % 5) SPC (%p % 3) SPC %p);",
+     "inf 2147483647 0 0 -inf|2 -3 0 2 2e+09"},
     // Into another local, the test on a third, and every arithmetic.
     {"%a = 1; %j = 0; for (%i = 0; %j < 4; %i++) { %b = %a * 3; %c = %b - 1; %d = %c / 2; %a = %d + 0; %j = %i + 1; }"
      "nlOut(%a SPC %b SPC %c SPC %d SPC %i SPC %j);",
