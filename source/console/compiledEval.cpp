@@ -1566,13 +1566,22 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    }
    // What every variable selection does besides selecting.
 #define FORGET_OBJECT_AND_DOCS() st->sel = {}
-   // After an operation on float locals: more of them run in their own loop.
+   // After an operation on float locals: the next operation, or the loop of
+   // runLocalNumberOps when it is one of those that start it there. The
+   // choice is the dispatch's own: the same labels, but for those.
+   static const void* sNumberLabels[InternalOpCount];
+   static bool sNumberLabelsReady = false;
+   if (__builtin_expect(!sNumberLabelsReady, 0))
+   {
+      for (U32 op = 0; op < InternalOpCount; op++)
+         sNumberLabels[op] = sLocalNumberOps.is[op] ? &&localNumberOps : sLabels[op];
+      sNumberLabelsReady = true;
+   }
 #define NEXT_NUMBER()                                                                                                  \
    do                                                                                                                  \
    {                                                                                                                   \
-      if (__builtin_expect(sLocalNumberOps.is[ops[ip]], 0))                                                            \
-         goto localNumberOps;                                                                                          \
-      NEXT();                                                                                                          \
+      instruction = ops[ip++];                                                                                         \
+      goto* sNumberLabels[instruction];                                                                                \
    } while (0)
 
    NEXT();
@@ -1972,7 +1981,7 @@ op_StoreLocalString:
 #undef LOCAL_STEP_JUMP
 
 localNumberOps:
-   ip = runLocalNumberOps(ops, ip, frame->slots);
+   ip = runLocalNumberOps(ops, ip - 1, frame->slots);
    NEXT();
 
 op_AppendLocal:
