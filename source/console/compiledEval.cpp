@@ -514,6 +514,15 @@ inline StringStack::ValueKind typedArgValue(const TypedArg& arg, F64& number, co
    return StringStack::TextValue;
 }
 
+/// Binds an entry to the "%g" text of a float that is not a whole number
+/// below a million (out of line: the calls that bind it are few).
+__attribute__((noinline, cold)) void bindFloatText(VariableEntry* entry, F64 number)
+{
+   char numberText[StringStack::NumberTextSpace];
+   Interp::formatFloat(numberText, number);
+   entry->setStringValue(numberText);
+}
+
 /// Binds a parameter's entry (fresh: holding nothing yet) to an argument as
 /// its text would: whole numbers stay numbers, other floats take their text.
 inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKind kind, F64 number, const char* text)
@@ -526,11 +535,7 @@ inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKi
          entry->setIntText(S32(number));
    }
    else if (kind == StringStack::FloatValue)
-   {
-      char numberText[StringStack::NumberTextSpace];
-      Interp::formatFloat(numberText, number);
-      entry->setStringValue(numberText);
-   }
+      bindFloatText(entry, number);
    else
       entry->setStringValue(text);
 }
@@ -592,7 +597,8 @@ VariableTable* enterFunctionFrame(const CodeBlock& block, const CodeWord* ops, U
 /// The frame of the pending call without typed arguments (see
 /// sPendingCall), its parameters bound from the string stack.
 __attribute__((noinline, flatten)) VariableTable* enterLoopCallFrame(const CodeBlock& block, const CodeWord* ops, U32 ip,
-                                                            const Interp::LocalScope& scope, Namespace* ns, U32 bound);
+                                                            const Interp::LocalScope& scope, StringTableEntry name,
+                                                            Namespace* ns, U32 bound);
 
 /// The object a method call's typed first argument names, as the call would
 /// find it from the argument's text.
@@ -656,24 +662,24 @@ struct ObjectState
    U32 failJump;
 };
 
-/// What a script-to-script call made inside the interpreter's loop keeps of
-/// its caller until the callee returns.
+/// A script-to-script call made inside the interpreter's loop: what it
+/// keeps of its caller until the callee returns (where to go on, the
+/// caller's frame and `this`), and who the callee is. The caller's object
+/// state is the record's below it, or the run's own; its code is a
+/// function's whenever a record is below it.
 struct CallRecord
 {
    U32 returnIp;
-   bool isFunction;
-   bool pushedFrame;
-   bool freshFrame;
    /// The string-stack room the call reserved for its typed arguments (see
    /// StringStack::reserveCall); 0 when they came in a frame, which the
    /// result closes.
    U32 typedEntries;
    VariableTable* frame;
+   SimObject* saveThis;
+   /// The callee's namespace, name and package.
    Namespace* thisNamespace;
    StringTableEntry functionName;
    StringTableEntry packageName;
-   SimObject* saveThis;
-   ObjectState* state;
 };
 
 /// Calls in the loop nest no deeper than the string stack's frames; past
@@ -685,36 +691,37 @@ ObjectState sLoopStates[MaxLoopCalls];
 U32 sLoopCallTop = 0;
 
 /// A call about to run in the interpreter's loop (see enterLoopCall): its
-/// entry, name, the caller's `this`, its argument count and whether they are
-/// typed. Kept here rather than in the interpreter's own variables, which the
-/// other operations want in registers.
+/// entry and argument count, and the callee's frame once typedLoopCall has
+/// pushed it. Kept here rather than in the interpreter's own variables, which
+/// the other operations want in registers; the rest of the call goes straight
+/// into its record (sLoopCalls[sLoopCallTop]).
 struct PendingCall
 {
    NamespaceEntry* entry;
-   StringTableEntry name;
-   SimObject* saveThis;
    U32 argCount;
-   bool typed;
-   /// The callee's frame, pushed by typedLoopCall.
-   VariableTable* frame;
 } sPendingCall;
 
 /// For a call with typed arguments (its operands at ip): sets
 /// sPendingCall's argument count; when the call is bound and calls a script
-/// function of block, fills in the rest of sPendingCall, sets `this` for a
-/// method, notes the caller's position, pushes the callee's frame with its
-/// parameters bound (sPendingCall.frame) and gives LoopCall; otherwise
-/// changes nothing else and gives GeneralCall, or TooDeep when the call
-/// records are all in use. Checking and entering in one function spares the
-/// call a second out-of-line step.
-enum TypedCallWay
+/// function of block, fills in the call's record but for the caller's
+/// return point and frame, sets `this` for a method, notes the caller's
+/// position, pushes the callee's frame with its parameters bound and gives
+/// the frame and where the callee's body starts; otherwise changes nothing
+/// else and gives GeneralCall, or TooDeep when the call records are all in
+/// use, as the start. Checking and entering in one function spares the call
+/// a second out-of-line step.
+enum TypedCallWay : U32
 {
    GeneralCall,
-   LoopCall,
    TooDeep
 };
-__attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, Namespace* thisNamespace,
-                                                     bool generalOnly)
+struct TypedCallEntry
+{
+   VariableTable* frame;
+   U32 start;
+};
+__attribute__((noinline)) TypedCallEntry typedLoopCall(CodeBlock* block, U32 ip, Namespace* thisNamespace,
+                                                       bool generalOnly)
 {
    const CodeWord* code = block->code;
    const CodeWord* ops = block->mInternal->ops.data();
@@ -726,7 +733,7 @@ __attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, N
    // A traced call prints its arguments' texts; a doc block waiting or a run
    // that makes no calls take the general way as well.
    if (code[callIp] != Compiler::Call || gEvalState.traceOn || generalOnly)
-      return GeneralCall;
+      return {nullptr, GeneralCall};
    StringTableEntry name = identAt(code, callIp + 1);
    U32 callType = U32(code[callIp + 3]);
    SimObject* object = nullptr;
@@ -742,44 +749,46 @@ __attribute__((noinline)) TypedCallWay typedLoopCall(CodeBlock* block, U32 ip, N
       InterpreterObjectHooks& hooks = objectTable();
       Namespace* searched = object && hooks.ownMethodNamespace ? hooks.ownMethodNamespace(object, name) : nullptr;
       if (!searched)
-         return GeneralCall;
+         return {nullptr, GeneralCall};
       entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]), searched, name);
    }
    else
       entry = lookupAtSite(reinterpret_cast<Interp::CallSite*>(ops[callIp + 1]),
                            thisNamespace ? thisNamespace->mParent : nullptr, name);
    if (!entry || entry->mType != NamespaceEntry::ScriptFunctionType || entry->mCode != block || !entry->mFunctionOffset)
-      return GeneralCall;
+      return {nullptr, GeneralCall};
    // Arguments that never reach the string stack still take its room, as
    // the frame's push and then each argument's would check it.
    U32 count = sPendingCall.argCount;
    if (sLoopCallTop >= MaxLoopCalls || !gStringStack.hasRoom(count > 1 ? count + 1 : 2))
-      return TooDeep;
+      return {nullptr, TooDeep};
    gStringStack.reserveCall(count + 1);
    if (!gEvalState.stack.empty())
    {
       gEvalState.stack.back()->code = block;
       gEvalState.stack.back()->ip = callIp;
    }
-   sPendingCall.entry = entry;
-   sPendingCall.name = name;
-   sPendingCall.saveThis = gEvalState.thisObject;
-   sPendingCall.typed = true;
+   CallRecord& call = sLoopCalls[sLoopCallTop];
+   call.typedEntries = count + 1;
+   call.saveThis = gEvalState.thisObject;
+   call.thisNamespace = entry->mNamespace;
+   call.functionName = name;
+   call.packageName = entry->mPackage;
    if (callType == 1)
       gEvalState.thisObject = object;
    U32 start = entry->mFunctionOffset;
    U32 paramCount = U32(block->code[start + 5]);
    sTypedArgTop -= count;
-   sPendingCall.frame =
+   VariableTable* frame =
        enterFunctionFrameInline(*block, ops, start, block->mInternal->scopes[ops[start]], name, entry->mNamespace,
                                 count < paramCount ? count : paramCount, nullptr, sTypedArgs + sTypedArgTop);
-   return LoopCall;
+   return {frame, start + paramCount + 6};
 }
 
 VariableTable* enterLoopCallFrame(const CodeBlock& block, const CodeWord* ops, U32 ip, const Interp::LocalScope& scope,
-                                  Namespace* ns, U32 bound)
+                                  StringTableEntry name, Namespace* ns, U32 bound)
 {
-   return enterFunctionFrame(block, ops, ip, scope, sPendingCall.name, ns, bound, nullptr);
+   return enterFunctionFrame(block, ops, ip, scope, name, ns, bound, nullptr);
 }
 
 /// Puts the last count typed arguments on the string stack in a frame of
@@ -1583,6 +1592,10 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
       instruction = ops[ip++];                                                                                         \
       goto* sNumberLabels[instruction];                                                                                \
    } while (0)
+   // The running function's namespace and name: a call's made in this loop,
+   // or the run's own.
+#define CUR_NAMESPACE() (sLoopCallTop > loopCallBase ? sLoopCalls[sLoopCallTop - 1].thisNamespace : thisNamespace)
+#define CUR_FUNCTION_NAME() (sLoopCallTop > loopCallBase ? sLoopCalls[sLoopCallTop - 1].functionName : functionName)
 
    NEXT();
 
@@ -2509,7 +2522,8 @@ op_Call:
    }
    else
    {
-      searched = thisNamespace ? thisNamespace->mParent : nullptr;
+      Namespace* running = CUR_NAMESPACE();
+      searched = running ? running->mParent : nullptr;
       entry = lookupAtSite(reinterpret_cast<CallSite*>(ops[callIp + 1]), searched, fnName);
    }
 
@@ -2539,10 +2553,13 @@ op_Call:
           sLoopCallTop < MaxLoopCalls)
       {
          sPendingCall.entry = entry;
-         sPendingCall.name = fnName;
-         sPendingCall.saveThis = saveThis;
          sPendingCall.argCount = callArgc - 1;
-         sPendingCall.typed = false;
+         CallRecord& call = sLoopCalls[sLoopCallTop];
+         call.typedEntries = 0;
+         call.saveThis = saveThis;
+         call.thisNamespace = entry->mNamespace;
+         call.functionName = fnName;
+         call.packageName = entry->mPackage;
          goto enterLoopCall;
       }
       if (entry->mFunctionOffset && entry->mCode)
@@ -2654,7 +2671,7 @@ op_Call:
       STR.popFrame();
       if (code[ip] != Compiler::StringToNone)
          Con::printWarning("%s: Call to %s in %s uses result of void function call.", describePosition(callIp), fnName,
-                           functionName ? functionName : (name ? name : ""));
+                           CUR_FUNCTION_NAME() ? CUR_FUNCTION_NAME() : (name ? name : ""));
       STR.setStringValue("");
       break;
    default:
@@ -2673,50 +2690,53 @@ op_CallArgs:
 {
    // A call whose arguments wait in the typed list: a function of this block
    // is entered with them; any other call gets them on the string stack.
-   TypedCallWay way = typedLoopCall(this, ip, thisNamespace, st->sel.curNSDocBlock || noCalls);
-   if (way == GeneralCall)
+   TypedCallEntry callee = typedLoopCall(this, ip, CUR_NAMESPACE(), st->sel.curNSDocBlock || noCalls);
+   if (__builtin_expect(callee.start == GeneralCall, 0))
    {
       NEED_STRING_ROOM(sPendingCall.argCount + 2);
       pushTypedArgs(sPendingCall.argCount);
       goto op_Call;
    }
-   if (way == TooDeep)
+   if (__builtin_expect(callee.start == TooDeep, 0))
    {
       stackError = "string stack overflow";
       goto stackFailure;
    }
-   ip += 3;
-   goto enterLoopCall;
+   // The record's other words are the callee's (see typedLoopCall).
+   CallRecord& call = sLoopCalls[sLoopCallTop];
+   call.returnIp = ip + 3;
+   call.frame = frame;
+   st = &sLoopStates[sLoopCallTop++];
+   *st = {};
+   ip = callee.start;
+   frame = callee.frame;
+   STR.clearFunctionOffset();
+   curStrings = functionStrings;
+   curStringsSize = functionStringsSize;
+   if (TelDebugger)
+      debuggerPushFrame();
+   NEXT();
 }
 
 enterLoopCall:
 {
    // A function of this block runs in this loop: the caller's state is kept
-   // in a call record until the callee's Return.
-   U32 typedEntries = sPendingCall.typed ? sPendingCall.argCount + 1 : 0;
-   sLoopCalls[sLoopCallTop] = {ip,    isFunction,    pushedFrame,  freshFrame,  typedEntries,
-                               frame, thisNamespace, functionName, packageName, sPendingCall.saveThis,
-                               st};
+   // in a call record until the callee's Return (the callee's part of the
+   // record is filled in already).
+   CallRecord& call = sLoopCalls[sLoopCallTop];
+   call.returnIp = ip;
+   call.frame = frame;
    // The callee's object state is its record's, so the caller's stays where it is.
    st = &sLoopStates[sLoopCallTop++];
    *st = {};
-   thisNamespace = sPendingCall.entry->mNamespace;
-   functionName = sPendingCall.name;
-   packageName = sPendingCall.entry->mPackage;
    ip = sPendingCall.entry->mFunctionOffset;
    STR.clearFunctionOffset();
    U32 paramCount = U32(code[ip + 5]);
-   if (sPendingCall.typed)
-      frame = sPendingCall.frame;
-   else
-   {
-      U32 bound = sPendingCall.argCount < paramCount ? sPendingCall.argCount : paramCount;
-      frame = enterLoopCallFrame(*this, ops, ip, mInternal->scopes[ops[ip]], thisNamespace, bound);
-   }
+   U32 bound = sPendingCall.argCount < paramCount ? sPendingCall.argCount : paramCount;
+   frame = enterLoopCallFrame(*this, ops, ip, mInternal->scopes[ops[ip]], call.functionName, call.thisNamespace, bound);
    ip += paramCount + 6;
    curStrings = functionStrings;
    curStringsSize = functionStringsSize;
-   isFunction = pushedFrame = freshFrame = true;
    if (TelDebugger)
       debuggerPushFrame();
    NEXT();
@@ -2841,21 +2861,17 @@ loopCallReturn:
          objectTable().destroy(st->unregisteredNewObject);
       STR.setStringValue("");
    }
-   if (gEvalState.traceOn)
-      traceLeaving(packageName, thisNamespace, functionName, STR.getStringValue());
    const CallRecord& call = sLoopCalls[--sLoopCallTop];
+   if (gEvalState.traceOn)
+      traceLeaving(call.packageName, call.thisNamespace, call.functionName, STR.getStringValue());
    ip = call.returnIp;
-   isFunction = call.isFunction;
-   pushedFrame = call.pushedFrame;
-   freshFrame = call.freshFrame;
    frame = call.frame;
    // The caller runs code of this block too: a function's or the top level's.
-   curStrings = isFunction ? functionStrings : globalStrings;
-   curStringsSize = isFunction ? functionStringsSize : globalStringsSize;
-   thisNamespace = call.thisNamespace;
-   functionName = call.functionName;
-   packageName = call.packageName;
-   st = call.state;
+   bool callerInLoop = sLoopCallTop > loopCallBase;
+   st = callerInLoop ? &sLoopStates[sLoopCallTop - 1] : &runState;
+   bool callerIsFunction = callerInLoop || isFunction;
+   curStrings = callerIsFunction ? functionStrings : globalStrings;
+   curStringsSize = callerIsFunction ? functionStringsSize : globalStringsSize;
    if (call.typedEntries)
       STR.releaseCall(call.typedEntries);
    else
@@ -2884,6 +2900,8 @@ execFinished:
 #undef NEED_STRING_ROOM
 #undef NEED_TYPED_ARG
 #undef FORGET_OBJECT_AND_DOCS
+#undef CUR_NAMESPACE
+#undef CUR_FUNCTION_NAME
    // A value that is a local's own text is copied when the local goes.
    if (freshFrame && TelDebugger)
       TelDebugger->popStackFrame();

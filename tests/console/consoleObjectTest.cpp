@@ -2,6 +2,7 @@
 
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
+#include "console/scanner.h"
 #include "consoleTestEnvironment.h"
 
 namespace
@@ -188,4 +189,7 @@ TEST(ConsoleObjectTest, ScriptParsersAreFoundByExtensionOrDefault)
    EXPECT_EQ(Con::getScriptParserForFile("a.GUI2")->getCurrentFile, otherFile);
    EXPECT_EQ(Con::getScriptParserForFile("a.txt")->getCurrentFile, csFile);
    Con::freeScriptParsers();
+   // The script parser back as the console installed it, for the tests after this one.
+   const ScriptParserEntry* p = scriptParserCallbacks();
+   Con::addScriptParser(p->ext, p->getCurrentFile, p->getCurrentLine, p->parse, p->restart, p->setScanBuffer, true);
 }

@@ -341,8 +341,10 @@ TEST_F(FileSystemFunctionsTest, CompanyAndProductNamesStayOneFolderEach)
 
 TEST_F(FileSystemFunctionsTest, DirectoryListsAreRelativeAndBoundedByDepth)
 {
-   fs::create_directories(mDir + "/tree/a/deep");
-   fs::create_directories(mDir + "/tree/c");
+   // Folder names no other test uses: the names come through the name table,
+   // which keeps the case it met first.
+   fs::create_directories(mDir + "/tree/alder/deep");
+   fs::create_directories(mDir + "/tree/cedar");
    write(mDir + "/tree/file.txt", "");
    auto sorted = [](const std::string& text)
    {
@@ -353,10 +355,10 @@ TEST_F(FileSystemFunctionsTest, DirectoryListsAreRelativeAndBoundedByDepth)
       std::sort(parts.begin(), parts.end());
       return parts;
    };
-   EXPECT_EQ(sorted(call("getDirectoryList", mDir + "/tree")), (std::vector<std::string>{"a", "c"}));
+   EXPECT_EQ(sorted(call("getDirectoryList", mDir + "/tree")), (std::vector<std::string>{"alder", "cedar"}));
    EXPECT_EQ(sorted(Con::executeFunctionArgs(3, "getDirectoryList", (mDir + "/tree/").c_str(), "1")),
-             (std::vector<std::string>{"a", "a/deep", "c"}));
-   EXPECT_EQ(call("getDirectoryList", mDir + "/tree/c"), "");
+             (std::vector<std::string>{"alder", "alder/deep", "cedar"}));
+   EXPECT_EQ(call("getDirectoryList", mDir + "/tree/cedar"), "");
    EXPECT_EQ(call("getDirectoryList", mDir + "/missing"), "");
 }
 } // namespace

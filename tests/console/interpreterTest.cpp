@@ -255,6 +255,12 @@ TEST_F(InterpreterTest, MissingFunctionsAndObjectsWarnAndGoOn)
    contest::clearLines();
    run("%x = ipNothing() @ \"\";");
    EXPECT_TRUE(contest::sawLine("Call to ipNothing in interpreterTest.cs uses result of void function call."));
+   // Within a function called by another of the same block, the warning
+   // names the function that uses the result.
+   contest::clearLines();
+   run("function ipVoidUser(%a) { return ipNothing() @ %a; } function ipVoidOuter() { return ipVoidUser(1) @ 2; }"
+       "ipVoidOuter();");
+   EXPECT_TRUE(contest::sawLine("Call to ipNothing in ipVoidUser uses result of void function call."));
    contest::clearLines();
    run("ipNothing();");
    EXPECT_FALSE(contest::sawLine("uses result of void function call"));
@@ -635,6 +641,21 @@ const CallCase kCalls[] = {
      "%o = new ScriptObject() { class = \"IpcKind\"; superClass = \"IpcBase\"; }; ipOut(%o.who(1) @ %o.who(%o.who(0)));"
      "%o.delete();",
      "kb2kb1"},
+    // Parent:: with an argument that comes as text (a native's result), from
+    // a method that itself was called with one.
+    {"function IpcB2::f(%this, %s) { return \"B\" @ %s; }"
+     "function IpcK2::f(%this, %s) { return \"K\" @ Parent::f(%this, getWord(%s, 1)); }",
+     "%o = new ScriptObject() { class = \"IpcK2\"; superClass = \"IpcB2\"; }; ipOut(%o.f(getWord(\"w x y\", 1) @ \" z\"));"
+     "%o.delete();",
+     "KBz"},
+    // Objects built at three depths at once: each field goes to the object
+    // its own function is building when a call in the field returns.
+    {"function ipcIn(%v) { return %v + 1; }"
+     "function ipcBld(%v) { %t = new ScriptObject() { a = ipcIn(%v); b = ipcIn(%v * 2); }; %r = %t.a @ %t.b; "
+     "%t.delete(); return %r; }",
+     "%o = new ScriptObject() { x = ipcBld(1); y = ipcBld(2); }; ipOut(%o.x @ \"/\" @ %o.y @ \"/\" @ %o.a);"
+     "%o.delete();",
+     "23/35/"},
     // Numbers passed as arguments and used as text: whole numbers below a
     // million as integers, others with their "%g" text, which is also what
     // the callee then computes with; locals and constants passed as they are.

@@ -70,6 +70,15 @@ PrivateDisplay::PrivateDisplay(const char* screen)
    setenv("DISPLAY", mDisplay.c_str(), 1);
 }
 
+PrivateDisplay& processDisplay()
+{
+   static PrivateDisplay display;
+   // Tests in between may have pointed DISPLAY elsewhere for good.
+   if (display.ok())
+      setenv("DISPLAY", display.name().c_str(), 1);
+   return display;
+}
+
 PrivateDisplay::~PrivateDisplay()
 {
    if (mPid > 0)

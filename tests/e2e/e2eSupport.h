@@ -36,6 +36,12 @@ class PrivateDisplay
    bool mHadDisplay = false;
 };
 
+/// The private display of the windows this test program opens itself: the
+/// window system keeps the connection it made first for the whole process, so
+/// every such test shares the one server, whatever order the tests run in.
+/// DISPLAY points at it again on each call.
+PrivateDisplay& processDisplay();
+
 /// PLXGame started in the background; output (stdout and stderr) goes to a file.
 class GameRun
 {

@@ -50,7 +50,7 @@ bool pumpUntil(const std::function<bool()>& done)
 
 TEST(LockedMouse, MovesAreMeasuredFromTheCentreAndThePointerReturns)
 {
-   static e2e::PrivateDisplay display;
+   e2e::PrivateDisplay& display = e2e::processDisplay();
    if (!e2e::haveXdotool())
       GTEST_SKIP() << "xdotool is not installed";
    if (!display.ok() || !haveDisplay())

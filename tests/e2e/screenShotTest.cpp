@@ -52,8 +52,7 @@ class ScreenShot : public testing::Test
  protected:
    void SetUp() override
    {
-      // One server for the whole program: the window system keeps its connection open.
-      static e2e::PrivateDisplay display;
+      e2e::PrivateDisplay& display = e2e::processDisplay();
       if (!display.ok())
          GTEST_SKIP() << "Xvfb cannot start";
       home = plxtest::makeScratchDir("screenshot");

@@ -67,6 +67,11 @@ class BehaviorPatternTest : public GameFixture
            "BeProbe.addBehaviorField(colour, \"\", string, \"red\");"
            "new z2dSceneObject(Rock);");
    }
+   void TearDown() override
+   {
+      eval("deactivatePackage(BehaviorPatternHooks);");
+      GameFixture::TearDown();
+   }
    BeProbeInstance* make()
    {
       // Held by the root group until a test attaches it, so none is left over.
@@ -197,9 +202,13 @@ TEST_F(BehaviorPatternTest, HelpersForEveryBehaviour)
    // A function the scripts lack is reported, not fatal.
    GameBehavior::playGameEventSound(rock, "thud");
    EXPECT_EQ(countLines("playGameEventSound: Unknown command."), 1);
-   eval("function playGameEventSound(%o, %s) { $calls = $calls @ \"game \" @ %o @ \" \" @ %s @ \";\"; }"
+   // In a package, gone again after the test, so that the lack above is seen whatever ran before.
+   eval("$calls = \"\";"
+        "package BehaviorPatternHooks {"
+        "function playGameEventSound(%o, %s) { $calls = $calls @ \"game \" @ %o @ \" \" @ %s @ \";\"; }"
         "function playDistanceEventSound(%o, %s, %p) { $calls = $calls @ \"far \" @ %s @ \" \" @ %p @ \";\"; }"
         "function copyBehaviorFields(%t, %a, %b) { $calls = $calls @ \"copy \" @ %t @ (%a == %b) @ \";\"; }"
+        "}; activatePackage(BehaviorPatternHooks);"
         "function z2dSceneObject::addDependentBehavior(%this, %t)"
         "{ %b = %t.createInstance(); %this.addBehavior(%b); return %b; }"
         "function BeProbe::setBehaviorCollisionCallback(%this, %f) { %this.wantsCollisionCallback = %f; }");

@@ -24,12 +24,16 @@ class BreakingTest : public GameFixture
    void SetUp() override
    {
       GameFixture::SetUp();
+      // The global stand-ins live in a package, gone again after the test:
+      // other tests look for the functions the scripts lack.
       eval("$calls = \"\"; $LAYERrippedEdge = 5;"
+           "package BreakingTestHooks {"
            "function playGameEventSound(%id, %name) { $calls = $calls @ \"sound:\" @ %name @ \" \"; }"
            "function playDistanceEventSound(%id, %name, %p)"
            "{ $calls = $calls @ \"distance:\" @ (%id == Rock.getId()) @ %name @ \":\" @ %p @ \" \"; }"
            "function isPlayer(%id) { return %id.isPlayerHit; }"
            "function callNextFrame(%id, %command) { $calls = $calls @ \"next:\" @ %command @ \" \"; }"
+           "}; activatePackage(BreakingTestHooks);"
            "function BehaviorTemplate::setBehaviorCollisionCallback(%this, %on)"
            "{ %this.wantsCollisionCallback = %on; $calls = $calls @ \"callback:\" @ %on @ \" \"; }"
            "function BeMoving::init(%this, %flag) { $calls = $calls @ \"init:\" @ %flag @ \" \"; }"
@@ -52,6 +56,11 @@ class BreakingTest : public GameFixture
            "Ground.addBehavior(BeCollide.createInstance());"
            "new z2dSceneObject(Wall) { scenegraph = World; };"
            "new z2dSceneObject(Proto) { scenegraph = World; Size = \"6 3\"; Position = \"500 500\"; };");
+   }
+   void TearDown() override
+   {
+      eval("deactivatePackage(BreakingTestHooks);");
+      GameFixture::TearDown();
    }
    /// A stone of size (6, 3) falling at a speed, with a breaking behaviour.
    BeBreakIntoPiecesInstance* stone(const std::string& name, float speed, bool withSource = true)
@@ -111,9 +120,9 @@ TEST_F(BreakingTest, BreaksOnlyAboveTheSpeedAgainstCollidingObjectsWhileTheWorld
 
 TEST_F(BreakingTest, PiecesAreSmallerCopiesFlyingOffWithTheFirstMask)
 {
-   eval("new z2dStaticSprite(FirstMask) { scenegraph = World; tag = first; };"
+   eval("new z2dStaticSprite(FirstMask) { scenegraph = World; tag = firstMaskTag; };"
         "FirstMask.addBehavior(BeMask.createInstance()); FirstMask.mount(Proto);"
-        "new z2dStaticSprite(SecondMask) { scenegraph = World; tag = second; };"
+        "new z2dStaticSprite(SecondMask) { scenegraph = World; tag = secondMaskTag; };"
         "SecondMask.addBehavior(BeMask.createInstance()); SecondMask.mount(Proto);");
    BeBreakIntoPiecesInstance* breaking = stone("Stone", 100.0f);
    eval("$b.numberOfPieces = 3;");
@@ -153,7 +162,7 @@ TEST_F(BreakingTest, PiecesAreSmallerCopiesFlyingOffWithTheFirstMask)
       // One mask, copied from the first masked object of the source.
       ASSERT_EQ(piece->getMountedChildren().size(), 1u);
       z2dSceneObject* mask = piece->getMountedChildren()[0];
-      EXPECT_EQ(eval(std::string("return ") + mask->getIdText() + ".tag;"), "first");
+      EXPECT_EQ(eval(std::string("return ") + mask->getIdText() + ".tag;"), "firstMaskTag");
       EXPECT_EQ(mask->getLayer(), 1);
       EXPECT_NEAR(mask->getSize().x, 2.0f, 1e-5f);
    }

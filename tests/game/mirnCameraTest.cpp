@@ -18,7 +18,7 @@ class CameraTest : public GameFixture
    void SetUp() override
    {
       GameFixture::SetUp();
-      eval("$events = \"\";"
+      eval("$events = \"\"; $firstKeys = 0;"
            "function Watcher::onRotationStart(%this) { $events = $events @ \"start \"; }"
            "function Watcher::onRotationFinish(%this) { $events = $events @ \"finish \"; }"
            "function Watcher::onRotationSnap(%this) { $events = $events @ \"snap \"; }"

@@ -21,10 +21,18 @@ class StatisticsTest : public GameFixture
            "new Statistics(Stats);"
            "Globals.setStatistics(Stats);"
            "new BehaviorTemplate(BeSpawnPoint);"
+           // In a package that goes with the test: the spawn tests call the real method.
+           "package StatisticsHooks {"
            "function BeSpawnPoint::showTime(%this, %text, %good) { %this.shown = %text SPC %good; }"
+           "}; activatePackage(StatisticsHooks);"
            "new GuiControlProfile(GuiDefaultProfile); new GuiTextCtrl(lbl_rally) { Profile = GuiDefaultProfile; };"
            "new GuiTextCtrl(lbl_current_time) { Profile = GuiDefaultProfile; };"
            "new GuiControlProfile(MirnTimeDiffTextProfile);");
+   }
+   void TearDown() override
+   {
+      eval("deactivatePackage(StatisticsHooks);");
+      GameFixture::TearDown();
    }
    /// A spawn point object with its behaviour, numbered.
    void makeSpawnPoint(const std::string& name, int number)

@@ -3,6 +3,7 @@
 #include "console/consoleInternal.h"
 #include "core/resManager.h"
 #include "core/stringTable.h"
+#include "dgl/dglBatch.h"
 #include "dgl/gTexManager.h"
 #include "harness/testEnvironment.h"
 #include "platform/frameAllocator.h"
@@ -57,6 +58,10 @@ void startEngine()
       Con::init();
    Con::addOutputListener(recordLine);
    lines().clear();
+   // Each fixture makes its own texture manager and takes it down again, so a
+   // texture cached by one test (without a window, or on another window's
+   // context) is never met by the next.
+   EXPECT_FALSE(TextureManager::isCreated()) << "an earlier fixture left its texture manager behind";
    if (!TextureManager::isCreated())
       TextureManager::create();
    ResManager::create();
@@ -71,6 +76,11 @@ void startEngine()
 
 void stopEngine()
 {
+   // What a test drew without a frame's end (a control drawn by hand, a canvas
+   // whose swap is replaced) still waits in the 2D batch: it goes out now, while
+   // this fixture's context (if any) is current, instead of into the next
+   // fixture's window.
+   dgl::batch::release();
    if (Canvas)
       Canvas->deleteFromSim();
    Sim::shutDown();
@@ -78,6 +88,11 @@ void stopEngine()
    Input::destroy();
    Platform::setWindowExtent(0, 0);
    Con::removeOutputListener(recordLine);
+   if (TextureManager::isCreated())
+   {
+      TextureManager::preDestroy();
+      TextureManager::destroy();
+   }
 }
 
 void CanvasFixture::SetUp()
@@ -117,8 +132,6 @@ void WindowCanvasFixture::TearDown()
    if (!started)
       return;
    stopEngine();
-   TextureManager::preDestroy();
-   TextureManager::destroy();
    TextureManager::setDisplayActive(false);
    Video::destroy();
    if (winState.appWindow)

@@ -2,6 +2,8 @@
 // wheel, mouse lock), dialog layers with focus return, and the script methods.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -323,7 +325,15 @@ class CanvasLayers : public CanvasFixture
    {
       std::vector<std::string> names;
       for (SimObject* obj : *canvas)
-         names.push_back(obj->getName() ? obj->getName() : "?");
+      {
+         std::string name = obj->getName() ? obj->getName() : "?";
+         // As this fixture spells them: the name table keeps the case it met
+         // first, which may be another test's.
+         for (const char* known : {"Content", "Content2", "A", "B", "C"})
+            if (strcasecmp(name.c_str(), known) == 0)
+               name = known;
+         names.push_back(name);
+      }
       return names;
    }
    void SetUp() override

@@ -27,6 +27,13 @@ class RecordingAssert : public PlatformAssert
    bool raiseWarningInBox = false;
    bool nestedResult = true;
 
+   /// As at the start of a run: the debugger question (asked once per run) not asked yet.
+   static void forgetDebuggerAnswer()
+   {
+      askedAboutDebugger = false;
+      useDebugger = false;
+   }
+
  protected:
    bool displayMessageBox(const char* title, const char* message, bool retry) override
    {
@@ -84,6 +91,8 @@ TEST(PlatformAssert, FatalBoxOffersRetryAndIsProcessingMeanwhile)
    Con::init();
    ScopedAssert scoped;
    scoped.object->raiseWarningInBox = true;
+   // Earlier fatal asserts of this process may have had the question already.
+   RecordingAssert::forgetDebuggerAnswer();
    setenv("PLX_HEADLESS", "1", 1); // the debugger question answers by itself
    ::testing::internal::CaptureStdout();
    ::testing::internal::CaptureStderr();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platformWin32/winWindow.h"
@@ -22,11 +23,27 @@ TEST(WindowAlerts, HeadlessBoxesPrintTheirTextAndAnswerAtOnce)
    EXPECT_EQ(out.find(std::string(1024, 'm')), std::string::npos);
 }
 
+// Whether the title still holds its default, and still does after empty text.
+bool defaultTitleStaysForEmptyText()
+{
+   if (std::strcmp(Platform::getWindowTitle(), "Trennholt Window") != 0)
+      return false;
+   Platform::setWindowTitle("");
+   return std::strcmp(Platform::getWindowTitle(), "Trennholt Window") == 0;
+}
+
 TEST(WindowAlerts, TitleIsCutTo511UnitsAndEmptyTextKeepsIt)
 {
-   EXPECT_STREQ(Platform::getWindowTitle(), "Trennholt Window");
+   // The default is only seen before anything in the process sets a title
+   // (earlier tests do): look at it in a fresh process.
+   const std::string style = GTEST_FLAG_GET(death_test_style);
+   GTEST_FLAG_SET(death_test_style, "threadsafe");
+   EXPECT_EXIT(std::exit(defaultTitleStaysForEmptyText() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+   GTEST_FLAG_SET(death_test_style, style);
+
+   Platform::setWindowTitle("Alert test");
    Platform::setWindowTitle("");
-   EXPECT_STREQ(Platform::getWindowTitle(), "Trennholt Window");
+   EXPECT_STREQ(Platform::getWindowTitle(), "Alert test");
    Platform::setWindowTitle(std::string(600, 't').c_str());
    EXPECT_EQ(std::string(Platform::getWindowTitle()), std::string(511, 't'));
    // A character outside the Basic Multilingual Plane takes two units, and is never split.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ class PrivateDisplay
          _exit(127);
       }
       close(fds[1]);
+      if (const char* display = getenv("DISPLAY"))
+         mOldDisplay = display;
       std::string number;
       pollfd p{fds[0], POLLIN, 0};
       char c;
@@ -65,11 +68,14 @@ class PrivateDisplay
       {
          kill(mPid, SIGTERM);
          waitpid(mPid, nullptr, 0);
+         if (!mOldDisplay.empty())
+            setenv("DISPLAY", mOldDisplay.c_str(), 1);
       }
    }
 
  private:
    pid_t mPid = -1;
+   std::string mOldDisplay;
 };
 
 bool xdotool(const std::vector<std::string>& args)
@@ -119,17 +125,39 @@ const MSG* findMessage(UINT message, const std::function<bool(const MSG&)>& matc
    return nullptr;
 }
 
+const char* const OwnProcessVariable = "PLX_XVFB_INPUT_OWN_PROCESS";
+
+// The window layer keeps the display it opened first for the life of the
+// process, and earlier tests of this program may have opened the shared one.
+// So each test runs again in a fresh process of this program, on a private
+// display; the test here passes on what that run reports.
 class XvfbWindow : public ::testing::Test
 {
  protected:
-   PrivateDisplay display;
+   std::unique_ptr<PrivateDisplay> display;
    HWND window = nullptr;
    RECT rect{};
+   /// Set when the test was run (and judged) in its own process.
+   bool ranElsewhere = false;
 
    void SetUp() override
    {
       if (access(Xdotool, X_OK) != 0)
          GTEST_SKIP() << "xdotool is not installed";
+      if (!getenv(OwnProcessVariable))
+      {
+         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+         const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+         const plxtest::ProgramResult run =
+             plxtest::runProgram({"/proc/self/exe", filter}, "", {std::string(OwnProcessVariable) + "=1"});
+         if (run.output.find("SDL cannot open a display") != std::string::npos)
+            GTEST_SKIP() << "SDL cannot open a display";
+         ranElsewhere = true;
+         ASSERT_EQ(run.exitCode, 0) << run.output;
+         ASSERT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
+         return;
+      }
+      display = std::make_unique<PrivateDisplay>();
       if (!haveDisplay())
          GTEST_SKIP() << "SDL cannot open a display";
    }
@@ -138,6 +166,7 @@ class XvfbWindow : public ::testing::Test
    {
       if (window)
          DestroyWindow(window);
+      display.reset();
    }
 
    // Puts the pointer inside the window, so that the window has the keyboard too.
@@ -151,6 +180,8 @@ class XvfbWindow : public ::testing::Test
 
 TEST_F(XvfbWindow, InputReachesTheWindowProcedureAsWindowMessages)
 {
+   if (ranElsewhere)
+      return;
    WNDCLASS cls{};
    cls.lpfnWndProc = &recordingProc;
    cls.className = "PlxRecordingWindow";
@@ -239,6 +270,8 @@ class CapturingGame : public GameInterface
 
 TEST_F(XvfbWindow, MainWindowTurnsRealInputIntoEvents)
 {
+   if (ranElsewhere)
+      return;
    CapturingGame game;
    Platform::startUp();
    window = Platform::createMainWindow(800, 600, false);

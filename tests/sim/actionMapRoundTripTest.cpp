@@ -105,7 +105,7 @@ TEST_F(ActionMapRoundTrip, SavedMapRunAgainRestoresEveryBinding)
 
 TEST_F(ActionMapRoundTrip, ExecReplacesAMapOfTheSameNameAndAppendedMapsComeBackTogether)
 {
-   eval("new ActionMap(FirstMap); FirstMap.bind(keyboard, a, alpha);"
+   eval("new ActionMap(FirstMap); FirstMap.bind(keyboard, a, firstMapAlpha);"
         "new ActionMap(SecondMap); SecondMap.bindCmd(keyboard, b, \"beta();\", \"\");");
    const std::string path = std::string(getPrefsPath("both.cs"));
    eval("FirstMap.save(\"" + path + "\"); SecondMap.save(\"" + path + "\", true);");
@@ -113,7 +113,8 @@ TEST_F(ActionMapRoundTrip, ExecReplacesAMapOfTheSameNameAndAppendedMapsComeBackT
    // A changed map of the same name is thrown away by the file, the other one is made anew.
    eval("FirstMap.bind(keyboard, z, zulu); SecondMap.delete();");
    eval("exec(\"" + path + "\");");
-   EXPECT_EQ(eval("return FirstMap.getCommand(keyboard, a);"), "alpha");
+   // A command name no other test uses: the name table keeps the case it meets first.
+   EXPECT_EQ(eval("return FirstMap.getCommand(keyboard, a);"), "firstMapAlpha");
    EXPECT_EQ(eval("return FirstMap.getCommand(keyboard, z);"), "");
    EXPECT_EQ(eval("return SecondMap.getCommand(keyboard, b);"), "beta();\t");
 }

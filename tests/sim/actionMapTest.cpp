@@ -259,26 +259,27 @@ TEST_F(ActionMapTest, CommandBindingsRunMakeAndBreakText)
 
 TEST_F(ActionMapTest, ObjectBindingsUnbindAndDeletedTargets)
 {
+   // Names no other test uses: the name table keeps the case it meets first.
    ActionMap* map = makeMap("Objs");
-   SimObject* first = makeObject("First");
-   SimObject* second = makeObject("Second");
-   EXPECT_STREQ(method(map, "bindObj", "keyboard", "k", "hit", "First"), "1");
-   EXPECT_STREQ(method(map, "bindObj", "keyboard", "k", "hit", "Second"), "1");
+   SimObject* first = makeObject("FirstTarget");
+   SimObject* second = makeObject("SecondTarget");
+   EXPECT_STREQ(method(map, "bindObj", "keyboard", "k", "hit", "FirstTarget"), "1");
+   EXPECT_STREQ(method(map, "bindObj", "keyboard", "k", "hit", "SecondTarget"), "1");
    EXPECT_TRUE(map->dispatchInput(keyEvent(SI_MAKE, KEY_K)));
    EXPECT_TRUE(map->dispatchInput(keyEvent(SI_BREAK, KEY_K)));
-   EXPECT_EQ(calls(), (std::vector<std::string>{"hit@First 1", "hit@First 0"}));
+   EXPECT_EQ(calls(), (std::vector<std::string>{"hit@FirstTarget 1", "hit@FirstTarget 0"}));
 
    // unbindObj takes only that object's binding; unbind takes them all.
-   EXPECT_STREQ(method(map, "unbindObj", "keyboard", "k", "First"), "1");
+   EXPECT_STREQ(method(map, "unbindObj", "keyboard", "k", "FirstTarget"), "1");
    calls().clear();
    EXPECT_TRUE(map->dispatchInput(keyEvent(SI_MAKE, KEY_K)));
-   EXPECT_EQ(calls(), (std::vector<std::string>{"hit@Second 1"}));
-   method(map, "bindObj", "keyboard", "k", "hit", "First");
+   EXPECT_EQ(calls(), (std::vector<std::string>{"hit@SecondTarget 1"}));
+   method(map, "bindObj", "keyboard", "k", "hit", "FirstTarget");
    EXPECT_STREQ(method(map, "unbind", "keyboard", "k"), "1");
    EXPECT_FALSE(map->dispatchInput(keyEvent(SI_MAKE, KEY_K)));
 
    // A binding whose object was deleted is dropped, not called.
-   method(map, "bindObj", "keyboard", "j", "hit", "Second");
+   method(map, "bindObj", "keyboard", "j", "hit", "SecondTarget");
    second->deleteFromSim();
    calls().clear();
    EXPECT_FALSE(map->dispatchInput(keyEvent(SI_MAKE, KEY_J)));
@@ -286,11 +287,11 @@ TEST_F(ActionMapTest, ObjectBindingsUnbindAndDeletedTargets)
    EXPECT_STREQ(method(map, "getCommand", "keyboard", "j"), "");
 
    // Deleted between press and release: the release calls nothing.
-   method(map, "bindObj", "keyboard", "j", "hit", "First");
+   method(map, "bindObj", "keyboard", "j", "hit", "FirstTarget");
    EXPECT_TRUE(map->dispatchInput(keyEvent(SI_MAKE, KEY_J)));
    first->deleteFromSim();
    EXPECT_TRUE(map->dispatchInput(keyEvent(SI_BREAK, KEY_J)));
-   EXPECT_EQ(calls(), (std::vector<std::string>{"hit@First 1"}));
+   EXPECT_EQ(calls(), (std::vector<std::string>{"hit@FirstTarget 1"}));
 }
 
 TEST_F(ActionMapTest, GlobalMapFirstThenMostRecentlyPushedAndReleaseAfterPop)

@@ -227,8 +227,9 @@ TEST_F(SimFixture, ProtectedFieldsSetGroupAndNamespaceFields)
    EXPECT_STREQ(method(object, "getSuperClassNamespace"), "Widget");
    method(object, "setClassNamespace", "Other");
    EXPECT_STRCASEEQ(method(object, "getClassNamespace"), "Other");
-   method(object, "setInternalName", "inner");
-   EXPECT_STREQ(object->getFieldText(ste("internalName"), nullptr), "inner");
+   // A name no other test uses: the name table keeps the case it meets first.
+   method(object, "setInternalName", "protectedInner");
+   EXPECT_STREQ(object->getFieldText(ste("internalName"), nullptr), "protectedInner");
    EXPECT_FALSE(object->shouldWriteField(ste("parentGroup"), "GuiGroup"));
    EXPECT_FALSE(object->shouldWriteField(ste("x"), ""));
    EXPECT_TRUE(object->shouldWriteField(ste("x"), "1"));

@@ -238,7 +238,7 @@ TEST_F(Inspector, RowsByTypeEditTheirFields)
    const Case cases[] = {
        {"Pic", "position", "GuiTextEditCtrl", "GuiInspectorField", "$e.setText(\"5 6\");", "altCommand", "5 6"},
        {"Pic", "minExtent", "GuiTextEditCtrl", "GuiInspectorField", "$e.setText(\"3 4\");", "validate", "3 4"},
-       {"Pic", "tooltip", "GuiTextEditCtrl", "GuiInspectorField", "$e.setText(\"tip\");", "altCommand", "tip"},
+       {"Pic", "tooltip", "GuiTextEditCtrl", "GuiInspectorField", "$e.setText(\"inspectedTip\");", "altCommand", "inspectedTip"},
        {"Pic", "hovertime", "GuiTextEditCtrl", "GuiInspectorField", "$e.setText(\"250\");", "altCommand", "250"},
        {"Pic", "visible", "GuiCheckBoxCtrl", "GuiInspectorTypeCheckBox", "$e.setValue(0);", "command", "0"},
        {"Pic", "HorizSizing", "GuiPopUpMenuCtrl", "GuiInspectorTypeEnum", "$e.setText(\"center\");", "command",

@@ -22,9 +22,13 @@ RectF gLastClip;
 class DrawProbe : public z2dSceneObject
 {
  public:
+   /// The name as the test spelt it: the name table keeps the case it met
+   /// first, which may be another test's.
+   std::string label;
+
    void renderObject(const RectF& view, const RectF& clip) override
    {
-      gDrawn.push_back(getName() ? getName() : getIdText());
+      gDrawn.push_back(!label.empty() ? label : getName() ? getName() : getIdText());
       gLastClip = clip;
       z2dSceneObject::renderObject(view, clip);
    }
@@ -56,6 +60,7 @@ class Z2DSceneRenderTest : public z2dtest::Z2DRenderFixture
    DrawProbe* add(const char* name, S32 layer, const z2dVector& position, const z2dVector& size = z2dVector(10, 10))
    {
       DrawProbe* object = new DrawProbe;
+      object->label = name;
       object->setSize(size);
       object->setPosition(position);
       object->setLayer(U32(layer));
@@ -448,8 +453,8 @@ class Z2DDrawOrderTest : public Z2DSceneRenderTest
    {
       std::string names;
       for (SimObject* member : *scene)
-         if (member->getName() && std::string(member->getName()).size() == 1)
-            names += member->getName();
+         if (DrawProbe* probe = dynamic_cast<DrawProbe*>(member); probe && probe->label.size() == 1)
+            names += probe->label;
       return names;
    }
 };

@@ -182,8 +182,9 @@ TEST_F(Z2DShape3DTest, OperationsNeedAShapeAndAnimationsNeedSequences)
         "z2dShape3D::getDetailLevel() - Cannot retrieve detail-level without valid shape!"},
        {"getCurrentIntraDetailLevel()", "0", "", "",
         "z2dShape3D::getDetailIntraLevel() - Cannot retrieve detail intra-level without valid shape!"},
-       {"setSkin(red, base)", "0", "", "",
-        "z2dShape3D::setSkin() - Cannot set skin without a shape! SkinSet:red/SkinName:base"},
+       // Names no other test uses: the name table keeps the case it meets first.
+       {"setSkin(shapelessSet, shapelessSkin)", "0", "", "",
+        "z2dShape3D::setSkin() - Cannot set skin without a shape! SkinSet:shapelessSet/SkinName:shapelessSkin"},
        {"getTextureFileList()", "", "", "",
         "z2dShape3D::getTextureFileList() - Cannot get a texture list from an invalid shape"},
    };
@@ -294,7 +295,8 @@ TEST_F(Z2DShape3DTest, AFailedShapeLoadDropsTheInstanceButKeepsTheName)
    EXPECT_TRUE(sawLine("z2dShape3D::setShape() - Invalid Shape filename specified!"));
 
    // The animation name survives and the next shape can play it again.
-   EXPECT_EQ(eval("return Loader.animation;"), "spin");
+   // Names ignore case, and the table keeps the case it met first.
+   EXPECT_STRCASEEQ(eval("return Loader.animation;").c_str(), "spin");
    eval("Loader.shape = $shapes @ \"/animated.dts\";");
    ASSERT_NE(object->getShapeInstance(), nullptr);
    EXPECT_NE(object->getAnimationThread(), nullptr);

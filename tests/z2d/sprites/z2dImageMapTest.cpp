@@ -613,7 +613,8 @@ TEST_F(Z2DImageMapTest, PicturesSaveAndLoadWithTheirMapsAnimationsAndPolygons)
    EXPECT_EQ(std::string(stillCopy->getImageMapName()), "Cells");
    EXPECT_EQ(stillCopy->getFrame(), 4u);
    EXPECT_EQ(emptyCopy->getImageMap(), nullptr);
-   EXPECT_EQ(std::string(playerCopy->getController().getAnimationName()), "Spin");
+   // Names ignore case, and the name table keeps the case it met first.
+   EXPECT_STRCASEEQ(playerCopy->getController().getAnimationName(), "Spin");
    EXPECT_FALSE(playerCopy->getController().getIsAnimationFinished());
    EXPECT_TRUE(shapeCopy->getFillMode());
    EXPECT_FLOAT_EQ(shapeCopy->getPolyScaleX(), 0.5f);

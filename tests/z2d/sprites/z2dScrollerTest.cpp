@@ -63,8 +63,9 @@ TEST_F(Z2DScrollerTest, SettersStoreOrRefuseTheirValues)
        {"S.setRepeatX(3); S.setScrollPositionX(-50);", "S.getScrollPositionX()", "-0.5", ""},
        {"S.setImageMap(Cells);", "S.getImageMap()", "",
         "z2dScroller::setImageMap() - z2dImageMapDatablock datablock *must* be in FULL mode! (Cells)"},
-       {"S.setImageMap(Nothing);", "S.getImageMap()", "",
-        "z2dScroller::setImageMap() - Invalid z2dImageMapDatablock datablock (Nothing)"},
+       // A name no other test uses: the name table keeps the case it meets first.
+       {"S.setImageMap(NoScrollerMap);", "S.getImageMap()", "",
+        "z2dScroller::setImageMap() - Invalid z2dImageMapDatablock datablock (NoScrollerMap)"},
        {"S.imageMap = Strip;", "S.getImageMap() SPC S.imageMap", "Strip Strip", ""},
    };
    if (IsSkipped())

@@ -600,7 +600,7 @@ TEST_F(Z2DTileTest, TurretScriptMethodsCheckTheirArguments)
    EXPECT_TRUE(
        sawLine("z2dGunTurret::setImageMap() - Invalid Frame #6 for z2dImageMapDatablock Datablock! (TileCells)"));
    EXPECT_EQ(eval("return $t.setImageMap(TileCells, 5);"), "1");
-   EXPECT_EQ(eval("return $t.setTrackObject(Nothing);"), "0");
+   EXPECT_EQ(eval("return $t.setTrackObject(nothing);"), "0");
    EXPECT_EQ(eval("return $t.setTrackObject(TileScene);"), "0");
    EXPECT_TRUE(sawLine("z2dGunTurret::setTrackObject() - Track Object is invalid! (TileScene)"));
    z2dSceneObject* target = makeObject();

@@ -25,9 +25,11 @@ class Z2DTriggerTest : public Z2DFixture
    {
       Z2DFixture::SetUp();
       makeScene("World");
-      eval("function TestTrigger::onEnter(%this, %id) { $log = $log @ \"E\" @ %id.getName(); }"
-           "function TestTrigger::onStay(%this, %id) { $log = $log @ \"S\" @ %id.getName(); }"
-           "function TestTrigger::onLeave(%this, %id) { $log = $log @ \"L\" @ %id.getName(); }"
+      // The objects are single capital letters; the name table keeps the case
+      // it met first, which may be another test's.
+      eval("function TestTrigger::onEnter(%this, %id) { $log = $log @ \"E\" @ strupr(%id.getName()); }"
+           "function TestTrigger::onStay(%this, %id) { $log = $log @ \"S\" @ strupr(%id.getName()); }"
+           "function TestTrigger::onLeave(%this, %id) { $log = $log @ \"L\" @ strupr(%id.getName()); }"
            "$log = \"\";");
    }
    z2dTrigger* trigger(const char* name = "T") { return dynamic_cast<z2dTrigger*>(Sim::lookupObject(name)); }

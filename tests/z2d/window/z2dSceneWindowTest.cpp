@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Z2D/window/z2dSceneWindow.h"
+#include "console/consoleInternal.h"
+#include "core/stringTable.h"
 #include "z2d/z2dRenderFixture.h"
 
 using z2dtest::eval;
@@ -63,6 +65,17 @@ class Z2DSceneWindowTest : public z2dtest::Z2DRenderFixture
       window->setBounds(Point2I(100, 50), Point2I(400, 300));
       window->setSceneGraph(scene);
       window->setCurrentCameraArea(RectF(0, 0, 100, 75));
+   }
+
+   void TearDown() override
+   {
+      // Script callbacks outlive the objects they were written for: a later
+      // test's scene or window of the same name must not meet them.
+      for (const char* name : {"WindowScene", "SceneView", "Target", "Deaf"})
+         if (Namespace* ns = Namespace::find(StringTable_insert(name)))
+            ns->clearEntries();
+      Namespace::trashCache();
+      Z2DRenderFixture::TearDown();
    }
 
    ProjectionProbe* addProbe(const z2dVector& position, const char* name = nullptr)
