@@ -861,6 +861,24 @@ __attribute__((always_inline)) inline VariableEntry* selectLocalCreate(VariableT
    return entry;
 }
 
+/// The operations on float locals after which the interpreter hands over to
+/// runLocalNumberOps (which runs these and the float stack's operations).
+struct LocalNumberOps
+{
+   bool is[Interp::InternalOpCount] = {};
+   constexpr LocalNumberOps()
+   {
+      for (U32 op = Interp::OpLocalCompareConstJump; op <= Interp::OpLocalStepJumpLast; op++)
+         is[op] = true;
+      is[Interp::OpLoadLocalFloat] = true;
+   }
+};
+constexpr LocalNumberOps sLocalNumberOps;
+
+/// Runs operations on float locals and the float stack from ip on (see its
+/// definition at the end of this file, kept apart from the interpreter's).
+U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots);
+
 /// The text of an identifier operand (an empty one for a null identifier).
 inline const char* identText(CodeWord word) { return word ? reinterpret_cast<StringTableEntry>(word) : ""; }
 
@@ -1557,6 +1575,23 @@ void CodeBlock::run(U32 ip, StringTableEntry functionName, Namespace* thisNamesp
    }
    // What every variable selection does besides selecting.
 #define FORGET_OBJECT_AND_DOCS() st->sel = {}
+   // After an operation on float locals: the next operation, or the loop of
+   // runLocalNumberOps when it is one of those that start it there. The
+   // choice is the dispatch's own: the same labels, but for those.
+   static const void* sNumberLabels[InternalOpCount];
+   static bool sNumberLabelsReady = false;
+   if (__builtin_expect(!sNumberLabelsReady, 0))
+   {
+      for (U32 op = 0; op < InternalOpCount; op++)
+         sNumberLabels[op] = sLocalNumberOps.is[op] ? &&localNumberOps : sLabels[op];
+      sNumberLabelsReady = true;
+   }
+#define NEXT_NUMBER()                                                                                                  \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      instruction = ops[ip++];                                                                                         \
+      goto* sNumberLabels[instruction];                                                                                \
+   } while (0)
    // The running function's namespace and name: a call's made in this loop,
    // or the run's own.
 #define CUR_NAMESPACE() (sLoopCallTop > loopCallBase ? sLoopCalls[sLoopCallTop - 1].thisNamespace : thisNamespace)
@@ -1851,7 +1886,7 @@ op_StoreLocalFloat:
    if (entry)
       entry->storeFloat(sFloatStack[sFloatTop]);
    sFloatTop--;
-   NEXT();
+   NEXT_NUMBER();
 }
 
 op_StoreLocalString:
@@ -1873,7 +1908,7 @@ op_StoreLocalString:
       bool result = sFloatStack[sFloatTop] op sFloatStack[sFloatTop - 1];                                              \
       sFloatTop -= 2;                                                                                                  \
       ip = result == (ops[ip] != 0) ? U32(ops[ip + 1]) : ip + 2;                                                       \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }                                                                                                                   \
    op_LocalConstJump##name:                                                                                            \
    {                                                                                                                   \
@@ -1881,7 +1916,7 @@ op_StoreLocalString:
       VariableEntry* entry = selectLocal(frame, ops[ip + 1]);                                              \
       bool result = F64(entry ? entry->floatValue() : 0) op floatOperand(ops[ip]);                                     \
       ip = result == (ops[ip + 2] != 0) ? U32(ops[ip + 3]) : U32(ops[ip + 4]);                                         \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }
    COMPARE_JUMP(Equal, ==)
    COMPARE_JUMP(Greater, >)
@@ -1917,7 +1952,7 @@ op_StoreLocalString:
       if (entry)                                                                                                       \
          entry->storeFloat(result);                                                                                    \
       ip = U32(ops[ip + 4]);                                                                                           \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }
    LOCAL_ARITHMETIC(Add, +)
    LOCAL_ARITHMETIC(Subtract, -)
@@ -1944,7 +1979,7 @@ op_StoreLocalString:
          entry = selectLocal(frame, ops[ip + 5]);                                                          \
       bool test = F64(entry ? entry->floatValue() : 0) comparison floatOperand(ops[ip + 4]);                           \
       ip = test == (ops[ip + 6] != 0) ? U32(ops[ip + 7]) : U32(ops[ip + 8]);                                           \
-      NEXT();                                                                                                          \
+      NEXT_NUMBER();                                                                                                   \
    }
 #define LOCAL_STEP_JUMPS(name, arithmetic)                                                                             \
    LOCAL_STEP_JUMP(name##Equal, arithmetic, ==)                                                                        \
@@ -1957,6 +1992,10 @@ op_StoreLocalString:
    LOCAL_STEP_JUMPS(Subtract, -)
 #undef LOCAL_STEP_JUMPS
 #undef LOCAL_STEP_JUMP
+
+localNumberOps:
+   ip = runLocalNumberOps(ops, ip - 1, frame->slots);
+   NEXT();
 
 op_AppendLocal:
 {
@@ -2901,3 +2940,263 @@ execFinished:
    }
    dropReference();
 }
+
+namespace
+{
+/// Runs operations on float locals and the float stack one after another (a
+/// loop test against a constant, `%x = %y op k;`, a counting step with its
+/// test, a local read or stored as a float, float constants, arithmetic and
+/// comparisons with their jumps), with the code, the position, the frame's
+/// slots, the float stack's depth and its top value in registers of its own
+/// rather than in the interpreter's large function. Each operation does what
+/// its handler in the interpreter does, for locals that are in their slots
+/// and hold a number, text or nothing of the interpreter's own kinds; at
+/// anything else (another operation, an empty slot, a variable bound to
+/// native storage, a full or short float stack, a breakpoint) it stops before
+/// that operation and returns its position, so the interpreter runs it the
+/// general way. The variable selected last becomes the current variable, as
+/// the handlers leave it. Only operations that forget the object selection,
+/// or leave it alone, run here, and it is entered after one that forgot it.
+__attribute__((noinline, hot)) U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots)
+{
+   using namespace Interp;
+   static const void* sNumberLabels[InternalOpCount];
+   static bool sLabelsReady = false;
+   if (__builtin_expect(!sLabelsReady, 0))
+   {
+      const void* const local[OpLocalStepJumpLast + 1 - OpLocalCompareConstJump] = {
+          &&constJumpEqual,      &&constJumpGreater,         &&constJumpGreaterEqual, &&constJumpLess,
+          &&constJumpLessEqual,  &&constJumpNotEqual,        &&arithAdd,              &&arithSubtract,
+          &&arithMultiply,       &&arithDivide,              &&storeAdd,              &&storeSubtract,
+          &&storeMultiply,       &&storeDivide,              &&stepAddEqual,          &&stepAddGreater,
+          &&stepAddGreaterEqual, &&stepAddLess,              &&stepAddLessEqual,      &&stepAddNotEqual,
+          &&stepSubtractEqual,   &&stepSubtractGreater,      &&stepSubtractGreaterEqual, &&stepSubtractLess,
+          &&stepSubtractLessEqual, &&stepSubtractNotEqual};
+      const void* const compares[6] = {&&compareEqual,    &&compareGreater,   &&compareGreaterEqual,
+                                       &&compareLess,     &&compareLessEqual, &&compareNotEqual};
+      for (const void*& label : sNumberLabels)
+         label = &&stop;
+      for (U32 i = 0; i < OpLocalStepJumpLast + 1 - OpLocalCompareConstJump; i++)
+         sNumberLabels[OpLocalCompareConstJump + i] = local[i];
+      for (U32 i = 0; i < 6; i++)
+         sNumberLabels[OpCompareJump + i] = compares[i];
+      sNumberLabels[OpLoadLocalFloat] = &&loadLocal;
+      sNumberLabels[OpStoreLocalFloat] = &&storeLocal;
+      sNumberLabels[Compiler::LoadFloat] = &&loadFloat;
+      sNumberLabels[Compiler::Add] = &&add;
+      sNumberLabels[Compiler::Subtract] = &&subtract;
+      sNumberLabels[Compiler::Multiply] = &&multiply;
+      sNumberLabels[Compiler::Divide] = &&divide;
+      sNumberLabels[Compiler::Negate] = &&negate;
+      sNumberLabels[Compiler::Jump] = &&jump;
+      sLabelsReady = true;
+   }
+   static_assert(OpLocalArithConst == OpLocalCompareConstJump + 6 && OpLocalArithConstStore == OpLocalArithConst + 4 &&
+                     OpLocalStepJump == OpLocalArithConstStore + 4,
+                 "the joined local operations lie side by side");
+   VariableEntry* current = nullptr;
+   // The operation's first operand.
+   const CodeWord* pc = ops + ip + 1;
+   // The float stack: its depth, and its top value, which is written back
+   // when the run here ends.
+   U32 top = sFloatTop;
+   F64 tos = sFloatStack[top];
+   CodeWord op;
+
+#define NUMBER_NEXT()                                                                                                  \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      op = pc[-1];                                                                                                     \
+      if (__builtin_expect(op >= InternalOpCount, 0))                                                                  \
+         goto stop;                                                                                                    \
+      goto* sNumberLabels[op];                                                                                         \
+   } while (0)
+   // Where a test's operands (jump when true, target, next) send it: by a
+   // branch of its own, so that the next operation's reads do not wait for
+   // the test's value.
+#define NUMBER_BRANCH(result, at)                                                                                      \
+   if ((result) == (pc[at] != 0))                                                                                      \
+   {                                                                                                                   \
+      pc = ops + U32(pc[(at) + 1]) + 1;                                                                                \
+      NUMBER_NEXT();                                                                                                   \
+   }                                                                                                                   \
+   pc = ops + U32(pc[(at) + 2]) + 1
+   // A local read as a number here: in its slot, of the interpreter's kinds.
+#define NUMBER_LOCAL(entry, slot)                                                                                      \
+   VariableEntry* entry = slots[slot];                                                                                 \
+   if (__builtin_expect(!entry || entry->type >= 0, 0))                                                                \
+      goto stop;
+#define NUMBER_ROOM()                                                                                                  \
+   if (__builtin_expect(top >= ValueStackSize - 1, 0))                                                                 \
+      goto stop;
+#define NUMBER_PUSH(value)                                                                                             \
+   do                                                                                                                  \
+   {                                                                                                                   \
+      sFloatStack[top++] = tos;                                                                                        \
+      tos = (value);                                                                                                   \
+   } while (0)
+#define NUMBER_NEED(count)                                                                                             \
+   if (__builtin_expect(top < (count), 0))                                                                             \
+      goto stop;
+
+   NUMBER_NEXT();
+
+jump:
+   pc = ops + U32(pc[0]) + 1;
+   NUMBER_NEXT();
+
+loadLocal:
+{
+   NUMBER_LOCAL(entry, pc[0]);
+   NUMBER_ROOM();
+   current = entry;
+   NUMBER_PUSH(entry->fval);
+   pc += 3;
+   NUMBER_NEXT();
+}
+
+storeLocal:
+{
+   NUMBER_NEED(1);
+   NUMBER_LOCAL(entry, pc[0]);
+   current = entry;
+   entry->storeFloat(tos);
+   tos = sFloatStack[--top];
+   pc += 4;
+   NUMBER_NEXT();
+}
+
+loadFloat:
+   NUMBER_ROOM();
+   NUMBER_PUSH(floatOperand(pc[0]));
+   pc += 2;
+   NUMBER_NEXT();
+
+negate:
+   NUMBER_NEED(1);
+   tos = -tos;
+   pc += 1;
+   NUMBER_NEXT();
+
+   // The top value is the left operand, as in the interpreter's handlers.
+#define FLOAT_BINARY(name, arithmetic)                                                                                 \
+   name:                                                                                                               \
+   NUMBER_NEED(2);                                                                                                     \
+   tos = tos arithmetic sFloatStack[--top];                                                                            \
+   pc += 1;                                                                                                            \
+   NUMBER_NEXT();
+   FLOAT_BINARY(add, +)
+   FLOAT_BINARY(subtract, -)
+   FLOAT_BINARY(multiply, *)
+   FLOAT_BINARY(divide, /)
+#undef FLOAT_BINARY
+
+#define COMPARE_JUMP(name, comparison)                                                                                 \
+   compare##name:                                                                                                      \
+   {                                                                                                                   \
+      NUMBER_NEED(2);                                                                                                  \
+      bool result = tos comparison sFloatStack[top - 1];                                                               \
+      top -= 2;                                                                                                        \
+      tos = sFloatStack[top];                                                                                          \
+      if (result == (pc[0] != 0))                                                                                      \
+      {                                                                                                                \
+         pc = ops + U32(pc[1]) + 1;                                                                                    \
+         NUMBER_NEXT();                                                                                                \
+      }                                                                                                                \
+      pc += 3;                                                                                                         \
+      NUMBER_NEXT();                                                                                                   \
+   }                                                                                                                   \
+   constJump##name:                                                                                                    \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      current = entry;                                                                                                 \
+      bool result = entry->fval comparison floatOperand(pc[0]);                                                        \
+      NUMBER_BRANCH(result, 2);                                                                                        \
+      NUMBER_NEXT();                                                                                                   \
+   }
+   COMPARE_JUMP(Equal, ==)
+   COMPARE_JUMP(Greater, >)
+   COMPARE_JUMP(GreaterEqual, >=)
+   COMPARE_JUMP(Less, <)
+   COMPARE_JUMP(LessEqual, <=)
+   COMPARE_JUMP(NotEqual, !=)
+#undef COMPARE_JUMP
+
+#define CONST_ARITHMETIC(name, arithmetic)                                                                             \
+   arith##name:                                                                                                        \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      NUMBER_ROOM();                                                                                                   \
+      current = entry;                                                                                                 \
+      NUMBER_PUSH(entry->fval arithmetic floatOperand(pc[0]));                                                         \
+      pc = ops + U32(pc[3]) + 1;                                                                                       \
+      NUMBER_NEXT();                                                                                                   \
+   }                                                                                                                   \
+   store##name:                                                                                                        \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      VariableEntry* target = entry;                                                                                   \
+      if (pc[3] != pc[1])                                                                                              \
+      {                                                                                                                \
+         NUMBER_LOCAL(other, pc[3]);                                                                                   \
+         target = other;                                                                                               \
+      }                                                                                                                \
+      target->storeFloat(entry->fval arithmetic floatOperand(pc[0]));                                                  \
+      current = target;                                                                                                \
+      pc = ops + U32(pc[4]) + 1;                                                                                       \
+      NUMBER_NEXT();                                                                                                   \
+   }
+   CONST_ARITHMETIC(Add, +)
+   CONST_ARITHMETIC(Subtract, -)
+   CONST_ARITHMETIC(Multiply, *)
+   CONST_ARITHMETIC(Divide, /)
+#undef CONST_ARITHMETIC
+
+#define STEP_JUMP(name, arithmetic, comparison)                                                                        \
+   step##name:                                                                                                         \
+   {                                                                                                                   \
+      NUMBER_LOCAL(entry, pc[1]);                                                                                      \
+      VariableEntry* target = entry;                                                                                   \
+      if (pc[3] != pc[1])                                                                                              \
+      {                                                                                                                \
+         NUMBER_LOCAL(other, pc[3]);                                                                                   \
+         target = other;                                                                                               \
+      }                                                                                                                \
+      VariableEntry* tested = target;                                                                                  \
+      if (pc[5] != pc[3])                                                                                              \
+      {                                                                                                                \
+         NUMBER_LOCAL(other, pc[5]);                                                                                   \
+         tested = other;                                                                                               \
+      }                                                                                                                \
+      target->storeFloat(entry->fval arithmetic floatOperand(pc[0]));                                                  \
+      current = tested;                                                                                                \
+      bool result = tested->fval comparison floatOperand(pc[4]);                                                       \
+      NUMBER_BRANCH(result, 6);                                                                                        \
+      NUMBER_NEXT();                                                                                                   \
+   }
+#define STEP_JUMPS(name, arithmetic)                                                                                   \
+   STEP_JUMP(name##Equal, arithmetic, ==)                                                                              \
+   STEP_JUMP(name##Greater, arithmetic, >)                                                                             \
+   STEP_JUMP(name##GreaterEqual, arithmetic, >=)                                                                       \
+   STEP_JUMP(name##Less, arithmetic, <)                                                                                \
+   STEP_JUMP(name##LessEqual, arithmetic, <=)                                                                          \
+   STEP_JUMP(name##NotEqual, arithmetic, !=)
+   STEP_JUMPS(Add, +)
+   STEP_JUMPS(Subtract, -)
+#undef STEP_JUMPS
+#undef STEP_JUMP
+#undef NUMBER_NEED
+#undef NUMBER_PUSH
+#undef NUMBER_ROOM
+#undef NUMBER_LOCAL
+#undef NUMBER_BRANCH
+#undef NUMBER_NEXT
+
+stop:
+   sFloatStack[top] = tos;
+   sFloatTop = top;
+   if (current)
+      gEvalState.currentVariable = current;
+   return U32(pc - ops) - 1;
+}
+} // namespace
