@@ -65,7 +65,9 @@ U32 linkProgram(const char* vertexSource, const char* fragmentSource);
 /// Fixed function's modulate of texture unit 0 (the same transform, texture
 /// matrix, projective lookup and clamped colour) as a program, which a
 /// software rasteriser shades for less; its image is unit 0. 0 when the
-/// current context has none or it is switched off.
+/// current context has none or it is switched off. Unit 0 must be the active
+/// unit and the quads' texture coordinates two-component: when the texture
+/// matrix leaves q at 1 the program skips the projective divide.
 U32 modulateProgram();
 /// On by default; off, quads stay with fixed function. For comparisons.
 void setModulateProgramEnabled(bool enabled);
