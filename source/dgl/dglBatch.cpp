@@ -246,9 +246,16 @@ const char* const ModulateAffineFragmentSource =
    "#version 120\n"
    "uniform sampler2D modulateImage;\n"
    "void main() { gl_FragColor = texture2D(modulateImage, gl_TexCoord[0].st) * gl_Color; }\n";
+// Modulating by a colour of exactly 1 leaves every texel as it is: quads of
+// that colour skip reading and multiplying it.
+const char* const ModulateWhiteFragmentSource =
+   "#version 120\n"
+   "uniform sampler2D modulateImage;\n"
+   "void main() { gl_FragColor = texture2D(modulateImage, gl_TexCoord[0].st); }\n";
 
 Program gModulate;
 Program gModulateAffine;
+Program gModulateWhite;
 bool gModulateEnabled = true;
 
 void buildModulateFrom(Program& built, const char* fragmentSource)
@@ -271,6 +278,8 @@ void buildModulate(Program& built) { buildModulateFrom(built, ModulateFragmentSo
 
 void buildModulateAffine(Program& built) { buildModulateFrom(built, ModulateAffineFragmentSource); }
 
+void buildModulateWhite(Program& built) { buildModulateFrom(built, ModulateWhiteFragmentSource); }
+
 /// Whether the active unit's texture matrix leaves q at 1 for two-component
 /// coordinates: its last row is (0, 0, 0, 1).
 bool textureMatrixKeepsQ()
@@ -281,13 +290,18 @@ bool textureMatrixKeepsQ()
 }
 } // namespace
 
-U32 modulateProgram()
+U32 modulateProgram(bool white)
 {
    if (!gModulateEnabled)
       return 0;
    if (textureMatrixKeepsQ())
+   {
+      if (white)
+         if (const GLuint plain = contextProgram(gModulateWhite, "modulateImage", &buildModulateWhite))
+            return plain;
       if (const GLuint affine = contextProgram(gModulateAffine, "modulateImage", &buildModulateAffine))
          return affine;
+   }
    return contextProgram(gModulate, "modulateImage", &buildModulate);
 }
 
