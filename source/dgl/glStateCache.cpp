@@ -261,7 +261,11 @@ U32 MaskShader::runProgram() const
    if (currentProgram != 0 || renderMode != 0 || !textureEnabled[0] || envMode[0] != GL_MODULATE ||
        boundTexture[0] != mRunLook.texture || !glIsEnabled(GL_TEXTURE_2D) || !onlyUnitZeroModulates())
       return 0;
-   const U32 program = dgl::batch::modulateProgram();
+   // The run's quads carry no colours: GL's current colour is theirs.
+   GLfloat colour[4];
+   glGetFloatv(GL_CURRENT_COLOR, colour);
+   const bool white = colour[0] == 1.0f && colour[1] == 1.0f && colour[2] == 1.0f && colour[3] == 1.0f;
+   const U32 program = dgl::batch::modulateProgram(white);
    return program && dgl::batch::modulateProgramReads(mRunLook.texture) ? program : 0;
 }
 
