@@ -217,13 +217,20 @@ GLVertexStream& quadRunStream()
 
 bool MaskShader::alphaTestChangesNothing() const
 {
+   // The look first: it asks GL nothing.
+   return mRunLook.blend && mRunLook.src == GL_SRC_ALPHA && mRunLook.dst == GL_ONE_MINUS_SRC_ALPHA &&
+          glIsEnabled(GL_ALPHA_TEST) && alphaTestWouldChangeNothing(mRunLook.blend, mRunLook.src, mRunLook.dst);
+}
+
+bool MaskShader::alphaTestWouldChangeNothing(bool blend, U32 src, U32 dst)
+{
    // Blended by its own alpha, a fragment of alpha 0 leaves the target exactly
    // as it was (source times 0 plus target times 1), so a test that drops
    // just those fragments changes no pixel. Stencil, depth and a logic op
    // would still see them.
-   if (!mRunLook.blend || mRunLook.src != GL_SRC_ALPHA || mRunLook.dst != GL_ONE_MINUS_SRC_ALPHA)
+   if (!blend || src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA)
       return false;
-   if (!glIsEnabled(GL_ALPHA_TEST) || !glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) ||
+   if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) ||
        glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP))
       return false;
    GLint func = 0, srcRGB = 0, dstRGB = 0, srcAlpha = 0, dstAlpha = 0, equationRGB = 0, equationAlpha = 0;

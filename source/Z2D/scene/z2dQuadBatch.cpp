@@ -107,6 +107,8 @@ void z2dQuadBatch::flush(bool reset)
    GLuint whiteProgram = 0;
    bool whiteAsked = false;
    GLuint bound = 0;
+   const bool alphaTestOn = glIsEnabled(GL_ALPHA_TEST);
+   bool alphaTestOff = false;
    const U16* indices = sharedIndices();
    U32 firstQuad = 0;
    bool colourSet = false;
@@ -127,6 +129,18 @@ void z2dQuadBatch::flush(bool reset)
       if (cache->boundTexture[0] != look.texture)
          glBindTexture(GL_TEXTURE_2D, look.texture);
       cache->boundTexture[0] = look.texture;
+      // Blending already drops what the alpha test would: a software
+      // rasteriser then skips the test on every fragment.
+      const bool skipAlphaTest =
+          alphaTestOn && MaskShader::alphaTestWouldChangeNothing(look.blend, look.srcFactor, look.dstFactor);
+      if (skipAlphaTest != alphaTestOff)
+      {
+         if (skipAlphaTest)
+            glDisable(GL_ALPHA_TEST);
+         else
+            glEnable(GL_ALPHA_TEST);
+         alphaTestOff = skipAlphaTest;
+      }
       GLuint use = 0;
       if (program && dgl::batch::modulateProgramReads(look.texture))
       {
@@ -153,6 +167,8 @@ void z2dQuadBatch::flush(bool reset)
    }
    if (bound)
       glUseProgram(0);
+   if (alphaTestOff)
+      glEnable(GL_ALPHA_TEST);
    stats().quads += mQuadCount;
    stats().flushes++;
 

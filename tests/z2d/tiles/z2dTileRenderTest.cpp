@@ -365,3 +365,46 @@ TEST_F(Z2DTileRenderTest, TheBatchProgramFollowsProjectiveAndAffineTextureMatric
    }
 }
 } // namespace
+
+namespace
+{
+TEST_F(Z2DTileRenderTest, TheBatchKeepsTheAlphaTestWhereItsBlendingWouldNotDropTheFragment)
+{
+   // The left texel is red of alpha 0, the right opaque green, over blue;
+   // the alpha test passes alpha above 0 only. The left half stays blue
+   // in every look: dropped by the test, or blended away.
+   const U32 texture = makeTexture(2, 1, [](S32 x, S32) { return x == 0 ? ColorI(255, 0, 0, 0) : Green; });
+   struct Case
+   {
+      bool blend;
+      U32 src, dst;
+   };
+   const Case cases[] = {
+       {true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+       {false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, // red without the test
+       {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},        // magenta without the test
+   };
+   glEnable(GL_ALPHA_TEST);
+   glAlphaFunc(GL_GREATER, 0.0f);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.src * 2 + c.blend);
+      glClearColor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      z2dQuadBatch batch;
+      z2dQuadBatch::Look look;
+      look.texture = texture;
+      look.blend = c.blend;
+      look.srcFactor = c.src;
+      look.dstFactor = c.dst;
+      const F32 corners[8] = {0, 0, 40, 0, 40, 20, 0, 20};
+      batch.addQuad(corners, look, 0, 0, 1, 1);
+      batch.flush(true);
+      EXPECT_EQ(pixel(10, 10), Blue);
+      EXPECT_EQ(pixel(30, 10), Green);
+      EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+   }
+   glDisable(GL_ALPHA_TEST);
+   glClearColor(0, 0, 0, 1);
+}
+} // namespace
