@@ -239,15 +239,30 @@ const char* const ModulateFragmentSource =
    "#version 120\n"
    "uniform sampler2D modulateImage;\n"
    "void main() { gl_FragColor = texture2DProj(modulateImage, gl_TexCoord[0]) * gl_Color; }\n";
+// With a texture matrix whose last row is (0, 0, 0, 1) and two-component
+// coordinates, q is exactly 1 everywhere and the projective divide changes
+// nothing: the lookup without it reads the same texels for less work a pixel.
+const char* const ModulateAffineFragmentSource =
+   "#version 120\n"
+   "uniform sampler2D modulateImage;\n"
+   "void main() { gl_FragColor = texture2D(modulateImage, gl_TexCoord[0].st) * gl_Color; }\n";
+// Modulating by a colour of exactly 1 leaves every texel as it is: quads of
+// that colour skip reading and multiplying it.
+const char* const ModulateWhiteFragmentSource =
+   "#version 120\n"
+   "uniform sampler2D modulateImage;\n"
+   "void main() { gl_FragColor = texture2D(modulateImage, gl_TexCoord[0].st); }\n";
 
 Program gModulate;
+Program gModulateAffine;
+Program gModulateWhite;
 bool gModulateEnabled = true;
 
-void buildModulate(Program& built)
+void buildModulateFrom(Program& built, const char* fragmentSource)
 {
    if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
       return;
-   const GLuint program = linkProgram(ModulateVertexSource, ModulateFragmentSource);
+   const GLuint program = linkProgram(ModulateVertexSource, fragmentSource);
    if (!program)
       return;
    built.id = program;
@@ -258,12 +273,35 @@ void buildModulate(Program& built)
    glUniform1i(built.image, 0);
    glUseProgram(GLuint(outside));
 }
+
+void buildModulate(Program& built) { buildModulateFrom(built, ModulateFragmentSource); }
+
+void buildModulateAffine(Program& built) { buildModulateFrom(built, ModulateAffineFragmentSource); }
+
+void buildModulateWhite(Program& built) { buildModulateFrom(built, ModulateWhiteFragmentSource); }
+
+/// Whether the active unit's texture matrix leaves q at 1 for two-component
+/// coordinates: its last row is (0, 0, 0, 1).
+bool textureMatrixKeepsQ()
+{
+   GLfloat m[16];
+   glGetFloatv(GL_TEXTURE_MATRIX, m);
+   return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
+}
 } // namespace
 
-U32 modulateProgram()
+U32 modulateProgram(bool white)
 {
    if (!gModulateEnabled)
       return 0;
+   if (textureMatrixKeepsQ())
+   {
+      if (white)
+         if (const GLuint plain = contextProgram(gModulateWhite, "modulateImage", &buildModulateWhite))
+            return plain;
+      if (const GLuint affine = contextProgram(gModulateAffine, "modulateImage", &buildModulateAffine))
+         return affine;
+   }
    return contextProgram(gModulate, "modulateImage", &buildModulate);
 }
 

@@ -65,8 +65,12 @@ U32 linkProgram(const char* vertexSource, const char* fragmentSource);
 /// Fixed function's modulate of texture unit 0 (the same transform, texture
 /// matrix, projective lookup and clamped colour) as a program, which a
 /// software rasteriser shades for less; its image is unit 0. 0 when the
-/// current context has none or it is switched off.
-U32 modulateProgram();
+/// current context has none or it is switched off. Unit 0 must be the active
+/// unit and the quads' texture coordinates two-component: when the texture
+/// matrix leaves q at 1 the program skips the projective divide. With white,
+/// for quads whose colour is exactly (1, 1, 1, 1) (no colour array), the
+/// program may also skip the colour, which changes no texel.
+U32 modulateProgram(bool white = false);
 /// On by default; off, quads stay with fixed function. For comparisons.
 void setModulateProgramEnabled(bool enabled);
 /// Whether the modulate program reads the texture bound to unit 0 (the name

@@ -217,13 +217,20 @@ GLVertexStream& quadRunStream()
 
 bool MaskShader::alphaTestChangesNothing() const
 {
+   // The look first: it asks GL nothing.
+   return mRunLook.blend && mRunLook.src == GL_SRC_ALPHA && mRunLook.dst == GL_ONE_MINUS_SRC_ALPHA &&
+          glIsEnabled(GL_ALPHA_TEST) && alphaTestWouldChangeNothing(mRunLook.blend, mRunLook.src, mRunLook.dst);
+}
+
+bool MaskShader::alphaTestWouldChangeNothing(bool blend, U32 src, U32 dst)
+{
    // Blended by its own alpha, a fragment of alpha 0 leaves the target exactly
    // as it was (source times 0 plus target times 1), so a test that drops
    // just those fragments changes no pixel. Stencil, depth and a logic op
    // would still see them.
-   if (!mRunLook.blend || mRunLook.src != GL_SRC_ALPHA || mRunLook.dst != GL_ONE_MINUS_SRC_ALPHA)
+   if (!blend || src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA)
       return false;
-   if (!glIsEnabled(GL_ALPHA_TEST) || !glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) ||
+   if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) ||
        glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP))
       return false;
    GLint func = 0, srcRGB = 0, dstRGB = 0, srcAlpha = 0, dstAlpha = 0, equationRGB = 0, equationAlpha = 0;
@@ -261,7 +268,11 @@ U32 MaskShader::runProgram() const
    if (currentProgram != 0 || renderMode != 0 || !textureEnabled[0] || envMode[0] != GL_MODULATE ||
        boundTexture[0] != mRunLook.texture || !glIsEnabled(GL_TEXTURE_2D) || !onlyUnitZeroModulates())
       return 0;
-   const U32 program = dgl::batch::modulateProgram();
+   // The run's quads carry no colours: GL's current colour is theirs.
+   GLfloat colour[4];
+   glGetFloatv(GL_CURRENT_COLOR, colour);
+   const bool white = colour[0] == 1.0f && colour[1] == 1.0f && colour[2] == 1.0f && colour[3] == 1.0f;
+   const U32 program = dgl::batch::modulateProgram(white);
    return program && dgl::batch::modulateProgramReads(mRunLook.texture) ? program : 0;
 }
 

@@ -101,6 +101,10 @@ class MaskShader
    /// the colour: units 1-4 off, no lighting, fog, colour sum, texture
    /// coordinate generation or other texture targets.
    bool onlyUnitZeroModulates() const;
+   /// Whether GL's alpha test, when it is on with its current function, can
+   /// drop no fragment that would change a pixel when quads blend with GL's
+   /// current blending and their look asks for blending by (src, dst).
+   static bool alphaTestWouldChangeNothing(bool blend, U32 src, U32 dst);
 
    /// Largest "/mask.frag" that is read.
    static constexpr U32 MaxShaderFileSize = 10000;

@@ -102,8 +102,13 @@ void z2dQuadBatch::flush(bool reset)
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].u);
 
+   // The program for white quads is asked for only when a run is white.
    const GLuint program = cache->onlyUnitZeroModulates() ? dgl::batch::modulateProgram() : 0;
-   bool programOn = false;
+   GLuint whiteProgram = 0;
+   bool whiteAsked = false;
+   GLuint bound = 0;
+   const bool alphaTestOn = glIsEnabled(GL_ALPHA_TEST);
+   bool alphaTestOff = false;
    const U16* indices = sharedIndices();
    U32 firstQuad = 0;
    bool colourSet = false;
@@ -124,19 +129,46 @@ void z2dQuadBatch::flush(bool reset)
       if (cache->boundTexture[0] != look.texture)
          glBindTexture(GL_TEXTURE_2D, look.texture);
       cache->boundTexture[0] = look.texture;
-      const bool useProgram = program && dgl::batch::modulateProgramReads(look.texture);
-      if (useProgram != programOn)
+      // Blending already drops what the alpha test would: a software
+      // rasteriser then skips the test on every fragment.
+      const bool skipAlphaTest =
+          alphaTestOn && MaskShader::alphaTestWouldChangeNothing(look.blend, look.srcFactor, look.dstFactor);
+      if (skipAlphaTest != alphaTestOff)
       {
-         glUseProgram(useProgram ? program : 0);
-         programOn = useProgram;
+         if (skipAlphaTest)
+            glDisable(GL_ALPHA_TEST);
+         else
+            glEnable(GL_ALPHA_TEST);
+         alphaTestOff = skipAlphaTest;
+      }
+      GLuint use = 0;
+      if (program && dgl::batch::modulateProgramReads(look.texture))
+      {
+         use = program;
+         if (look.colour == ColorF(1.0f, 1.0f, 1.0f, 1.0f))
+         {
+            if (!whiteAsked)
+            {
+               whiteProgram = dgl::batch::modulateProgram(true);
+               whiteAsked = true;
+            }
+            use = whiteProgram;
+         }
+      }
+      if (use != bound)
+      {
+         glUseProgram(use);
+         bound = use;
       }
       glDrawElements(GL_TRIANGLES, GLsizei(record.triangleCount * 3), GL_UNSIGNED_SHORT,
                      indices + firstQuad * IndicesPerQuad);
       firstQuad += record.triangleCount / 2;
       stats().draws++;
    }
-   if (programOn)
+   if (bound)
       glUseProgram(0);
+   if (alphaTestOff)
+      glEnable(GL_ALPHA_TEST);
    stats().quads += mQuadCount;
    stats().flushes++;
 

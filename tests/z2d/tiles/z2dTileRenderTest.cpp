@@ -281,3 +281,130 @@ TEST_F(Z2DTileRenderTest, TheBatchProgramDrawsTheSamePixelsAsFixedFunction)
    }
 }
 } // namespace
+
+namespace
+{
+TEST_F(Z2DTileRenderTest, AViewOfMoreTilesThanTheBatchHoldsIsDrawnWholeAndInItsLook)
+{
+   // 40 x 30 tiles of 8 pixels fill the window: more quads than the batch
+   // holds at once, so the walk sends them in several draws. A cyan tint
+   // turns the red cells black; green and blue stay as they are.
+   z2dTileLayer* layer = z2dtest::layerOf(map, map->createTileLayer(40, 30, 8, 8));
+   layer->setArea(z2dVector(0, 0), z2dVector(F32(Width), F32(Height)));
+   layer->updateSpatialConfig(false);
+   for (U32 y = 0; y < 30; y++)
+      for (U32 x = 0; x < 40; x++)
+         ASSERT_TRUE(layer->setStaticTile(x, y, "TileCells", (x + 2 * y) % 3));
+   layer->setBlendColour(ColorF(0, 1, 1, 1));
+   render();
+   std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
+   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+   glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+   const ColorI expected[3] = {Black, Green, Blue};
+   U32 wrong = 0;
+   for (U32 y = 0; y < 30; y++)
+      for (U32 x = 0; x < 40; x++)
+      {
+         const U8* p = &pixels[(size_t(Height - 1 - (y * 8 + 4)) * Width + x * 8 + 4) * 4];
+         const ColorI& want = expected[(x + 2 * y) % 3];
+         if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
+         {
+            if (wrong++ < 5)
+               ADD_FAILURE() << "tile " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                             << int(p[2]);
+         }
+      }
+   EXPECT_EQ(wrong, 0u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(Z2DTileRenderTest, TheBatchProgramFollowsProjectiveAndAffineTextureMatricesAsFixedFunctionDoes)
+{
+   // A texture matrix whose last row is not (0, 0, 0, 1) makes q vary over
+   // the quad, and only the projective lookup divides by it.
+   const U32 texture =
+       makeTexture(16, 16, [](S32 x, S32 y) { return ColorI(U8(x * 16), U8(y * 16), U8(255 - x * 8), 255); });
+   const GLfloat projective[16] = {1, 0, 0, 0.7f, 0, 1, 0, 0.3f, 0, 0, 1, 0, 0, 0, 0, 1};
+   const GLfloat affine[16] = {0.5f, 0.2f, 0, 0, -0.1f, 0.8f, 0, 0, 0, 0, 1, 0, 0.25f, 0.1f, 0, 1};
+   auto frame = [&](const GLfloat* matrix, bool program)
+   {
+      clear();
+      z2dQuadBatch::setProgramEnabled(program);
+      glActiveTextureARB(GL_TEXTURE0_ARB);
+      glMatrixMode(GL_TEXTURE);
+      glLoadMatrixf(matrix);
+      glMatrixMode(GL_MODELVIEW);
+      z2dQuadBatch batch;
+      const F32 corners[8] = {20, 20, 300, 30, 290, 220, 10, 200};
+      batch.addQuad(corners, texture, 0, 0, 1, 1);
+      batch.flush(true);
+      glMatrixMode(GL_TEXTURE);
+      glLoadIdentity();
+      glMatrixMode(GL_MODELVIEW);
+      z2dQuadBatch::setProgramEnabled(true);
+      std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      return pixels;
+   };
+   for (const GLfloat* matrix : {projective, affine})
+   {
+      SCOPED_TRACE(matrix == projective ? "projective" : "affine");
+      const std::vector<U8> shaded = frame(matrix, true);
+      const std::vector<U8> fixed = frame(matrix, false);
+      size_t lit = 0, differ = 0;
+      for (size_t i = 0; i < shaded.size(); i++)
+      {
+         lit += shaded[i] != 0;
+         differ += shaded[i] != fixed[i];
+      }
+      EXPECT_GT(lit, shaded.size() / 2);
+      EXPECT_EQ(differ, 0u);
+   }
+}
+} // namespace
+
+namespace
+{
+TEST_F(Z2DTileRenderTest, TheBatchKeepsTheAlphaTestWhereItsBlendingWouldNotDropTheFragment)
+{
+   // The left texel is red of alpha 0, the right opaque green, over blue;
+   // the alpha test passes alpha above 0 only. The left half stays blue
+   // in every look: dropped by the test, or blended away.
+   const U32 texture = makeTexture(2, 1, [](S32 x, S32) { return x == 0 ? ColorI(255, 0, 0, 0) : Green; });
+   struct Case
+   {
+      bool blend;
+      U32 src, dst;
+   };
+   const Case cases[] = {
+       {true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+       {false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, // red without the test
+       {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},        // magenta without the test
+   };
+   glEnable(GL_ALPHA_TEST);
+   glAlphaFunc(GL_GREATER, 0.0f);
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.src * 2 + c.blend);
+      glClearColor(0, 0, 1, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      z2dQuadBatch batch;
+      z2dQuadBatch::Look look;
+      look.texture = texture;
+      look.blend = c.blend;
+      look.srcFactor = c.src;
+      look.dstFactor = c.dst;
+      const F32 corners[8] = {0, 0, 40, 0, 40, 20, 0, 20};
+      batch.addQuad(corners, look, 0, 0, 1, 1);
+      batch.flush(true);
+      EXPECT_EQ(pixel(10, 10), Blue);
+      EXPECT_EQ(pixel(30, 10), Green);
+      EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST));
+   }
+   glDisable(GL_ALPHA_TEST);
+   glClearColor(0, 0, 0, 1);
+}
+} // namespace
