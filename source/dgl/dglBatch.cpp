@@ -569,12 +569,26 @@ Run& runFor(const Look& look)
    return gRuns.back();
 }
 
+/// Puts the guard over the tables bound now. Tables bound or reset since it
+/// went in replaced its wrappers, so GL calls would no longer release the
+/// batch: it goes in again, and quads meant for tables that are gone go.
+void guardCurrentTables()
+{
+   if (guard::isInstalled() && !guard::wrappersInPlace())
+   {
+      if (guard::tablesChanged())
+         clearBatch();
+      guard::uninstall();
+   }
+   if (!guard::isInstalled())
+      guard::install();
+}
+
 void emit(const Corner c[4], const Look& given)
 {
    if (gVertices.size() + 6 > MaxVertices)
       submit();
-   if (!guard::isInstalled())
-      guard::install();
+   guardCurrentTables();
    Look look = given;
    // The default texture object has no image: GL draws such a quad untextured.
    if (look.texture == 0)
@@ -661,8 +675,7 @@ void setClip(const RectI& clip, S32 windowWidth, S32 windowHeight)
    gWindowHeight = windowHeight;
    gSpace = Space::Window;
    gClipPending = true;
-   if (!guard::isInstalled())
-      guard::install();
+   guardCurrentTables();
 }
 
 void release()

@@ -108,6 +108,8 @@ void uninstall()
 
 bool isInstalled() { return gInstalled; }
 
+bool wrappersInPlace() { return plxgl_glReadPixels.call == &Wrapper<&plxgl_glReadPixels>::call; }
+
 bool tablesChanged() { return reinterpret_cast<void*>(plxgl_glDrawArrays.bound) != gBoundAtInstall; }
 
 Suspend::Suspend() : mWas(gSuspended) { gSuspended = true; }

@@ -12,6 +12,9 @@ void install();
 /// Puts back every entry point that still holds its wrapper.
 void uninstall();
 bool isInstalled();
+/// False when the tables were bound or reset over the wrappers since
+/// `install`, so that GL calls no longer release the batch.
+bool wrappersInPlace();
 /// True when the tables were bound or reset since `install`: the context the
 /// batch was made for is gone.
 bool tablesChanged();

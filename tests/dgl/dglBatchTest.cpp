@@ -251,6 +251,28 @@ TEST_F(DglBatch, AContextChangeLeavesNothingForTheNextContext)
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(DglBatch, TablesBoundAgainWhileQuadsWaitLeaveLaterDrawingToGL)
+{
+   // Quads drawn with no tables bound wait under the guard; binding the
+   // tables (a context opened) writes over its wrappers. The next drawing
+   // must still reach GL before a raw GL call reads the window, and a
+   // release must not drop it with the quads of the tables that went.
+   gl.close();
+   dgl::applyClipRect(RectI(0, 0, Width, Height));
+   dgl::fillRect(RectI(0, 0, 50, 50), ColorI(255, 0, 0));
+   ASSERT_EQ(gl.open(Width, Height), "");
+   Platform::setWindowExtent(Width, Height);
+   glClearColor(0, 0, 0, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   dgl::applyClipRect(RectI(0, 0, Width, Height));
+   dgl::fillRect(RectI(0, 0, 50, 50), ColorI(0, 255, 0));
+   EXPECT_EQ(pixel(10, 10), ColorI(0, 255, 0)) << "a raw read sees the fill";
+   dgl::fillRect(RectI(60, 0, 20, 20), ColorI(0, 0, 255));
+   dgl::batch::release();
+   EXPECT_EQ(pixel(65, 5), ColorI(0, 0, 255)) << "a release draws the fill";
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(DglBatch, WholeWindowFillClearsOnlyWhenNothingShowsThrough)
 {
    // Under each fill: a red square; the fill then covers the window, and a
