@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Z2D/scene/z2dGameHooks.h"
+#include "Z2D/base/z2dFourLanes.h"
 #include "Z2D/base/z2dGeometry.h"
 #include "Z2D/scene/z2dSceneGraph.h"
 #include "Z2D/objects/z2dSceneObject.h"
@@ -145,12 +146,8 @@ void z2dSceneObject::updateWorldClip(const z2dVector& position)
    const __m128 second = _mm_loadu_ps(&mLocalClipCorners[2].x);
    const __m128 x = _mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0));
    const __m128 y = _mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1));
-   const __m128 worldX = _mm_add_ps(
-       _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m00), x), _mm_mul_ps(_mm_set1_ps(rotation.m01), y)),
-       _mm_set1_ps(position.x));
-   const __m128 worldY = _mm_add_ps(
-       _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m10), x), _mm_mul_ps(_mm_set1_ps(rotation.m11), y)),
-       _mm_set1_ps(position.y));
+   __m128 worldX, worldY;
+   turnFourPoints(rotation, position, x, y, worldX, worldY);
    const __m128 corners01 = _mm_unpacklo_ps(worldX, worldY);
    const __m128 corners23 = _mm_unpackhi_ps(worldX, worldY);
    _mm_storeu_ps(&mWorldClipCorners[0].x, corners01);

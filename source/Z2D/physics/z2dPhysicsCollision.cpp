@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Z2D/base/z2dFourLanes.h"
 #include "Z2D/physics/z2dPhysics.h"
 #include "Z2D/objects/z2dSceneObject.h"
 #include "console/console.h"
@@ -395,12 +396,8 @@ void findSupport(const z2dPhysics& body, const z2dVector& direction, F32 timeOfI
       // A quad's four points placed and ranked at once, lane by lane as one
       // at a time, then kept in order.
       const __m128 x = _mm_loadu_ps(quad->x), y = _mm_loadu_ps(quad->y);
-      const __m128 worldX = _mm_add_ps(
-          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m00), x), _mm_mul_ps(_mm_set1_ps(rotation.m01), y)),
-          _mm_set1_ps(offset.x));
-      const __m128 worldY = _mm_add_ps(
-          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(rotation.m10), x), _mm_mul_ps(_mm_set1_ps(rotation.m11), y)),
-          _mm_set1_ps(offset.y));
+      __m128 worldX, worldY;
+      turnFourPoints(rotation, offset, x, y, worldX, worldY);
       const __m128 ranks =
           _mm_add_ps(_mm_mul_ps(worldX, _mm_set1_ps(along.x)), _mm_mul_ps(worldY, _mm_set1_ps(along.y)));
       U32 near = U32(_mm_movemask_ps(_mm_cmplt_ps(values, _mm_set1_ps(lowest + ImmediateContact))));
