@@ -204,9 +204,12 @@ template <class Build> GLuint contextProgram(Program& program, const char* image
 
 Program gProgram;
 
+/// Whether the entry points a program is built and set up with are bound.
+bool programEntriesBound() { return plxgl_glCreateShader.isBound() && plxgl_glGetUniformLocation.isBound(); }
+
 bool glslAvailable()
 {
-   if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
+   if (!programEntriesBound())
       return false;
    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
    return version && version[0] >= '3' && version[0] <= '9' && version[1] == '.';
@@ -260,7 +263,7 @@ bool gModulateEnabled = true;
 
 void buildModulateFrom(Program& built, const char* fragmentSource)
 {
-   if (!plxgl_glCreateShader.isBound() || !plxgl_glGetUniformLocation.isBound())
+   if (!programEntriesBound())
       return;
    const GLuint program = linkProgram(ModulateVertexSource, fragmentSource);
    if (!program)

@@ -218,8 +218,13 @@ GLVertexStream& quadRunStream()
 bool MaskShader::alphaTestChangesNothing() const
 {
    // The look first: it asks GL nothing.
-   return mRunLook.blend && mRunLook.src == GL_SRC_ALPHA && mRunLook.dst == GL_ONE_MINUS_SRC_ALPHA &&
-          glIsEnabled(GL_ALPHA_TEST) && alphaTestWouldChangeNothing(mRunLook.blend, mRunLook.src, mRunLook.dst);
+   return blendsByOwnAlpha(mRunLook.blend, mRunLook.src, mRunLook.dst) && glIsEnabled(GL_ALPHA_TEST) &&
+          alphaTestWouldChangeNothing(mRunLook.blend, mRunLook.src, mRunLook.dst);
+}
+
+bool MaskShader::blendsByOwnAlpha(bool blend, U32 src, U32 dst)
+{
+   return blend && src == GL_SRC_ALPHA && dst == GL_ONE_MINUS_SRC_ALPHA;
 }
 
 bool MaskShader::alphaTestWouldChangeNothing(bool blend, U32 src, U32 dst)
@@ -228,7 +233,7 @@ bool MaskShader::alphaTestWouldChangeNothing(bool blend, U32 src, U32 dst)
    // as it was (source times 0 plus target times 1), so a test that drops
    // just those fragments changes no pixel. Stencil, depth and a logic op
    // would still see them.
-   if (!blend || src != GL_SRC_ALPHA || dst != GL_ONE_MINUS_SRC_ALPHA)
+   if (!blendsByOwnAlpha(blend, src, dst))
       return false;
    if (!glIsEnabled(GL_BLEND) || glIsEnabled(GL_STENCIL_TEST) ||
        glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_COLOR_LOGIC_OP))

@@ -105,6 +105,9 @@ class MaskShader
    /// drop no fragment that would change a pixel when quads blend with GL's
    /// current blending and their look asks for blending by (src, dst).
    static bool alphaTestWouldChangeNothing(bool blend, U32 src, U32 dst);
+   /// Whether a look blends by its own alpha (SRC_ALPHA, ONE_MINUS_SRC_ALPHA):
+   /// the only blending for which the alpha test can change nothing.
+   static bool blendsByOwnAlpha(bool blend, U32 src, U32 dst);
 
    /// Largest "/mask.frag" that is read.
    static constexpr U32 MaxShaderFileSize = 10000;

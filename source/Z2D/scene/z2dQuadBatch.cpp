@@ -109,6 +109,9 @@ void z2dQuadBatch::flush(bool reset)
    GLuint bound = 0;
    const bool alphaTestOn = glIsEnabled(GL_ALPHA_TEST);
    bool alphaTestOff = false;
+   // Whether blending by a run's own alpha drops what the test would: the
+   // runs set only their blending, which the look gives, so GL is asked once.
+   S32 ownAlphaSkips = -1;
    const U16* indices = sharedIndices();
    U32 firstQuad = 0;
    bool colourSet = false;
@@ -131,8 +134,13 @@ void z2dQuadBatch::flush(bool reset)
       cache->boundTexture[0] = look.texture;
       // Blending already drops what the alpha test would: a software
       // rasteriser then skips the test on every fragment.
-      const bool skipAlphaTest =
-          alphaTestOn && MaskShader::alphaTestWouldChangeNothing(look.blend, look.srcFactor, look.dstFactor);
+      bool skipAlphaTest = false;
+      if (alphaTestOn && MaskShader::blendsByOwnAlpha(look.blend, look.srcFactor, look.dstFactor))
+      {
+         if (ownAlphaSkips < 0)
+            ownAlphaSkips = MaskShader::alphaTestWouldChangeNothing(look.blend, look.srcFactor, look.dstFactor);
+         skipAlphaTest = ownAlphaSkips != 0;
+      }
       if (skipAlphaTest != alphaTestOff)
       {
          if (skipAlphaTest)
