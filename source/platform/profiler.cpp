@@ -76,6 +76,8 @@ void printTree(DumpSink& sink, ProfilerNode* node, const char* indent, F64 rootT
 } // namespace
 
 Profiler* gProfiler = nullptr;
+constinit std::atomic<bool> gProfilerQuiet{false};
+thread_local constinit S32 tProfilerDepth = 0;
 
 //------------------------------------------------------------------------------
 
@@ -99,7 +101,7 @@ ProfilerMarker* ProfilerMarker::getFirst() { return gFirstMarker.load(std::memor
 //------------------------------------------------------------------------------
 
 Profiler::Profiler()
-    : mCurrentProfilerData(nullptr), mProfileList(nullptr), mRootProfilerData(nullptr), mEnabled(false), mStackDepth(0),
+    : mCurrentProfilerData(nullptr), mProfileList(nullptr), mRootProfilerData(nullptr), mEnabled(false),
       mNextEnable(false), mDumpToConsole(false), mDumpToFile(false), mDumpFileName{}
 {
    mThreadId = ThreadManager::getCurrentThreadId();
@@ -108,6 +110,7 @@ Profiler::Profiler()
    mCurrentProfilerData = mRootProfilerData;
    if (this == &gProfilerInstance)
       gProfiler = this;
+   updateQuiet();
 }
 
 Profiler::~Profiler()
@@ -115,7 +118,10 @@ Profiler::~Profiler()
    reset();
    platformFree(mRootProfilerData);
    if (gProfiler == this)
+   {
+      gProfilerQuiet.store(false, std::memory_order_relaxed);
       gProfiler = nullptr;
+   }
 }
 
 ProfilerNode* Profiler::allocNode()
@@ -134,13 +140,19 @@ void Profiler::readThreadId()
    tProfilerThreadIdKnown = true;
 }
 
+void Profiler::updateQuiet()
+{
+   if (gProfiler == this)
+      gProfilerQuiet.store(!mEnabled && !mNextEnable && !mDumpToConsole && !mDumpToFile, std::memory_order_relaxed);
+}
+
 F64 Profiler::elapsedSince(U64 stamp) { return F64(readCycles() - stamp); }
 
 void Profiler::enterMarkerFull(ProfilerMarker* marker)
 {
    if (!isProfiledThread())
       return;
-   mStackDepth++;
+   tProfilerDepth++;
    if (!mEnabled)
       return;
 
@@ -187,8 +199,8 @@ void Profiler::leaveMarkerFull()
       return;
    // An unbalanced leave must not drive the depth below zero, or the requests
    // would never be applied again.
-   if (mStackDepth > 0)
-      mStackDepth--;
+   if (tProfilerDepth > 0)
+      tProfilerDepth--;
 
    if (mEnabled)
    {
@@ -209,7 +221,7 @@ void Profiler::leaveMarkerFull()
 
    // Requests are applied between frames only, and dumping prints through the
    // console, which needs the string table.
-   if (mStackDepth == 0 && _StringTable)
+   if (tProfilerDepth == 0 && _StringTable)
    {
       if (mDumpToConsole || mDumpToFile)
       {
@@ -219,12 +231,14 @@ void Profiler::leaveMarkerFull()
       if (!mEnabled && mNextEnable)
          mCurrentProfilerData->startTime = readCycles();
       mEnabled = mNextEnable;
+      updateQuiet();
    }
 }
 
 void Profiler::reset()
 {
    mEnabled = false;
+   updateQuiet();
    for (ProfilerNode* walk = mProfileList; walk;)
    {
       ProfilerNode* next = walk->nextProfileData;
@@ -269,6 +283,7 @@ bool Profiler::requestDumpToFile(const char* fileName)
       return false;
    platformStrcpy(mDumpFileName, fileName);
    mDumpToFile = true;
+   updateQuiet();
    return true;
 }
 
@@ -276,7 +291,7 @@ void Profiler::dump()
 {
    bool wasEnabled = mEnabled;
    mEnabled = false;
-   mStackDepth++;
+   tProfilerDepth++;
 
    std::vector<ProfilerMarker*> markers;
    F64 all = 0;
@@ -327,8 +342,9 @@ void Profiler::dump()
 
    mDumpToConsole = false;
    mDumpToFile = false;
-   mStackDepth--;
+   tProfilerDepth--;
    mEnabled = wasEnabled;
+   updateQuiet();
 }
 
 //------------------------------------------------------------------------------

@@ -2,14 +2,30 @@
 // The block profiler: named sites measured in processor cycles and arranged in
 // a call tree, one node per distinct path of nested blocks. Only the thread
 // that built the profiler is measured.
+#include <atomic>
+
 #include "platform/types.h"
 
 struct ProfilerNode;
+class Profiler;
+
+/// The profiler, built before the program's entry routine and gone after exit.
+extern Profiler* gProfiler;
 
 /// The calling thread's id and whether it has been read: markers ask on every
 /// block, so it is kept where reading it costs no call.
 extern thread_local constinit U32 tProfilerThreadId;
 extern thread_local constinit bool tProfilerThreadIdKnown;
+
+/// How many blocks the calling thread has open. Only the profiled thread's
+/// count is ever read; the others count for nothing, but keeping the count per
+/// thread lets the quiet path below skip the thread check.
+extern thread_local constinit S32 tProfilerDepth;
+
+/// True while profiling is off and nothing waits for the outermost block to
+/// close (no enable, no dump): a block then only counts its depth, which is
+/// the one load and one add every profiled site pays in a normal run.
+extern constinit std::atomic<bool> gProfilerQuiet;
 
 /// One static record per profiled site; linked into the global list the first
 /// time the site runs and kept for the whole run.
@@ -68,22 +84,25 @@ class Profiler
    Profiler(const Profiler&) = delete;
    Profiler& operator=(const Profiler&) = delete;
 
-   // With profiling off a block only counts its depth, inline, so that
-   // markers cost next to nothing; everything else takes the full path.
-   void enterMarker(ProfilerMarker* marker)
+   // With profiling off and nothing requested a block only counts its depth,
+   // inline, so that markers cost next to nothing; everything else takes the
+   // full path.
+   static void enterMarker(ProfilerMarker* marker)
    {
-      if (!mEnabled && isProfiledThread())
-         mStackDepth++;
-      else
-         enterMarkerFull(marker);
+      if (gProfilerQuiet.load(std::memory_order_relaxed))
+         tProfilerDepth++;
+      else if (gProfiler)
+         gProfiler->enterMarkerFull(marker);
    }
-   void leaveMarker()
+   static void leaveMarker()
    {
-      // At depth 1 the outermost block closes and pending requests apply.
-      if (!mEnabled && mStackDepth > 1 && isProfiledThread())
-         mStackDepth--;
-      else
-         leaveMarkerFull();
+      // Nothing waits for the outermost block while quiet, so even the last
+      // close needs no more than the count; an unbalanced leave takes the
+      // full path, which keeps the depth from going below zero.
+      if (gProfilerQuiet.load(std::memory_order_relaxed) && tProfilerDepth > 0)
+         tProfilerDepth--;
+      else if (gProfiler)
+         gProfiler->leaveMarkerFull();
    }
 
    /// Profiling off, the tree emptied down to the root, every marker zeroed.
@@ -92,13 +111,22 @@ class Profiler
    /// trailing '*' names every marker whose name begins with the rest.
    void enableMarkers(const char* pattern, bool enabled);
    /// Takes effect when the outermost open block closes.
-   void setEnabled(bool enabled) { mNextEnable = enabled; }
-   void requestDump() { mDumpToConsole = true; }
+   void setEnabled(bool enabled)
+   {
+      mNextEnable = enabled;
+      updateQuiet();
+   }
+   void requestDump()
+   {
+      mDumpToConsole = true;
+      updateQuiet();
+   }
    /// False (and nothing requested) when the name does not fit.
    bool requestDumpToFile(const char* fileName);
 
    bool isEnabled() const { return mEnabled; }
-   S32 getStackDepth() const { return mStackDepth; }
+   /// The calling thread's open blocks; the profiled thread's is the one used.
+   S32 getStackDepth() const { return tProfilerDepth; }
    const ProfilerNode* getRoot() const { return mRootProfilerData; }
    const ProfilerNode* getCurrent() const { return mCurrentProfilerData; }
 
@@ -114,6 +142,9 @@ class Profiler
       return tProfilerThreadId == mThreadId;
    }
    static void readThreadId();
+   /// Keeps gProfilerQuiet true exactly while this is the profiler, profiling
+   /// is off and no request waits.
+   void updateQuiet();
    void enterMarkerFull(ProfilerMarker* marker);
    void leaveMarkerFull();
    void dump();
@@ -123,7 +154,6 @@ class Profiler
    ProfilerNode* mProfileList;
    ProfilerNode* mRootProfilerData;
    bool mEnabled;
-   S32 mStackDepth;
    bool mNextEnable;
    bool mDumpToConsole;
    bool mDumpToFile;
@@ -131,23 +161,12 @@ class Profiler
    U32 mThreadId;
 };
 
-/// The profiler, built before the program's entry routine and gone after exit.
-extern Profiler* gProfiler;
-
 /// Enters a block for the lifetime of the object.
 class ProfilerScope
 {
  public:
-   explicit ProfilerScope(ProfilerMarker* marker)
-   {
-      if (gProfiler)
-         gProfiler->enterMarker(marker);
-   }
-   ~ProfilerScope()
-   {
-      if (gProfiler)
-         gProfiler->leaveMarker();
-   }
+   explicit ProfilerScope(ProfilerMarker* marker) { Profiler::enterMarker(marker); }
+   ~ProfilerScope() { Profiler::leaveMarker(); }
    ProfilerScope(const ProfilerScope&) = delete;
    ProfilerScope& operator=(const ProfilerScope&) = delete;
 };
@@ -156,12 +175,9 @@ class ProfilerScope
 // ... PROFILE_END(); or PROFILE_SCOPE(RenderFrame); for the rest of the scope.
 #define PROFILE_START(name)                                                                                            \
    static ProfilerMarker pm_##name(#name);                                                                             \
-   if (gProfiler)                                                                                                      \
-   gProfiler->enterMarker(&pm_##name)
+   Profiler::enterMarker(&pm_##name)
 
-#define PROFILE_END()                                                                                                  \
-   if (gProfiler)                                                                                                      \
-   gProfiler->leaveMarker()
+#define PROFILE_END() Profiler::leaveMarker()
 
 #define PROFILE_SCOPE(name)                                                                                            \
    static ProfilerMarker pm_##name(#name);                                                                             \

@@ -472,6 +472,38 @@ TEST_F(ProfilerTest, EnableTakesEffectWhenTheOutermostBlockCloses)
    EXPECT_EQ(childNamed(frameNode, "PtBranch"), nullptr);
 }
 
+TEST_F(ProfilerTest, RequestsMadeWhileOffWaitForBlocksOpenedBeforeThem)
+{
+   // Off and nothing requested: the blocks below open on the cheap path, and
+   // a request made inside them must still wait for the outermost to close.
+   gProfiler->setEnabled(false);
+   emptyFrame();
+   ASSERT_FALSE(gProfiler->isEnabled());
+   gLines.clear();
+   size_t linesInside = 1;
+   S32 depthInside = 0;
+   frame(
+       [&]
+       {
+          ptRecurse(3);
+          ptOuter(true);
+          depthInside = gProfiler->getStackDepth();
+          linesInside = gLines.size();
+       });
+   EXPECT_EQ(depthInside, 1);
+   EXPECT_EQ(linesInside, 0u);
+   ASSERT_FALSE(gLines.empty());
+   EXPECT_EQ(gLines[0], "Profiler Data Dump:");
+   EXPECT_EQ(gProfiler->getStackDepth(), 0);
+
+   // An unbalanced close while off leaves the depth at zero, and the next
+   // enable still applies when the next frame closes.
+   PROFILE_END();
+   EXPECT_EQ(gProfiler->getStackDepth(), 0);
+   frame([] { Con::executeFunctionArgs(2, "profilerEnable", "1"); });
+   EXPECT_TRUE(gProfiler->isEnabled());
+}
+
 TEST_F(ProfilerTest, ResetLeavesOnlyTheRoot)
 {
    frame([] { ptOuter(false); });
