@@ -118,8 +118,16 @@ TEST_F(GuiControlsByPlayer, TypeSelectDragStepPickAndBrowse)
    EXPECT_EQ(waitForLine("got return "), "abh\xc3\xa9Zllo cursor 5");
    // Shift+End selects the rest; Ctrl+C gives it to the other program.
    ASSERT_TRUE(e2e::xdotool({"key", "--delay", "40", "Left", "shift+End", "ctrl+c"}));
-   usleep(200000);
-   EXPECT_EQ(plxtest::runProgram({"/usr/bin/xclip", "-selection", "clipboard", "-o"}).output, "Zllo");
+   // The copy lands when the game gets round to the keys: on a busy machine
+   // that can take a while, and until then the clipboard holds the paste.
+   std::string copied;
+   for (int i = 0; i < 100 && copied != "Zllo"; i++)
+   {
+      if (i)
+         usleep(100000);
+      copied = plxtest::runProgram({"/usr/bin/xclip", "-selection", "clipboard", "-o"}).output;
+   }
+   EXPECT_EQ(copied, "Zllo");
 
    // List: a row, a Shift range to row 5, a Ctrl click drops row 3.
    const int listX = 30, listY = 60 + row / 2;
