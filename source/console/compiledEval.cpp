@@ -1,9 +1,13 @@
 // The bytecode interpreter: runs the code words of a code block with three
 // value stacks (64-bit integers, 64-bit floats and the string stack).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/codeBlock.h"
 #include "console/compiler.h"
@@ -523,16 +527,33 @@ __attribute__((noinline, cold)) void bindFloatText(VariableEntry* entry, F64 num
    entry->setStringValue(numberText);
 }
 
+/// Interp::isSmallWholeNumber with one conversion each way: whole is the
+/// number truncated (INT_MIN when out of range or NaN), which equals the
+/// number only for a whole number in range; -0 is not one.
+inline bool isSmallWholeArgument(F64 number, S32& whole)
+{
+#if defined(__SSE2__)
+   whole = _mm_cvttsd_si32(_mm_set_sd(number));
+   return F64(whole) == number && U32(whole) + 999999u <= 1999998u && (whole != 0 || !std::signbit(number));
+#else
+   whole = Interp::isSmallWholeNumber(number) ? S32(number) : 0;
+   return Interp::isSmallWholeNumber(number);
+#endif
+}
+
 /// Binds a parameter's entry (fresh: holding nothing yet) to an argument as
 /// its text would: whole numbers stay numbers, other floats take their text.
 inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKind kind, F64 number, const char* text)
 {
-   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+   S32 whole = 0;
+   if (kind == StringStack::IntValue)
+      whole = S32(number);
+   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && isSmallWholeArgument(number, whole)))
    {
       if (fresh)
-         entry->bindIntText(S32(number));
+         entry->bindIntText(whole);
       else
-         entry->setIntText(S32(number));
+         entry->setIntText(whole);
    }
    else if (kind == StringStack::FloatValue)
       bindFloatText(entry, number);
