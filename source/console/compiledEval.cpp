@@ -726,7 +726,7 @@ struct PendingCall
 /// sPendingCall's argument count; when the call is bound and calls a script
 /// function of block, fills in the call's record but for the caller's
 /// return point and frame, sets `this` for a method, notes the caller's
-/// position, pushes the callee's frame with its parameters bound and gives
+/// position for the debugger, pushes the callee's frame with its parameters bound and gives
 /// the frame and where the callee's body starts; otherwise changes nothing
 /// else and gives GeneralCall, or TooDeep when the call records are all in
 /// use, as the start. Checking and entering in one function spares the call
@@ -784,7 +784,8 @@ __attribute__((noinline)) TypedCallEntry typedLoopCall(CodeBlock* block, U32 ip,
    if (sLoopCallTop >= MaxLoopCalls || !gStringStack.hasRoom(count > 1 ? count + 1 : 2))
       return {nullptr, TooDeep};
    gStringStack.reserveCall(count + 1);
-   if (!gEvalState.stack.empty())
+   // Only the debugger's frame view reads where a frame's call was made.
+   if (TelDebugger && !gEvalState.stack.empty())
    {
       gEvalState.stack.back()->code = block;
       gEvalState.stack.back()->ip = callIp;
