@@ -571,40 +571,62 @@ enterFunctionFrameInline(const CodeBlock& block, const CodeWord* ops, U32 ip, co
                          StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv,
                          const TypedArg* typed)
 {
+   const CodeWord* slots = ops + ip + 6;
+   bool kept;
    VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
-                                                       scope.slotCount);
+                                                       scope.slotCount, slots, bound, kept);
    if (!bound)
       return frame;
-   const CodeWord* slots = ops + ip + 6;
-   const CodeWord* names = block.code + ip + 6;
+   StringStack& STR = gStringStack;
+   U32 firstArg = argv || typed ? 0 : STR.firstArgEntry();
    VariableEntry* entry = nullptr;
-   if (argv)
+   if (kept)
    {
+      // The entries are in slots 0 to bound - 1, named and holding no text:
+      // only their values are written.
       for (U32 i = 0; i < bound; i++)
       {
-         // Two parameters of one name share a slot: the later one wins.
-         entry = frame->slots[slots[i]];
-         if (!entry)
-            entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
-         entry->setStringValue(argv[i + 1]);
+         entry = frame->slots[i];
+         entry->type = VariableEntry::TypeInternalString;
+         if (argv)
+         {
+            entry->setStringValue(argv[i + 1]);
+            continue;
+         }
+         F64 number;
+         const char* text;
+         StringStack::ValueKind kind =
+             typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
+         bindParameter(entry, true, kind, number, text);
       }
       gEvalState.currentVariable = entry;
       return frame;
    }
-   StringStack& STR = gStringStack;
-   U32 firstArg = typed ? 0 : STR.firstArgEntry();
+   const CodeWord* names = block.code + ip + 6;
+   // Parameters of distinct names take the first slots, in their order: the
+   // frame then keeps their entries for its next call.
+   U32 keep = bound;
    for (U32 i = 0; i < bound; i++)
    {
+      if (U32(slots[i]) != i)
+         keep = 0;
+      // Two parameters of one name share a slot: the later one wins.
       entry = frame->slots[slots[i]];
       bool fresh = !entry;
       if (fresh)
          entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
+      if (argv)
+      {
+         entry->setStringValue(argv[i + 1]);
+         continue;
+      }
       F64 number;
       const char* text;
       StringStack::ValueKind kind =
           typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
       bindParameter(entry, fresh, kind, number, text);
    }
+   frame->keepParameters(keep);
    gEvalState.currentVariable = entry;
    return frame;
 }

@@ -697,10 +697,12 @@ const CallCase kCalls[] = {
     // and more: nothing of an earlier call's locals or parameters shows in
     // the next, whether it left numbers, short texts or long ones.
     {"function ipcLeft(%v, %set) { if (%set) { %w = %v; if (%set == 2) %long = %v @ \"abcdefghijklmnopqrstuvwxyz\"; }"
-     "return %v @ \"/\" @ %w @ \"/\" @ %set @ \"/\" @ strlenOf(%long); }",
+     "return %v @ \"/\" @ %w @ \"/\" @ (%set + 1) @ \"/\" @ strlenOf(%long); }"
+     "function ipcOld(%v) { %seen = %prev; %prev = %v; return %seen @ \"|\"; }",
      "ipOut(ipcLeft(1, 2)); ipOut(ipcLeft(2)); ipOut(ipcLeft(3, 0)); ipOut(ipcLeft(4, 0)); ipOut(ipcLeft(5, 1));"
-     "ipOut(ipcLeft(6, 0)); ipOut(ipcLeft(7)); ipOut(ipcLeft(8, 0, 9)); ipOut(ipcLeft(9, 2)); ipOut(ipcLeft(10, 0));",
-     "1/1/2/27,2///0,3//0/0,4//0/0,5/5/1/0,6//0/0,7///0,8//0/0,9/9/2/27,10//0/0"},
+     "ipOut(ipcLeft(6, 5)); ipOut(ipcLeft(7)); ipOut(ipcLeft(8, 0, 9)); ipOut(ipcLeft(9, 2)); ipOut(ipcLeft(10, 0));"
+     "ipOut(ipcOld(1) @ ipcOld(2) @ ipcOld(3));",
+     "1/1/3/27,2//1/0,3//1/0,4//1/0,5/5/2/0,6/6/6/0,7//1/0,8//1/0,9/9/3/27,10//1/0,|||"},
     // A parameter the callee turns into a short text, a long one, a float or
     // an integer; the next call's argument reads as itself.
     {"function ipcPar(%v, %k) { %r = %v; if (%k == 1) %v = %v @ \"x\"; if (%k == 2) %v = %v @ "
