@@ -336,7 +336,7 @@ class VariableTable
       for (U32 i = 0; i < kept; i++)
       {
          VariableEntry* entry = table[i];
-         if (!entry || !entry->dropTextQuick())
+         if (__builtin_expect(!entry || !entry->dropTextQuick(), 0))
             return false;
          if (entry == *current)
             *current = nullptr;
@@ -459,7 +459,7 @@ class EvalState
       table->scopeName = frameName;
       table->scopeNamespace = ns;
       kept = table->mKeptParams == params && table->mKeptCount == bound && table->mKeptEpoch == gCodeEpoch;
-      if (!kept)
+      if (__builtin_expect(!kept, 0))
       {
          table->dropKept();
          if (count > table->mSlotCapacity)
