@@ -717,6 +717,10 @@ const CallCase kCalls[] = {
      "function ipcRec(%n, %s) { if (%n <= 0) return %s; %t = %s @ %n; return ipcRec(%n - 1, %t) @ \"<\" @ %n; }",
      "for (%i = 0; %i < 3; %i++) ipOut(ipcPa(%i) @ ipcPb(%i)); ipOut(ipcRec(3, \"a\")); ipOut(ipcRec(2, 5));",
      "010,122,234,a321<1<2<3,521<1<2"},
+    // Functions of two parameters at the same depth, one of them with both
+    // of one name (one slot: the later wins).
+    {"function ipcTwo(%x, %y) { return %x @ %y; } function ipcDup(%a, %a) { return %a; }",
+     "for (%i = 0; %i < 2; %i++) ipOut(ipcTwo(1, 2) @ ipcDup(3, 4) @ ipcDup(5, 6) @ ipcTwo(7, 8));", "124678,124678"},
     // A method's object deleted within the loop, and one that gains a
     // behaviour whose method then runs first.
     {"function IpcGone::m(%this, %x) { return \"g\" @ %x; }"
