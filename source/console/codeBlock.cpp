@@ -1,6 +1,7 @@
 #include "console/codeBlock.h"
 
 #include "console/ast.h"
+#include "console/consoleInternal.h"
 #include "console/console.h"
 #include "console/consoleFunctions.h"
 #include "console/consoleObject.h"
@@ -122,6 +123,8 @@ void CodeBlock::freeContents()
    platformFree(functionFloats);
    delete[] code;
    delete[] breakList;
+   if (mInternal)
+      gCodeEpoch++;
    delete mInternal;
    mInternal = nullptr;
    globalStrings = functionStrings = nullptr;

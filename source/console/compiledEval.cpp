@@ -1,9 +1,13 @@
 // The bytecode interpreter: runs the code words of a code block with three
 // value stacks (64-bit integers, 64-bit floats and the string stack).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/codeBlock.h"
 #include "console/compiler.h"
@@ -523,16 +527,33 @@ __attribute__((noinline, cold)) void bindFloatText(VariableEntry* entry, F64 num
    entry->setStringValue(numberText);
 }
 
+/// Interp::isSmallWholeNumber with one conversion each way: whole is the
+/// number truncated (INT_MIN when out of range or NaN), which equals the
+/// number only for a whole number in range; -0 is not one.
+inline bool isSmallWholeArgument(F64 number, S32& whole)
+{
+#if defined(__SSE2__)
+   whole = _mm_cvttsd_si32(_mm_set_sd(number));
+   return F64(whole) == number && U32(whole) + 999999u <= 1999998u && (whole != 0 || !std::signbit(number));
+#else
+   whole = Interp::isSmallWholeNumber(number) ? S32(number) : 0;
+   return Interp::isSmallWholeNumber(number);
+#endif
+}
+
 /// Binds a parameter's entry (fresh: holding nothing yet) to an argument as
 /// its text would: whole numbers stay numbers, other floats take their text.
 inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKind kind, F64 number, const char* text)
 {
-   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && Interp::isSmallWholeNumber(number)))
+   S32 whole = 0;
+   if (kind == StringStack::IntValue)
+      whole = S32(number);
+   if (kind == StringStack::IntValue || (kind == StringStack::FloatValue && isSmallWholeArgument(number, whole)))
    {
       if (fresh)
-         entry->bindIntText(S32(number));
+         entry->bindIntText(whole);
       else
-         entry->setIntText(S32(number));
+         entry->setIntText(whole);
    }
    else if (kind == StringStack::FloatValue)
       bindFloatText(entry, number);
@@ -550,40 +571,62 @@ enterFunctionFrameInline(const CodeBlock& block, const CodeWord* ops, U32 ip, co
                          StringTableEntry functionName, Namespace* ns, U32 bound, const char** argv,
                          const TypedArg* typed)
 {
+   const CodeWord* slots = ops + ip + 6;
+   bool kept;
    VariableTable* frame = gEvalState.pushFunctionFrame(functionName, ns, block.mInternal->names.data() + scope.firstName,
-                                                       scope.slotCount);
+                                                       scope.slotCount, slots, bound, kept);
    if (!bound)
       return frame;
-   const CodeWord* slots = ops + ip + 6;
-   const CodeWord* names = block.code + ip + 6;
+   StringStack& STR = gStringStack;
+   U32 firstArg = argv || typed ? 0 : STR.firstArgEntry();
    VariableEntry* entry = nullptr;
-   if (argv)
+   if (kept)
    {
+      // The entries are in slots 0 to bound - 1, named and holding no text:
+      // only their values are written.
       for (U32 i = 0; i < bound; i++)
       {
-         // Two parameters of one name share a slot: the later one wins.
-         entry = frame->slots[slots[i]];
-         if (!entry)
-            entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
-         entry->setStringValue(argv[i + 1]);
+         entry = frame->slots[i];
+         entry->type = VariableEntry::TypeInternalString;
+         if (argv)
+         {
+            entry->setStringValue(argv[i + 1]);
+            continue;
+         }
+         F64 number;
+         const char* text;
+         StringStack::ValueKind kind =
+             typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
+         bindParameter(entry, true, kind, number, text);
       }
       gEvalState.currentVariable = entry;
       return frame;
    }
-   StringStack& STR = gStringStack;
-   U32 firstArg = typed ? 0 : STR.firstArgEntry();
+   const CodeWord* names = block.code + ip + 6;
+   // Parameters of distinct names take the first slots, in their order: the
+   // frame then keeps their entries for its next call.
+   U32 keep = bound;
    for (U32 i = 0; i < bound; i++)
    {
+      if (U32(slots[i]) != i)
+         keep = 0;
+      // Two parameters of one name share a slot: the later one wins.
       entry = frame->slots[slots[i]];
       bool fresh = !entry;
       if (fresh)
          entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
+      if (argv)
+      {
+         entry->setStringValue(argv[i + 1]);
+         continue;
+      }
       F64 number;
       const char* text;
       StringStack::ValueKind kind =
           typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
       bindParameter(entry, fresh, kind, number, text);
    }
+   frame->keepParameters(keep);
    gEvalState.currentVariable = entry;
    return frame;
 }
@@ -705,7 +748,7 @@ struct PendingCall
 /// sPendingCall's argument count; when the call is bound and calls a script
 /// function of block, fills in the call's record but for the caller's
 /// return point and frame, sets `this` for a method, notes the caller's
-/// position, pushes the callee's frame with its parameters bound and gives
+/// position for the debugger, pushes the callee's frame with its parameters bound and gives
 /// the frame and where the callee's body starts; otherwise changes nothing
 /// else and gives GeneralCall, or TooDeep when the call records are all in
 /// use, as the start. Checking and entering in one function spares the call
@@ -763,7 +806,8 @@ __attribute__((noinline)) TypedCallEntry typedLoopCall(CodeBlock* block, U32 ip,
    if (sLoopCallTop >= MaxLoopCalls || !gStringStack.hasRoom(count > 1 ? count + 1 : 2))
       return {nullptr, TooDeep};
    gStringStack.reserveCall(count + 1);
-   if (!gEvalState.stack.empty())
+   // Only the debugger's frame view reads where a frame's call was made.
+   if (TelDebugger && !gEvalState.stack.empty())
    {
       gEvalState.stack.back()->code = block;
       gEvalState.stack.back()->ip = callIp;

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 
 bool gWarnUndefinedScriptVariables = false;
+U32 gCodeEpoch = 0;
 
 namespace
 {
@@ -608,6 +609,7 @@ void EvalState::pushFrameRef(S32 stackIndex)
 {
    VariableTable* shared = stack[U32(stackIndex)];
    VariableTable* table = takeFrame();
+   table->dropKept();
    table->mOwnTable = table->hashTable;
    table->hashTable = shared->hashTable;
    table->scopeName = shared->scopeName;
@@ -630,6 +632,7 @@ void EvalState::releaseFrameSlow(VariableTable* table)
       table->empty(this);
    else // Mostly a function's variables are all in slots.
       table->emptySlots(&currentVariable);
+   table->mKeptCount = 0;
    table->code = nullptr;
    table->ip = 0;
 }

@@ -19,6 +19,10 @@
 
 class CodeBlock;
 class AbstractClassRep;
+
+/// Changes whenever a code block's interpreter code is freed (see
+/// VariableTable::mKeptParams).
+extern U32 gCodeEpoch;
 class EvalState;
 class VariableTable;
 
@@ -171,6 +175,23 @@ class VariableEntry
       fval = 0;
       return true;
    }
+   /// Drops a text that owns no buffer (the entry then holds no text), true;
+   /// false (and nothing done) when the text owns one or a value on the
+   /// string stack stands for the entry.
+   bool dropTextQuick()
+   {
+      if (gStringStack.isAliasOf(this))
+         return false;
+      if (sval != sNoText)
+      {
+         if (sval != mInline)
+            return false;
+         sval = sNoText;
+         bufferLen = 0;
+         mTextLen = 0;
+      }
+      return true;
+   }
    void writeIntText();
    /// Copies text of length len into the entry's buffer.
    void storeText(const char* value, U32 len);
@@ -253,6 +274,11 @@ class VariableTable
       return entry;
    }
 
+   /// A running function's frame whose first count slots hold the parameters
+   /// its call bound, in order: their entries stay for the next call (see
+   /// mKeptCount).
+   void keepParameters(U32 count) { mKeptCount = count; }
+
  private:
    friend class EvalState;
    U32 mSlotCapacity = 0;
@@ -262,6 +288,17 @@ class VariableTable
    U32 mSlotCount = 0;
    /// A recycled frame's own hash table, kept while it shares another's.
    HashTableData* mOwnTable = nullptr;
+   /// What a function's frame keeps from call to call. While it runs: its
+   /// function's list of parameter slots, and how many parameters the call
+   /// bound when they are slots 0 to mKeptCount - 1 in order (0 otherwise).
+   /// Pooled: the entries of those slots stay in them (named, holding no
+   /// text) for the frame's next call of the same function with as many
+   /// arguments; every other slot is empty. mKeptEpoch is gCodeEpoch when the
+   /// list was noted (a code block freed since may have left its address to
+   /// another function's).
+   const void* mKeptParams = nullptr;
+   U32 mKeptCount = 0;
+   U32 mKeptEpoch = 0;
 
    void clear();
    void growSlots(U32 count);
@@ -285,12 +322,26 @@ class VariableTable
       mSlotCount = 0;
       mSlotNames = nullptr;
    }
-   /// The same as emptySlots while every entry resets quickly (no call made);
-   /// false at the first that does not, the slots before it emptied.
+   /// The same as emptySlots while every entry resets quickly (no call made),
+   /// but for the mKeptCount parameter slots, whose entries stay in their
+   /// slots for the next call: they drop a short text and keep no other, so
+   /// that nothing of theirs is left to free, and the next call writes their
+   /// values. False at the first entry that does not reset quickly or cannot
+   /// be kept, the other slots before it emptied (the general way then
+   /// empties the rest).
    bool emptySlotsQuick(VariableEntry** current)
    {
       VariableEntry** table = slots;
-      for (U32 i = 0, count = mSlotCount; i < count; i++)
+      U32 kept = mKeptCount;
+      for (U32 i = 0; i < kept; i++)
+      {
+         VariableEntry* entry = table[i];
+         if (__builtin_expect(!entry || !entry->dropTextQuick(), 0))
+            return false;
+         if (entry == *current)
+            *current = nullptr;
+      }
+      for (U32 i = kept, count = mSlotCount; i < count; i++)
          if (VariableEntry* entry = table[i])
          {
             if (!entry->resetQuick())
@@ -304,6 +355,18 @@ class VariableTable
       return true;
    }
    void emptyBuckets(EvalState* state);
+   /// Empties the kept parameter slots of a pooled frame taken for other use.
+   void dropKept()
+   {
+      for (U32 i = 0; i < mKeptCount; i++)
+      {
+         VariableEntry* entry = slots[i];
+         slots[i] = nullptr;
+         entry->reset();
+      }
+      mKeptCount = 0;
+      mKeptParams = nullptr;
+   }
    /// The slot of a name among the slot variables of the owning table, or -1.
    S32 slotOf(StringTableEntry name) const
    {
@@ -376,19 +439,34 @@ class EvalState
    void pushFrame(StringTableEntry frameName, Namespace* ns)
    {
       VariableTable* table = takeFrame();
+      table->dropKept();
       table->scopeName = frameName;
       table->scopeNamespace = ns;
    }
    /// Pushes the frame of a script function whose locals are the count
-   /// slots of these names (the same as pushFrame and useSlots). Frames come
-   /// back to the pool with their slots empty, so none is cleared here.
-   VariableTable* pushFunctionFrame(StringTableEntry frameName, Namespace* ns, const StringTableEntry* names, U32 count)
+   /// slots of these names (the same as pushFrame and useSlots), params its
+   /// list of parameter slots, of which the call binds `bound`. Frames come
+   /// back to the pool with their slots empty but for the parameters they
+   /// keep, so none is cleared here. kept: the frame last ran this function
+   /// and kept its bound parameters' entries, in slots 0 to bound - 1, to be
+   /// written again; otherwise every slot is empty, and keepParameters says
+   /// what to keep once they are bound.
+   __attribute__((always_inline)) VariableTable* pushFunctionFrame(StringTableEntry frameName, Namespace* ns,
+                                                                   const StringTableEntry* names, U32 count,
+                                                                   const void* params, U32 bound, bool& kept)
    {
       VariableTable* table = takeFrame();
       table->scopeName = frameName;
       table->scopeNamespace = ns;
-      if (count > table->mSlotCapacity)
-         table->growSlots(count);
+      kept = table->mKeptParams == params && table->mKeptCount == bound && table->mKeptEpoch == gCodeEpoch;
+      if (__builtin_expect(!kept, 0))
+      {
+         table->dropKept();
+         if (count > table->mSlotCapacity)
+            table->growSlots(count);
+         table->mKeptParams = params;
+         table->mKeptEpoch = gCodeEpoch;
+      }
       table->runNames = names;
       table->mSlotNames = names;
       table->mSlotCount = count;

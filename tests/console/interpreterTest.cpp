@@ -693,6 +693,34 @@ const CallCase kCalls[] = {
      "return %v @ \"/\" @ %w @ \"/\" @ %z; }",
      "%n = 4; ipOut(ipcNm(%n - 1, \"v\")); ipOut(ipcNm(%n, \"w\")); ipOut(\"[\" @ %w @ %z @ \"]\");",
      "13/3/1,4/13/1,[]"},
+    // Calls of one function one after another with as many arguments, fewer
+    // and more: nothing of an earlier call's locals or parameters shows in
+    // the next, whether it left numbers, short texts or long ones.
+    {"function ipcLeft(%v, %set) { if (%set) { %w = %v; if (%set == 2) %long = %v @ \"abcdefghijklmnopqrstuvwxyz\"; }"
+     "return %v @ \"/\" @ %w @ \"/\" @ (%set + 1) @ \"/\" @ strlenOf(%long); }"
+     "function ipcOld(%v) { %seen = %prev; %prev = %v; return %seen @ \"|\"; }",
+     "ipOut(ipcLeft(1, 2)); ipOut(ipcLeft(2)); ipOut(ipcLeft(3, 0)); ipOut(ipcLeft(4, 0)); ipOut(ipcLeft(5, 1));"
+     "ipOut(ipcLeft(6, 5)); ipOut(ipcLeft(7)); ipOut(ipcLeft(8, 0, 9)); ipOut(ipcLeft(9, 2)); ipOut(ipcLeft(10, 0));"
+     "ipOut(ipcOld(1) @ ipcOld(2) @ ipcOld(3));",
+     "1/1/3/27,2//1/0,3//1/0,4//1/0,5/5/2/0,6/6/6/0,7//1/0,8//1/0,9/9/3/27,10//1/0,|||"},
+    // A parameter the callee turns into a short text, a long one, a float or
+    // an integer; the next call's argument reads as itself.
+    {"function ipcPar(%v, %k) { %r = %v; if (%k == 1) %v = %v @ \"x\"; if (%k == 2) %v = %v @ "
+     "\"abcdefghijklmnopqrstuvwxyz\"; if (%k == 3) %v = %v * 0.5; if (%k == 4) %v = %v | 0; "
+     "return %r @ \"/\" @ %v @ \"/\" @ (%v + 1); }",
+     "for (%i = 0; %i < 6; %i++) ipOut(ipcPar(%i + 0.5 * (%i == 5), %i)); ipOut(ipcPar(\"s\")); ipOut(ipcPar(9, 0));",
+     "0/0/1,1/1x/2,2/2abcdefghijklmnopqrstuvwxyz/3,3/1.5/2.5,4/4/5,5.5/5.5/6.5,s/s/1,9/9/10"},
+    // Functions of one parameter each, one after another at the same depth
+    // and within each other; eval'd text names each one's parameter.
+    {"function ipcPa(%x) { return eval(\"return %x;\"); }"
+     "function ipcPb(%y) { return eval(\"return %y + 1;\") @ ipcPa(%y * 2); }"
+     "function ipcRec(%n, %s) { if (%n <= 0) return %s; %t = %s @ %n; return ipcRec(%n - 1, %t) @ \"<\" @ %n; }",
+     "for (%i = 0; %i < 3; %i++) ipOut(ipcPa(%i) @ ipcPb(%i)); ipOut(ipcRec(3, \"a\")); ipOut(ipcRec(2, 5));",
+     "010,122,234,a321<1<2<3,521<1<2"},
+    // Functions of two parameters at the same depth, one of them with both
+    // of one name (one slot: the later wins).
+    {"function ipcTwo(%x, %y) { return %x @ %y; } function ipcDup(%a, %a) { return %a; }",
+     "for (%i = 0; %i < 2; %i++) ipOut(ipcTwo(1, 2) @ ipcDup(3, 4) @ ipcDup(5, 6) @ ipcTwo(7, 8));", "124678,124678"},
     // A method's object deleted within the loop, and one that gains a
     // behaviour whose method then runs first.
     {"function IpcGone::m(%this, %x) { return \"g\" @ %x; }"
