@@ -83,11 +83,6 @@ class CollisionArgs
    std::string mText[Count];
 };
 
-void collectPotential(z2dSceneObject* object, void* list)
-{
-   static_cast<Vector<z2dSceneObject*>*>(list)->push_back(object);
-}
-
 bool earlier(const z2dCollisionStatus& a, const z2dCollisionStatus& b) { return a.timeOfImpact < b.timeOfImpact; }
 } // namespace
 
@@ -106,7 +101,7 @@ U32 z2dSceneObject::findCollisionStatuses(F32 elapsed, z2dCollisionStatus& statu
       return 0;
    RectF swept;
    const U32 potentials =
-       scene->getContainer().findPotentialCollisions(this, elapsed, &collectPotential, &mPotentialCollisions, &swept);
+       scene->getContainer().findPotentialCollisions(this, elapsed, mPotentialCollisions, &swept);
    if (!potentials)
       return 0;
    status.sourceObject = this;

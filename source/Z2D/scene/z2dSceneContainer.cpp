@@ -589,6 +589,21 @@ bool z2dSceneContainer::findObjectsAlongLine(const Point2F& startPoint, const Po
 U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, FindCallback callback,
                                                void* userData, RectF* outSweptRect)
 {
+   return walkPotentialCollisions(object, elapsedTime, outSweptRect,
+                                  [callback, userData](z2dSceneObject* candidate) { callback(candidate, userData); });
+}
+
+U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, Vector<z2dSceneObject*>& out,
+                                               RectF* outSweptRect)
+{
+   return walkPotentialCollisions(object, elapsedTime, outSweptRect,
+                                  [&out](z2dSceneObject* candidate) { out.push_back(candidate); });
+}
+
+template <class Report>
+U32 z2dSceneContainer::walkPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, RectF* outSweptRect,
+                                               Report&& report)
+{
    PROFILE_SCOPE(z2dSceneContainer_findPotentialCollisions);
    if (!object || !mBins || !object->isEnabled() || !object->isCollisionActiveSend())
       return 0;
@@ -645,7 +660,7 @@ U32 z2dSceneContainer::findPotentialCollisions(z2dSceneObject* object, F32 elaps
       state.queryStamp = mQuerySequence;
       if (!(candidate->getGroupMask() & groups) || !(candidate->getLayerMask() & layers))
          return;
-      callback(candidate, userData);
+      report(candidate);
       reported++;
    };
 

@@ -134,6 +134,9 @@ class z2dSceneContainer
                              bool includeInvisible, FindCallback callback, void* userData, z2dSceneObject* exclude);
    U32 findPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, FindCallback callback, void* userData,
                                RectF* outSweptRect);
+   /// The same search, appending each reported object to a list.
+   U32 findPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, Vector<z2dSceneObject*>& out,
+                               RectF* outSweptRect);
 
    // Inspection (tests and debug views).
    /// The objects of the bin at column x, row y (indices reduced), newest first.
@@ -165,6 +168,9 @@ class z2dSceneContainer
    F32 wrap(F32 value) const;
    void spanOf(F32 min, F32 max, U32& first, U32& last) const;
    void countBinSearch();
+   /// The collision query's walk; report is called once per reported object.
+   template <class Report>
+   U32 walkPotentialCollisions(z2dSceneObject* object, F32 elapsedTime, RectF* outSweptRect, Report&& report);
    bool passesQueryGates(z2dSceneObject* object, U32 layerMask, U32 groupMask, bool includeInvisible, bool pickableOnly,
                          z2dSceneObject* exclude);
    bool testLineCandidate(z2dSceneObject* object, const Point2F& start, const Point2F& end, U32 layerMask,
