@@ -243,14 +243,18 @@ void z2dParticleEmitter::renderParticles()
    U32 pointerBase = 0;
    U32 unflushed = 0;
    setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()), 0);
-   for (const TextureRun& run : runs)
    {
-      if (mUsingAnimation)
-         cache->bindTexture(0, run.texture, true);
-      if (buffered)
-         drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase, unflushed);
-      else
-         drawClientRun(run.firstVertex, run.vertexCount);
+      // A particle's four corners carry its one colour.
+      FlatColourScope flat;
+      for (const TextureRun& run : runs)
+      {
+         if (mUsingAnimation)
+            cache->bindTexture(0, run.texture, true);
+         if (buffered)
+            drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase, unflushed);
+         else
+            drawClientRun(run.firstVertex, run.vertexCount);
+      }
    }
    glDisableClientState(GL_COLOR_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);

@@ -115,6 +115,8 @@ void z2dQuadBatch::flush(bool reset)
    const U16* indices = sharedIndices();
    U32 firstQuad = 0;
    bool colourSet = false;
+   // The quads carry no colours: each run is drawn in its look's one colour.
+   FlatColourScope flat;
    for (const BatchRecord& record : mBatches)
    {
       const Look& look = record.look;

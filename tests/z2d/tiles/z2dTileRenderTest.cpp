@@ -7,6 +7,7 @@
 #include "Z2D/scene/z2dQuadBatch.h"
 #include "Z2D/scene/z2dSceneGraph.h"
 #include "Z2D/tiles/z2dTileLayer.h"
+#include "dgl/glStateCache.h"
 #include "z2d/z2dRenderFixture.h"
 #include "z2dTileTestSupport.h"
 
@@ -252,11 +253,14 @@ TEST_F(Z2DTileRenderTest, TheBatchProgramDrawsTheSamePixelsAsFixedFunction)
        {-40.21f, 101.9f, 0, ColorF(0.8f, 0.5f, 0.3f, 0.6f)},
        {5.5f, -3.25f, 17, ColorF(1, 0.9f, 0.7f, 0.8f)},
    };
-   auto frame = [&](bool program)
+   // Each run's one colour taken per triangle (the default) or interpolated.
+   auto frame = [&](bool program, bool flat = true)
    {
       z2dQuadBatch::setProgramEnabled(program);
+      FlatColourScope::setEnabled(flat);
       render();
       z2dQuadBatch::setProgramEnabled(true);
+      FlatColourScope::setEnabled(true);
       std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
       glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -268,16 +272,22 @@ TEST_F(Z2DTileRenderTest, TheBatchProgramDrawsTheSamePixelsAsFixedFunction)
       layer->setPanPosition(c.panX, c.panY);
       layer->setRotation(c.rotation);
       layer->setBlendColour(c.tint);
-      const std::vector<U8> shaded = frame(true);
-      const std::vector<U8> fixed = frame(false);
-      size_t lit = 0, differ = 0;
-      for (size_t i = 0; i < shaded.size(); i++)
-      {
-         lit += shaded[i] != 0;
-         differ += shaded[i] != fixed[i];
-      }
-      EXPECT_GT(lit, shaded.size() / 2);
-      EXPECT_EQ(differ, 0u);
+      const std::vector<U8> fixed = frame(false, false);
+      size_t lit = 0;
+      for (const U8 byte : fixed)
+         lit += byte != 0;
+      EXPECT_GT(lit, fixed.size() / 2);
+      for (const bool program : {true, false})
+         for (const bool flat : {true, false})
+         {
+            if (!program && !flat)
+               continue;
+            const std::vector<U8> shaded = frame(program, flat);
+            size_t differ = 0;
+            for (size_t i = 0; i < shaded.size(); i++)
+               differ += shaded[i] != fixed[i];
+            EXPECT_EQ(differ, 0u) << (program ? "program" : "fixed function") << (flat ? ", flat" : ", smooth");
+         }
    }
 }
 } // namespace
