@@ -243,6 +243,14 @@ void z2dParticleEmitter::renderParticles()
    U32 pointerBase = 0;
    U32 unflushed = 0;
    setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()), 0);
+   // Blending by their own alpha already drops what the scene's alpha test
+   // would: a software rasteriser then skips the test on every fragment.
+   const bool blendsOwnAlpha =
+       !mIntenseParticles && MaskShader::blendsByOwnAlpha(mBlending, mSrcBlendFactor, mDstBlendFactor);
+   const bool skipAlphaTest = blendsOwnAlpha && glIsEnabled(GL_ALPHA_TEST) &&
+                              MaskShader::alphaTestWouldChangeNothing(true, mSrcBlendFactor, mDstBlendFactor);
+   if (skipAlphaTest)
+      glDisable(GL_ALPHA_TEST);
    {
       // A particle's four corners carry its one colour.
       FlatColourScope flat;
@@ -256,6 +264,8 @@ void z2dParticleEmitter::renderParticles()
             drawClientRun(run.firstVertex, run.vertexCount);
       }
    }
+   if (skipAlphaTest)
+      glEnable(GL_ALPHA_TEST);
    glDisableClientState(GL_COLOR_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
