@@ -306,25 +306,38 @@ TEST_F(Z2DTileRenderTest, AViewOfMoreTilesThanTheBatchHoldsIsDrawnWholeAndInItsL
       for (U32 x = 0; x < 40; x++)
          ASSERT_TRUE(layer->setStaticTile(x, y, "TileCells", (x + 2 * y) % 3));
    layer->setBlendColour(ColorF(0, 1, 1, 1));
-   render();
-   std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
-   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-   glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-   const ColorI expected[3] = {Black, Green, Blue};
-   U32 wrong = 0;
-   for (U32 y = 0; y < 30; y++)
-      for (U32 x = 0; x < 40; x++)
-      {
-         const U8* p = &pixels[(size_t(Height - 1 - (y * 8 + 4)) * Width + x * 8 + 4) * 4];
-         const ColorI& want = expected[(x + 2 * y) % 3];
-         if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
+   // The quads reach GL from buffer objects, or from client memory without them.
+   for (const bool buffers : {true, false})
+   {
+      SCOPED_TRACE(buffers ? "buffer objects" : "client memory");
+      gGLState.hasBufferObjects = buffers;
+      render();
+      gGLState.hasBufferObjects = true;
+      std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      const ColorI expected[3] = {Black, Green, Blue};
+      U32 wrong = 0;
+      for (U32 y = 0; y < 30; y++)
+         for (U32 x = 0; x < 40; x++)
          {
-            if (wrong++ < 5)
-               ADD_FAILURE() << "tile " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
-                             << int(p[2]);
+            const U8* p = &pixels[(size_t(Height - 1 - (y * 8 + 4)) * Width + x * 8 + 4) * 4];
+            const ColorI& want = expected[(x + 2 * y) % 3];
+            if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
+            {
+               if (wrong++ < 5)
+                  ADD_FAILURE() << "tile " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                                << int(p[2]);
+            }
          }
-      }
-   EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(wrong, 0u);
+      // Everything else draws from client memory.
+      GLint arrayBuffer = -1, elementBuffer = -1;
+      glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+      EXPECT_EQ(arrayBuffer, 0);
+      EXPECT_EQ(elementBuffer, 0);
+   }
 }
 } // namespace
 
