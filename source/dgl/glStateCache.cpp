@@ -18,9 +18,9 @@ bool gFlatColourEnabled = true;
 
 void FlatColourScope::setEnabled(bool enabled) { gFlatColourEnabled = enabled; }
 
-FlatColourScope::FlatColourScope()
+FlatColourScope::FlatColourScope(bool wanted)
 {
-   if (!gFlatColourEnabled)
+   if (!wanted || !gFlatColourEnabled)
       return;
    GLint model = GL_SMOOTH;
    glGetIntegerv(GL_SHADE_MODEL, &model);
@@ -350,8 +350,10 @@ void MaskShader::flushQuads()
    const U32 program = inRun ? runProgram() : 0;
    if (program)
       glUseProgram(program);
-   // No colour array: every vertex has GL's current colour.
-   FlatColourScope flat;
+   // No colour array: every vertex has GL's current colour. Its GL calls pay
+   // only for a run in a colour the shading reads: white runs take a program
+   // that reads none, and quads drawn one by one would pay them per quad.
+   FlatColourScope flat(inRun && !(color == ColorF(1.0f, 1.0f, 1.0f, 1.0f)));
    for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
    {
       const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);

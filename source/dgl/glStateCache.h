@@ -18,7 +18,8 @@
 class FlatColourScope
 {
  public:
-   FlatColourScope();
+   /// Without `wanted` nothing is changed (for callers that decide per draw).
+   explicit FlatColourScope(bool wanted = true);
    ~FlatColourScope();
    FlatColourScope(const FlatColourScope&) = delete;
    FlatColourScope& operator=(const FlatColourScope&) = delete;
