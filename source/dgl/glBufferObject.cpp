@@ -97,3 +97,14 @@ bool GLQuadIndices::bind()
       glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(MaxQuads * IndicesPerQuad * sizeof(GLushort)), list());
    return true;
 }
+
+bool GLIndexList::bind()
+{
+   bool grew = false;
+   const U32 bytes = mCount * U32(sizeof(GLushort));
+   if (!mBuffer.bind(bytes, &grew))
+      return false;
+   if (grew)
+      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(bytes), mIndices);
+   return true;
+}

@@ -78,3 +78,22 @@ class GLQuadIndices
  private:
    GLBufferObject mBuffer;
 };
+
+/// A fixed list of 16-bit indices in a buffer object, filled once per
+/// context from a list in client memory that outlives it.
+class GLIndexList
+{
+ public:
+   GLIndexList(const GLushort* indices, U32 count) : mBuffer(GL_ELEMENT_ARRAY_BUFFER), mIndices(indices), mCount(count)
+   {
+   }
+
+   /// Binds the list; false without buffer objects (nothing is bound then).
+   bool bind();
+   void unbind() const { mBuffer.unbind(); }
+
+ private:
+   GLBufferObject mBuffer;
+   const GLushort* mIndices;
+   U32 mCount;
+};

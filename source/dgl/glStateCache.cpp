@@ -11,6 +11,32 @@
 
 MaskShader* MaskShader::smInstance = nullptr;
 
+namespace
+{
+bool gFlatColourEnabled = true;
+}
+
+void FlatColourScope::setEnabled(bool enabled) { gFlatColourEnabled = enabled; }
+
+FlatColourScope::FlatColourScope(bool wanted)
+{
+   if (!wanted || !gFlatColourEnabled)
+      return;
+   GLint model = GL_SMOOTH;
+   glGetIntegerv(GL_SHADE_MODEL, &model);
+   if (model != GL_FLAT && !glIsEnabled(GL_LIGHTING))
+   {
+      glShadeModel(GL_FLAT);
+      mSet = true;
+   }
+}
+
+FlatColourScope::~FlatColourScope()
+{
+   if (mSet)
+      glShadeModel(GL_SMOOTH);
+}
+
 MaskShader::MaskShader()
 {
    for (U32 i = 0; i < NumUnits; i++)
@@ -324,6 +350,10 @@ void MaskShader::flushQuads()
    const U32 program = inRun ? runProgram() : 0;
    if (program)
       glUseProgram(program);
+   // No colour array: every vertex has GL's current colour. Its GL calls pay
+   // only for a run in a colour the shading reads: white runs take a program
+   // that reads none, and quads drawn one by one would pay them per quad.
+   FlatColourScope flat(inRun && !(color == ColorF(1.0f, 1.0f, 1.0f, 1.0f)));
    for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
    {
       const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);

@@ -9,6 +9,28 @@
 #include "math/mColor.h"
 #include "platform/types.h"
 
+/// While it lives, GL takes each primitive's colour from one vertex instead of
+/// interpolating it (GL_FLAT), which a software rasteriser shades for less.
+/// Only for draws whose primitives have one colour at every vertex: then the
+/// interpolated colour is that colour, so no pixel changes. Lighting makes a
+/// colour per vertex, so with lighting on nothing is changed. The shade model
+/// found is put back at the end.
+class FlatColourScope
+{
+ public:
+   /// Without `wanted` nothing is changed (for callers that decide per draw).
+   explicit FlatColourScope(bool wanted = true);
+   ~FlatColourScope();
+   FlatColourScope(const FlatColourScope&) = delete;
+   FlatColourScope& operator=(const FlatColourScope&) = delete;
+
+   /// On by default; off, colours stay interpolated. For comparisons.
+   static void setEnabled(bool enabled);
+
+ private:
+   bool mSet = false;
+};
+
 class MaskShader
 {
  public:

@@ -243,15 +243,29 @@ void z2dParticleEmitter::renderParticles()
    U32 pointerBase = 0;
    U32 unflushed = 0;
    setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()), 0);
-   for (const TextureRun& run : runs)
+   // Blending by their own alpha already drops what the scene's alpha test
+   // would: a software rasteriser then skips the test on every fragment.
+   const bool blendsOwnAlpha =
+       !mIntenseParticles && MaskShader::blendsByOwnAlpha(mBlending, mSrcBlendFactor, mDstBlendFactor);
+   const bool skipAlphaTest = blendsOwnAlpha && glIsEnabled(GL_ALPHA_TEST) &&
+                              MaskShader::alphaTestWouldChangeNothing(true, mSrcBlendFactor, mDstBlendFactor);
+   if (skipAlphaTest)
+      glDisable(GL_ALPHA_TEST);
    {
-      if (mUsingAnimation)
-         cache->bindTexture(0, run.texture, true);
-      if (buffered)
-         drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase, unflushed);
-      else
-         drawClientRun(run.firstVertex, run.vertexCount);
+      // A particle's four corners carry its one colour.
+      FlatColourScope flat;
+      for (const TextureRun& run : runs)
+      {
+         if (mUsingAnimation)
+            cache->bindTexture(0, run.texture, true);
+         if (buffered)
+            drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase, unflushed);
+         else
+            drawClientRun(run.firstVertex, run.vertexCount);
+      }
    }
+   if (skipAlphaTest)
+      glEnable(GL_ALPHA_TEST);
    glDisableClientState(GL_COLOR_ARRAY);
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);

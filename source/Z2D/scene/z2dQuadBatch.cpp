@@ -1,8 +1,12 @@
 #include "Z2D/scene/z2dQuadBatch.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "dgl/dglBatch.h"
+#include "dgl/glBufferObject.h"
 #include "dgl/glStateCache.h"
 #include "platform/platformGL.h"
 #include "platformWin32/winGLBinding.h"
@@ -53,6 +57,20 @@ const U16* z2dQuadBatch::sharedIndices()
    return indices;
 }
 
+/// The quads' vertices and the index list in buffer objects, shared by every
+/// batch and kept for the program's life (a new context makes new ones).
+GLVertexStream& z2dQuadBatch::vertexStream()
+{
+   static GLVertexStream* stream = new GLVertexStream;
+   return *stream;
+}
+
+GLIndexList& z2dQuadBatch::indexList()
+{
+   static GLIndexList* list = new GLIndexList(sharedIndices(), MaxQuads * IndicesPerQuad);
+   return *list;
+}
+
 z2dQuadBatch::z2dQuadBatch() : mQuadCount(0) { sharedIndices(); }
 
 z2dQuadBatch::~z2dQuadBatch() { unregisterBatch(this); }
@@ -97,10 +115,29 @@ void z2dQuadBatch::flush(bool reset)
    glActiveTextureARB(GL_TEXTURE0_ARB);
    cache->enableTexture2D(0);
    cache->setTexEnvMode(0, GL_MODULATE);
+   // From buffer objects where the driver has them: it then neither scans
+   // the indices for their range nor copies the vertices on every draw.
+   const U32 bytes = mQuadCount * VerticesPerQuad * U32(sizeof(Vertex));
+   GLVertexStream& stream = vertexStream();
+   GLIndexList& indexBuffer = indexList();
+   bool buffered = false;
+   if (indexBuffer.bind())
+   {
+      if (void* mapped = stream.map(bytes))
+      {
+         std::memcpy(mapped, mVertices, bytes);
+         buffered = stream.unmap();
+         if (!buffered)
+            stream.unbind();
+      }
+      if (!buffered)
+         indexBuffer.unbind();
+   }
+   const uintptr_t base = buffered ? 0 : reinterpret_cast<uintptr_t>(mVertices);
    glEnableClientState(GL_VERTEX_ARRAY);
-   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].x);
+   glVertexPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const GLvoid*>(base + offsetof(Vertex, x)));
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &mVertices[0].u);
+   glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), reinterpret_cast<const GLvoid*>(base + offsetof(Vertex, u)));
 
    // The program for white quads is asked for only when a run is white.
    const GLuint program = cache->onlyUnitZeroModulates() ? dgl::batch::modulateProgram() : 0;
@@ -112,9 +149,11 @@ void z2dQuadBatch::flush(bool reset)
    // Whether blending by a run's own alpha drops what the test would: the
    // runs set only their blending, which the look gives, so GL is asked once.
    S32 ownAlphaSkips = -1;
-   const U16* indices = sharedIndices();
+   const uintptr_t indices = buffered ? 0 : reinterpret_cast<uintptr_t>(sharedIndices());
    U32 firstQuad = 0;
    bool colourSet = false;
+   // The quads carry no colours: each run is drawn in its look's one colour.
+   FlatColourScope flat;
    for (const BatchRecord& record : mBatches)
    {
       const Look& look = record.look;
@@ -169,7 +208,7 @@ void z2dQuadBatch::flush(bool reset)
          bound = use;
       }
       glDrawElements(GL_TRIANGLES, GLsizei(record.triangleCount * 3), GL_UNSIGNED_SHORT,
-                     indices + firstQuad * IndicesPerQuad);
+                     reinterpret_cast<const GLvoid*>(indices + firstQuad * IndicesPerQuad * sizeof(U16)));
       firstQuad += record.triangleCount / 2;
       stats().draws++;
    }
@@ -182,6 +221,12 @@ void z2dQuadBatch::flush(bool reset)
 
    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
    glDisableClientState(GL_VERTEX_ARRAY);
+   // Everything else draws from client memory: nothing stays bound.
+   if (buffered)
+   {
+      stream.unbind();
+      indexBuffer.unbind();
+   }
    cache->disableTexture2D(0);
    cache->disableBlend();
 

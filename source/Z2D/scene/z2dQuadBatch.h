@@ -9,6 +9,9 @@
 #include "math/mColor.h"
 #include "platform/types.h"
 
+class GLIndexList;
+class GLVertexStream;
+
 class z2dQuadBatch
 {
  public:
@@ -94,6 +97,8 @@ class z2dQuadBatch
       F32 x, y, u, v;
    };
    static const U16* sharedIndices();
+   static GLVertexStream& vertexStream();
+   static GLIndexList& indexList();
 
    Vertex mVertices[MaxQuads * VerticesPerQuad];
    U32 mQuadCount;

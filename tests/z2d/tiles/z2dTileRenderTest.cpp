@@ -7,6 +7,7 @@
 #include "Z2D/scene/z2dQuadBatch.h"
 #include "Z2D/scene/z2dSceneGraph.h"
 #include "Z2D/tiles/z2dTileLayer.h"
+#include "dgl/glStateCache.h"
 #include "z2d/z2dRenderFixture.h"
 #include "z2dTileTestSupport.h"
 
@@ -252,11 +253,14 @@ TEST_F(Z2DTileRenderTest, TheBatchProgramDrawsTheSamePixelsAsFixedFunction)
        {-40.21f, 101.9f, 0, ColorF(0.8f, 0.5f, 0.3f, 0.6f)},
        {5.5f, -3.25f, 17, ColorF(1, 0.9f, 0.7f, 0.8f)},
    };
-   auto frame = [&](bool program)
+   // Each run's one colour taken per triangle (the default) or interpolated.
+   auto frame = [&](bool program, bool flat = true)
    {
       z2dQuadBatch::setProgramEnabled(program);
+      FlatColourScope::setEnabled(flat);
       render();
       z2dQuadBatch::setProgramEnabled(true);
+      FlatColourScope::setEnabled(true);
       std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
       glPixelStorei(GL_PACK_ALIGNMENT, 1);
       glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -268,16 +272,22 @@ TEST_F(Z2DTileRenderTest, TheBatchProgramDrawsTheSamePixelsAsFixedFunction)
       layer->setPanPosition(c.panX, c.panY);
       layer->setRotation(c.rotation);
       layer->setBlendColour(c.tint);
-      const std::vector<U8> shaded = frame(true);
-      const std::vector<U8> fixed = frame(false);
-      size_t lit = 0, differ = 0;
-      for (size_t i = 0; i < shaded.size(); i++)
-      {
-         lit += shaded[i] != 0;
-         differ += shaded[i] != fixed[i];
-      }
-      EXPECT_GT(lit, shaded.size() / 2);
-      EXPECT_EQ(differ, 0u);
+      const std::vector<U8> fixed = frame(false, false);
+      size_t lit = 0;
+      for (const U8 byte : fixed)
+         lit += byte != 0;
+      EXPECT_GT(lit, fixed.size() / 2);
+      for (const bool program : {true, false})
+         for (const bool flat : {true, false})
+         {
+            if (!program && !flat)
+               continue;
+            const std::vector<U8> shaded = frame(program, flat);
+            size_t differ = 0;
+            for (size_t i = 0; i < shaded.size(); i++)
+               differ += shaded[i] != fixed[i];
+            EXPECT_EQ(differ, 0u) << (program ? "program" : "fixed function") << (flat ? ", flat" : ", smooth");
+         }
    }
 }
 } // namespace
@@ -296,25 +306,38 @@ TEST_F(Z2DTileRenderTest, AViewOfMoreTilesThanTheBatchHoldsIsDrawnWholeAndInItsL
       for (U32 x = 0; x < 40; x++)
          ASSERT_TRUE(layer->setStaticTile(x, y, "TileCells", (x + 2 * y) % 3));
    layer->setBlendColour(ColorF(0, 1, 1, 1));
-   render();
-   std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
-   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-   glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-   const ColorI expected[3] = {Black, Green, Blue};
-   U32 wrong = 0;
-   for (U32 y = 0; y < 30; y++)
-      for (U32 x = 0; x < 40; x++)
-      {
-         const U8* p = &pixels[(size_t(Height - 1 - (y * 8 + 4)) * Width + x * 8 + 4) * 4];
-         const ColorI& want = expected[(x + 2 * y) % 3];
-         if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
+   // The quads reach GL from buffer objects, or from client memory without them.
+   for (const bool buffers : {true, false})
+   {
+      SCOPED_TRACE(buffers ? "buffer objects" : "client memory");
+      gGLState.hasBufferObjects = buffers;
+      render();
+      gGLState.hasBufferObjects = true;
+      std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      const ColorI expected[3] = {Black, Green, Blue};
+      U32 wrong = 0;
+      for (U32 y = 0; y < 30; y++)
+         for (U32 x = 0; x < 40; x++)
          {
-            if (wrong++ < 5)
-               ADD_FAILURE() << "tile " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
-                             << int(p[2]);
+            const U8* p = &pixels[(size_t(Height - 1 - (y * 8 + 4)) * Width + x * 8 + 4) * 4];
+            const ColorI& want = expected[(x + 2 * y) % 3];
+            if (p[0] != want.red || p[1] != want.green || p[2] != want.blue)
+            {
+               if (wrong++ < 5)
+                  ADD_FAILURE() << "tile " << x << ", " << y << ": " << int(p[0]) << " " << int(p[1]) << " "
+                                << int(p[2]);
+            }
          }
-      }
-   EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(wrong, 0u);
+      // Everything else draws from client memory.
+      GLint arrayBuffer = -1, elementBuffer = -1;
+      glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+      glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+      EXPECT_EQ(arrayBuffer, 0);
+      EXPECT_EQ(elementBuffer, 0);
+   }
 }
 } // namespace
 
