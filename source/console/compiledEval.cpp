@@ -561,6 +561,23 @@ inline void bindParameter(VariableEntry* entry, bool fresh, StringStack::ValueKi
       entry->setStringValue(text);
 }
 
+/// Binds parameter i's entry to the call's argument i: a text of argv, a
+/// typed argument, or the string stack's argument entry from firstArg on.
+__attribute__((always_inline)) inline void bindArgument(VariableEntry* entry, bool fresh, U32 i, const char** argv,
+                                                        const TypedArg* typed, U32 firstArg)
+{
+   if (argv)
+   {
+      entry->setStringValue(argv[i + 1]);
+      return;
+   }
+   F64 number;
+   const char* text;
+   StringStack::ValueKind kind =
+       typed ? typedArgValue(typed[i], number, text) : gStringStack.getArgAt(firstArg + i, number, text);
+   bindParameter(entry, fresh, kind, number, text);
+}
+
 /// Pushes the frame of the script function whose declaration starts at ip
 /// and binds its first `bound` parameters, from argv's texts, the typed
 /// arguments or the arguments on the string stack (whole numbers stay
@@ -577,8 +594,7 @@ enterFunctionFrameInline(const CodeBlock& block, const CodeWord* ops, U32 ip, co
                                                        scope.slotCount, slots, bound, kept);
    if (!bound)
       return frame;
-   StringStack& STR = gStringStack;
-   U32 firstArg = argv || typed ? 0 : STR.firstArgEntry();
+   U32 firstArg = argv || typed ? 0 : gStringStack.firstArgEntry();
    VariableEntry* entry = nullptr;
    if (kept)
    {
@@ -588,16 +604,7 @@ enterFunctionFrameInline(const CodeBlock& block, const CodeWord* ops, U32 ip, co
       {
          entry = frame->slots[i];
          entry->type = VariableEntry::TypeInternalString;
-         if (argv)
-         {
-            entry->setStringValue(argv[i + 1]);
-            continue;
-         }
-         F64 number;
-         const char* text;
-         StringStack::ValueKind kind =
-             typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
-         bindParameter(entry, true, kind, number, text);
+         bindArgument(entry, true, i, argv, typed, firstArg);
       }
       gEvalState.currentVariable = entry;
       return frame;
@@ -615,16 +622,7 @@ enterFunctionFrameInline(const CodeBlock& block, const CodeWord* ops, U32 ip, co
       bool fresh = !entry;
       if (fresh)
          entry = frame->makeSlotEntry(U32(slots[i]), reinterpret_cast<StringTableEntry>(names[i]));
-      if (argv)
-      {
-         entry->setStringValue(argv[i + 1]);
-         continue;
-      }
-      F64 number;
-      const char* text;
-      StringStack::ValueKind kind =
-          typed ? typedArgValue(typed[i], number, text) : STR.getArgAt(firstArg + i, number, text);
-      bindParameter(entry, fresh, kind, number, text);
+      bindArgument(entry, fresh, i, argv, typed, firstArg);
    }
    frame->keepParameters(keep);
    gEvalState.currentVariable = entry;
