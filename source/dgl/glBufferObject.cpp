@@ -88,16 +88,6 @@ GLQuadIndices& GLQuadIndices::shared()
    return *indices;
 }
 
-bool GLQuadIndices::bind()
-{
-   bool grew = false;
-   if (!mBuffer.bind(MaxQuads * IndicesPerQuad * sizeof(GLushort), &grew))
-      return false;
-   if (grew)
-      glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(MaxQuads * IndicesPerQuad * sizeof(GLushort)), list());
-   return true;
-}
-
 bool GLIndexList::bind()
 {
    bool grew = false;
