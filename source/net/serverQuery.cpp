@@ -261,7 +261,8 @@ std::string readText(BitStream* stream, U8 flags)
 //------------------------------------------------------------------------------
 // Master servers
 
-std::vector<MasterInfo> readMasterServers()
+/// The masters named by the preferences; quiet leaves the bad entries unreported.
+std::vector<MasterInfo> readMasterServers(bool quiet = false)
 {
    std::vector<MasterInfo> masters;
    for (U32 i = 0; i < 10; i++)
@@ -276,15 +277,23 @@ std::vector<MasterInfo> readMasterServers()
       MasterInfo master = {};
       if (!colon || region == 0 || !Net::textToAddress(colon + 1, &master.address))
       {
-         Con::printError("Bad master server address: %s", entry);
+         if (!quiet)
+            Con::printError("Bad master server address: %s", entry);
          continue;
       }
       master.region = region;
       masters.push_back(master);
    }
-   if (masters.empty())
+   if (masters.empty() && !quiet)
       Con::printError("No master servers found");
    return masters;
+}
+
+/// Whether the datagram's sender, address and port, is one of the masters.
+bool sentByMaster(const std::vector<MasterInfo>& masters, const NetworkAddress& sender)
+{
+   return std::any_of(masters.begin(), masters.end(),
+                      [&](const MasterInfo& master) { return sameAddress(master.address, sender); });
 }
 
 bool pickMasterServer()
@@ -728,7 +737,8 @@ void handleInfoResponse(const NetworkAddress& address, U8 flags, U32 key, BitStr
 void handleListResponse(const NetworkAddress& address, U32 key, BitStream* stream)
 {
    QueryState& s = state();
-   if (!s.active)
+   // Only a master of this query sends lists: from anyone else they would fill the ping list.
+   if (!s.active || !sentByMaster(s.masters, address))
       return;
    bool matched = s.masterKey == key && !s.gotFirstListPacket;
    for (std::size_t i = 0; !matched && i < s.missingPackets.size(); i++)
@@ -997,7 +1007,9 @@ void ServerQuery::handleInfoPacket(const NetworkAddress* address, U8 type, BitSt
    switch (type)
    {
    case MasterServerGameTypesResponse:
-      handleGameTypes(stream);
+      // Read quietly: the sender may be anyone, and a stranger's list is dropped unremarked.
+      if (sentByMaster(readMasterServers(true), *address))
+         handleGameTypes(stream);
       break;
    case MasterServerListResponse:
       handleListResponse(*address, key, stream);

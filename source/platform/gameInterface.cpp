@@ -32,10 +32,11 @@ GameInterface::GameInterface() : mRunning(true), mCurrentQueue(&mEventQueue0)
 
 GameInterface::~GameInterface()
 {
-   for (PlatformEventHeader* event : mEventQueue0)
-      platformFree(event);
-   for (PlatformEventHeader* event : mEventQueue1)
-      platformFree(event);
+   // Only the events not yet taken: this also runs when a handler ends the
+   // process in mid-dispatch (Xlib calls exit when the display goes away).
+   for (EventQueue* queue : {&mEventQueue0, &mEventQueue1})
+      for (U32 i = queue->taken; i < queue->events.size(); i++)
+         platformFree(queue->events[i]);
    if (Game == this)
       Game = nullptr;
 }
@@ -67,20 +68,33 @@ void GameInterface::postEvent(const PlatformEventHeader& event)
    platformMemcpy(copy, &event, event.size);
 
    QueueLock lock;
-   mCurrentQueue->push_back(static_cast<PlatformEventHeader*>(copy));
+   mCurrentQueue->events.push_back(static_cast<PlatformEventHeader*>(copy));
 }
 
 void GameInterface::processEvents()
 {
-   Vector<PlatformEventHeader*>* queue;
+   EventQueue* queue;
    {
       QueueLock lock;
       queue = mCurrentQueue;
       mCurrentQueue = queue == &mEventQueue0 ? &mEventQueue1 : &mEventQueue0;
    }
 
-   for (PlatformEventHeader* event : *queue)
+   for (;;)
    {
+      // Each event is taken before its handler runs, and the count is the
+      // queue's own, so a nested pass over the same queue goes on from there.
+      PlatformEventHeader* event;
+      {
+         QueueLock lock;
+         if (queue->taken == queue->events.size())
+         {
+            queue->events.clear();
+            queue->taken = 0;
+            break;
+         }
+         event = queue->events[queue->taken++];
+      }
       // Recorded as dispatched, so the values that handlers store in the journal
       // follow their event and playback reads them back in the same order.
       if (Journal::isRecording())
@@ -88,7 +102,6 @@ void GameInterface::processEvents()
       dispatchEvent(event);
       platformFree(event);
    }
-   queue->clear();
 }
 
 void GameInterface::dispatchEvent(const PlatformEventHeader* event)

@@ -60,10 +60,18 @@ class GameInterface
    bool isJournalRecording() const { return Journal::isRecording(); }
 
  private:
+   /// Events in the order posted; the first `taken` of them have left for
+   /// dispatch and are no longer the queue's to free.
+   struct EventQueue
+   {
+      Vector<PlatformEventHeader*> events;
+      U32 taken = 0;
+   };
+
    bool mRunning;
-   Vector<PlatformEventHeader*> mEventQueue0;
-   Vector<PlatformEventHeader*> mEventQueue1;
-   Vector<PlatformEventHeader*>* mCurrentQueue;
+   EventQueue mEventQueue0;
+   EventQueue mEventQueue1;
+   EventQueue* mCurrentQueue;
 };
 
 /// The game object, set by its constructor.

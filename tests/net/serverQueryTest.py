@@ -137,5 +137,60 @@ def test_master_query_filters_and_lan():
     assert first[6] == 255 and first[7:12] == b"\x04race", first
 
 
+def short_strings(names):
+    return bytes([len(names)]) + b"".join(bytes([len(n)]) + n.encode() for n in names)
+
+
+def game_types(game, mission):
+    return struct.pack("<BBI", 4, 0, 0) + short_strings(game) + short_strings(mission)
+
+
+def server_list(key, servers):
+    body = b"".join(socket.inet_aton(h) + struct.pack("<H", p) for h, p in servers)
+    return struct.pack("<BBIBBH", 8, 0, key, 0, 1, len(servers)) + body
+
+
+def test_lists_count_only_from_the_master():
+    """Game type lists and server lists are heard from the configured master
+    alone: the same bytes from its address on another port, or from another
+    address on its port, are dropped without a word."""
+    master = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    master.bind(("127.0.0.1", 0))
+    master_port = master.getsockname()[1]
+    strangers = []
+    for host, port in (("127.0.0.2", master_port), ("127.0.0.1", 0)):
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((host, port))
+        strangers.append(s)
+    game_port = free_port(socket.SOCK_DGRAM)
+    target = ("127.0.0.1", game_port)
+    game = Game("queryPeer.cs", "types", game_port, master_port, 0)
+    try:
+        master.settimeout(30)
+        data = master.recvfrom(2048)[0]
+        assert data[0] == 6, data
+        key = struct.unpack_from("<I", data, 2)[0]
+        for n, s in enumerate(strangers):
+            s.sendto(game_types(["Stranger%d" % n], ["Bogus"]), target)
+            s.sendto(server_list(key, [("127.0.0.9", 1111 + n)]), target)
+            # Its ping answered, the game has handled what this peer sent before.
+            s.sendto(struct.pack("<BBI", 14, 0, 1), target)
+            s.settimeout(30)
+            assert s.recvfrom(4096)[0][0] == 16
+        master.sendto(game_types(["Race", "Arena"], ["Sprint"]), target)
+        master.sendto(server_list(key, []), target)
+        reports = game.reports(60)
+    finally:
+        game.kill()
+        for s in [master] + strangers:
+            s.close()
+    out = game.output
+    assert reports == ["clear game types", "game type Race", "game type Arena", "clear mission types",
+                       "mission type Sprint", "done No servers found."], out
+    assert out.count("Received game type list") == 1, out
+    assert out.count("Received server list packet") == 1 and "127.0.0.9" not in out, out
+    assert "master server address" not in out and "No master servers" not in out, out
+
+
 if __name__ == "__main__":
-    sys.exit(main([test_master_query_filters_and_lan]))
+    sys.exit(main([test_master_query_filters_and_lan, test_lists_count_only_from_the_master]))

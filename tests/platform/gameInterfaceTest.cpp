@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -264,4 +265,73 @@ TEST_F(GameInterfaceTest, NoDispatchWhileAnAssertIsShowing)
    game.postEvent(TimeEvent());
    game.processEvents();
    EXPECT_EQ(game.seen.size(), 1u);
+}
+
+namespace
+{
+/// Runs a nested pass from a handler, as a modal loop inside one would, then
+/// posts more events.
+class NestingGame : public RecordingGame
+{
+ public:
+   void processInputEvent(const InputEvent* e) override
+   {
+      RecordingGame::processInputEvent(e);
+      if (e->objInst != 1)
+         return;
+      processEvents();
+      for (U32 i = 0; i < 64; i++)
+      {
+         TimeEvent t;
+         t.elapsedTime = i;
+         postEvent(t);
+      }
+   }
+};
+
+/// Ends the process from a handler, as Xlib does when the display goes away.
+class ExitingGame : public GameInterface
+{
+ public:
+   void processInputEvent(const InputEvent* e) override
+   {
+      if (e->objInst == 2)
+         std::exit(0);
+   }
+};
+} // namespace
+
+TEST_F(GameInterfaceTest, ANestedPassAndPostsAfterItDispatchEachEventOnce)
+{
+   NestingGame game;
+   for (U16 i = 0; i < 3; i++)
+   {
+      InputEvent input;
+      input.objInst = i;
+      game.postEvent(input);
+   }
+   game.processEvents();
+   game.processEvents();
+
+   std::vector<std::string> expected{"input:0", "input:1", "input:2"};
+   for (U32 i = 0; i < 64; i++)
+      expected.push_back("time:" + std::to_string(i));
+   EXPECT_EQ(game.seen, expected);
+}
+
+TEST_F(GameInterfaceTest, AHandlerThatEndsTheProcessLeavesOnlyUntakenEventsToFree)
+{
+   // A static game object, like the program's, so that its destructor runs at exit.
+   EXPECT_EXIT(
+       {
+          static ExitingGame game;
+          for (U16 i = 0; i < 5; i++)
+          {
+             InputEvent input;
+             input.objInst = i;
+             game.postEvent(input);
+          }
+          game.processEvents();
+       },
+       ::testing::ExitedWithCode(0), "");
 }

@@ -21,62 +21,13 @@
 #include "platform/platformInput.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
+#include "privateDisplay.h"
 
 using namespace winapi;
 
 namespace
 {
 const char* const Xdotool = "/usr/bin/xdotool";
-
-// A private X server keeps the pointer and keyboard focus to this test alone,
-// whatever else runs on the shared display meanwhile.
-class PrivateDisplay
-{
- public:
-   PrivateDisplay()
-   {
-      if (access("/usr/bin/Xvfb", X_OK) != 0)
-         return;
-      int fds[2];
-      if (pipe(fds) != 0)
-         return;
-      mPid = fork();
-      if (mPid == 0)
-      {
-         close(fds[0]);
-         const std::string fd = std::to_string(fds[1]);
-         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-         _exit(127);
-      }
-      close(fds[1]);
-      if (const char* display = getenv("DISPLAY"))
-         mOldDisplay = display;
-      std::string number;
-      pollfd p{fds[0], POLLIN, 0};
-      char c;
-      // The server writes its display number once it accepts connections.
-      while (mPid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-         number += c;
-      close(fds[0]);
-      if (!number.empty())
-         setenv("DISPLAY", (":" + number).c_str(), 1);
-   }
-   ~PrivateDisplay()
-   {
-      if (mPid > 0)
-      {
-         kill(mPid, SIGTERM);
-         waitpid(mPid, nullptr, 0);
-         if (!mOldDisplay.empty())
-            setenv("DISPLAY", mOldDisplay.c_str(), 1);
-      }
-   }
-
- private:
-   pid_t mPid = -1;
-   std::string mOldDisplay;
-};
 
 bool xdotool(const std::vector<std::string>& args)
 {

@@ -19,11 +19,21 @@ $pref::Net::RegionMask = 2;
 function onServerInfoQuery() { return "In the lobby"; }
 
 // Client
+function onClearGameTypes() { report("clear game types"); }
+function onAddGameType(%name) { report("game type " @ %name); }
+function onClearMissionTypes() { report("clear mission types"); }
+function onAddMissionType(%name) { report("mission type " @ %name); }
+
 function onServerQueryStatus(%status, %message, %fraction)
 {
    if (%status !$= "done")
       return;
    report("done " @ %message);
+   if ($Test::role $= "types")
+   {
+      quit();
+      return;
+   }
    for (%i = 0; %i < getServerCount(); %i++)
       if (setServerInfo(%i))
          report("server " @ $ServerInfo::Name @ "|" @ $ServerInfo::GameType @ "|" @ $ServerInfo::MissionType @ "|" @
@@ -61,4 +71,9 @@ case "server":
 case "client":
    setNetPort($Test::port);
    step0();
+case "types":
+   // Answers pings too, so that a peer can tell when its datagrams were handled.
+   setNetPort($Test::port);
+   allowConnections(true);
+   queryMasterServer(0, "Any", "Any", 0, 16, 4, 2, 0, 0, 0);
 }
