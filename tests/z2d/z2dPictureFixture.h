@@ -1,7 +1,7 @@
 #pragma once
 // Scene tests that draw the picture fixtures of tests/data/z2d/makePictures.sh
-// (copied where script file names may point), with the texture and resource
-// managers running and a scene named World.
+// and the cell picture of makeImages.sh (copied where script file names may
+// point), with the texture and resource managers running and a scene named World.
 #include <filesystem>
 #include <string>
 
@@ -28,7 +28,7 @@ class Z2DPictureFixture : public Z2DRenderFixture
       // Tests run in parallel over one folder: each copy lands whole by an
       // atomic rename.
       std::filesystem::create_directories("z2dpictures");
-      for (const char* name : {"scroll.png", "chunked.png"})
+      for (const char* name : {"scroll.png", "chunked.png", "cells.png"})
       {
          const std::string target = std::string("z2dpictures/") + name;
          const std::string unique = target + "." + std::to_string(::getpid());

@@ -267,6 +267,10 @@ bool z2dAnimationController::updateAnimation(F32 elapsed)
       map->getFrameTexCoords(frame, mFrameTexCoords);
       mFrameArea = map->getFrameArea(frame);
    }
+   else
+      // An emptied map (a failed compile, a LINK map that let go of its
+      // frames) has nothing to show: keep no page of what it showed before.
+      mFrameTexture = static_cast<TextureEntry*>(nullptr);
    const bool changed = mCurrentFrame != mPreviousFrame;
    mPreviousFrame = mCurrentFrame;
    return changed;

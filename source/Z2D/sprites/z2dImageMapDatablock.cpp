@@ -20,6 +20,7 @@
 IMPLEMENT_CO_DATABLOCK_V1(z2dImageMapDatablock);
 
 S32 z2dImageMapDatablock::smErrorCode = z2dImageMapDatablock::ErrorNone;
+U32 z2dImageMapDatablock::smPagesSerial = 0;
 
 Vector<z2dImageMapFrameInput>& z2dImageMapFrameInputs()
 {
@@ -104,8 +105,8 @@ z2dImageMapDatablock::z2dImageMapDatablock()
       mPreferPerf(true), mCellRowOrder(true), mCellOffsetX(0), mCellOffsetY(0), mCellStrideX(0), mCellStrideY(0),
       mCellCountX(-1), mCellCountY(-1), mCellWidth(0), mCellHeight(0), mLinkImageMaps(StringTable_insert("")),
       mSourceBitmap(nullptr), mSourceWidth(0), mSourceHeight(0), mMaxTextureSize(0), mFixedMaxTextureSize(false),
-      mLoaded(false), mLockCount(0), mAcquiredFrames(0), mUnusedTexels(0), mTotalTexels(0), mCompileTime(0.0f),
-      mIterations(0), mDirectTexture(false)
+      mPagesSerial(0), mJoined(false), mRelinking(false), mLoaded(false), mLockCount(0), mAcquiredFrames(0),
+      mUnusedTexels(0), mTotalTexels(0), mCompileTime(0.0f), mIterations(0), mDirectTexture(false)
 {
    mFilterPad = mFilterMode == FilterSmooth;
    mPreload = Con::getBoolVariable("$pref::Z2D::imageMapPreloadDefault", true);
@@ -162,51 +163,93 @@ void z2dImageMapDatablock::onRemove()
 
 void z2dImageMapDatablock::onWatchedDeleted(SimObject* object)
 {
-   bool linked = false;
-   for (U32 id : mLinkedIds)
-      linked = linked || id == object->getId();
-   if (linked)
-   {
-      // The frames borrow the deleted map's textures, and every frame number
-      // counts its frames: none of them holds any more.
-      Con::printWarning("z2dImageMapDatablock::onWatchedDeleted() - Linked ImageMap '%s' of LINK imageMap '%s' was "
-                        "deleted; its frames are cleared until it is compiled again!",
-                        object->getName() ? object->getName() : object->getIdText(), getName() ? getName() : "");
-      clearImageMap();
-      mValid = false;
-   }
+   if (mLinkedIds.contains(object->getId()))
+      letGoOfFrames(object);
    Parent::onWatchedDeleted(object);
+}
+
+void z2dImageMapDatablock::letGoOfFrames(SimObject* deleted)
+{
+   // Every frame number counts the frames of all the joined maps, the deleted
+   // one's too (directly or through a LINK map joined here): none holds any more.
+   Con::printWarning("z2dImageMapDatablock::onWatchedDeleted() - Linked ImageMap '%s' of LINK imageMap '%s' was "
+                     "deleted; its frames are cleared until it is compiled again!",
+                     deleted->getName() ? deleted->getName() : deleted->getIdText(), getName() ? getName() : "");
+   clearImageMap();
+   mValid = false;
+   tellLinkingMaps(deleted);
+}
+
+void z2dImageMapDatablock::tellLinkingMaps(SimObject* deleted)
+{
+   if (!mJoined)
+      return;
+   // Telling one may re-link, clear or (through its warning) reach others:
+   // walk a snapshot of ids and ask each again whether it still joins this map.
+   const U32 self = getId();
+   auto linking = [self](SimObject* object)
+   {
+      z2dImageMapDatablock* map = dynamic_cast<z2dImageMapDatablock*>(object);
+      return map && map->getId() != self && map->mLinkedIds.contains(self) ? map : nullptr;
+   };
+   SimSet& set = getDatablockSet();
+   Vector<U32> ids;
+   for (U32 i = 0; i < set.size(); i++)
+      if (linking(set.at(i)))
+         ids.push_back(set.at(i)->getId());
+   // The outcome of the compile that changed this map stays the one reported.
+   const S32 code = smErrorCode;
+   for (U32 id : ids)
+   {
+      z2dImageMapDatablock* map = linking(Sim::lookupObjectById(id));
+      if (!map)
+         continue;
+      if (deleted)
+         map->letGoOfFrames(deleted);
+      else if (!map->mRelinking)
+      {
+         // Joins are kept free of loops, so this is only a guard.
+         map->mRelinking = true;
+         map->compileMap(false);
+         map->mRelinking = false;
+      }
+   }
+   smErrorCode = code;
 }
 
 //------------------------------------------------------------------------------
 // Compile
 
-bool z2dImageMapDatablock::compile()
+bool z2dImageMapDatablock::compile() { return compileMap(true); }
+
+bool z2dImageMapDatablock::compileMap(bool callbacks)
 {
    mValid = false;
    const char* name = getName() ? getName() : "";
-   if (Con::isFunction("onImageMapPackStart"))
+   if (callbacks && Con::isFunction("onImageMapPackStart"))
       Con::executeFunctionArgs(2, "onImageMapPackStart", name);
    calculateImageMap();
-   if (Con::isFunction("onImageMapPackEnd"))
+   if (callbacks && Con::isFunction("onImageMapPackEnd"))
       Con::executeFunctionArgs(2, "onImageMapPackEnd", name);
    const S32 code = smErrorCode;
    if (code == ErrorNone)
-   {
       mValid = true;
-      return true;
-   }
-   clearImageMap();
-   const char* text = getErrorText(code);
-   if (Con::isFunction("onImageMapError"))
+   else
    {
-      char codeText[16];
-      platformSprintf(codeText, sizeof(codeText), "%d", code);
-      Con::executeFunctionArgs(4, "onImageMapError", name, codeText, text);
+      clearImageMap();
+      const char* text = getErrorText(code);
+      if (callbacks && Con::isFunction("onImageMapError"))
+      {
+         char codeText[16];
+         platformSprintf(codeText, sizeof(codeText), "%d", code);
+         Con::executeFunctionArgs(4, "onImageMapError", name, codeText, text);
+      }
+      if (Con::getBoolVariable("$pref::Z2D::imageMapEchoErrors", true))
+         Con::printError("ImageMap(%s)SrcBitmap(%s) Error: '%s' (%d)", name, mImageName ? mImageName : "", text, code);
    }
-   if (Con::getBoolVariable("$pref::Z2D::imageMapEchoErrors", true))
-      Con::printError("ImageMap(%s)SrcBitmap(%s) Error: '%s' (%d)", name, mImageName ? mImageName : "", text, code);
-   return false;
+   // The LINK maps joining this one show the new frames, or none.
+   tellLinkingMaps(nullptr);
+   return code == ErrorNone;
 }
 
 bool z2dImageMapDatablock::calculateImageMap()
@@ -449,6 +492,16 @@ bool z2dImageMapDatablock::calculateLinkImageMap()
       z2dImageMapDatablock* map = findImageMap(word);
       if (!map)
          return fail(ErrorInvalidLink);
+      // A map that holds this one would hold its own frames: refused, so that
+      // joins never loop.
+      Vector<U32> seen;
+      if (map == this || map->joins(this, seen))
+      {
+         Con::printWarning("z2dImageMapDatablock::calculateLinkImageMap() - Linked ImageMap '%s' (index %d) holds "
+                           "imageMap '%s' itself!",
+                           word, S32(i), getName() ? getName() : "");
+         return fail(ErrorInvalidLink);
+      }
       bool duplicate = false;
       for (U32 k = 0; k < mLinkedIds.size();)
       {
@@ -472,8 +525,8 @@ bool z2dImageMapDatablock::calculateLinkImageMap()
       if (!duplicate)
       {
          mLinkedIds.push_back(map->getId());
-         if (map != this)
-            watchDeletion(map);
+         map->mJoined = true;
+         watchDeletion(map);
       }
    }
    if (mLinkedIds.size() < 2)
@@ -484,11 +537,20 @@ bool z2dImageMapDatablock::calculateLinkImageMap()
       z2dImageMapDatablock* linked = dynamic_cast<z2dImageMapDatablock*>(Sim::lookupObjectById(id));
       if (!linked)
          continue;
-      for (const z2dImageMapPage& page : linked->mPages)
+      for (U32 k = 0; k < linked->mPages.size(); k++)
       {
-         z2dImageMapPage copy = page;
+         z2dImageMapPage copy = linked->mPages[k];
          copy.index += pageBase;
-         // The pages stay the linked map's: it owns their textures and bitmaps.
+         // The pages stay their owner's, named rather than pointed at: a page
+         // a joined LINK map borrowed keeps naming its owner.
+         if (!copy.ownerId)
+         {
+            copy.texture = nullptr;
+            copy.bitmap = nullptr;
+            copy.ownerId = linked->getId();
+            copy.ownerPage = k;
+            copy.ownerSerial = linked->mPagesSerial;
+         }
          mPages.push_back(copy);
       }
       for (const z2dImageMapFrame& frame : linked->mFrames)
@@ -581,7 +643,7 @@ void z2dImageMapDatablock::layOutDirectTexture()
       frame.setTexCoords(sx, sy);
       mFrames.push_back(frame);
    }
-   mPages.push_back({nullptr, nullptr, 0, mFrames.size(), U32(mSourceWidth), U32(mSourceHeight)});
+   mPages.push_back({nullptr, nullptr, 0, mFrames.size(), U32(mSourceWidth), U32(mSourceHeight), 0, 0, 0});
    inputs.clear();
 }
 
@@ -591,7 +653,8 @@ void z2dImageMapDatablock::layOutDirectTexture()
 void z2dImageMapDatablock::lockImageMap()
 {
    mLockCount++;
-   if (!mLoaded && mLockCount == 1 && mImageMode != ModeLink && !mPages.empty())
+   // Borrowed pages (a LINK map's, whatever its mode now) are uploaded by their owners.
+   if (!mLoaded && mLockCount == 1 && !mPages.empty() && !mPages[0].ownerId)
       uploadTextures();
 }
 
@@ -608,15 +671,15 @@ void z2dImageMapDatablock::unloadTextures()
 {
    if (!mDirectTexture)
       freeSourceBitmap();
-   if (mImageMode != ModeLink)
-      for (z2dImageMapPage& page : mPages)
-      {
-         delete page.texture;
-         page.texture = nullptr;
-         // A bitmap not yet handed to the texture manager is still ours.
-         delete page.bitmap;
-         page.bitmap = nullptr;
-      }
+   // A borrowed page holds neither (whatever the mode has been set to since).
+   for (z2dImageMapPage& page : mPages)
+   {
+      delete page.texture;
+      page.texture = nullptr;
+      // A bitmap not yet handed to the texture manager is still ours.
+      delete page.bitmap;
+      page.bitmap = nullptr;
+   }
    mLoaded = false;
 }
 
@@ -628,6 +691,7 @@ void z2dImageMapDatablock::clearImageMap()
    z2dImageMapFrameInputs().clear();
    mFrames.clear();
    mPages.clear();
+   mPagesSerial = ++smPagesSerial;
    for (U32 id : mLinkedIds)
       if (SimObject* linked = Sim::lookupObjectById(id); linked && linked != this)
          unwatchDeletion(linked);
@@ -660,8 +724,36 @@ TextureRef* z2dImageMapDatablock::getFrameTextureRef(U32 index) const
 {
    if (mFrames.empty())
       return nullptr;
-   const U32 page = mFrames[getMin(index, mFrames.size() - 1)].page;
-   return page < mPages.size() ? mPages[page].texture : nullptr;
+   return getPageTexture(mFrames[getMin(index, mFrames.size() - 1)].page);
+}
+
+TextureRef* z2dImageMapDatablock::getPageTexture(U32 index) const
+{
+   if (index >= mPages.size())
+      return nullptr;
+   const z2dImageMapPage& page = mPages[index];
+   if (!page.ownerId)
+      return page.texture;
+   const z2dImageMapDatablock* owner = dynamic_cast<z2dImageMapDatablock*>(Sim::lookupObjectById(page.ownerId));
+   if (!owner || owner->mPagesSerial != page.ownerSerial || page.ownerPage >= owner->mPages.size())
+      return nullptr;
+   return owner->mPages[page.ownerPage].texture;
+}
+
+bool z2dImageMapDatablock::joins(const z2dImageMapDatablock* target, Vector<U32>& seen) const
+{
+   for (U32 id : mLinkedIds)
+   {
+      if (id == target->getId())
+         return true;
+      if (seen.contains(id))
+         continue;
+      seen.push_back(id);
+      const z2dImageMapDatablock* linked = dynamic_cast<z2dImageMapDatablock*>(Sim::lookupObjectById(id));
+      if (linked && linked->joins(target, seen))
+         return true;
+   }
+   return false;
 }
 
 U32 z2dImageMapDatablock::getFrameTexture(U32 index) const
@@ -673,12 +765,13 @@ U32 z2dImageMapDatablock::getFrameTexture(U32 index) const
 void z2dImageMapDatablock::setTextureFilter(S32 mode)
 {
    const GLint filter = mode == FilterNone ? GL_NEAREST : GL_LINEAR;
-   for (z2dImageMapPage& page : mPages)
+   for (U32 i = 0; i < mPages.size(); i++)
    {
-      if (!page.texture || page.texture->isNull())
+      TextureRef* texture = getPageTexture(i);
+      if (!texture || texture->isNull())
          continue;
-      page.texture->getEntry()->filterNearest = filter == GL_NEAREST;
-      glBindTexture(GL_TEXTURE_2D, page.texture->glTextureName());
+      texture->getEntry()->filterNearest = filter == GL_NEAREST;
+      glBindTexture(GL_TEXTURE_2D, texture->glTextureName());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
    }
@@ -687,11 +780,12 @@ void z2dImageMapDatablock::setTextureFilter(S32 mode)
 void z2dImageMapDatablock::setTextureClamp(bool clampX, bool clampY)
 {
    const GLint clamp = gGLState.hasEdgeClamp ? GL_CLAMP_TO_EDGE : GL_CLAMP;
-   for (z2dImageMapPage& page : mPages)
+   for (U32 i = 0; i < mPages.size(); i++)
    {
-      if (!page.texture || page.texture->isNull())
+      TextureRef* texture = getPageTexture(i);
+      if (!texture || texture->isNull())
          continue;
-      glBindTexture(GL_TEXTURE_2D, page.texture->glTextureName());
+      glBindTexture(GL_TEXTURE_2D, texture->glTextureName());
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, clampX ? clamp : GL_REPEAT);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, clampY ? clamp : GL_REPEAT);
    }

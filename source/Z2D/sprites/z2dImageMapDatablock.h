@@ -35,13 +35,19 @@ struct z2dImageMapFrame
 
 struct z2dImageMapPage
 {
-   /// Owned by the map (a LINK map borrows its linked maps' textures).
+   /// Owned by the map; null on a page a LINK map borrows (see ownerId).
    TextureRef* texture;
    /// Handed to the texture manager at upload.
    GBitmap* bitmap;
    U32 index;
    U32 frameCount;
    U32 width, height;
+   /// A borrowed page names the map that owns it (0 on the map's own pages),
+   /// its index there and that map's layout serial when it was borrowed: the
+   /// texture is looked up there each time, never kept.
+   U32 ownerId;
+   U32 ownerPage;
+   U32 ownerSerial;
 };
 
 struct z2dImageMapFrameInput
@@ -123,6 +129,9 @@ class z2dImageMapDatablock : public z2dBaseDatablock
    /// minU, minV, maxU, maxV, texWidth, texHeight; same clamping.
    void getFrameTexCoords(U32 index, F32 out[6]) const;
    const z2dImageMapPage& getPage(U32 index) const { return mPages[index]; }
+   /// A page's texture, looked up in the map that owns it for a borrowed page;
+   /// null when not uploaded, or when the owner has since rebuilt or dropped it.
+   TextureRef* getPageTexture(U32 index) const;
    /// The GL name of the page holding a frame; 0 when not uploaded.
    U32 getFrameTexture(U32 index) const;
    /// The page texture holding a frame; null when not uploaded.
@@ -169,6 +178,15 @@ class z2dImageMapDatablock : public z2dBaseDatablock
    bool calculateCellImageMap();
    bool calculateLinkImageMap();
    void layOutDirectTexture();
+   /// Whether this map joins `target`, directly or through LINK maps it joins.
+   bool joins(const z2dImageMapDatablock* target, Vector<U32>& seen) const;
+   /// The compile; script callbacks run only when asked for.
+   bool compileMap(bool callbacks);
+   /// Tells every LINK map that joins this one that its pages changed: each
+   /// joins its maps again, or, when `deleted` is a map that went away, lets
+   /// go of its frames; and so on to the LINK maps that join those.
+   void tellLinkingMaps(SimObject* deleted);
+   void letGoOfFrames(SimObject* deleted);
    void unloadTextures();
    void printPackingReport() const;
 
@@ -198,6 +216,13 @@ class z2dImageMapDatablock : public z2dBaseDatablock
    /// The maps a LINK map joins, each watched for deletion: their pages and
    /// textures are borrowed.
    Vector<U32> mLinkedIds;
+   /// Changes whenever the frames and pages are laid out anew (process-wide
+   /// count), so that pages borrowed from an older layout are known stale.
+   U32 mPagesSerial;
+   /// Some LINK map has joined this one: only then are LINK maps told of changes.
+   bool mJoined;
+   /// Set while this LINK map joins its maps again.
+   bool mRelinking;
    bool mLoaded;
    U32 mLockCount;
    Vector<z2dImageMapFrame> mFrames;
@@ -210,6 +235,7 @@ class z2dImageMapDatablock : public z2dBaseDatablock
    bool mDirectTexture;
 
    static S32 smErrorCode;
+   static U32 smPagesSerial;
 };
 
 /// The frame inputs of the compile in progress (one compile runs at a time).

@@ -257,7 +257,7 @@ bool z2dImageMapDatablock::packFrames()
    U32 pageNumber = 0;
    while (!inputs.empty())
    {
-      z2dImageMapPage page{nullptr, nullptr, pageNumber, 0, 0, 0};
+      z2dImageMapPage page{nullptr, nullptr, pageNumber, 0, 0, 0, 0, 0, 0};
       const U32 before = inputs.size();
       packer.findPageSize(inputs, page);
       mTotalTexels += page.width * page.height;
