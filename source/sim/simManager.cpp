@@ -566,6 +566,7 @@ void SimObject::removeFromSim()
    if (flags & ObjRemoved)
       return;
    flags |= ObjRemoved;
+   removalRunning = true;
    onRemove();
    dropWatches();
    if (group)
@@ -576,10 +577,16 @@ void SimObject::removeFromSim()
    if (ObjectIdIndex* ids = sim().idIndex)
       ids->remove(this);
    Sim::cancelEventsOf(this);
+   removalRunning = false;
 }
 
 void SimObject::deleteFromSim()
 {
+   // Removal callbacks often delete their object or a partner again. Whoever
+   // already took the object down destroys it, once: a deletion under way, a
+   // removal still running, or the group that unregistered it and lists it.
+   if ((flags & ObjDeleted) || removalRunning || ((flags & ObjRemoved) && group))
+      return;
    flags |= ObjDeleted;
    removeFromSim();
    delete this;

@@ -290,7 +290,8 @@ SimObject::SimObject(U8 namespaceLinkMask)
     : name(nullptr), nextInGroupNames(notInIndex()), nextInGlobalNames(notInIndex()), nextInIdIndex(nullptr),
       group(nullptr), flags(ObjStaticFieldsOpen | ObjDynamicFieldsOpen), notifyHead(nullptr), id(0),
       scriptNamespace(nullptr), typeMask(0), dynamicFields(nullptr), canSaveDynamicFields(true), internalName(nullptr),
-      classField(nullptr), superclassField(nullptr), linkMask(namespaceLinkMask), namespacesLinked(false)
+      classField(nullptr), superclassField(nullptr), linkMask(namespaceLinkMask), namespacesLinked(false),
+      removalRunning(false)
 {
 }
 

@@ -149,6 +149,8 @@ class SimObject : public ConsoleObject
    /// Set while this object holds links in the namespace chain, so that it
    /// never undoes links that other objects of the same class made.
    bool namespacesLinked;
+   /// Set while removeFromSim runs on this object.
+   bool removalRunning;
 
    /// The value of a name-chain link that is not in an index.
    static SimObject* notInIndex() { return reinterpret_cast<SimObject*>(~uintptr_t(0)); }

@@ -329,6 +329,13 @@ SimGroup::~SimGroup()
          SimObject* child = objectList[i];
          groupNames.remove(child);
          child->group = nullptr;
+         // A child whose removal is still running (its removal callback
+         // deleted this group) is destroyed by whoever runs that removal.
+         if (child->removalRunning)
+            continue;
+         // The others' destruction has begun: a delete from a removal
+         // callback run below leaves them to this loop.
+         child->flags |= ObjDeleted;
          children.push_back(child);
       }
       while (!objectList.empty())
