@@ -2,8 +2,6 @@
 // use, grown by doubling, and forgotten when another context was set up.
 #include "dgl/glBufferObject.h"
 
-#include <vector>
-
 #include "platformWin32/winapi/gl.h"
 
 namespace
@@ -64,29 +62,6 @@ void* GLVertexStream::map(U32 bytes)
 }
 
 bool GLVertexStream::unmap() { return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE; }
-
-const GLushort* GLQuadIndices::list()
-{
-   static const std::vector<GLushort> indices = []
-   {
-      std::vector<GLushort> out;
-      out.reserve(size_t(MaxQuads) * IndicesPerQuad);
-      for (U32 k = 0; k < MaxQuads; k++)
-      {
-         const GLushort base = GLushort(k * 4);
-         for (const GLushort corner : {0, 1, 3, 1, 2, 3})
-            out.push_back(GLushort(base + corner));
-      }
-      return out;
-   }();
-   return indices.data();
-}
-
-GLQuadIndices& GLQuadIndices::shared()
-{
-   static GLQuadIndices* indices = new GLQuadIndices;
-   return *indices;
-}
 
 bool GLIndexList::bind()
 {
