@@ -5,6 +5,14 @@
 // use.
 #include "platform/platformGL.h"
 
+/// Changes whenever GL objects kept across frames may have gone with their
+/// context: a context was set up (the extension detection counts those) or
+/// the platform made a device or rendering context again (told through its
+/// context-made hook). While it stays the same, they are still there.
+U32 glContextGeneration();
+/// Counts a device or rendering context the platform made again.
+void noteGLContextMade();
+
 /// One buffer object of a target, made and grown on demand.
 class GLBufferObject
 {
@@ -24,7 +32,7 @@ class GLBufferObject
    GLuint mName = 0;
    U32 mCapacity = 0;
    U32 mContextSerial = 0;
-   /// The count of contexts made and deleted when the name was last known good.
+   /// The context generation when the name was last known good.
    U32 mContextsSeen = 0;
 };
 
