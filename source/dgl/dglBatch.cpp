@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "dgl/dglGuard.h"
+#include "dgl/glBufferObject.h"
 #include "platform/platformGL.h"
 #include "platformWin32/winGLBinding.h"
-#include "platformWin32/winapi/gl.h"
 
 #ifndef GL_CURRENT_PROGRAM
 #define GL_CURRENT_PROGRAM 0x8B8D
@@ -174,9 +174,9 @@ struct Program
 };
 
 // The program of the current context, built on first use. GL is asked
-// whether the program is still there only after contexts were made or
-// deleted: a new context made at a deleted one's address no longer knows the
-// name, or has its image uniform elsewhere.
+// whether the program is still there only after a context was made again: a
+// new context made at a deleted one's address no longer knows the name, or
+// has its image uniform elsewhere.
 template <class Build> GLuint contextProgram(Program& program, const char* imageUniform, Build build)
 {
    const HGLRC context = dwglGetCurrentContext();
@@ -184,11 +184,11 @@ template <class Build> GLuint contextProgram(Program& program, const char* image
    {
       program = Program{};
       program.context = context;
-      program.contextSerial = WinGL::contextSerial();
+      program.contextSerial = glContextGeneration();
    }
-   else if (program.contextSerial != WinGL::contextSerial())
+   else if (program.contextSerial != glContextGeneration())
    {
-      program.contextSerial = WinGL::contextSerial();
+      program.contextSerial = glContextGeneration();
       if (program.id &&
           (!gIsProgram(program.id) || glGetUniformLocation(program.id, imageUniform) != program.image))
          program = Program{context, program.contextSerial};

@@ -2,14 +2,15 @@
 // use, grown by doubling, and forgotten when another context was set up.
 #include "dgl/glBufferObject.h"
 
-#include <vector>
-
-#include "platformWin32/winapi/gl.h"
-
 namespace
 {
 constexpr U32 MinimumBytes = 64 * 1024;
-}
+U32 gContextsMadeAgain = 0;
+} // namespace
+
+U32 glContextGeneration() { return gGLState.contextSerial + gContextsMadeAgain; }
+
+void noteGLContextMade() { gContextsMadeAgain++; }
 
 bool GLBufferObject::bind(U32 bytes, bool* grew)
 {
@@ -18,14 +19,14 @@ bool GLBufferObject::bind(U32 bytes, bool* grew)
    if (!gGLState.hasBufferObjects)
       return false;
    // A name from an earlier context means nothing in this one. GL is asked
-   // about the name only after contexts were made or deleted.
-   if (mName != 0 && (mContextSerial != gGLState.contextSerial ||
-                      (mContextsSeen != WinGL::contextSerial() && !glIsBuffer(mName))))
+   // about the name only after a context was made again.
+   if (mName != 0 &&
+       (mContextSerial != gGLState.contextSerial || (mContextsSeen != glContextGeneration() && !glIsBuffer(mName))))
    {
       mName = 0;
       mCapacity = 0;
    }
-   mContextsSeen = WinGL::contextSerial();
+   mContextsSeen = glContextGeneration();
    if (mName == 0)
    {
       glGenBuffers(1, &mName);
@@ -64,29 +65,6 @@ void* GLVertexStream::map(U32 bytes)
 }
 
 bool GLVertexStream::unmap() { return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE; }
-
-const GLushort* GLQuadIndices::list()
-{
-   static const std::vector<GLushort> indices = []
-   {
-      std::vector<GLushort> out;
-      out.reserve(size_t(MaxQuads) * IndicesPerQuad);
-      for (U32 k = 0; k < MaxQuads; k++)
-      {
-         const GLushort base = GLushort(k * 4);
-         for (const GLushort corner : {0, 1, 3, 1, 2, 3})
-            out.push_back(GLushort(base + corner));
-      }
-      return out;
-   }();
-   return indices.data();
-}
-
-GLQuadIndices& GLQuadIndices::shared()
-{
-   static GLQuadIndices* indices = new GLQuadIndices;
-   return *indices;
-}
 
 bool GLIndexList::bind()
 {

@@ -1,11 +1,17 @@
 #pragma once
 // GL buffer objects kept across frames: a vertex stream written anew for each
-// draw, and a static index list of two triangles per quad. Both bind only
-// while a caller draws from them and live in the current context; a new
-// context gets new ones on first use.
-#include <cstdint>
-
+// draw, and a fixed index list. Both bind only while a caller draws from
+// them and live in the current context; a new context gets new ones on first
+// use.
 #include "platform/platformGL.h"
+
+/// Changes whenever GL objects kept across frames may have gone with their
+/// context: a context was set up (the extension detection counts those) or
+/// the platform made a device or rendering context again (told through its
+/// context-made hook). While it stays the same, they are still there.
+U32 glContextGeneration();
+/// Counts a device or rendering context the platform made again.
+void noteGLContextMade();
 
 /// One buffer object of a target, made and grown on demand.
 class GLBufferObject
@@ -26,7 +32,7 @@ class GLBufferObject
    GLuint mName = 0;
    U32 mCapacity = 0;
    U32 mContextSerial = 0;
-   /// The count of contexts made and deleted when the name was last known good.
+   /// The context generation when the name was last known good.
    U32 mContextsSeen = 0;
 };
 
@@ -68,33 +74,3 @@ class GLIndexList
    const GLushort* mIndices;
    U32 mCount;
 };
-
-/// Indices of quads as triangles (0, 1, 3) and (1, 2, 3) of each quad's
-/// corners in order, the split the driver makes of a GL_QUADS quad, so the
-/// same pixels are covered. Vertex numbers are 16 bits: at most `MaxQuads`
-/// quads per draw.
-class GLQuadIndices
-{
- public:
-   static constexpr U32 MaxQuads = 16384;
-   static constexpr U32 IndicesPerQuad = 6;
-
-   GLQuadIndices() : mList(list(), MaxQuads * IndicesPerQuad) {}
-
-   /// The one list every quad drawer binds, kept for the program's life.
-   static GLQuadIndices& shared();
-   /// Binds the list, filled for `MaxQuads` quads; false without buffer objects.
-   bool bind() { return mList.bind(); }
-   /// The same list in client memory, for draws without a bound index buffer.
-   static const GLushort* list();
-   void unbind() const { mList.unbind(); }
-   /// The byte offset of quad `quad`'s first index in the bound list.
-   static const GLvoid* offsetOf(U32 quad)
-   {
-      return reinterpret_cast<const GLvoid*>(uintptr_t(quad) * IndicesPerQuad * sizeof(GLushort));
-   }
-
- private:
-   GLIndexList mList;
-};
-

@@ -1,6 +1,7 @@
 #include "dgl/glStateCache.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -320,29 +321,19 @@ void MaskShader::flushQuads()
    glDisableClientState(GL_NORMAL_ARRAY);
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-   // From buffer objects where the driver has them: it then neither scans the
-   // indices for their range nor copies client memory on every draw.
+   // From a buffer object where the driver has one: it then copies no client
+   // memory on every draw.
    const U32 bytes = U32(mQuadVertices.size() * sizeof(QuadVertex));
    GLVertexStream& stream = quadRunStream();
-   GLQuadIndices& indexBuffer = GLQuadIndices::shared();
    bool buffered = false;
-   if (indexBuffer.bind())
+   if (void* mapped = stream.map(bytes))
    {
-      if (void* mapped = stream.map(bytes))
-      {
-         std::memcpy(mapped, mQuadVertices.data(), bytes);
-         buffered = stream.unmap();
-         if (!buffered)
-            stream.unbind();
-      }
+      std::memcpy(mapped, mQuadVertices.data(), bytes);
+      buffered = stream.unmap();
       if (!buffered)
-         indexBuffer.unbind();
+         stream.unbind();
    }
-   // Indexed triangles split as the driver splits a quad, as the particles
-   // draw: the same pixels as GL_QUADS, in parts the 16-bit indices reach.
    const uintptr_t base = buffered ? 0 : reinterpret_cast<uintptr_t>(mQuadVertices.data());
-   const GLvoid* indices = buffered ? GLQuadIndices::offsetOf(0) : GLQuadIndices::list();
-   const U32 quads = U32(mQuadVertices.size() / 4);
    // The alpha test costs a software rasteriser work on every fragment.
    const bool skipAlphaTest = inRun && alphaTestChangesNothing();
    if (skipAlphaTest)
@@ -351,17 +342,17 @@ void MaskShader::flushQuads()
    if (program)
       glUseProgram(program);
    // No colour array: every vertex has GL's current colour. Its GL calls pay
-   // only for a run in a colour the shading reads: white runs take a program
-   // that reads none, and quads drawn one by one would pay them per quad.
-   FlatColourScope flat(inRun && !(color == ColorF(1.0f, 1.0f, 1.0f, 1.0f)));
-   for (U32 first = 0; first < quads; first += GLQuadIndices::MaxQuads)
-   {
-      const U32 count = getMin(quads - first, GLQuadIndices::MaxQuads);
-      const uintptr_t at = base + uintptr_t(first) * 4 * sizeof(QuadVertex);
-      glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(at + offsetof(QuadVertex, x)));
-      glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(at + offsetof(QuadVertex, s)));
-      glDrawElements(GL_TRIANGLES, GLsizei(count * GLQuadIndices::IndicesPerQuad), GL_UNSIGNED_SHORT, indices);
-   }
+   // only for a run in a colour fixed function reads: white runs take a
+   // program that reads none, and quads drawn one by one would pay them per
+   // quad. Under a program a software rasteriser takes other texels than
+   // fixed function with colours taken per triangle.
+   FlatColourScope flat(inRun && !program && !(color == ColorF(1.0f, 1.0f, 1.0f, 1.0f)));
+   glVertexPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(base + offsetof(QuadVertex, x)));
+   glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(base + offsetof(QuadVertex, s)));
+   // As quads, not triangles: a software rasteriser splits and samples a
+   // quad its own way, and this way a run takes the very texels of the same
+   // quads sent one by one in immediate mode.
+   glDrawArrays(GL_QUADS, 0, GLsizei(mQuadVertices.size()));
    if (program)
       glUseProgram(0);
    if (skipAlphaTest)
@@ -370,9 +361,6 @@ void MaskShader::flushQuads()
    glDisableClientState(GL_VERTEX_ARRAY);
    // Everything else draws from client memory: nothing stays bound.
    if (buffered)
-   {
       stream.unbind();
-      indexBuffer.unbind();
-   }
    mQuadVertices.clear();
 }

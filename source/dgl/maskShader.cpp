@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
+#include "dgl/glBufferObject.h"
 #include "platform/platform.h"
 #include "platform/platformGL.h"
 #include "platform/platformVideo.h"
@@ -112,16 +113,19 @@ std::string shaderLog(U32 object, bool isProgram)
    return log;
 }
 
-// A new device or rendering context holds no program: build the mask program
-// again there. Registered before main, so before any display is opened.
-void rebuildMaskProgram()
+// A new device or rendering context holds none of the objects of the one
+// before: those kept across frames are checked again, and the mask program
+// is built again there. Registered before main, so before any display is
+// opened.
+void contextMadeAgain()
 {
+   noteGLContextMade();
    MaskShader* mask = MaskShader::getInstance();
    if (mask->useShader)
       mask->loadShader(true);
 }
 
-[[maybe_unused]] const bool gMaskRebuildRegistered = (Video::glContextMadeHook = &rebuildMaskProgram, true);
+[[maybe_unused]] const bool gContextHookRegistered = (Video::glContextMadeHook = &contextMadeAgain, true);
 } // namespace
 
 void MaskShader::loadShader(bool force)

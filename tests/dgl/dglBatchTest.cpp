@@ -11,6 +11,7 @@
 #include "dgl/dglBatch.h"
 #include "dgl/glStateCache.h"
 #include "dglFixtures.h"
+#include "platform/platformVideo.h"
 
 namespace
 {
@@ -317,4 +318,32 @@ TEST_F(DglBatch, WholeWindowFillClearsOnlyWhenNothingShowsThrough)
       glGetFloatv(GL_COLOR_CLEAR_VALUE, clearAfter);
       EXPECT_EQ(std::memcmp(clearBefore, clearAfter, sizeof(clearAfter)), 0) << "the clear colour is kept";
    }
+}
+
+TEST_F(DglBatch, AContextTheDeviceMakesAgainIsToldThroughItsHookAlone)
+{
+   // A mode change makes the rendering context again without detecting the
+   // extensions; the device calls its context-made hook instead.
+   ASSERT_TRUE(gGLState.hasBufferObjects) << "the test context offers buffer objects";
+   ASSERT_NE(Video::glContextMadeHook, nullptr);
+   drawStripRun(ColorF(0, 0, 1, 1));
+   EXPECT_EQ(pixel(80, 10), ColorI(0, 0, 255));
+   ASSERT_NE(dgl::batch::modulateProgram(), 0u);
+   const U32 setUp = gGLState.contextSerial;
+   gl.close();
+   ASSERT_EQ(gl.open(Width, Height), "");
+   gGLState.contextSerial = setUp;
+   Video::glContextMadeHook();
+   Platform::setWindowExtent(Width, Height);
+   dgl::applyClipRect(RectI(0, 0, Width, Height));
+   glClearColor(0, 0, 0, 1);
+   glClear(GL_COLOR_BUFFER_BIT);
+   const U32 modulate = dgl::batch::modulateProgram();
+   ASSERT_NE(modulate, 0u);
+   glUseProgram(modulate);
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the modulate program is one of the new context";
+   glUseProgram(0);
+   drawStripRun(ColorF(1, 1, 0, 1));
+   EXPECT_EQ(pixel(80, 10), ColorI(255, 255, 0));
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the quad run's buffers are of the new context";
 }

@@ -123,13 +123,13 @@ TEST_F(GLStateCache, ColourAndEnvModeAlwaysReachGLTexColourOnlyOnChangeOrForce)
 
 namespace
 {
-/// What reached the driver's array draws: the first vertex of the array and
-/// the indices of each draw.
+/// What reached the driver's array draws: the vertex array and each draw.
 struct ArrayDraw
 {
    const F32* vertices;
-   F32 firstX;
-   std::vector<U16> indices;
+   GLenum mode;
+   GLint first;
+   GLsizei count;
 };
 std::vector<ArrayDraw> gArrayDraws;
 const F32* gVertexArray = nullptr;
@@ -138,23 +138,20 @@ void APIENTRY recVertexPointer(GLint, GLenum, GLsizei, const void* pointer)
 {
    gVertexArray = static_cast<const F32*>(pointer);
 }
-void APIENTRY recDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+void APIENTRY recDrawArrays(GLenum mode, GLint first, GLsizei count)
 {
-   EXPECT_EQ(mode, GLenum(GL_TRIANGLES));
-   EXPECT_EQ(type, GLenum(GL_UNSIGNED_SHORT));
-   const U16* first = static_cast<const U16*>(indices);
-   gArrayDraws.push_back(ArrayDraw{gVertexArray, gVertexArray[0], std::vector<U16>(first, first + count)});
+   gArrayDraws.push_back(ArrayDraw{gVertexArray, mode, first, count});
 }
 void APIENTRY recClientState(GLenum) {}
 void APIENTRY recClientTexture(GLenum) {}
 void APIENTRY recPointer(GLint, GLenum, GLsizei, const void*) {}
 } // namespace
 
-TEST_F(GLStateCache, AQuadRunTooLongForSixteenBitIndicesIsDrawnInPartsInOrder)
+TEST_F(GLStateCache, AQuadRunPastSixteenBitVertexNumbersIsDrawnWholeAsQuadsInOrder)
 {
    Swap<decltype(plxgl_glVertexPointer.call)> vertexPointer{plxgl_glVertexPointer, &recVertexPointer};
    Swap<decltype(plxgl_glTexCoordPointer.call)> texPointer{plxgl_glTexCoordPointer, &recPointer};
-   Swap<decltype(plxgl_glDrawElements.call)> drawElements{plxgl_glDrawElements, &recDrawElements};
+   Swap<decltype(plxgl_glDrawArrays.call)> drawArrays{plxgl_glDrawArrays, &recDrawArrays};
    Swap<decltype(plxgl_glEnableClientState.call)> enableClient{plxgl_glEnableClientState, &recClientState};
    Swap<decltype(plxgl_glDisableClientState.call)> disableClient{plxgl_glDisableClientState, &recClientState};
    Swap<decltype(plxgl_glClientActiveTextureARB.call)> clientTexture{plxgl_glClientActiveTextureARB,
@@ -173,16 +170,15 @@ TEST_F(GLStateCache, AQuadRunTooLongForSixteenBitIndicesIsDrawnInPartsInOrder)
    }
    cache.closeQuadRuns();
 
-   ASSERT_EQ(gArrayDraws.size(), 2u);
-   EXPECT_EQ(gArrayDraws[0].indices.size(), 16384u * 6);
-   ASSERT_EQ(gArrayDraws[1].indices.size(), 6u);
-   // Each quad is split into (0, 1, 3) and (1, 2, 3), numbered from its part's start.
-   EXPECT_EQ(gArrayDraws[0].indices.back(), 65535);
-   EXPECT_EQ(gArrayDraws[1].indices, (std::vector<U16>{0, 1, 3, 1, 2, 3}));
-   // The second part starts at the last quad's vertices (x, y, s, t per vertex).
-   EXPECT_EQ(gArrayDraws[1].vertices - gArrayDraws[0].vertices, std::ptrdiff_t(16384) * 4 * 4);
-   EXPECT_EQ(gArrayDraws[0].firstX, 0.0f);
-   EXPECT_EQ(gArrayDraws[1].firstX, 16384.0f);
+   // Split into parts, a few quads drawn alone take other texels.
+   ASSERT_EQ(gArrayDraws.size(), 1u);
+   EXPECT_EQ(gArrayDraws[0].mode, GLenum(GL_QUADS));
+   EXPECT_EQ(gArrayDraws[0].first, 0);
+   EXPECT_EQ(gArrayDraws[0].count, GLsizei(quads * 4));
+   // The corners in order, four floats (x, y, s, t) per vertex.
+   EXPECT_EQ(gArrayDraws[0].vertices[0], 0.0f);
+   EXPECT_EQ(gArrayDraws[0].vertices[4], 1.0f);
+   EXPECT_EQ(gArrayDraws[0].vertices[size_t(quads - 1) * 16], 16384.0f);
 }
 
 //------------------------------------------------------------------------------

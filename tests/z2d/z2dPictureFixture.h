@@ -28,7 +28,7 @@ class Z2DPictureFixture : public Z2DRenderFixture
       // Tests run in parallel over one folder: each copy lands whole by an
       // atomic rename.
       std::filesystem::create_directories("z2dpictures");
-      for (const char* name : {"scroll.png", "chunked.png", "cells.png"})
+      for (const char* name : {"scroll.png", "chunked.png", "cells.png", "texels.png"})
       {
          const std::string target = std::string("z2dpictures/") + name;
          const std::string unique = target + "." + std::to_string(::getpid());

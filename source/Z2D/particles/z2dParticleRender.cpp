@@ -1,8 +1,7 @@
 // Drawing one emitter's live particles as textured, coloured quads. The
 // quads of one emitter are written in the particle order to a vertex buffer
-// object kept across frames and drawn as indexed triangles, one draw per run
-// of particles that share a texture; without buffer objects they go to GL
-// from client memory as quads instead.
+// object kept across frames (without buffer objects, to client memory) and
+// drawn as GL_QUADS, one draw per run of particles that share a texture.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -47,58 +46,46 @@ GLVertexStream& vertexStream()
    return *stream;
 }
 
-/// Client-memory vertices per draw call: small enough that the driver copies
-/// each part of a large emitter into upload memory it already holds.
-constexpr U32 VerticesPerDraw = 4096;
-/// A large emitter reaches GL in parts of this many quads, each flushed
-/// before the next is sent, so that a software rasteriser draws one part
-/// while the driver transforms and bins the next.
-constexpr U32 VerticesPerIndexedDraw = 8192 * 4;
-/// Vertices one setting of the pointers reaches with 16-bit indices.
-constexpr U32 VerticesPerPointers = GLQuadIndices::MaxQuads * 4;
-static_assert(VerticesPerIndexedDraw <= VerticesPerPointers);
+/// Client-memory quads per draw call: few enough that the driver copies each
+/// part of a large emitter into upload memory it already holds.
+constexpr U32 ClientQuadsPerDraw = 1024;
+/// A large emitter reaches GL from the buffer in parts of at most this many
+/// quads, each flushed before the next is sent, so that a software
+/// rasteriser draws one part while the driver transforms and bins the next.
+constexpr U32 BufferedQuadsPerDraw = 8192;
 
-/// Points the three arrays at the vertex `first` of `base`, an address in
-/// client memory or an offset into the bound buffer.
-void setPointers(uintptr_t base, U32 first)
+/// Points the three arrays at `base`, an address in client memory or an
+/// offset into the bound buffer.
+void setPointers(uintptr_t base)
 {
-   const uintptr_t at = base + uintptr_t(first) * sizeof(ParticleVertex);
    glVertexPointer(2, GL_FLOAT, sizeof(ParticleVertex),
-                   reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, x)));
+                   reinterpret_cast<const GLvoid*>(base + offsetof(ParticleVertex, x)));
    glTexCoordPointer(2, GL_FLOAT, sizeof(ParticleVertex),
-                     reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, u)));
+                     reinterpret_cast<const GLvoid*>(base + offsetof(ParticleVertex, u)));
    glColorPointer(4, GL_FLOAT, sizeof(ParticleVertex),
-                  reinterpret_cast<const GLvoid*>(at + offsetof(ParticleVertex, r)));
+                  reinterpret_cast<const GLvoid*>(base + offsetof(ParticleVertex, r)));
 }
 
-void drawClientRun(U32 first, U32 count)
+/// Draws a run's quads as GL_QUADS in parts of at most `perDraw` quads, all
+/// of about one size: a software rasteriser takes other texels on a few
+/// quads drawn alone than on the same quads inside a larger draw, so a short
+/// last part would change pixels. `unflushed` counts the quads sent since
+/// the last flush, across runs; with `flush` a part that would take it past
+/// `perDraw` is sent after a flush.
+void drawRun(U32 firstVertex, U32 vertexCount, U32 perDraw, bool flush, U32& unflushed)
 {
-   for (U32 done = 0; done < count; done += VerticesPerDraw)
-      glDrawArrays(GL_QUADS, GLint(first + done), GLsizei(std::min(VerticesPerDraw, count - done)));
-}
-
-/// Draws a run from the bound buffers. The indices number 16-bit vertices, so
-/// the pointers move on whenever a draw would reach past them. `unflushed`
-/// counts the vertices sent since the last flush, across runs.
-void drawIndexedRun(U32 first, U32 count, U32& pointerBase, U32& unflushed)
-{
-   for (U32 done = 0; done < count;)
+   const U32 quads = vertexCount / 4;
+   const U32 parts = (quads + perDraw - 1) / perDraw;
+   for (U32 part = 0, done = 0; part < parts; part++)
    {
-      if (unflushed >= VerticesPerIndexedDraw)
+      const U32 n = (quads - done) / (parts - part);
+      if (flush && unflushed != 0 && unflushed + n > perDraw)
       {
          glFlush();
          unflushed = 0;
       }
-      const U32 start = first + done;
-      const U32 n = std::min(VerticesPerIndexedDraw - unflushed, count - done);
+      glDrawArrays(GL_QUADS, GLint(firstVertex + done * 4), GLsizei(n * 4));
       unflushed += n;
-      if (start < pointerBase || start + n - pointerBase > VerticesPerPointers)
-      {
-         pointerBase = start;
-         setPointers(0, pointerBase);
-      }
-      glDrawElements(GL_TRIANGLES, GLsizei(n / 4 * GLQuadIndices::IndicesPerQuad), GL_UNSIGNED_SHORT,
-                     GLQuadIndices::offsetOf((start - pointerBase) / 4));
       done += n;
    }
 }
@@ -216,19 +203,13 @@ void z2dParticleEmitter::renderParticles()
    };
 
    GLVertexStream& stream = vertexStream();
-   GLQuadIndices& indices = GLQuadIndices::shared();
    bool buffered = false;
-   if (indices.bind())
+   if (void* mapped = stream.map(vertexCount * U32(sizeof(ParticleVertex))))
    {
-      if (void* mapped = stream.map(vertexCount * U32(sizeof(ParticleVertex))))
-      {
-         writeVertices(static_cast<ParticleVertex*>(mapped));
-         buffered = stream.unmap();
-         if (!buffered)
-            stream.unbind();
-      }
+      writeVertices(static_cast<ParticleVertex*>(mapped));
+      buffered = stream.unmap();
       if (!buffered)
-         indices.unbind();
+         stream.unbind();
    }
    if (!buffered)
    {
@@ -240,9 +221,8 @@ void z2dParticleEmitter::renderParticles()
    glEnableClientState(GL_VERTEX_ARRAY);
    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
    glEnableClientState(GL_COLOR_ARRAY);
-   U32 pointerBase = 0;
    U32 unflushed = 0;
-   setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()), 0);
+   setPointers(buffered ? 0 : reinterpret_cast<uintptr_t>(vertexStore().data()));
    // Blending by their own alpha already drops what the scene's alpha test
    // would: a software rasteriser then skips the test on every fragment.
    const bool blendsOwnAlpha =
@@ -251,18 +231,15 @@ void z2dParticleEmitter::renderParticles()
                               MaskShader::alphaTestWouldChangeNothing(true, mSrcBlendFactor, mDstBlendFactor);
    if (skipAlphaTest)
       glDisable(GL_ALPHA_TEST);
+   // Colours stay interpolated although a particle's four corners carry one:
+   // taken once per triangle from an array, a software rasteriser takes
+   // other texels where a pixel centre lies on a texel edge.
+   for (const TextureRun& run : runs)
    {
-      // A particle's four corners carry its one colour.
-      FlatColourScope flat;
-      for (const TextureRun& run : runs)
-      {
-         if (mUsingAnimation)
-            cache->bindTexture(0, run.texture, true);
-         if (buffered)
-            drawIndexedRun(run.firstVertex, run.vertexCount, pointerBase, unflushed);
-         else
-            drawClientRun(run.firstVertex, run.vertexCount);
-      }
+      if (mUsingAnimation)
+         cache->bindTexture(0, run.texture, true);
+      drawRun(run.firstVertex, run.vertexCount, buffered ? BufferedQuadsPerDraw : ClientQuadsPerDraw, buffered,
+              unflushed);
    }
    if (skipAlphaTest)
       glEnable(GL_ALPHA_TEST);
@@ -271,10 +248,7 @@ void z2dParticleEmitter::renderParticles()
    glDisableClientState(GL_VERTEX_ARRAY);
    // Other code draws from client memory: nothing stays bound.
    if (buffered)
-   {
       stream.unbind();
-      indices.unbind();
-   }
    cache->setColor(ColorF(1.0f, 1.0f, 1.0f, 1.0f));
    cache->disableTexture2D(0);
    glPopMatrix();

@@ -1,0 +1,190 @@
+// Static sprites and particles reach GL batched from vertex arrays, animated
+// sprites quad by quad in immediate mode. Shown alone, on the same corners
+// and with the same frame, they must give the very same picture: where a
+// pixel centre falls exactly on a texel edge, how the rasteriser splits and
+// shades the quad decides which texel is taken. The picture has a colour of
+// its own in every texel (tests/data/z2d/makePictures.sh).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Z2D/particles/z2dParticleEffect.h"
+#include "Z2D/sprites/z2dAnimatedSprite.h"
+#include "Z2D/sprites/z2dStaticSprite.h"
+#include "platform/platformGL.h"
+#include "z2d/z2dPictureFixture.h"
+
+using z2dtest::eval;
+
+namespace
+{
+const RectF WindowView(0, 0, 320, 240);
+// A 200 x 150 view shown over the 320 x 240 window.
+const RectF SmallView(0, 0, 200, 150);
+
+struct Placement
+{
+   const char* name;
+   z2dVector position, size;
+   F32 rotation;
+   RectF view;
+   /// Pixel centres on the picture's far edges sample just past it, where
+   /// the sprites' wrapping and the particles' clamping differ.
+   bool pastTheEdge;
+};
+
+// Corners on pixel edges and on pixel centres, turned, and the picture
+// stretched over a whole view.
+const Placement Placements[] = {
+    {"plain", z2dVector(160, 120), z2dVector(128, 128), 0, WindowView, false},
+    {"half-pixel corners", z2dVector(100.5f, 90.5f), z2dVector(128, 128), 0, WindowView, true},
+    {"turned 45", z2dVector(160, 120), z2dVector(128, 128), 45, WindowView, false},
+    {"turned 90", z2dVector(160, 120), z2dVector(200, 150), 90, WindowView, false},
+    {"stretched over the window", z2dVector(100, 75), z2dVector(200, 150), 0, WindowView, false},
+    {"stretched over a 200 x 150 view", z2dVector(100, 75), z2dVector(200, 150), 0, SmallView, false},
+};
+
+struct Look
+{
+   const char* name;
+   bool blend;
+   ColorF colour;
+};
+
+const Look Looks[] = {
+    {"plain", true, ColorF(1, 1, 1, 1)},
+    {"tinted", true, ColorF(0.8f, 0.5f, 1.0f, 1.0f)},
+    {"unblended", false, ColorF(1, 1, 1, 1)},
+};
+
+class Z2DSpriteTwinsTest : public z2dtest::Z2DPictureFixture
+{
+ protected:
+   void SetUp() override
+   {
+      Z2DPictureFixture::SetUp();
+      if (IsSkipped())
+         return;
+      // The picture unfiltered and smooth-filtered, each with a one-frame
+      // animation of it.
+      for (const std::string filter : {"NONE", "SMOOTH"})
+         eval("new z2dImageMapDatablock(Texels" + filter +
+              ") { imageName = \"z2dpictures/texels.png\"; imageMode = FULL; filterMode = " + filter +
+              "; filterPad = false; };" + "new z2dAnimationDatablock(TexelsStill" + filter + ") { imageMap = Texels" +
+              filter + "; animationFrames = \"0\"; animationTime = 1; };");
+   }
+
+   template <class T> T* add(T* object)
+   {
+      EXPECT_TRUE(object->addToSim());
+      scene->addToScene(object, false);
+      return object;
+   }
+
+   static void place(z2dSceneObject* object, const Placement& at, const Look& look)
+   {
+      object->setPosition(at.position);
+      object->setSize(at.size);
+      object->setRotation(at.rotation);
+      object->setBlending(look.blend, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      object->setBlendColour(look.colour);
+      object->integrateObject(0, 0, nullptr);
+   }
+
+   /// The scene over grey, showing `view` (world units) over the whole window.
+   std::vector<U8> frame(const RectF& view)
+   {
+      glMatrixMode(GL_PROJECTION);
+      glLoadIdentity();
+      glOrtho(view.point.x, view.point.x + view.extent.x, view.point.y + view.extent.y, view.point.y, 0.0, 32.0);
+      glMatrixMode(GL_MODELVIEW);
+      clear(ColorI(90, 90, 90, 255));
+      scene->renderView(view, Z2D::AllMask, Z2D::AllMask, scene->getDebugStats());
+      std::vector<U8> pixels(size_t(Width) * size_t(Height) * 4);
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+      return pixels;
+   }
+
+   /// Draws `batched` alone, then `immediate` alone, and compares every pixel.
+   void expectSamePixels(z2dSceneObject* batched, z2dSceneObject* immediate, const RectF& view)
+   {
+      batched->setVisible(true);
+      immediate->setVisible(false);
+      const std::vector<U8> first = frame(view);
+      batched->setVisible(false);
+      immediate->setVisible(true);
+      const std::vector<U8> second = frame(view);
+      size_t differ = 0, drawn = 0;
+      for (size_t i = 0; i < first.size(); i += 4)
+      {
+         differ += first[i] != second[i] || first[i + 1] != second[i + 1] || first[i + 2] != second[i + 2];
+         drawn += second[i] != 90 || second[i + 1] != 90 || second[i + 2] != 90;
+      }
+      EXPECT_GT(drawn, size_t(Width * Height / 5)) << "the picture shows";
+      EXPECT_EQ(differ, 0u) << "pixels that differ";
+   }
+};
+} // namespace
+
+TEST_F(Z2DSpriteTwinsTest, AStaticAndAnAnimatedSpriteOfOneFrameDrawTheSamePixels)
+{
+   for (const std::string filter : {"NONE", "SMOOTH"})
+   {
+      z2dStaticSprite* still = add(new z2dStaticSprite);
+      ASSERT_TRUE(still->setImageMap(("Texels" + filter).c_str(), 0));
+      z2dAnimatedSprite* player = add(new z2dAnimatedSprite);
+      ASSERT_TRUE(player->playAnimation(("TexelsStill" + filter).c_str(), false, -1, false));
+      for (const Placement& at : Placements)
+         for (const Look& look : Looks)
+         {
+            SCOPED_TRACE(testing::Message() << filter << ", " << at.name << ", " << look.name);
+            place(still, at, look);
+            place(player, at, look);
+            expectSamePixels(still, player, at.view);
+         }
+      still->deleteFromSim();
+      player->deleteFromSim();
+   }
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+TEST_F(Z2DSpriteTwinsTest, AStillParticleDrawsThePixelsOfAnAnimatedSpriteOfItsFrame)
+{
+   z2dParticleEffect* effect = add(new z2dParticleEffect);
+   effect->setSize(z2dVector(10, 10));
+   z2dParticleEmitter* emitter = effect->addEmitter(nullptr);
+   // Unfiltered: smooth filtering mixes in what lies past the edges, where
+   // the sprites' wrapping and the particles' clamping differ.
+   ASSERT_TRUE(emitter->setImageMap("TexelsNONE", 0));
+   emitter->setSingleParticle(true);
+   emitter->mFixedAspect = false;
+   z2dAnimatedSprite* player = add(new z2dAnimatedSprite);
+   ASSERT_TRUE(player->playAnimation("TexelsStillNONE", false, -1, false));
+   for (const Placement& at : Placements)
+   {
+      // Particles turn with their own spin, not as sprites do.
+      if (at.rotation != 0 || at.pastTheEdge)
+         continue;
+      for (const Look& look : Looks)
+      {
+         SCOPED_TRACE(testing::Message() << at.name << ", " << look.name);
+         effect->setPosition(at.position);
+         effect->integrateObject(0, 0, nullptr);
+         emitter->setBlending(look.blend, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+         emitter->findGraph("sizex_base")->addDataKey(0, at.size.x);
+         emitter->findGraph("sizey_base")->addDataKey(0, at.size.y);
+         emitter->findGraph("red_life")->addDataKey(0, look.colour.red);
+         emitter->findGraph("green_life")->addDataKey(0, look.colour.green);
+         emitter->findGraph("blue_life")->addDataKey(0, look.colour.blue);
+         effect->stopEffect(false, false);
+         ASSERT_TRUE(effect->playEffect(true));
+         effect->integrateObject(0, 0.016f, nullptr);
+         ASSERT_EQ(effect->getParticleCount(), 1u);
+         place(player, at, look);
+         expectSamePixels(effect, player, at.view);
+      }
+   }
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
