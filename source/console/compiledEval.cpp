@@ -919,7 +919,7 @@ constexpr LocalNumberOps sLocalNumberOps;
 
 /// Runs operations on float locals and the float stack from ip on (see its
 /// definition at the end of this file, kept apart from the interpreter's).
-U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots);
+U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots, Selection* sel);
 
 /// The text of an identifier operand (an empty one for a null identifier).
 inline const char* identText(CodeWord word) { return word ? reinterpret_cast<StringTableEntry>(word) : ""; }
@@ -2036,7 +2036,7 @@ op_StoreLocalString:
 #undef LOCAL_STEP_JUMP
 
 localNumberOps:
-   ip = runLocalNumberOps(ops, ip - 1, frame->slots);
+   ip = runLocalNumberOps(ops, ip - 1, frame->slots, &st->sel);
    NEXT();
 
 op_AppendLocal:
@@ -2997,9 +2997,11 @@ namespace
 /// native storage, a full or short float stack, a breakpoint) it stops before
 /// that operation and returns its position, so the interpreter runs it the
 /// general way. The variable selected last becomes the current variable, as
-/// the handlers leave it. Only operations that forget the object selection,
-/// or leave it alone, run here, and it is entered after one that forgot it.
-__attribute__((noinline, hot)) U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots)
+/// the handlers leave it, and when any was selected the object selection and
+/// doc blocks are forgotten, as every selection does: the run may be entered
+/// after a comparison's jump, which forgets nothing.
+__attribute__((noinline, hot)) U32 runLocalNumberOps(const CodeWord* ops, U32 ip, VariableEntry* const* slots,
+                                                     Selection* sel)
 {
    using namespace Interp;
    static const void* sNumberLabels[InternalOpCount];
@@ -3238,7 +3240,10 @@ stop:
    sFloatStack[top] = tos;
    sFloatTop = top;
    if (current)
+   {
       gEvalState.currentVariable = current;
+      *sel = {};
+   }
    return U32(pc - ops) - 1;
 }
 } // namespace

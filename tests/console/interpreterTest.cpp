@@ -7,6 +7,7 @@
 #include "console/consoleInternal.h"
 #include "console/consoleObject.h"
 #include "console/consoleRegistration.h"
+#include "console/internalCode.h"
 #include "console/interpreterObjects.h"
 #include "console/scanner.h"
 #include "console/stringStack.h"
@@ -805,5 +806,54 @@ TEST_F(InterpreterObjectTest, ScheduledCallsRunWhenTimeAdvancesAndCancelStopsThe
    // Equal times run in posting order; the cancelled call never runs; the object's own event deleted it.
    EXPECT_STREQ(Con::getVariable("$ipRan"), "ab");
    EXPECT_EQ(Sim::lookupObject("IpTimed"), nullptr);
+}
+} // namespace
+
+namespace
+{
+// A comparison's jump may hand over to the loop for float locals. A local read
+// or stored there is a variable selection: it forgets the selected object and
+// field, so a later .x/.y/.z of a value that names no object reads that value's
+// own words, not a word of the field read before. A field read by the last
+// test with no local selected after it stays selected.
+const Snippet kAfterFloatLocals[] = {
+    {"for (%i = 0; %i < 3; %i++) if (%o.speed > 100) break; ipOut(IpfCamera.pos().y);", "40"},
+    {"%a = 2.5; for (%i = 0; %i < 3; %i++) if (%o.speed > 100) break; %r = (%a * 1.0).x @ \"|\" @ (%a * 1.0).y;"
+     "ipOut(%r);",
+     "2.5|"},
+    {"for (%i = 0; %i < 3; %i++) if (%o.speed > 100) break; ipOut(\"1 2 3\".y @ \"|\" @ 12.5.x);", "2|12.5"},
+    {"%k = 1; if (%o.speed < 100) %k = %k + 1; ipOut(IpfCamera.pos().z @ \"|\" @ %k);", "50|2"},
+    {"%k = 2; if (%o.speed < 100) %k = %k * 3; %r = (%k * 1.0).y @ \"|\" @ \"7 8\".x; ipOut(%r);", "|7"},
+    {"%k = 0; while (%o.speed > %k) %k = %k + 1; ipOut(IpfCamera.pos().x @ \"|\" @ %k);", "5|5"},
+};
+
+TEST_F(InterpreterObjectTest, FloatLocalsAfterAFieldTestForgetTheSelectedField)
+{
+   run("function IpfCam::pos(%this) { return \"30 40 50\"; } new ScriptObject(IpfCamera) { class = \"IpfCam\"; };");
+   const std::string object = "%o = new ScriptObject() { speed = \"5 6 7\"; };";
+   for (bool join : {true, false})
+   {
+      Interp::setJoiningSequences(join);
+      for (const Snippet& c : kAfterFloatLocals)
+      {
+         std::string inFunction = std::string("function ipfRun(%o) {") + c.script + "}" + object + "ipfRun(%o);";
+         EXPECT_EQ(run(inFunction.c_str()), c.printed) << c.script << (join ? "" : " (single)");
+         EXPECT_EQ(run((object + c.script).c_str()), c.printed) << c.script << (join ? " (top)" : " (top, single)");
+      }
+      // A doc comment followed by such a run documents no function after it.
+      run("%t = 0;\n/// ipf stray remark\nif (2.5 > 1) %t = %t + 1;\nfunction ipfAfterDoc() {}\n"
+          "/// @class IpfDocClass stray class text\nif (2.5 > 1) %t = %t + 1;\nfunction IpfDocClass::m() {}\n"
+          "/// ipf kept remark\nfunction ipfDocumented() {}\n");
+      auto usage = [](const char* function)
+      {
+         NamespaceEntry* entry = Namespace::global()->lookup(StringTable_insert(function));
+         return std::string(!entry ? "(none)" : entry->mUsage ? entry->mUsage : "");
+      };
+      const char* classDoc = Namespace::find(StringTable_insert("IpfDocClass"))->mUsage;
+      EXPECT_EQ(usage("ipfAfterDoc"), "") << (join ? "" : "(single)");
+      EXPECT_EQ(std::string(classDoc ? classDoc : ""), "") << (join ? "" : "(single)");
+      EXPECT_NE(usage("ipfDocumented").find("ipf kept remark"), std::string::npos);
+   }
+   Interp::setJoiningSequences(true);
 }
 } // namespace
