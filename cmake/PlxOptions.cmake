@@ -2,7 +2,7 @@
 add_library(plx_options INTERFACE)
 target_compile_options(plx_options INTERFACE
   -Wall -Wextra
-  $<$<COMPILE_LANGUAGE:CXX>:-Wno-class-memaccess>)
+  $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-class-memaccess>)
 if(PLX_SANITIZE)
   target_compile_options(plx_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

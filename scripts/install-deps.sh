@@ -15,7 +15,9 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool xclip
   zip unzip imagemagick vorbis-tools sox ffmpeg python3-pil
   libxml2-utils python3 shared-mime-info curl
-  clang
+  # The fuzz build's compiler and its fuzzer and sanitizer runtimes (only a
+  # recommendation of clang's, which --no-install-recommends leaves out).
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -8,8 +8,9 @@
 # (built with the fuzz targets), given as the first argument.
 # fuzz/run.sh adds the matching fixtures of tests/data as further seeds.
 set -euo pipefail
+# The writer's path may be relative to where the script was started from.
+writer="${1:+$(realpath "$1")}"
 cd "$(dirname "$0")"
-writer="${1:-}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 

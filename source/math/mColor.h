@@ -1,14 +1,20 @@
 #pragma once
 // 8-bit and float colours. Alpha defaults to opaque.
+#include <limits>
+#include <type_traits>
+
 #include "math/mMathFn.h"
 
 class ColorF;
 
-/// The four channels of both colour types, over the channel type and its
-/// opaque alpha.
-template <class T, T Opaque> class ColorBase
+/// The four channels of both colour types, over the channel type.
+template <class T> class ColorBase
 {
  public:
+   /// Full alpha: 1 for float channels, the largest value for integer ones. A
+   /// member rather than a template argument, as clang 14 takes no float ones.
+   static constexpr T Opaque = std::is_floating_point_v<T> ? T(1) : std::numeric_limits<T>::max();
+
    T red = T(0);
    T green = T(0);
    T blue = T(0);
@@ -32,7 +38,7 @@ template <class T, T Opaque> class ColorBase
    bool operator!=(const ColorBase& c) const { return !(*this == c); }
 };
 
-class ColorI : public ColorBase<U8, 255>
+class ColorI : public ColorBase<U8>
 {
  public:
    using ColorBase::ColorBase;
@@ -41,7 +47,7 @@ class ColorI : public ColorBase<U8, 255>
    ColorF toColorF() const;
 };
 
-class ColorF : public ColorBase<F32, 1.0f>
+class ColorF : public ColorBase<F32>
 {
  private:
    static U8 channelToU8(F32 c) { return U8(S32(c * 255.0f + 0.5f)); }
@@ -78,3 +84,4 @@ class ColorF : public ColorBase<F32, 1.0f>
 inline ColorF ColorI::toColorF() const { return ColorF(red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f); }
 
 static_assert(sizeof(ColorI) == 4 && sizeof(ColorF) == 16);
+static_assert(ColorI::Opaque == 255 && ColorF::Opaque == 1.0f);

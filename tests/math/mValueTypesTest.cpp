@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <type_traits>
 
 #include "math/mBox.h"
@@ -12,6 +13,9 @@ static_assert(std::is_trivially_copyable_v<Point2I> && std::is_trivially_copyabl
                   std::is_trivially_copyable_v<Box3F> && std::is_trivially_copyable_v<MatrixF> &&
                   std::is_trivially_copyable_v<ColorI> && std::is_trivially_copyable_v<ColorF>,
               "value types are held in Vectors");
+static_assert(offsetof(ColorI, red) == 0 && offsetof(ColorI, alpha) == 3 && offsetof(ColorF, green) == 4 &&
+                  offsetof(ColorF, alpha) == 12,
+              "colours reach GL and files as four packed channels in this order");
 
 TEST(MathValueTypes, PointArithmeticAndLength)
 {
@@ -113,6 +117,8 @@ TEST(MathValueTypes, ColourConversions)
 {
    EXPECT_EQ(ColorI(1, 2, 3).alpha, 255);
    EXPECT_EQ(ColorF(0.1f, 0.2f, 0.3f).alpha, 1.0f);
+   EXPECT_EQ(ColorI(), ColorI(0, 0, 0, 255));
+   EXPECT_EQ(ColorF(), ColorF(0, 0, 0, 1.0f));
    EXPECT_EQ(ColorF(1.0f, 0.5f, 0.0f, 0.002f).toColorI(), ColorI(255, 128, 0, 1));
    ColorF f = ColorI(255, 0, 51, 255).toColorF();
    EXPECT_FLOAT_EQ(f.red, 1.0f);
