@@ -19,6 +19,8 @@ plx_with_display() {
   if [ -n "${DISPLAY:-}" ]; then
     "$@"
   else
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+    # -noreset: a server that resets when its last client leaves drops the
+    # clients connecting meanwhile, which parallel tests on a busy machine do.
+    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$@"
   fi
 }

@@ -12,6 +12,11 @@ $Playground::showcase = false;
 for (%i = 1; %i < $Game::argc; %i++)
    if ($Game::argv[%i] $= "-showcase")
       $Playground::showcase = true;
+// The showcase plays by game time alone: each frame advances the game by one
+// scene tick, so that its scheduled calls and its ticks interleave, and its
+// picture comes out, the same on a slow or busy machine as on a fast one.
+if ($Playground::showcase)
+   $timeAdvance = 16;
 
 exec("./behaviors/common.cs");
 exec("./behaviors/rotate.cs");

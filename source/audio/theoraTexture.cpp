@@ -489,9 +489,15 @@ void TheoraTexture::playLoop()
       convertFrame(mBackFrame->bitmap);
       mBackFrame->needsUpload = true;
 
-      const S32 delay = S32((frameEndTime - F64(getCurrentTime())) * 1000.0);
-      if (delay > 0)
-         mWakeSemaphore->wait(true, delay);
+      // The frame shows when the clock reaches its end, however long the sleep
+      // took: a sound clock that runs late (a starved mixer) holds the picture.
+      for (;;)
+      {
+         const F64 left = frameEndTime - F64(getCurrentTime());
+         if (left <= 0.0 || mStopRequested)
+            break;
+         mWakeSemaphore->wait(true, getMax(S32(left * 1000.0), 1));
+      }
 
       ScopedLock lock(mSwapMutex);
       TheoraFrameTexture* front = mFrontFrame;
@@ -508,23 +514,27 @@ bool TheoraTexture::readyVideo(F64& frameEndTime)
 {
    PROFILE_SCOPE(TheoraTexture_readyVideo);
    ogg_packet packet;
+   bool skipped = false;
    for (;;)
    {
       if (mStopRequested)
          return false;
       if (ogg_stream_packetout(&mTheoraStream, &packet) <= 0)
       {
+         // The last frame is the picture the video ends on, even when it is
+         // over already: it is shown at once instead of being skipped.
          if (!readMoreData())
-            return false;
+            return skipped;
          continue;
       }
       ogg_int64_t granule = 0;
       if (th_decode_packetin(mTheoraDecoder, &packet, &granule) < 0)
          continue;
       frameEndTime = th_granule_time(mTheoraDecoder, granule) + 1.0 / F64(mFramesPerSecond);
-      // A frame already over is decoded (later frames build on it) but never shown.
+      // A frame already over is decoded (later frames build on it) but not shown.
       if (F64(getCurrentTime()) < frameEndTime)
          return true;
+      skipped = true;
    }
 }
 

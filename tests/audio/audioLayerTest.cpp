@@ -292,7 +292,20 @@ TEST_F(AudioPoolTest, AFinishedSoundGivesUpItsSourceAtTheNextUpdate)
    for (S32 i = 0; i < 16; i++)
       blips.push_back(play(description(1.0f), "blip.wav"));
    // Stopped playing, they still hold their sources: a quieter sound finds none.
-   sleepMs(250);
+   const auto playing = [&]
+   {
+      for (const AUDIOHANDLE blip : blips)
+      {
+         ALint state = 0;
+         alxGetSourcei(blip, AL_SOURCE_STATE, &state);
+         if (state == AL_PLAYING)
+            return true;
+      }
+      return false;
+   };
+   for (U32 waited = 0; playing() && waited < 60000; waited += 10)
+      sleepMs(10);
+   ASSERT_FALSE(playing());
    EXPECT_EQ(create(description(0.5f), "tone.wav"), 0u);
    alxUpdateFrame();
    EXPECT_NE(create(description(0.5f), "tone.wav"), 0u);

@@ -57,7 +57,10 @@ TEST_F(AudioStreamTest, AnOggLongerThanTheQueuePlaysWhole)
    pump(3000);
    // Decoded ahead of what has played.
    EXPECT_GT(alxGetStreamPosition(music), 2.9f);
-   pump(1300);
+   // Played to its end, however long a busy machine takes.
+   for (U32 waited = 0; alxIsPlaying(music) && waited < 60000; waited += 20)
+      pump(20);
+   EXPECT_FALSE(alxIsPlaying(music));
    const Recording mix = stopAudio();
    // Four seconds of sound without a break: 2.7 seconds came from the first
    // queue, the rest from refills.
@@ -69,11 +72,16 @@ TEST_F(AudioStreamTest, AStreamSurvivesAStallOfTheMainLoop)
 {
    const AUDIOHANDLE music = playStream("long.ogg");
    pump(300);
-   // No update for longer than the 2.7 seconds the queue holds: the source runs dry.
-   sleepMs(3200);
+   // No update until the 2.7 seconds the queue holds have played: the source
+   // runs dry, and stays silent for half a second more.
    ALint state = 0;
-   alxGetSourcei(music, AL_SOURCE_STATE, &state);
+   for (U32 waited = 0; state != AL_STOPPED && waited < 60000; waited += 10)
+   {
+      sleepMs(10);
+      alxGetSourcei(music, AL_SOURCE_STATE, &state);
+   }
    EXPECT_EQ(state, AL_STOPPED);
+   sleepMs(500);
    // The first update after the stall keeps the stream on its own source and
    // goes on from where it stopped; a sound made now gets a source of its own.
    alxUpdateFrame();
@@ -81,15 +89,16 @@ TEST_F(AudioStreamTest, AStreamSurvivesAStallOfTheMainLoop)
    Audio::Description d;
    const AUDIOHANDLE blip = alxPlayHandle(alxCreateSource(&d, "blip.wav"));
    EXPECT_TRUE(alxIsPlaying(blip));
-   pump(1500);
+   for (U32 waited = 0; alxIsPlaying(music) && waited < 60000; waited += 20)
+      pump(20);
    EXPECT_FALSE(alxIsPlaying(music));
    const Recording mix = stopAudio();
    // Heard: the whole four seconds once (nothing repeated, nothing lost),
    // with one gap where the loop stalled.
    const F32 start = mix.firstAbove(0.05f);
    EXPECT_NEAR(mix.soundingSeconds(0.05f), 4.0f, 0.1f);
-   EXPECT_NEAR(mix.lastAbove(0.05f) - start, 4.0f + (3.5f - 2.73f), 0.3f);
    EXPECT_GT(mix.longestGap(0.05f), 0.4f);
+   EXPECT_NEAR(mix.lastAbove(0.05f) - start, 4.0f + mix.longestGap(0.05f), 0.1f);
 }
 
 TEST_F(AudioStreamTest, ALoopingStreamStartsOverAtItsEnd)

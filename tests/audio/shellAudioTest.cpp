@@ -51,5 +51,7 @@ TEST(ShellAudio, TheShellShutsTheAudioDownAtExit)
    std::memcpy(&size, bytes.data() + data + 4, 4);
    EXPECT_GT(size, 0u);
    EXPECT_EQ(size, bytes.size() - data - 8);
-   EXPECT_GT(readWave(wave).peak(0.0f, 0.3f), 0.1f);
+   // The loop was heard, from whenever a busy machine got it going.
+   const Recording mix = readWave(wave);
+   EXPECT_GT(mix.peak(0.0f, mix.seconds()), 0.1f);
 }

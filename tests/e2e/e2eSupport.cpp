@@ -47,7 +47,9 @@ PrivateDisplay::PrivateDisplay(const char* screen)
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      execl(XvfbPath, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+      // No reset when the last client goes: a reset drops the clients that
+      // connect meanwhile (the game starting while xdotool leaves).
+      execl(XvfbPath, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
             static_cast<char*>(nullptr));
       _exit(127);
    }
@@ -55,8 +57,9 @@ PrivateDisplay::PrivateDisplay(const char* screen)
    std::string number;
    pollfd p{fds[0], POLLIN, 0};
    char c;
-   // The server writes its display number once it accepts connections.
-   while (mPid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+   // The server writes its display number once it accepts connections: on a
+   // busy machine its start can take a while.
+   while (mPid > 0 && poll(&p, 1, WaitSeconds * 1000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
       number += c;
    close(fds[0]);
    if (number.empty())

@@ -5,6 +5,7 @@
 // state of every control and takes a screenshot for the colour check.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -83,8 +84,9 @@ class GuiControlsByPlayer : public testing::Test
       const size_t before = e2e::linesStartingWith(game.output(), "got state").size();
       const size_t shots = e2e::linesStartingWith(game.output(), "got state shot").size();
       clickAt(550, 435);
-      for (int i = 0; i < 200 && e2e::linesStartingWith(game.output(), "got state shot").size() == shots; i++)
-         usleep(50000);
+      EXPECT_TRUE(game.waitForOutputWhere([&](const std::string& out)
+                                          { return e2e::linesStartingWith(out, "got state shot").size() > shots; }))
+          << game.output();
       std::vector<std::string> state = e2e::linesStartingWith(game.output(), "got state");
       state.erase(state.begin(), state.begin() + long(before));
       return state;
@@ -121,11 +123,13 @@ TEST_F(GuiControlsByPlayer, TypeSelectDragStepPickAndBrowse)
    // The copy lands when the game gets round to the keys: on a busy machine
    // that can take a while, and until then the clipboard holds the paste.
    std::string copied;
-   for (int i = 0; i < 100 && copied != "Zllo"; i++)
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(e2e::WaitSeconds);
+   for (;;)
    {
-      if (i)
-         usleep(100000);
       copied = plxtest::runProgram({"/usr/bin/xclip", "-selection", "clipboard", "-o"}).output;
+      if (copied == "Zllo" || std::chrono::steady_clock::now() > deadline)
+         break;
+      usleep(100000);
    }
    EXPECT_EQ(copied, "Zllo");
 

@@ -55,8 +55,8 @@ class ListsByPlayer : public testing::Test
    /// Waits for the line and gives what follows it on the same line.
    std::string waitForLine(const std::string& start, size_t count = 1)
    {
-      for (int i = 0; i < 200 && e2e::linesStartingWith(game.output(), start).size() < count; i++)
-         usleep(50000);
+      game.waitForOutputWhere([&](const std::string& out)
+                              { return e2e::linesStartingWith(out, start).size() >= count; });
       const std::vector<std::string> found = e2e::linesStartingWith(game.output(), start);
       EXPECT_GE(found.size(), count) << start << "\n" << game.output();
       return found.size() >= count ? found[count - 1].substr(start.size()) : "";

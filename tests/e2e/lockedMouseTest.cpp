@@ -36,7 +36,7 @@ class AxisRecorder : public GameInterface
 
 bool pumpUntil(const std::function<bool()>& done)
 {
-   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(e2e::WaitSeconds);
    while (!done())
    {
       if (std::chrono::steady_clock::now() > deadline)

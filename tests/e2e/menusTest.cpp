@@ -60,8 +60,7 @@ class MenusByPlayer : public testing::Test
    }
    std::string waitForLine(const std::string& start)
    {
-      for (int i = 0; i < 200 && e2e::linesStartingWith(game.output(), start).empty(); i++)
-         usleep(50000);
+      game.waitForOutputWhere([&](const std::string& out) { return !e2e::linesStartingWith(out, start).empty(); });
       const std::vector<std::string> found = e2e::linesStartingWith(game.output(), start);
       EXPECT_FALSE(found.empty()) << start << "\n" << game.output();
       return found.empty() ? "" : found.back().substr(start.size());

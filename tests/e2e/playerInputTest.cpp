@@ -98,9 +98,12 @@ TEST_F(PlayerInput, ActionMapCommandsSeeKeysButtonsWheelAndMouseAndTheCloseBoxQu
    const std::string centre =
        "x:" + std::to_string(geometry.x + centreX) + " y:" + std::to_string(geometry.y + centreY);
    std::string location;
-   for (int i = 0; i < 100 && location.rfind(centre, 0) != 0; i++)
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(e2e::WaitSeconds);
+   for (;;)
    {
       ASSERT_TRUE(e2e::xdotool({"getmouselocation"}, &location));
+      if (location.rfind(centre, 0) == 0 || std::chrono::steady_clock::now() > deadline)
+         break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
    }
    ASSERT_EQ(location.rfind(centre, 0), 0u) << location;

@@ -86,12 +86,21 @@ class SampleLevel : public testing::Test
    std::vector<std::string> environment() const { return {"XDG_DATA_HOME=" + folder + "/home", "PLX_HEADLESS=1"}; }
 
    /// Starts the sample with these options and waits until its level is up.
-   void startGame(e2e::GameRun& run, const std::vector<std::string>& options)
+   void startLevel(e2e::GameRun& run, const std::vector<std::string>& options)
    {
       std::vector<std::string> args{"-project", folder, "main.cs"};
       args.insert(args.end(), options.begin(), options.end());
       ASSERT_TRUE(run.start(args, folder, environment()));
-      ASSERT_TRUE(run.waitForOutput("level ready", 60)) << run.output();
+      ASSERT_TRUE(run.waitForOutput("level ready")) << run.output();
+   }
+
+   /// Starts the sample for the player to drive: its window has the pointer
+   /// and the keyboard.
+   void startGame(e2e::GameRun& run, const std::vector<std::string>& options)
+   {
+      startLevel(run, options);
+      if (HasFatalFailure())
+         return;
       window = e2e::findWindow(WindowTitle);
       ASSERT_NE(window, 0u) << run.output();
       ASSERT_TRUE(e2e::windowGeometry(window, geometry));
@@ -99,7 +108,8 @@ class SampleLevel : public testing::Test
           e2e::xdotool({"mousemove", "--sync", std::to_string(geometry.x + 200), std::to_string(geometry.y + 150)}));
       // The window takes the keyboard once it is viewable: ask until it has it.
       bool focused = false;
-      for (int attempt = 0; attempt < 50 && !focused; attempt++)
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(e2e::WaitSeconds);
+      while (!focused && std::chrono::steady_clock::now() < deadline)
       {
          std::string current;
          e2e::xdotool({"windowfocus", std::to_string(window)});
@@ -187,14 +197,14 @@ TEST_F(SampleLevel, WalkJumpTurnAndTheMarkerWhereTheCameraSays)
    // world itself once the moves are done: a slow build (the sanitizers) runs
    // fewer frames a second, but the same sequence.
    startGame(game, {"-markturn"});
-   if (IsSkipped())
+   if (IsSkipped() || HasFatalFailure())
       return;
    ASSERT_EQ(play(game), "") << game.output();
    e2e::xdotool({"key", "e"});
-   ASSERT_TRUE(game.waitForOutput("world turned to 90", 60)) << game.output();
-   ASSERT_TRUE(game.waitForOutput("turned screenshot written", 60)) << game.output();
+   ASSERT_TRUE(game.waitForOutput("world turned to 90")) << game.output();
+   ASSERT_TRUE(game.waitForOutput("turned screenshot written")) << game.output();
    e2e::xdotool({"key", "Escape"});
-   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   EXPECT_EQ(game.waitForExit(), 0) << game.output();
    const std::string output = game.output();
 
    // The state machine went through running and jumping, each change printed.
@@ -227,11 +237,11 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
    // The run ends by its key once the moves are done; the replay then runs
    // for as many game ticks as the run had.
    startGame(game, {"-record", "-trace"});
-   if (IsSkipped())
+   if (IsSkipped() || HasFatalFailure())
       return;
    ASSERT_EQ(play(game), "") << game.output();
    e2e::xdotool({"key", "Escape"});
-   ASSERT_EQ(game.waitForExit(60), 0) << game.output();
+   ASSERT_EQ(game.waitForExit(), 0) << game.output();
    const std::vector<std::string> recorded = e2e::linesStartingWith(game.output(), "tick ");
    ASSERT_FALSE(recorded.empty()) << game.output();
    ASSERT_FALSE(findFile("level.jrn").empty()) << game.output();
@@ -252,11 +262,13 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
 TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
 {
    e2e::GameRun game;
-   startGame(game, {"-showcase", "-frames", "100"});
-   if (IsSkipped())
+   // It plays by itself for its frames and ends: nothing to drive, and no
+   // window steps to race its end.
+   startLevel(game, {"-showcase", "-frames", "100"});
+   if (IsSkipped() || HasFatalFailure())
       return;
-   ASSERT_TRUE(game.waitForOutput("behaviours screenshot written", 60)) << game.output();
-   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   ASSERT_TRUE(game.waitForOutput("behaviours screenshot written")) << game.output();
+   EXPECT_EQ(game.waitForExit(), 0) << game.output();
    const std::string output = game.output();
    for (const char* line :
         {"switch on", "lamp on", "sound JungleTrampBend", "sound JungleTrampSnapBack", "block broke"})
@@ -287,11 +299,13 @@ TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
 TEST_F(SampleLevel, ThePictureIsMadeOfImagesNotFlatSquares)
 {
    e2e::GameRun game;
-   startGame(game, {"-frames", "60"});
-   if (IsSkipped())
+   // It plays by itself for its frames and ends: nothing to drive, and no
+   // window steps to race its end.
+   startLevel(game, {"-frames", "60"});
+   if (IsSkipped() || HasFatalFailure())
       return;
-   ASSERT_TRUE(game.waitForOutput("level screenshot written", 60)) << game.output();
-   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   ASSERT_TRUE(game.waitForOutput("level screenshot written")) << game.output();
+   EXPECT_EQ(game.waitForExit(), 0) << game.output();
    const std::string shot = findFile("level.png");
    ASSERT_FALSE(shot.empty()) << game.output();
 
@@ -376,11 +390,13 @@ TEST(SampleLevelCube, TrianglesAreClockwiseFromOutside)
 TEST_F(SampleLevel, TheCubeTurnsAndAnimatesInsideTheRoom)
 {
    e2e::GameRun game;
-   startGame(game, {"-showcase", "-frames", "56"});
-   if (IsSkipped())
+   // It plays by itself for its frames and ends: nothing to drive, and no
+   // window steps to race its end.
+   startLevel(game, {"-showcase", "-frames", "56"});
+   if (IsSkipped() || HasFatalFailure())
       return;
-   ASSERT_TRUE(game.waitForOutput("shape3d screenshot written", 60)) << game.output();
-   EXPECT_EQ(game.waitForExit(60), 0) << game.output();
+   ASSERT_TRUE(game.waitForOutput("shape3d screenshot written")) << game.output();
+   EXPECT_EQ(game.waitForExit(), 0) << game.output();
    const std::string output = game.output();
    // The sequence's trigger reached script about once a turn (two seconds).
    EXPECT_NE(output.find("cube trigger 1"), std::string::npos) << output;

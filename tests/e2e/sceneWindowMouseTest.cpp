@@ -30,7 +30,7 @@ class SceneWindowMouse : public testing::Test
       if (started == 1)
          GTEST_SKIP() << "this program has no canvas to open a window with";
       ASSERT_EQ(started, 0) << game.output();
-      ASSERT_TRUE(game.waitForOutput("\n", 5));
+      ASSERT_TRUE(game.waitForOutput("\n"));
       const std::vector<std::string> ready = e2e::linesStartingWith(game.output(), "ready ");
       ASSERT_FALSE(ready.empty());
       std::istringstream(ready[0].substr(6)) >> extentX >> extentY;
@@ -56,7 +56,7 @@ class SceneWindowMouse : public testing::Test
       ASSERT_TRUE(e2e::xdotool({"mousemove", "--sync", screenX(worldX), screenY(worldY), "sleep", "0.1"}));
    }
 
-   bool waitForLine(const std::string& line) { return game.waitForOutput(line + "\n", 10); }
+   bool waitForLine(const std::string& line) { return game.waitForOutput(line + "\n"); }
 
    e2e::PrivateDisplay display;
    e2e::GameRun game;

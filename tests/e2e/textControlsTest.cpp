@@ -75,17 +75,17 @@ TEST_F(TextControls, ALinkClickCallsScriptAndATypedConsoleLineRunsAndShowsInTheL
 {
    // The link is the first word of the markup text at (20, 20).
    clickAt(30, 32);
-   EXPECT_TRUE(game.waitForOutput("url gamelink_start", 10)) << game.output();
+   EXPECT_TRUE(game.waitForOutput("url gamelink_start")) << game.output();
 
    clickAt(100, 300);
    ASSERT_TRUE(e2e::xdotool({"type", "--delay", "30", "error(\"typed\" @ 6*7);"}));
    ASSERT_TRUE(e2e::xdotool({"key", "Return"}));
-   ASSERT_TRUE(game.waitForOutput("==>error(\"typed\" @ 6*7);", 10)) << game.output();
-   ASSERT_TRUE(game.waitForOutput("typed42", 10)) << game.output();
+   ASSERT_TRUE(game.waitForOutput("==>error(\"typed\" @ 6*7);")) << game.output();
+   ASSERT_TRUE(game.waitForOutput("typed42")) << game.output();
 
    ASSERT_TRUE(e2e::xdotool({"type", "--delay", "30", "takeShot();"}));
    ASSERT_TRUE(e2e::xdotool({"key", "Return"}));
-   ASSERT_TRUE(game.waitForOutput("shot taken", 10)) << game.output();
+   ASSERT_TRUE(game.waitForOutput("shot taken")) << game.output();
    std::string shot = plxtest::runProgram({"/usr/bin/find", folder, "-name", "shot.png"}).output;
    shot = shot.substr(0, shot.find('\n'));
    ASSERT_FALSE(shot.empty()) << game.output();
@@ -94,6 +94,6 @@ TEST_F(TextControls, ALinkClickCallsScriptAndATypedConsoleLineRunsAndShowsInTheL
    // The link is drawn in the link colour.
    EXPECT_GT(countColour(shot, 20, 20, 100, 30, "#0000FF"), 10);
 
-   EXPECT_TRUE(game.waitForOutput("video done", 15)) << game.output();
+   EXPECT_TRUE(game.waitForOutput("video done")) << game.output();
 }
 } // namespace

@@ -46,16 +46,47 @@ class Master:
         self.sock.close()
 
 
-def ask(sock, address, packet, wait=0.5):
-    sock.sendto(packet, address)
-    replies = []
+def fresh_socket():
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind(("127.0.0.1", 0))
+    return sock
+
+
+def first_reply(sock, wait=60.0):
+    """The first datagram that arrives, however long a busy server takes."""
+    sock.settimeout(wait)
+    return sock.recvfrom(4096)[0]
+
+
+def settle(address, wait=60.0):
+    """Waits until the server has handled every datagram sent to it so far: it
+    handles them in order, and answers a ping from an address of its own
+    (replies are limited per address) only after those. A full receive queue
+    drops datagrams, so the ping is sent again each second until answered."""
+    marker = fresh_socket()
     deadline = time.time() + wait
-    while time.time() < deadline:
-        sock.settimeout(max(0.01, deadline - time.time()))
-        try:
+    try:
+        while True:
+            marker.sendto(struct.pack("<BBI", 14, 0, 4242), address)
+            try:
+                if first_reply(marker, 1.0)[0] == 16:
+                    return
+            except socket.timeout:
+                assert time.time() < deadline, "no answer to a ping for %d seconds" % wait
+    finally:
+        marker.close()
+
+
+def queued(sock):
+    """The datagrams that have arrived so far, without waiting."""
+    replies = []
+    sock.setblocking(False)
+    try:
+        while True:
             replies.append(sock.recvfrom(4096)[0])
-        except socket.timeout:
-            break
+    except BlockingIOError:
+        pass
+    sock.setblocking(True)
     return replies
 
 
@@ -75,13 +106,13 @@ def test_master_query_filters_and_lan():
             time.sleep(0.05)
         assert master.servers[0][1] == server_port
 
-        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        probe.bind(("127.0.0.1", 0))
+        probe = fresh_socket()
         target = ("127.0.0.1", server_port)
-        # Three players, two guids listed: the third is zero.
-        reply = ask(probe, target, struct.pack("<BBI", 10, 0, 77))
-        assert len(reply) == 1
-        data = reply[0]
+        # Three players, two guids listed: the third is zero. One answer only.
+        probe.sendto(struct.pack("<BBI", 10, 0, 77), target)
+        data = first_reply(probe)
+        settle(target)
+        assert queued(probe) == []
         assert struct.unpack_from("<BBI", data) == (12, 0, 77)
         game_type, at = short_string(data, 6)
         mission_type, at = short_string(data, at)
@@ -97,25 +128,22 @@ def test_master_query_filters_and_lan():
         for _ in range(200):
             junk = bytes([rng.choice([14, 16, 18, 20, 10, 8, 4, 12])]) + rng.randbytes(rng.randrange(0, 40))
             probe.sendto(junk, target)
-        time.sleep(1.1)
-        # A flood of pings gets a bounded number of answers per second.
-        answers = 0
-        for n in range(40):
-            probe.sendto(struct.pack("<BBI", 14, 0, 1000 + n), target)
-        deadline = time.time() + 0.8
-        while time.time() < deadline:
-            probe.settimeout(0.1)
-            try:
-                data = probe.recvfrom(4096)[0]
-                if data[0] == 16:
-                    answers += 1
-            except socket.timeout:
-                pass
-        assert 1 <= answers <= 8, answers
-        # The query flag that asks servers to stay silent is honoured.
-        time.sleep(1.1)
-        assert ask(probe, target, struct.pack("<BBI", 14, 1, 5)) == []
+        settle(target)
         probe.close()
+        # A flood of pings from a new address gets a bounded number of answers a second.
+        flood = fresh_socket()
+        for n in range(40):
+            flood.sendto(struct.pack("<BBI", 14, 0, 1000 + n), target)
+        settle(target)
+        answers = sum(1 for data in queued(flood) if data[0] == 16)
+        assert 1 <= answers <= 8, answers
+        flood.close()
+        # The query flag that asks servers to stay silent is honoured.
+        quiet = fresh_socket()
+        quiet.sendto(struct.pack("<BBI", 14, 1, 5), target)
+        settle(target)
+        assert queued(quiet) == []
+        quiet.close()
 
         client = Game("queryPeer.cs", "client", free_port(socket.SOCK_DGRAM), master.port, server_port)
         reports = client.reports(60)

@@ -24,8 +24,9 @@ class PrivateDisplay
       {
          close(fds[0]);
          const std::string fd = std::to_string(fds[1]);
+         // No reset when the last client goes: a reset drops the clients that connect meanwhile.
          execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
          _exit(127);
       }
       close(fds[1]);
@@ -34,8 +35,9 @@ class PrivateDisplay
       std::string number;
       pollfd p{fds[0], POLLIN, 0};
       char c;
-      // The server writes its display number once it accepts connections.
-      while (mPid > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+      // The server writes its display number once it accepts connections: on a
+      // busy machine its start can take a while.
+      while (mPid > 0 && poll(&p, 1, 90000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
          number += c;
       close(fds[0]);
       if (!number.empty())

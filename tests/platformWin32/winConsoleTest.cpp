@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fcntl.h>
 #include <string>
 #include <termios.h>
@@ -296,7 +298,8 @@ TEST(WinConsoleTerminal, KeysArriveOneByOneAndTheLineModeComesBack)
    ASSERT_EQ(write(master, "ab\x1b[A", 5), 5);
    winapi::ConsoleKeyRecord keys[8];
    U32 count = 0;
-   for (int tries = 0; tries < 200 && count < 3; tries++)
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+   while (count < 3 && std::chrono::steady_clock::now() < deadline)
    {
       count += winapi::readConsoleInput(keys + count, 8 - count);
       if (count < 3)

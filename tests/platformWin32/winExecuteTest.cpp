@@ -51,7 +51,7 @@ class ShellExecute : public ::testing::Test
    S32 waitForCompletion(U32* when = nullptr)
    {
       std::unique_lock<std::mutex> guard(gCompletion.lock);
-      gCompletion.arrived.wait_for(guard, std::chrono::seconds(10), [] { return gCompletion.thread != nullptr; });
+      gCompletion.arrived.wait_for(guard, std::chrono::seconds(60), [] { return gCompletion.thread != nullptr; });
       EXPECT_NE(gCompletion.thread, nullptr);
       ExecuteThread* thread = gCompletion.thread;
       gCompletion.thread = nullptr;
@@ -111,7 +111,7 @@ TEST_F(ShellExecute, StoppingTheWaitReportsZero)
    Platform::sleepMs(50);
    thread->shouldStop = true;
    std::unique_lock<std::mutex> guard(gCompletion.lock);
-   gCompletion.arrived.wait_for(guard, std::chrono::seconds(3), [] { return gCompletion.thread != nullptr; });
+   gCompletion.arrived.wait_for(guard, std::chrono::seconds(60), [] { return gCompletion.thread != nullptr; });
    EXPECT_EQ(gCompletion.thread, thread);
    EXPECT_EQ(gCompletion.result, 0);
    gCompletion.thread = nullptr;

@@ -85,10 +85,11 @@ class NetTest : public ::testing::Test
       delete mGame;
       Game = mSaved;
    }
-   /// Polls until the predicate holds or a second has passed.
-   template <class F> bool pollUntil(F done)
+   /// Polls until the predicate holds (a minute at most: it returns as soon as it holds).
+   template <class F> bool pollUntil(F done, int seconds = 60)
    {
-      for (int i = 0; i < 200 && !done(); i++)
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      while (!done() && std::chrono::steady_clock::now() < deadline)
       {
          Net::process();
          std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -229,7 +230,7 @@ TEST_F(NetTest, ConnectByNameResolvesOffThreadAndCancels)
    mGame->events.clear();
    const S32 cancelled = Net::openConnectTo(("localhost:" + std::to_string(port)).c_str());
    Net::closeConnectTo(cancelled);
-   pollUntil([] { return false; });
+   pollUntil([] { return false; }, 1);
    for (const auto& s : mGame->of<SocketStateEvent>(SocketStateEventType))
       EXPECT_NE(s.tag, U32(cancelled));
 

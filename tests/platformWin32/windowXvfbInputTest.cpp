@@ -36,10 +36,11 @@ bool xdotool(const std::vector<std::string>& args)
    return plxtest::runProgram(argv).exitCode == 0;
 }
 
-// Runs the step until the condition holds, for at most five seconds.
+// Runs the step until the condition holds, for at most a minute (it returns
+// as soon as it holds: the bound is only reached when something went wrong).
 bool pumpUntil(const std::function<void()>& step, const std::function<bool()>& done)
 {
-   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
    while (!done())
    {
       if (std::chrono::steady_clock::now() > deadline)

@@ -26,7 +26,7 @@ TEST_F(SimFixture, ShellExecuteReportsCompletionOnTheMainThread)
    EXPECT_STREQ(Con::executeFunction(2, missing), "0");
 
    U32 start = Platform::realTimeMs();
-   while (calls().empty() && Platform::realTimeMs() - start < 10000)
+   while (calls().empty() && Platform::realTimeMs() - start < 60000)
    {
       Sim::advanceTimeBy(10);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

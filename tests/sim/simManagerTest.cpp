@@ -386,7 +386,7 @@ TEST_F(SimFixture, AnotherThreadRunsAFunctionOnTheMainThread)
        });
    // The call waits until the main loop runs the queue.
    U32 start = Platform::realTimeMs();
-   while (!done && Platform::realTimeMs() - start < 10000)
+   while (!done && Platform::realTimeMs() - start < 60000)
    {
       Sim::advanceTimeBy(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -416,7 +416,7 @@ TEST_F(SimFixture, AThreadCallFailsInsteadOfWaitingWhenTheQueueWillNotRun)
       mutex->lock();
       bool posted = Sim::getEventQueueHead() != nullptr;
       mutex->unlock();
-      if (posted || Platform::realTimeMs() - start > 10000)
+      if (posted || Platform::realTimeMs() - start > 60000)
          break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
    }

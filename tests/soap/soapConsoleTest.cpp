@@ -218,7 +218,8 @@ TEST(SoapFunctionFailures, TricklingServerIsCutOffAtTheTimeout)
    // that waited for the whole body would outlast the trickle.
    // The last connection's thread notes its count once it sees the hang-up.
    std::vector<int> trickled = server.trickled();
-   for (int wait = 0; wait < 100 && trickled.size() < 3; wait++)
+   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+   while (trickled.size() < 3 && std::chrono::steady_clock::now() < deadline)
    {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       trickled = server.trickled();

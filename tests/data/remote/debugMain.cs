@@ -1,6 +1,7 @@
 // Opens the remote debugger on the port given as the last argument and waits
 // for the client to end the run with quit().
-$Pref::Debugger::RetryDelay = 300;
+// Long enough that a busy machine still answers a retry within it.
+$Pref::Debugger::RetryDelay = 2000;
 // Run from the text: no compiled file lands in the fixture folder.
 $Scripts::ignoreDSOs = true;
 setScriptHashing(false);

@@ -96,7 +96,8 @@ def test(game):
     wrong.send("dbgpas\n")
     assert wrong.wait_closed() == b"PASS WrongPassword.\r\n"
     assert game.connect().wait_closed() == b""
-    time.sleep(0.4)
+    # The fixture's retry delay ran from before the server closed the refused connection.
+    time.sleep(2.0 + 0.1)
     # A line without an end that fills the buffer drops the client.
     flood = game.connect()
     flood.send(b"x" * 3000)
@@ -151,9 +152,10 @@ def test(game):
     assert command(c, "BREAKLIST nosuch.cs", b"\r\n") == b"DBGERR No such file!\r\n"
     assert re.match(rb"BREAKLISTOUT \S+ \d+( \d+ \d+)+\r\n$", command(c, "BREAKLIST " + name, b"\r\n"))
 
-    # An empty password never lets a client in. The game ends itself later.
+    # An empty password never lets a client in. The game ends itself later,
+    # long enough after that a busy machine still gets the intruder tried.
     other = game.port + 1 if game.port < 65000 else game.port - 1
-    command(c, 'CEVAL dbgSetParameters(%d, ""); schedule(1500, 0, quit); echo("moved");' % other, b"COUT moved\r\n")
+    command(c, 'CEVAL dbgSetParameters(%d, ""); schedule(10000, 0, quit); echo("moved");' % other, b"COUT moved\r\n")
     c.send("CEVAL dbgDisconnect();\n")
     c.wait_closed()
     intruder = game.connect(other)

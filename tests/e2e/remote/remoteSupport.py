@@ -26,7 +26,7 @@ class Game:
                     return int(line.split()[1])
         return 0
 
-    def connect(self, port=None, timeout=20.0):
+    def connect(self, port=None, timeout=60.0):
         deadline = time.time() + timeout
         while True:
             try:
@@ -36,7 +36,7 @@ class Game:
                     raise
                 time.sleep(0.05)
 
-    def wait(self, timeout=20.0):
+    def wait(self, timeout=60.0):
         try:
             code = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
@@ -59,7 +59,7 @@ class Client:
     def send(self, text):
         self.sock.sendall(text if isinstance(text, bytes) else text.encode())
 
-    def read_until(self, wanted, timeout=10.0):
+    def read_until(self, wanted, timeout=60.0):
         """Reads until the bytes hold wanted; returns everything up to and including it."""
         wanted = wanted if isinstance(wanted, bytes) else wanted.encode()
         deadline = time.time() + timeout
@@ -94,7 +94,7 @@ class Client:
         got, self.data = self.data, b""
         return got
 
-    def wait_closed(self, timeout=10.0):
+    def wait_closed(self, timeout=60.0):
         """The rest of the data, once the peer has closed; fails when it stays open."""
         deadline = time.time() + timeout
         while True:

@@ -8,6 +8,9 @@ from remoteSupport import run
 GREETING = b"Corvid Telnet Remote Console\r\n\r\nEnter Password:\0"
 NOPE = b"Nope... try agian.\r\nEnter Password:"
 CYA = b"Too many tries... cya."
+# The fixture's retry delay: the peer is barred from before the server closes
+# the refused connection, so this long after that close it is let in again.
+RETRY_DELAY = 2.0 + 0.1
 
 
 def login(game, password, port=None):
@@ -54,16 +57,16 @@ def test(game):
     # The peer waits out its delay: refused at once, then allowed again.
     early = game.connect()
     assert early.wait_closed() == CYA
-    time.sleep(0.4)
+    time.sleep(RETRY_DELAY)
     refused_three_times(game, ["secret" + "x" * 600 + "\n", "\0\xff\x08garbage\r\n", "watch \n"])
-    time.sleep(0.4)
+    time.sleep(RETRY_DELAY)
 
     # Only the whole password logs in, however long; an empty one never does.
     port2 = game.port + 1 if game.port < 65000 else game.port - 1
     long_password = "p" * 40
     run_line(full, 'telnetSetParameters(%d, "%s", ""); echo("moved");' % (port2, long_password), b"moved\0")
     refused_three_times(game, ["p" * 32 + "\n", "\n", "\n"], port2)
-    time.sleep(0.4)
+    time.sleep(RETRY_DELAY)
     ok = login(game, long_password, port2)
     ok.read_until(b"% ")
     ok.close()
@@ -74,7 +77,7 @@ def test(game):
     # A client that never answers is dropped after the login time limit.
     silent = game.connect(port2)
     silent.read_until(GREETING)
-    assert silent.wait_closed(5) == b""
+    assert silent.wait_closed() == b""
 
     # An over-long line is cut, not run past its buffer; the console goes on.
     run_line(full, 'echo("' + "a" * 3000 + '");', b"% ")

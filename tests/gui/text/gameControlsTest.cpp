@@ -19,6 +19,7 @@
 #include "gui/game/guiTheoraCtrl.h"
 #include "gui/game/guiVectorFieldCtrl.h"
 #include "harness/testEnvironment.h"
+#include "harness/videoClock.h"
 #include "platform/keyCodes.h"
 #include "platform/platformTimer.h"
 #include "windowGrab.h"
@@ -340,48 +341,58 @@ TEST_F(GameControlPixels, ProgressFadeLogColoursAndTheVectorFieldTint)
 
 TEST_F(GameControlPixels, ATheoraFilePlaysInTheVideoControlAndSetsDoneAtTheEnd)
 {
-   // The player keeps time by the system clock, not the fixed one.
-   PlatformClock::set(nullptr);
-   // colors_silent.ogv: red, green, blue and white for half a second each (tests/data/audio/make.sh).
+   // colors_silent.ogv: red, green, blue and white for half a second each, ten
+   // frames a second (tests/data/audio/make.sh). The player keeps time by the
+   // tick clock, which the test steps a frame at a time, waiting for each
+   // frame: what the control shows does not depend on the machine's speed.
+   plxtest::VideoClock videoClock;
+   PlatformClock::set(&videoClock);
    eval("new GuiTheoraCtrl(Video) { Position = \"450 300\"; Extent = \"64 48\"; backgroundColor = \"10 20 30\";"
         "   theoraFile = \"" +
-        plxtest::dataPath("audio/colors_silent.ogv") + "\"; }; Screen.add(Video);");
+        plxtest::dataPath("audio/colors_silent.ogv") + "\"; };");
    auto* video = get<GuiTheoraCtrl>("Video");
    ASSERT_NE(video, nullptr);
-   ASSERT_TRUE(video->mTheoraTexture.isReady());
-   // Frames of at least two of the four colours are shown before the end.
-   bool seen[4] = {};
-   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-   while (!video->mDone && std::chrono::steady_clock::now() < limit)
+   TheoraTexture& player = video->mTheoraTexture;
+   videoClock.video = &player;
+   eval("Screen.add(Video);");
+   ASSERT_TRUE(player.isReady());
+   const U32 start = videoClock.now;
+   std::string seen;
+   for (U32 frame = 0; frame < 20; frame++)
    {
+      // A frame shows once the clock has passed its end time (a frame after
+      // its granule time).
+      ASSERT_TRUE(videoClock.stepTo(start + (frame + 2) * 100 + 1)) << "frame " << frame;
+      if (frame % 5 != 2)
+         continue;
+      // The middle frame of each colour, drawn stretched over the control.
       const ColorI c = pixelAt(480, 320);
-      seen[0] |= c.red > 200 && c.green < 60 && c.blue < 60;
-      seen[1] |= c.green > 100 && c.red < 60 && c.blue < 60;
-      seen[2] |= c.blue > 200 && c.red < 60 && c.green < 60;
-      seen[3] |= c.red > 200 && c.green > 200 && c.blue > 200;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      seen += c.red > 200 && c.green < 60 && c.blue < 60     ? 'R'
+              : c.green > 100 && c.red < 60 && c.blue < 60   ? 'G'
+              : c.blue > 200 && c.red < 60 && c.green < 60   ? 'B'
+              : c.red > 200 && c.green > 200 && c.blue > 200 ? 'W'
+                                                             : '?';
    }
-   EXPECT_GE(S32(seen[0]) + S32(seen[1]) + S32(seen[2]) + S32(seen[3]), 2);
-   ASSERT_TRUE(video->mDone);
+   EXPECT_EQ(seen, "RGBW");
+   EXPECT_FALSE(video->mDone) << "not done while playing";
+   // After the last frame the thread ends; the next render sets done and shows the background.
+   ASSERT_TRUE(plxtest::VideoClock::waitFor([&] { return !player.isPlaying(); }));
    EXPECT_EQ(pixelAt(480, 320), ColorI(10, 20, 30, 255)) << "the background after the end";
+   EXPECT_TRUE(video->mDone);
 
-   // stop, then setFile with the same file plays it again from the start.
+   // stop, then setFile with the same file plays it again from the start:
+   // once its thread runs, the time is back at 0.
    eval("Video.stop(); Video.setFile(Video.theoraFile);");
    EXPECT_FALSE(video->mDone);
-   EXPECT_TRUE(video->mTheoraTexture.isPlaying());
-   // From the start: once its thread runs, the time is back near 0.
-   bool restarted = false;
-   const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-   while (!restarted && std::chrono::steady_clock::now() < again)
-   {
-      restarted = std::stof(eval("return Video.getCurrentTime();")) < 1.0f;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-   }
-   EXPECT_TRUE(restarted);
+   EXPECT_TRUE(player.isPlaying());
+   EXPECT_TRUE(plxtest::VideoClock::waitFor([&] { return std::stof(eval("return Video.getCurrentTime();")) < 1.0f; }));
    // An empty file name shows the background and never sets done.
    eval("new GuiTheoraCtrl(Empty) { Position = \"550 300\"; Extent = \"20 20\"; backgroundColor = \"10 20 30\"; };"
         "Screen.add(Empty);");
    EXPECT_EQ(pixelAt(555, 305), ColorI(10, 20, 30, 255));
    EXPECT_FALSE(get<GuiTheoraCtrl>("Empty")->mDone);
+   // The player's thread goes before the clock it reads.
+   eval("Video.stop();");
+   PlatformClock::set(&clock);
 }
 } // namespace
