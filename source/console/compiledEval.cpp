@@ -110,6 +110,14 @@ const char* objectClassName(SimObject* object)
    return name ? name : "";
 }
 
+/// True while the object is still registered under the id it had: script
+/// run since may have deleted it.
+bool stillRegistered(SimObject* object, U32 id)
+{
+   InterpreterObjectHooks& hooks = objectTable();
+   return !hooks.findObjectById || hooks.findObjectById(id) == object;
+}
+
 const char* readField(SimObject* object, StringTableEntry field, const char* arrayText)
 {
    ConsoleSimHooks& sim = Con::simHooks();
@@ -700,6 +708,9 @@ struct ObjectState
    /// The object of a `new` between its creation and its registration: a
    /// script stopped in between frees it (nothing else knows it).
    SimObject* unregisteredNewObject;
+   /// The id of a datablock declared again: the script its field values run
+   /// may delete it, so it is found again by id before each use.
+   U32 redeclaredId;
    U32 failJump;
 };
 
@@ -1055,14 +1066,16 @@ U32 createObject(CodeBlock* block, U32 ip, bool noCalls, SimObject*& curNewObjec
 
 /// AddObject (the operands start at ip); returns where to go on, or 0 with
 /// stackError set when the integer stack cannot take the id.
-U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 failJump, const char*& stackError)
+U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 redeclaredId, U32 failJump,
+              const char*& stackError)
 {
    const CodeWord* code = block->code;
    bool placeAtRoot = code[ip++] != 0;
    InterpreterObjectHooks& hooks = objectTable();
    SimObject* object = curNewObject;
-   if (!object)
+   if (!object || (redeclaredId && !stillRegistered(object, redeclaredId)))
    {
+      curNewObject = nullptr;
       ip = failJump;
       return ip;
    }
@@ -1116,47 +1129,71 @@ U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 failJump, 
       return 0;
    }
    S64 enclosingId = sIntStack[sIntTop];
+   // Joining a set or a control runs script (a control's onWake, a scene
+   // object's first update) that may delete the new object or the set it
+   // joins next: both are found again by id before each use.
+   const U32 newId = objectId(object);
+   auto findEnclosing = [&]() -> SimObject*
+   {
+      if (!enclosingId)
+         return nullptr;
+      char idText[32];
+      std::snprintf(idText, sizeof(idText), "%lld", static_cast<long long>(enclosingId));
+      return findObject(idText);
+   };
+   auto defaultGroup = [&]() -> SimObject*
+   {
+      SimObject* instant = findObject(Con::getVariable("$instantGroup"));
+      return isMember(instant, "SimGroup") ? instant : (hooks.getRootGroup ? hooks.getRootGroup() : nullptr);
+   };
+   auto addTo = [&](SimObject* set)
+   {
+      if (set && hooks.addToSet && stillRegistered(object, newId))
+         hooks.addToSet(set, object);
+   };
    if (!(placeAtRoot && hooks.getGroup && hooks.getGroup(object)))
    {
       SimObject* root = hooks.getRootGroup ? hooks.getRootGroup() : nullptr;
-      SimObject* instant = findObject(Con::getVariable("$instantGroup"));
-      SimObject* defaultGroup = isMember(instant, "SimGroup") ? instant : root;
-      SimObject* group = root;
       if (isMessage)
-         group = root;
+         addTo(root);
       else if (placeAtRoot)
-         group = defaultGroup;
+         addTo(defaultGroup());
       else
       {
-         char idText[32];
-         std::snprintf(idText, sizeof(idText), "%lld", static_cast<long long>(enclosingId));
-         SimObject* enclosing = enclosingId ? findObject(idText) : nullptr;
+         SimObject* enclosing = findEnclosing();
          if (isMember(enclosing, "SimGroup"))
-            group = enclosing;
+            addTo(enclosing);
          else if (isMember(enclosing, "SimComponent"))
          {
-            group = defaultGroup;
-            if (isMember(object, "SimComponent") && !(hooks.addComponent && hooks.addComponent(enclosing, object)))
+            if (isMember(object, "SimComponent") && !(hooks.addComponent && hooks.addComponent(enclosing, object)) &&
+                stillRegistered(object, newId))
             {
                const char* componentName = objectName(object);
                char componentId[16];
-               std::snprintf(componentId, sizeof(componentId), "%u", objectId(object));
+               std::snprintf(componentId, sizeof(componentId), "%u", newId);
                Con::printError("%s: Unable to add component %s, template not loaded?", block->describePosition(ip - 2),
                                componentName[0] ? componentName : componentId);
             }
+            addTo(defaultGroup());
          }
          else if (isMember(enclosing, "SimSet"))
          {
-            if (root && hooks.addToSet)
-               hooks.addToSet(root, object);
-            group = enclosing;
+            addTo(root);
+            addTo(findEnclosing());
          }
+         else
+            addTo(root);
       }
-      if (group && hooks.addToSet)
-         hooks.addToSet(group, object);
+   }
+   // Deleted on the way: the block ends as a failed one, with no id.
+   if (!stillRegistered(object, newId))
+   {
+      curNewObject = nullptr;
+      ip = failJump;
+      return ip;
    }
 
-   S64 id = S64(objectId(object));
+   S64 id = S64(newId);
    if (placeAtRoot)
       sIntStack[sIntTop] = id;
    else
@@ -1670,8 +1707,9 @@ op_CreateObject:
    ip = createObject(this, ip, noCalls, st->curNewObject, st->failJump);
    {
       InterpreterObjectHooks& hooks = objectTable();
-      st->unregisteredNewObject =
-          st->curNewObject && !(hooks.isAdded && hooks.isAdded(st->curNewObject)) ? st->curNewObject : nullptr;
+      bool added = st->curNewObject && hooks.isAdded && hooks.isAdded(st->curNewObject);
+      st->unregisteredNewObject = st->curNewObject && !added ? st->curNewObject : nullptr;
+      st->redeclaredId = added ? objectId(st->curNewObject) : 0;
    }
    NEXT();
 
@@ -1679,7 +1717,8 @@ op_AddObject:
    st->sel.curFNDocBlock = nullptr;
    st->sel.curNSDocBlock = nullptr;
    st->unregisteredNewObject = nullptr;
-   ip = addObject(this, ip, st->curNewObject, st->failJump, stackError);
+   ip = addObject(this, ip, st->curNewObject, st->redeclaredId, st->failJump, stackError);
+   st->redeclaredId = 0;
    if (stackError)
       goto stackFailure;
    NEXT();
@@ -1690,6 +1729,10 @@ op_EndObject:
       NEED_INT(1);
       sIntTop--;
    }
+   else if (sIntTop && sIntStack[sIntTop] && objectTable().findObjectById &&
+            !objectTable().findObjectById(U32(sIntStack[sIntTop])))
+      // Script run by the block's sub-objects deleted the object: "new" gives 0.
+      sIntStack[sIntTop] = 0;
    NEXT();
 
 op_JumpIfFloatZero:
@@ -2229,6 +2272,14 @@ op_SelectObject:
    NEXT();
 
 op_SelectNewObject:
+   if (st->redeclaredId && st->curNewObject && !stillRegistered(st->curNewObject, st->redeclaredId))
+   {
+      // A field value deleted the datablock declared again: the fields left
+      // are written nowhere, neither into it nor into what was selected before.
+      st->curNewObject = nullptr;
+      st->sel.saveObject = nullptr;
+      gEvalState.currentVariable = nullptr;
+   }
    st->sel.curObject = st->curNewObject;
    NEXT();
 

@@ -131,7 +131,11 @@ SimObject* getRootGroup() { return Sim::getRootGroup(); }
 void addToSet(SimObject* set, SimObject* object)
 {
    if (SimSet* target = dynamic_cast<SimSet*>(set))
+   {
+      // Joining a control wakes the object, whose script may delete the set.
+      SimObjectHold hold(target);
       target->addObject(object);
+   }
 }
 
 struct ObjectHookInstaller

@@ -216,10 +216,12 @@ void GuiControl::addObject(SimObject* object)
    if (control->group != this)
       return;
 
+   // The child's onWake may delete this control or an ancestor too.
+   SimObjectHold hold(this);
    SimObjectPtr<GuiControl> child(control);
    if (mAwake)
       control->awaken();
-   // A child whose onWake failed has been deleted.
+   // A child whose onWake failed (or deleted it) is gone.
    if (!child.isNull())
       onChildAdded(child);
 }
@@ -237,11 +239,14 @@ void GuiControl::awaken()
    if (mAwake)
       return;
 
+   // A script onWake (this control's, run before the rest of a derived
+   // onWake, or a child's) may delete this control or an ancestor.
+   SimObjectHold hold(this);
    for (SimObjectPtr<GuiControl>& child : childControls())
-      if (!child.isNull() && child->group == this && !child->mAwake)
+      if (!child.isNull() && child->group == this && !child->mAwake && !isRemoved())
          child->awaken();
 
-   if (!mAwake && !onWake())
+   if (!mAwake && !isRemoved() && !onWake())
    {
       Con::printError("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
       deleteFromSim();

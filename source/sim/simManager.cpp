@@ -534,9 +534,17 @@ bool SimObject::addToSim()
    }
    s.idIndex->insert(this);
    s.nameIndex->insert(this);
-   if (!onAdd())
+   // onAdd goes on using the object after its script callbacks, so a delete
+   // from one of them (or the object leaving with its group) only ends the
+   // registration: it fails as a failed onAdd does, and the caller frees it.
+   registrationRunning = true;
+   const bool added = onAdd();
+   registrationRunning = false;
+   if (!added || (flags & (ObjDeleted | ObjRemoved)))
    {
       removeFromSim();
+      // Unregistered and owned by the caller again, like any failed onAdd.
+      flags &= ~U32(ObjDeleted);
       return false;
    }
    return true;
@@ -588,8 +596,31 @@ void SimObject::deleteFromSim()
    if ((flags & ObjDeleted) || removalRunning || ((flags & ObjRemoved) && group))
       return;
    flags |= ObjDeleted;
+   // Its registration is running: addToSim unregisters it once onAdd is done.
+   if (registrationRunning)
+      return;
    removeFromSim();
+   if (holdCount)
+   {
+      deletePending = true;
+      return;
+   }
    delete this;
+}
+
+SimObjectHold::SimObjectHold(SimObject* object) : mObject(object)
+{
+   if (mObject)
+      mObject->holdCount++;
+}
+
+SimObjectHold::~SimObjectHold()
+{
+   if (!mObject || --mObject->holdCount || !mObject->deletePending)
+      return;
+   mObject->deletePending = false;
+   mObject->removeFromSim();
+   delete mObject;
 }
 
 //------------------------------------------------------------------------------

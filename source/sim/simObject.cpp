@@ -291,7 +291,7 @@ SimObject::SimObject(U8 namespaceLinkMask)
       group(nullptr), flags(ObjStaticFieldsOpen | ObjDynamicFieldsOpen), notifyHead(nullptr), id(0),
       scriptNamespace(nullptr), typeMask(0), dynamicFields(nullptr), canSaveDynamicFields(true), internalName(nullptr),
       classField(nullptr), superclassField(nullptr), linkMask(namespaceLinkMask), namespacesLinked(false),
-      removalRunning(false)
+      removalRunning(false), registrationRunning(false), deletePending(false), holdCount(0)
 {
 }
 

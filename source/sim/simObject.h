@@ -151,6 +151,12 @@ class SimObject : public ConsoleObject
    bool namespacesLinked;
    /// Set while removeFromSim runs on this object.
    bool removalRunning;
+   /// Set while addToSim runs this object's onAdd.
+   bool registrationRunning;
+   /// Set when the object was deleted while held: the last hold destroys it.
+   bool deletePending;
+   /// The SimObjectHolds on this object.
+   U32 holdCount;
 
    /// The value of a name-chain link that is not in an index.
    static SimObject* notInIndex() { return reinterpret_cast<SimObject*>(~uintptr_t(0)); }
@@ -304,3 +310,17 @@ template <class T> class SimObjectPtr
 };
 
 typedef SimObjectPtr<SimObject> SimObjectRef;
+
+/// Keeps an object in memory while native code that runs script goes on
+/// using it: a delete meanwhile removes it at once, and the last hold
+/// destroys it.
+class SimObjectHold
+{
+   SimObject* mObject;
+
+ public:
+   explicit SimObjectHold(SimObject* object);
+   ~SimObjectHold();
+   SimObjectHold(const SimObjectHold&) = delete;
+   SimObjectHold& operator=(const SimObjectHold&) = delete;
+};

@@ -329,14 +329,17 @@ SimGroup::~SimGroup()
          SimObject* child = objectList[i];
          groupNames.remove(child);
          child->group = nullptr;
-         // A child whose removal is still running (its removal callback
-         // deleted this group) is destroyed by whoever runs that removal.
-         if (child->removalRunning)
+         // A child whose removal or registration is still running (one of
+         // its callbacks deleted this group) is destroyed by whoever runs it.
+         if (child->removalRunning || child->registrationRunning)
             continue;
          // The others' destruction has begun: a delete from a removal
          // callback run below leaves them to this loop.
          child->flags |= ObjDeleted;
-         children.push_back(child);
+         if (child->holdCount)
+            child->deletePending = true;
+         else
+            children.push_back(child);
       }
       while (!objectList.empty())
          eraseMember(objectList.size() - 1);
@@ -509,7 +512,9 @@ ConsoleMethod(SimSet, listObjects, void, 2, 2, "() Prints the members of the set
 
 ConsoleMethod(SimSet, add, void, 3, 0, "(obj1, ...) Adds objects to the set.")
 {
-   for (S32 i = 2; i < argc; i++)
+   // Adding to a control wakes the member, whose script may delete the set.
+   SimObjectHold hold(object);
+   for (S32 i = 2; i < argc && !object->isRemoved(); i++)
    {
       if (SimObject* member = Sim::lookupObject(argv[i]))
          object->addObject(member);

@@ -166,8 +166,10 @@ void z2dSceneObject::copyStateTo(SimObject* targetObject)
 
    target->copyDynamicFieldsFrom(this);
 
+   // Script run from here on (behaviours joining, the copy's callbacks) may
+   // delete the copy: whoever clones holds it, and nothing joins it then.
    const std::string targetBehaviors = target->getRealBehaviorList();
-   for (S32 i = 0; i < getBehaviorCount(); i++)
+   for (S32 i = 0; i < getBehaviorCount() && !target->isDeleted(); i++)
    {
       BehaviorInstance* instance = getBehaviorByIndex(i);
       StringTableEntry templateName = instance ? instance->getTemplateName() : nullptr;
@@ -182,6 +184,8 @@ void z2dSceneObject::copyStateTo(SimObject* targetObject)
       }
    }
 
+   if (target->isDeleted())
+      return;
    z2dSceneGraph* scene = getSceneGraph();
    if (scene)
       scene->addToScene(target, false);
@@ -252,6 +256,8 @@ z2dSceneObject* z2dSceneObject::clone(bool copyFields)
    }
    if (copyFields)
       made->copyFieldsFrom(this);
+   // The copy's onAdd may delete this object.
+   SimObjectHold holdThis(this);
    if (!made->addToSim())
    {
       Con::printWarning("z2dSceneGraph::clone() - Could not register object '%s'", getClassName());
@@ -272,14 +278,18 @@ z2dSceneObject* z2dSceneObject::cloneWithBehaviors()
       return nullptr;
    }
    made->copyFieldsFrom(this);
+   // The copy's onAdd callbacks (at registration, and again once its state is
+   // copied) may delete the copy or this object.
+   SimObjectHold holdThis(this);
    if (!made->addToSim())
    {
       Con::printWarning("z2dSceneObject::cloneWithBehaviors() - Unable to register cloned object.");
       delete made;
       return nullptr;
    }
+   SimObjectHold holdMade(made);
    copyStateTo(made);
-   return made;
+   return made->isDeleted() ? nullptr : made;
 }
 
 bool z2dSceneObject::loadCopy(const char* fileName)

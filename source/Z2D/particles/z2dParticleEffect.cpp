@@ -407,7 +407,8 @@ void z2dParticleEffect::copyStateTo(SimObject* target)
 {
    Parent::copyStateTo(target);
    z2dParticleEffect* effect = dynamic_cast<z2dParticleEffect*>(target);
-   if (!effect)
+   // The copy's onAdd may have deleted it: it takes no emitters then.
+   if (!effect || effect->isDeleted())
       return;
    effect->mUseEffectCollisions = mUseEffectCollisions;
    effect->mLifeMode = mLifeMode;

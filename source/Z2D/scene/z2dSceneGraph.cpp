@@ -272,10 +272,14 @@ void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
          object->setDrawOrderSerial(--mDrawOrderSerial);
    }
 
-   // Derived state is valid before the first tick.
+   // Derived state is valid before the first tick. Its update callback may
+   // delete the object, which then left the scene again.
+   SimObjectHold hold(object);
    object->preIntegrate(mSceneTime, 0.0f, &mDebugStats);
    object->integrateObject(mSceneTime, 0.0f, &mDebugStats);
    object->onUpdate(mSceneTime, 0.0f, &mDebugStats);
+   if (object->isDeleted())
+      return;
 
    if (!isMemberThroughGroups(object))
       Parent::addObject(object);
