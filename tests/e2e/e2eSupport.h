@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "harness/privateDisplay.h"
+
 namespace e2e
 {
 /// The default bound of every wait below. It is only reached when something
@@ -16,25 +18,8 @@ namespace e2e
 /// to open its window, and each wait returns as soon as its condition holds.
 constexpr int WaitSeconds = 90;
 
-/// A private Xvfb of its own for one test, so that pointer and keyboard focus
-/// belong to that test alone; DISPLAY points at it while it lives.
-class PrivateDisplay
-{
- public:
-   explicit PrivateDisplay(const char* screen = "1024x768x24");
-   ~PrivateDisplay();
-   PrivateDisplay(const PrivateDisplay&) = delete;
-   PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-   bool ok() const { return !mDisplay.empty(); }
-   const std::string& name() const { return mDisplay; }
-
- private:
-   pid_t mPid = -1;
-   std::string mDisplay;
-   std::string mOldDisplay;
-   bool mHadDisplay = false;
-};
+/// A private Xvfb of its own for one test.
+using PrivateDisplay = plxtest::PrivateDisplay;
 
 /// The private display of the windows this test program opens itself: the
 /// window system keeps the connection it made first for the whole process, so

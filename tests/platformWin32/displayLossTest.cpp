@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "harness/privateDisplay.h"
 #include "harness/testEnvironment.h"
-#include "privateDisplay.h"
 
 namespace
 {
@@ -75,8 +75,8 @@ template <class F> bool waitFor(F done)
 
 TEST(DisplayLoss, TheGameEndsWithXlibsMessageAndFreesNothingTwice)
 {
-   PrivateDisplay display;
-   if (!display.ready())
+   plxtest::PrivateDisplay display;
+   if (!display.ok())
       GTEST_SKIP() << "no Xvfb";
    const std::string dir = plxtest::makeScratchDir("displayLoss");
    ASSERT_TRUE(plxtest::writeFile(dir + "/loss.cs", LossScript));

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "harness/privateDisplay.h"
 #include "harness/testEnvironment.h"
 #include "platform/event.h"
 #include "platform/gameInterface.h"
 #include "platform/platformInput.h"
 #include "platformWin32/winInput.h"
 #include "platformWin32/winWindow.h"
-#include "privateDisplay.h"
 
 using namespace winapi;
 
@@ -86,7 +86,7 @@ const char* const OwnProcessVariable = "PLX_XVFB_INPUT_OWN_PROCESS";
 class XvfbWindow : public ::testing::Test
 {
  protected:
-   std::unique_ptr<PrivateDisplay> display;
+   std::unique_ptr<plxtest::PrivateDisplay> display;
    HWND window = nullptr;
    RECT rect{};
    /// Set when the test was run (and judged) in its own process.
@@ -109,7 +109,7 @@ class XvfbWindow : public ::testing::Test
          ASSERT_NE(run.output.find("[  PASSED  ] 1 test."), std::string::npos) << run.output;
          return;
       }
-      display = std::make_unique<PrivateDisplay>();
+      display = std::make_unique<plxtest::PrivateDisplay>();
       if (!haveDisplay())
          GTEST_SKIP() << "SDL cannot open a display";
    }
