@@ -65,7 +65,9 @@ TEST_F(WakeDeletion, ControlsDeletedAsTheyWakeLeaveTheScriptRunning)
 
       EXPECT_STREQ(Con::getVariable("$after"), "ran");
       if (std::string(c.script).find("$v") == 0)
+      {
          EXPECT_STREQ(Con::getVariable("$v"), "0");
+      }
       std::string exists;
       for (const char* name : kNames)
          if (Sim::lookupObject(name))
