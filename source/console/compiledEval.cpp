@@ -2599,9 +2599,11 @@ op_Call:
           hooks.callComponentMethod)
       {
          STR.enterNativeCall();
+         Con::enterNativeFrame();
          // The object's parts may delete it: then its own method is not looked for.
          if (!hooks.callComponentMethod(object, S32(callArgc), CALL_ARGV()))
             object = nullptr;
+         Con::leaveNativeFrame();
          STR.leaveNativeCall();
          if (sAborting)
          {
@@ -2702,6 +2704,7 @@ op_Call:
    callArgv = nativeArgv;
 #undef CALL_ARGV
    STR.enterNativeCall();
+   Con::enterNativeFrame();
    switch (entry->mType)
    {
    case NamespaceEntry::StringCallbackType:
@@ -2734,6 +2737,7 @@ op_Call:
          ip++;
          if (sIntTop >= ValueStackSize - 1)
          {
+            Con::leaveNativeFrame();
             STR.leaveNativeCall();
             stackError = "integer stack overflow";
             goto stackFailure;
@@ -2745,6 +2749,7 @@ op_Call:
          ip++;
          if (sFloatTop >= ValueStackSize - 1)
          {
+            Con::leaveNativeFrame();
             STR.leaveNativeCall();
             stackError = "float stack overflow";
             goto stackFailure;
@@ -2772,6 +2777,7 @@ op_Call:
       STR.setStringValue("");
       break;
    }
+   Con::leaveNativeFrame();
    STR.leaveNativeCall();
    gEvalState.thisObject = saveThis;
    if (sAborting)

@@ -491,6 +491,10 @@ bool writeTextFile(const char* path, const char* text, U32 length, bool append)
 //------------------------------------------------------------------------------
 // Evaluation and calls
 
+U32 gNativeFrames = 0;
+bool gFreesWaiting = false;
+void (*gReleaseWaitingFrees)() = nullptr;
+
 const char* evaluate(const char* text, bool echo, const char* fileName)
 {
    if (echo)

@@ -101,6 +101,35 @@ const char* executeMethodArgs(SimObject* object, S32 argc, const char* method, .
 bool isFunction(const char* name);
 
 //------------------------------------------------------------------------------
+// Native frames. A native function or method that script calls, and each
+// pass of the engine's loop, may call script and go on using objects after
+// that script returns. While more than one such frame runs, a deleted object
+// leaves the object manager at once and its memory is freed only when the
+// count falls back to zero (the object manager keeps that list).
+
+extern U32 gNativeFrames;
+/// Set while freed-later objects wait; the object manager keeps it.
+extern bool gFreesWaiting;
+/// Frees the waiting objects (the object manager's, set at its start-up).
+extern void (*gReleaseWaitingFrees)();
+
+inline void enterNativeFrame() { gNativeFrames++; }
+inline void leaveNativeFrame()
+{
+   if (--gNativeFrames == 0 && gFreesWaiting && gReleaseWaitingFrees)
+      gReleaseWaitingFrees();
+}
+
+class NativeFrameScope
+{
+ public:
+   NativeFrameScope() { enterNativeFrame(); }
+   ~NativeFrameScope() { leaveNativeFrame(); }
+   NativeFrameScope(const NativeFrameScope&) = delete;
+   NativeFrameScope& operator=(const NativeFrameScope&) = delete;
+};
+
+//------------------------------------------------------------------------------
 // Return and argument buffers of native callbacks (the interpreter's string
 // stack once it runs; a console-owned buffer before that).
 

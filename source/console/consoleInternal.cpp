@@ -1158,6 +1158,7 @@ const char* NamespaceEntry::execute(S32 argc, const char** argv, EvalState* stat
    }
 
    static char returnBuffer[32];
+   Con::NativeFrameScope frame;
    switch (mType)
    {
    case StringCallbackType:

@@ -300,6 +300,8 @@ void DemoGame::stopGameRuntime()
 void DemoGame::runLoopPass()
 {
    PROFILE_SCOPE(MainLoop);
+   // What script deletes in the pass's callbacks is freed when the pass ends.
+   Sim::LoopPassScope pass;
    {
       PROFILE_SCOPE(NetProcessMain);
       Net::process();

@@ -25,6 +25,8 @@
 //      its addObject after the root group did.
 //   7. Method calls: Sim::lookupObject(text) names the object; its namespace is
 //      object->getNamespace(); Con::execute(object, argc, argv) calls by name.
+#include <cstddef>
+
 #include "sim/simDictionary.h"
 #include "sim/simEvents.h"
 #include "sim/simObject.h"
@@ -50,6 +52,45 @@ void startUp();
 void shutDown();
 /// True between startUp and shutDown.
 bool isRunning();
+
+// Deletes while native code runs. A delete made while more than one native
+// frame runs (Con::gNativeFrames) takes the object out of the object manager
+// at once and frees its memory when the frames have returned, so that native
+// code going on after a script callback never meets freed memory.
+
+/// Frees the objects whose native frames have returned.
+void releaseWaitingFrees();
+/// True while the object is out of the object manager, waiting to be freed.
+bool isWaitingToFree(const SimObject* object);
+
+/// One pass of the engine's loop: a native frame that script called from it
+/// (a scheduled call, TopLevelScope) runs as from the top.
+class LoopPassScope
+{
+   U32 mSavedLoopFrames;
+
+ public:
+   LoopPassScope();
+   ~LoopPassScope();
+   LoopPassScope(const LoopPassScope&) = delete;
+   LoopPassScope& operator=(const LoopPassScope&) = delete;
+};
+
+/// Runs script as from the top (a scheduled call, a console line): when
+/// nothing but a loop pass runs below it, a delete that script makes itself
+/// frees at once, and what its callbacks delete is freed when it returns.
+class TopLevelScope
+{
+   bool mActive;
+   U32 mSavedFrames;
+   std::size_t mSavedFloor;
+
+ public:
+   TopLevelScope();
+   ~TopLevelScope();
+   TopLevelScope(const TopLevelScope&) = delete;
+   TopLevelScope& operator=(const TopLevelScope&) = delete;
+};
 
 // Look-ups; each gives null when nothing matches.
 SimObject* lookupObjectById(SimObjectId id);

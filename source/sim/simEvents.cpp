@@ -5,6 +5,7 @@
 #include "console/consoleInternal.h"
 #include "platform/platform.h"
 #include "platform/platformSemaphore.h"
+#include "sim/simBase.h"
 
 SimConsoleEvent::SimConsoleEvent(S32 argc, const char** argv, bool onObject)
     : mArgc(argc < 0 ? 0 : argc), mArgv(nullptr), mOnObject(onObject)
@@ -32,6 +33,8 @@ void SimConsoleEvent::process(SimObject* object)
 {
    if (mArgc < 1)
       return;
+   // A scheduled call or a console line runs as from the top.
+   Sim::TopLevelScope topLevel;
    const char** argv = const_cast<const char**>(mArgv);
    if (mOnObject)
    {
@@ -89,6 +92,7 @@ void SimConsoleThreadExecEvent::process(SimObject* object)
 {
    const char** argv = const_cast<const char**>(mArgv);
    const char* result = "";
+   Sim::TopLevelScope topLevel;
    if (mArgc >= 1)
       result = mOnObject ? Con::execute(object, mArgc, argv) : Con::executeFunction(mArgc, argv);
    if (mWaiter)

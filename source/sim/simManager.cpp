@@ -1,5 +1,6 @@
 // The object manager: registry, look-ups, the timed event queue, start-up and
 // shut-down, and the script functions over them.
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <set>
@@ -188,6 +189,35 @@ template <class T> T* addWellKnown(const char* name)
 void installExecuteCompletionHook();
 void removeExecuteCompletionHook();
 
+// Deletes while native code runs (see Sim::releaseWaitingFrees).
+namespace
+{
+/// Deleted objects whose memory waits for the native frames that were
+/// running at the delete. Those below the floor belong to frames outside the
+/// current top-level script run, and wait for them.
+std::vector<SimObject*> gWaitingFrees;
+std::size_t gWaitingFloor = 0;
+bool gReleasing = false;
+/// Con::gNativeFrames of the innermost loop pass (0 outside any).
+U32 gLoopFrames = 0;
+
+void noteWaiting() { Con::gFreesWaiting = gWaitingFrees.size() > gWaitingFloor; }
+
+void freeWhenSafe(SimObject* object)
+{
+   // The frame that deletes may free: only frames below it can still hold
+   // the object.
+   if (Con::gNativeFrames <= 1)
+   {
+      delete object;
+      return;
+   }
+   gWaitingFrees.push_back(object);
+   Con::gFreesWaiting = true;
+   Con::gReleaseWaitingFrees = &Sim::releaseWaitingFrees;
+}
+} // namespace
+
 namespace Sim
 {
 //------------------------------------------------------------------------------
@@ -255,7 +285,20 @@ void shutDown()
    }
    removeExecuteCompletionHook();
 
-   s.rootGroup->deleteFromSim();
+   {
+      // The removal callbacks run from a native frame: what they delete is
+      // freed once the whole tree is down.
+      Con::NativeFrameScope frame;
+      s.rootGroup->deleteFromSim();
+   }
+   // Nothing may wait past the object manager's end.
+   {
+      const std::size_t floor = gWaitingFloor;
+      gWaitingFloor = 0;
+      releaseWaitingFrees();
+      gWaitingFloor = floor;
+      noteWaiting();
+   }
    s.rootGroup = nullptr;
    s.dataBlockGroup = nullptr;
    s.activeActionMapSet = nullptr;
@@ -515,6 +558,66 @@ bool postFromAnyThread(SimEvent* event)
 } // namespace Sim
 
 //------------------------------------------------------------------------------
+// Deletes while native code runs
+
+namespace Sim
+{
+void releaseWaitingFrees()
+{
+   if (gReleasing)
+      return;
+   gReleasing = true;
+   // Destructors may delete more: those join the list and go in this pass.
+   while (gWaitingFrees.size() > gWaitingFloor)
+   {
+      std::vector<SimObject*> batch(gWaitingFrees.begin() + std::ptrdiff_t(gWaitingFloor), gWaitingFrees.end());
+      gWaitingFrees.resize(gWaitingFloor);
+      for (SimObject* object : batch)
+         delete object;
+   }
+   gReleasing = false;
+   noteWaiting();
+}
+
+bool isWaitingToFree(const SimObject* object)
+{
+   return std::find(gWaitingFrees.begin(), gWaitingFrees.end(), object) != gWaitingFrees.end();
+}
+
+LoopPassScope::LoopPassScope() : mSavedLoopFrames(gLoopFrames)
+{
+   Con::enterNativeFrame();
+   gLoopFrames = Con::gNativeFrames;
+}
+
+LoopPassScope::~LoopPassScope()
+{
+   gLoopFrames = mSavedLoopFrames;
+   Con::leaveNativeFrame();
+}
+
+TopLevelScope::TopLevelScope()
+    : mActive(Con::gNativeFrames <= gLoopFrames), mSavedFrames(Con::gNativeFrames), mSavedFloor(gWaitingFloor)
+{
+   if (!mActive)
+      return;
+   Con::gNativeFrames = 0;
+   gWaitingFloor = gWaitingFrees.size();
+   noteWaiting();
+}
+
+TopLevelScope::~TopLevelScope()
+{
+   if (!mActive)
+      return;
+   releaseWaitingFrees();
+   gWaitingFloor = mSavedFloor;
+   Con::gNativeFrames = mSavedFrames;
+   noteWaiting();
+}
+} // namespace Sim
+
+//------------------------------------------------------------------------------
 // SimObject registration
 
 bool SimObject::addToSim()
@@ -605,7 +708,7 @@ void SimObject::deleteFromSim()
       deletePending = true;
       return;
    }
-   delete this;
+   freeWhenSafe(this);
 }
 
 SimObjectHold::SimObjectHold(SimObject* object) : mObject(object)
@@ -620,7 +723,7 @@ SimObjectHold::~SimObjectHold()
       return;
    mObject->deletePending = false;
    mObject->removeFromSim();
-   delete mObject;
+   freeWhenSafe(mObject);
 }
 
 //------------------------------------------------------------------------------

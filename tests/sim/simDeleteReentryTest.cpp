@@ -1,9 +1,11 @@
 // Deletes that come back from removal callbacks: an object deleting itself, a
-// partner, a sibling or its own group while one of them is already going.
+// partner, a sibling or its own group while one of them is already going; and
+// deletes made inside a native call, whose memory waits for it to return.
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/consoleRegistration.h"
 #include "harness/simTestEnvironment.h"
 #include "sim/simBase.h"
 
@@ -152,4 +154,46 @@ TEST_F(SimFixture, RemovalWithoutDeletionLeavesTheObjectToItsOwner)
    EXPECT_EQ(group->size(), 2u);
    delete group;
    expectAllGone(before);
+}
+
+namespace
+{
+// A native call that runs a callback and then looks at its object again.
+bool gStillWaitingAfterTheCallback = false;
+ConsoleFunction(rmPokeThenLook, bool, 2, 2, "(object) Calls onPoke on the object, then looks at it.")
+{
+   SimObject* poked = Sim::lookupObject(argv[1]);
+   if (!poked)
+      return false;
+   Con::executeMethodArgs(poked, 1, "onPoke");
+   // The callback deleted it: out of the object manager, its memory still there.
+   gStillWaitingAfterTheCallback = Sim::isWaitingToFree(poked);
+   return poked->isRemoved() && !Sim::lookupObject(argv[1]);
+}
+} // namespace
+
+TEST_F(SimFixture, ObjectsDeletedInsideANativeCallAreFreedWhenItReturns)
+{
+   const S32 before = Sim::getObjectCount();
+   Con::evaluate("function RmPoke::onPoke(%this) { %this.delete(); }"
+                 "new ScriptObject(RmA) { class = RmPoke; }; $rmLooked = rmPokeThenLook(RmA);");
+   EXPECT_TRUE(Con::getBoolVariable("$rmLooked"));
+   EXPECT_TRUE(gStillWaitingAfterTheCallback);
+   EXPECT_FALSE(Con::gFreesWaiting);
+   EXPECT_EQ(Sim::lookupObject("RmA"), nullptr);
+
+   // From the top of a script, a delete frees at once.
+   Con::evaluate("new ScriptObject(RmA);");
+   SimObject* object = Sim::lookupObject("RmA");
+   Con::evaluate("RmA.delete();");
+   EXPECT_FALSE(Sim::isWaitingToFree(object));
+   EXPECT_FALSE(Con::gFreesWaiting);
+
+   // A scheduled call runs as from the top too; its callbacks' deletes wait
+   // for the native call that ran them.
+   Con::evaluate("new ScriptObject(RmA) { class = RmPoke; }; schedule(0, 0, rmPokeThenLook, RmA);");
+   Sim::advanceTimeBy(1);
+   EXPECT_TRUE(gStillWaitingAfterTheCallback);
+   EXPECT_FALSE(Con::gFreesWaiting);
+   EXPECT_EQ(Sim::getObjectCount(), before);
 }

@@ -105,7 +105,9 @@ namespace Dispatcher
 //------------------------------------------------------------------------------
 // Listeners
 
-IMessageListener::~IMessageListener()
+IMessageListener::~IMessageListener() { leaveAllQueues(); }
+
+void IMessageListener::leaveAllQueues()
 {
    while (!mQueues.empty())
    {

@@ -28,6 +28,8 @@ class IMessageListener
    virtual void onRemoveFromQueue(StringTableEntry queue);
 
    const Vector<StringTableEntry>& getQueues() const { return mQueues; }
+   /// Leaves every queue the listener is still registered with.
+   void leaveAllQueues();
 
  protected:
    /// The queues the listener is registered with, in registration order.

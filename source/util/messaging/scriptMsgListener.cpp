@@ -22,6 +22,9 @@ void ScriptMsgListener::onRemove()
 {
    Message::announceAndUnlink(this);
    Parent::onRemove();
+   // A deleted listener hears nothing more, even while its memory waits for
+   // the native code that ran the delete's callback to return.
+   leaveAllQueues();
 }
 
 // A listener that left the object manager has no script side to call.
