@@ -1185,8 +1185,16 @@ U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 redeclared
             addTo(root);
       }
    }
+   bool registered = stillRegistered(object, newId);
+   // A group may refuse the object (a group it already holds, a control
+   // that takes controls only): the root group owns it then.
+   if (registered && hooks.getGroup && !hooks.getGroup(object) && hooks.getRootGroup)
+   {
+      addTo(hooks.getRootGroup());
+      registered = stillRegistered(object, newId);
+   }
    // Deleted on the way: the block ends as a failed one, with no id.
-   if (!stillRegistered(object, newId))
+   if (!registered)
    {
       curNewObject = nullptr;
       ip = failJump;
