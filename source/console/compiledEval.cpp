@@ -696,6 +696,20 @@ struct Selection
    const char* curNSDocBlock;
 };
 
+/// The object a `new` block builds, from its creation to the block's end.
+struct NewObjectState
+{
+   SimObject* curNewObject;
+   /// The object between its creation and its registration: a script
+   /// stopped in between frees it (nothing else knows it).
+   SimObject* unregisteredNewObject;
+   /// The id of a datablock declared again: the script its field values run
+   /// may delete it, so it is found again by id before each use.
+   U32 redeclaredId;
+   /// Where the block goes on when the creation fails (past its end).
+   U32 failJump;
+};
+
 /// A run's object, field and doc state (the object being built and where a
 /// failed creation jumps to).
 struct ObjectState
@@ -704,15 +718,60 @@ struct ObjectState
    StringTableEntry curField;
    /// The site of curField, whose cache spares the field's look-up.
    Interp::FieldSite* curSite;
-   SimObject* curNewObject;
-   /// The object of a `new` between its creation and its registration: a
-   /// script stopped in between frees it (nothing else knows it).
-   SimObject* unregisteredNewObject;
-   /// The id of a datablock declared again: the script its field values run
-   /// may delete it, so it is found again by id before each use.
-   U32 redeclaredId;
-   U32 failJump;
+   NewObjectState build;
 };
+
+/// The `new` blocks enclosing the one being built, innermost last: a `new`
+/// in a field value of another keeps the outer block's state here until its
+/// own block ends, so the outer object goes on with its fields. Each open
+/// block holds an integer stack entry, or is the one open member block of a
+/// block that does, so twice the integer stack's entries is room enough.
+struct OpenObject
+{
+   NewObjectState build;
+   /// The run state whose code opened the inner block.
+   const ObjectState* owner;
+};
+constexpr U32 MaxOpenObjects = 2 * ValueStackSize;
+OpenObject sOpenObjects[MaxOpenObjects];
+U32 sOpenObjectTop = 0;
+
+/// The enclosing block's state when a `new` block of st ends (its EndObject,
+/// or a failed creation). Damaged code that ends a block it never opened
+/// finds none: nothing is being built then.
+inline void closeNewObject(ObjectState* st)
+{
+   if (sOpenObjectTop && sOpenObjects[sOpenObjectTop - 1].owner == st)
+      st->build = sOpenObjects[--sOpenObjectTop].build;
+   else
+      st->build = {};
+}
+
+/// Ends the blocks st left open (see closeUnfinishedObjects), freeing the
+/// objects of them not yet registered: nothing else knows those.
+void freeUnfinishedObjects(ObjectState* st)
+{
+   void (*destroy)(SimObject*) = objectTable().destroy;
+   for (;;)
+   {
+      if (st->build.unregisteredNewObject && destroy)
+         destroy(st->build.unregisteredNewObject);
+      if (!sOpenObjectTop || sOpenObjects[sOpenObjectTop - 1].owner != st)
+         break;
+      st->build = sOpenObjects[--sOpenObjectTop].build;
+   }
+   st->build = {};
+}
+
+/// When st's code stops inside `new` blocks (a stopped script, or damaged
+/// code that leaves a block without its end).
+inline void closeUnfinishedObjects(ObjectState* st)
+{
+   if (__builtin_expect(st->build.unregisteredNewObject != nullptr ||
+                            (sOpenObjectTop && sOpenObjects[sOpenObjectTop - 1].owner == st),
+                        0))
+      freeUnfinishedObjects(st);
+}
 
 /// A script-to-script call made inside the interpreter's loop: what it
 /// keeps of its caller until the callee returns (where to go on, the
@@ -948,6 +1007,7 @@ U32 createObject(CodeBlock* block, U32 ip, bool noCalls, SimObject*& curNewObjec
    bool isInternal = code[ip + 2] != 0;
    bool isMessage = code[ip + 3] != 0;
    failJump = U32(code[ip + 4]);
+   curNewObject = nullptr;
    if (noCalls)
    {
       STR.popFrame();
@@ -957,7 +1017,6 @@ U32 createObject(CodeBlock* block, U32 ip, bool noCalls, SimObject*& curNewObjec
    U32 createArgc;
    const char** createArgv;
    STR.getArgcArgv(nullptr, &createArgc, &createArgv, true);
-   curNewObject = nullptr;
    // The names are used after other calls that may write the string stack.
    std::string className = createArgc > 1 ? createArgv[1] : "";
    std::string newName = createArgc > 2 ? createArgv[2] : "";
@@ -1185,8 +1244,16 @@ U32 addObject(CodeBlock* block, U32 ip, SimObject*& curNewObject, U32 redeclared
             addTo(root);
       }
    }
+   bool registered = stillRegistered(object, newId);
+   // A group may refuse the object (a group it already holds, a control
+   // that takes controls only): the root group owns it then.
+   if (registered && hooks.getGroup && !hooks.getGroup(object) && hooks.getRootGroup)
+   {
+      addTo(hooks.getRootGroup());
+      registered = stillRegistered(object, newId);
+   }
    // Deleted on the way: the block ends as a failed one, with no id.
-   if (!stillRegistered(object, newId))
+   if (!registered)
    {
       curNewObject = nullptr;
       ip = failJump;
@@ -1704,23 +1771,34 @@ op_DeclareFunction:
 }
 
 op_CreateObject:
-   ip = createObject(this, ip, noCalls, st->curNewObject, st->failJump);
+   if (__builtin_expect(sOpenObjectTop >= MaxOpenObjects, 0))
+   {
+      stackError = "object stack overflow";
+      goto stackFailure;
+   }
+   sOpenObjects[sOpenObjectTop++] = {st->build, st};
+   ip = createObject(this, ip, noCalls, st->build.curNewObject, st->build.failJump);
+   if (!st->build.curNewObject)
+      closeNewObject(st);
+   else
    {
       InterpreterObjectHooks& hooks = objectTable();
-      bool added = st->curNewObject && hooks.isAdded && hooks.isAdded(st->curNewObject);
-      st->unregisteredNewObject = st->curNewObject && !added ? st->curNewObject : nullptr;
-      st->redeclaredId = added ? objectId(st->curNewObject) : 0;
+      bool added = hooks.isAdded && hooks.isAdded(st->build.curNewObject);
+      st->build.unregisteredNewObject = added ? nullptr : st->build.curNewObject;
+      st->build.redeclaredId = added ? objectId(st->build.curNewObject) : 0;
    }
    NEXT();
 
 op_AddObject:
    st->sel.curFNDocBlock = nullptr;
    st->sel.curNSDocBlock = nullptr;
-   st->unregisteredNewObject = nullptr;
-   ip = addObject(this, ip, st->curNewObject, st->redeclaredId, st->failJump, stackError);
-   st->redeclaredId = 0;
+   st->build.unregisteredNewObject = nullptr;
+   ip = addObject(this, ip, st->build.curNewObject, st->build.redeclaredId, st->build.failJump, stackError);
+   st->build.redeclaredId = 0;
    if (stackError)
       goto stackFailure;
+   if (!st->build.curNewObject)
+      closeNewObject(st);
    NEXT();
 
 op_EndObject:
@@ -1733,6 +1811,7 @@ op_EndObject:
             !objectTable().findObjectById(U32(sIntStack[sIntTop])))
       // Script run by the block's sub-objects deleted the object: "new" gives 0.
       sIntStack[sIntTop] = 0;
+   closeNewObject(st);
    NEXT();
 
 op_JumpIfFloatZero:
@@ -2272,15 +2351,16 @@ op_SelectObject:
    NEXT();
 
 op_SelectNewObject:
-   if (st->redeclaredId && st->curNewObject && !stillRegistered(st->curNewObject, st->redeclaredId))
+   if (st->build.redeclaredId && st->build.curNewObject &&
+       !stillRegistered(st->build.curNewObject, st->build.redeclaredId))
    {
       // A field value deleted the datablock declared again: the fields left
       // are written nowhere, neither into it nor into what was selected before.
-      st->curNewObject = nullptr;
+      st->build.curNewObject = nullptr;
       st->sel.saveObject = nullptr;
       gEvalState.currentVariable = nullptr;
    }
-   st->sel.curObject = st->curNewObject;
+   st->sel.curObject = st->build.curNewObject;
    NEXT();
 
 op_SelectInternalObject:
@@ -2955,11 +3035,8 @@ loopCallReturn:
       debuggerPopFrame();
    gEvalState.popFrameInline();
    if (sAborting)
-   {
-      if (st->unregisteredNewObject && objectTable().destroy)
-         objectTable().destroy(st->unregisteredNewObject);
       STR.setStringValue("");
-   }
+   closeUnfinishedObjects(st);
    const CallRecord& call = sLoopCalls[--sLoopCallTop];
    if (gEvalState.traceOn)
       traceLeaving(call.packageName, call.thisNamespace, call.functionName, STR.getStringValue());
@@ -3008,8 +3085,7 @@ execFinished:
       gEvalState.popFrame();
    else if (frame == &sNoFrame)
       sNoFrame.runNames = outerNoFrameNames;
-   if (sAborting && st->unregisteredNewObject && objectTable().destroy)
-      objectTable().destroy(st->unregisteredNewObject);
+   closeUnfinishedObjects(st);
    if (sAborting)
       STR.setStringValue("");
    if (isFunction && gEvalState.traceOn)

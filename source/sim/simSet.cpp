@@ -41,6 +41,21 @@ void rehomeInRootGroup(const std::vector<SimObjectId>& ids)
          root->addObject(child);
 }
 
+/// Whether object holds group at some depth. The first levels up are compared
+/// at once; above them only a group with members can hold it, which spares a
+/// deep tree the walk to its top for every member added.
+bool holdsGroup(SimObject* object, SimGroup* group)
+{
+   SimGroup* walk = group->getGroup();
+   for (U32 level = 0; walk && level < 8; level++, walk = walk->getGroup())
+      if (walk == object)
+         return true;
+   if (!walk)
+      return false;
+   SimGroup* asGroup = dynamic_cast<SimGroup*>(object);
+   return asGroup && !asGroup->empty() && walk->isChildOfGroup(asGroup);
+}
+
 bool isGroupBesidesRoot(const SimSet* set)
 {
    return dynamic_cast<const SimGroup*>(set) && set != Sim::getRootGroup();
@@ -444,6 +459,12 @@ void SimGroup::addObject(SimObject* object)
    }
    if (object->group == this)
       return;
+   // A group that holds this one would hold itself: a loop nothing reaches.
+   if (holdsGroup(object, this))
+   {
+      Con::printError("SimGroup::addObject - (%d) can't add its ancestor (%d)!", S32(getId()), S32(object->getId()));
+      return;
+   }
    if (object->group)
       object->group->removeObject(object);
    object->group = this;

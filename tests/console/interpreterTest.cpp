@@ -567,6 +567,65 @@ TEST_F(InterpreterObjectTest, NewObjectsNestInTheirGroups)
              "4,4");
 }
 
+// A `new` as the value of a field of an object being built: the object
+// around it keeps its fields and is made, and the inner object gets only its own.
+const Snippet kNewInFields[] = {
+    {"%o = new ScriptObject(IpOut) { a = 1; inner = new ScriptObject(IpIn) { b = 2; }; c = 3; };"
+     "ipOut(%o == IpOut.getId()); ipOut(IpOut.inner == IpIn.getId());"
+     "ipOut(IpOut.a @ IpIn.b @ IpOut.c @ \"|\" @ IpIn.a @ IpIn.c);",
+     "1,1,123|"},
+    {"%o = new IpCounted() { a = 1; inner = new IpCounted() { b = 2; }; c = 3; };"
+     "ipOut(%o.a @ %o.inner.b @ %o.c @ \"|\" @ %o.inner.c);",
+     "123|"},
+    // In a group's member, which goes into the group; the inner object does not.
+    {"new SimGroup(IpNg) { new IpCounted(IpNc) { x = new IpCounted(IpNd) { k = 1; }; y = 3; }; };"
+     "ipOut(IpNc.getGroup() == IpNg.getId()); ipOut(IpNc.x == IpNd.getId()); ipOut(IpNc.y @ IpNd.k @ \"|\" @ IpNd.y);"
+     "ipOut(IpNg.getCount());",
+     "1,1,31|,1"},
+    {"for (%i = 0; %i < 3; %i++) %o[%i] = new IpCounted() { n = %i; inner = new IpCounted() { m = %i * 2; };"
+     "after = %i + 10; }; for (%i = 0; %i < 3; %i++) ipOut(%o[%i].n @ %o[%i].inner.m @ %o[%i].after);",
+     "0010,1211,2412"},
+    {"%a = new IpCounted() { x = 1; b = new IpCounted() { y = 2; c = new IpCounted() { z = 3; }; y2 = 4; }; x2 = 5; };"
+     "ipOut(%a.x @ %a.b.y @ %a.b.c.z @ %a.b.y2 @ %a.x2 @ \"|\" @ %a.b.c.y2 @ %a.b.x2);",
+     "12345|"},
+    // Declared, and then declared again with the same class.
+    {"datablock SimDataBlock(IpNestDb) { inner = new IpCounted() { v = 7; }; after = 8; };"
+     "ipOut(IpNestDb.inner.v @ IpNestDb.after @ \"|\" @ IpNestDb.inner.after);",
+     "78|"},
+    // The inner object fails: the outer one goes on with its next field.
+    {"%o = new IpCounted() { inner = new IpNoSuchClass() { q = 1; }; a = 1; };"
+     "ipOut(%o.inner @ \"/\" @ %o.a @ \"/\" @ isObject(%o));",
+     "0/1/1"},
+    // A member block inside the inner object.
+    {"new SimGroup(IpNg2) { new SimGroup(IpNs) { x = new SimGroup(IpNt) { new IpCounted(IpNu) { k = 5; }; };"
+     "y = 6; }; };"
+     "ipOut(IpNu.getGroup() == IpNt.getId()); ipOut(IpNs.x == IpNt.getId()); ipOut(IpNs.y @ IpNu.k);"
+     "ipOut(IpNs.getGroup() == IpNg2.getId());",
+     "1,1,65,1"},
+    // Built by a function that a field of another object calls.
+    {"function ipNestMk(%v) { return new IpCounted() { w = %v; sub = new IpCounted() { u = %v + 1; }; w2 = %v + 2; }; }"
+     "%o = new IpCounted() { a = ipNestMk(1); b = 9; }; ipOut(%o.a.w @ %o.a.sub.u @ %o.a.w2 @ %o.b);",
+     "1239"},
+};
+
+TEST_F(InterpreterObjectTest, ANewInAFieldValueLeavesTheObjectAroundItWhole)
+{
+   for (bool join : {true, false})
+   {
+      Interp::setJoiningSequences(join);
+      for (const Snippet& c : kNewInFields)
+      {
+         const int before = IpCounted::live;
+         // Everything made at the top goes into one group, deleted after.
+         run("$instantGroup = new SimGroup(IpNest);");
+         EXPECT_EQ(run(c.script), c.printed) << c.script << (join ? "" : " (instructions on their own)");
+         run("$instantGroup = \"\"; IpNest.delete();");
+         EXPECT_EQ(IpCounted::live, before) << c.script;
+      }
+   }
+   Interp::setJoiningSequences(true);
+}
+
 TEST_F(InterpreterObjectTest, DatablocksRedeclareWithTheirClassOnly)
 {
    EXPECT_EQ(run("datablock SimDataBlock(IpDb) { a = 1; }; %first = IpDb.getId();"
@@ -765,6 +824,10 @@ TEST_F(InterpreterObjectTest, AnObjectStillBeingBuiltWhenTheScriptStopsIsFreed)
    // each is freed once.
    run("function ipBuildIn(%n) { %p = new IpCounted() { a = ipSink(%n); }; return %p; }"
        "%q = new IpCounted() { b = ipBuildIn(1); };");
+   EXPECT_EQ(IpCounted::live, before + 1);
+
+   // Stopped while an object in a field of another is built: both go.
+   run("%o = new IpCounted() { a = 1; inner = new IpCounted() { b = ipSink(0); }; };");
    EXPECT_EQ(IpCounted::live, before + 1);
    EXPECT_EQ(run("ipOut(\"on\");"), "on");
 }

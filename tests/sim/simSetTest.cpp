@@ -147,6 +147,50 @@ TEST_F(SimFixture, GroupsOwnTheirChildrenAndIndexTheirNames)
    second->deleteFromSim();
 }
 
+TEST_F(SimFixture, AGroupRefusesItsOwnAncestors)
+{
+   // Each way of putting an object into a group, with an ancestor of the group:
+   // the tree stays as it was (a loop would be reachable from nothing).
+   struct Case
+   {
+      const char* script;
+      const char* group;
+      const char* ancestor;
+   };
+   const Case cases[] = {
+       // A child, a grandchild; one of several added at once.
+       {"AncB.add(AncA);", "AncB", "AncA"},
+       {"AncC.add(AncA);", "AncC", "AncA"},
+       {"AncC.add(AncLeaf, AncB);", "AncC", "AncB"},
+       // The field that names the group.
+       {"AncA.parentGroup = AncC;", "AncC", "AncA"},
+       // The root group is everyone's ancestor.
+       {"AncC.add(RootGroup);", "AncC", "RootGroup"},
+   };
+   Con::evaluate("function AncTaker::onAdd(%this) { %this.add(AncA); }");
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.script);
+      simtest::lines().clear();
+      Con::evaluate("new SimGroup(AncA) { new SimGroup(AncB) { new SimGroup(AncC); new ScriptObject(AncLeaf); }; };");
+      Con::evaluate(c.script);
+      const std::string group = Sim::lookupObject(c.group)->getIdText();
+      const std::string ancestor = Sim::lookupObject(c.ancestor)->getIdText();
+      EXPECT_TRUE(simtest::sawLine("SimGroup::addObject - (" + group + ") can't add its ancestor (" + ancestor + ")!"));
+      EXPECT_STREQ(Con::evaluate("return AncA.getGroup() == RootGroup.getId() && AncB.getGroup() == AncA.getId() && "
+                                 "AncC.getGroup() == AncB.getId() && RootGroup.getGroup() == -1;"),
+                   "1");
+      Con::evaluate("AncA.delete();");
+   }
+
+   // A new member that took in the group it is made in, while it registered:
+   // the group does not take it back, and the root group owns it.
+   simtest::lines().clear();
+   Con::evaluate("new SimGroup(AncA) { new ScriptGroup(AncT) { class = \"AncTaker\"; }; };");
+   EXPECT_TRUE(simtest::sawLine("can't add its ancestor"));
+   EXPECT_STREQ(Con::evaluate("return AncA.getGroup() == AncT.getId() && AncT.getGroup() == RootGroup.getId();"), "1");
+}
+
 TEST_F(SimFixture, ChildrenAScriptTakesOutOfAGroupStayRegisteredAndOwned)
 {
    // Cleared or removed children stay registered; they go to the root group,
