@@ -35,13 +35,33 @@ fixtures() {
    esac
 }
 
-# Seed an empty corpus; a corpus that has grown is kept for the next run.
-if [ -z "$(ls -A "$corpus")" ]; then
-   [ -d "$root/fuzz/seeds/$target" ] && cp "$root/fuzz/seeds/$target"/* "$corpus"/
-   fixtures | while read -r file; do
-      [ "$(stat -c %s "$file")" -le 65536 ] && cp "$file" "$corpus/fixture_$(basename "$file")"
+# The current seeds and fixtures join the corpus on every run, so remade seeds
+# reach a corpus that has grown too; one whose bytes the corpus holds already,
+# under any name, is left out.
+declare -A known=()
+while read -r sum _; do
+   known[$sum]=1
+done < <(find "$corpus" -type f -exec sha1sum {} +)
+addSeed() {
+   local sum
+   sum=$(sha1sum <"$1")
+   sum=${sum%% *}
+   if [ -n "${known[$sum]:-}" ]; then
+      return
+   fi
+   known[$sum]=1
+   cp "$1" "$corpus/$2"
+}
+if [ -d "$root/fuzz/seeds/$target" ]; then
+   for file in "$root/fuzz/seeds/$target"/*; do
+      addSeed "$file" "$(basename "$file")"
    done
 fi
+while read -r file; do
+   if [ "$(stat -c %s "$file")" -le 65536 ]; then
+      addSeed "$file" "fixture_$(basename "$file")"
+   fi
+done < <(fixtures)
 # A campaign from nothing spends its time finding the format the seeds show.
 if [ -z "$(ls -A "$corpus")" ]; then
    echo "$0: no seeds for $target (fuzz/seeds/$target/ or fixtures in tests/data); see fuzz/seeds/make.sh" >&2

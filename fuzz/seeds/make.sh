@@ -5,8 +5,11 @@
 # from zip; the engine's own formats (compiled scripts, font caches, chunk
 # files, .bm8/.dbm bitmaps, the datagrams and packets of the net targets and
 # the bit-stream target) come from the engine's writers through fuzzSeedWriter
-# (built with the fuzz targets), given as the first argument.
-# fuzz/run.sh adds the matching fixtures of tests/data as further seeds.
+# (built with the fuzz targets, and by the test build), given as the first
+# argument. fuzz/run.sh adds the matching fixtures of tests/data as further seeds.
+# A remake gives the same bytes: the tools' clocks, random numbers and stream
+# serials are fixed below, so the tree stays clean unless a seed really changed
+# (the test fuzz.seeds.remakeLeavesSeedsUnchanged compares them).
 set -euo pipefail
 # The writer's path may be relative to where the script was started from.
 writer="${1:+$(realpath "$1")}"
@@ -16,12 +19,19 @@ trap 'rm -rf "$tmp"' EXIT
 
 fresh() { rm -rf "$1"; mkdir -p "$1"; }
 
+# ImageMagick takes its clock from SOURCE_DATE_EPOCH; PNG's date chunks are
+# then set to that time explicitly, so the seeds keep them.
+export SOURCE_DATE_EPOCH=946684800
+export TZ=UTC
+pngDates=(-set date:create 2000-01-01T00:00:00+00:00 -set date:modify 2000-01-01T00:00:00+00:00
+   -set png:tIME 2000-01-01T00:00:00+00:00)
+
 # Images: every colour layout and coding mode each reader handles.
 fresh jpegReaderFuzz
 convert -size 8x6 gradient:red-blue -quality 80 jpegReaderFuzz/rgb.jpg
 convert -size 8x6 gradient:white-black -colorspace Gray jpegReaderFuzz/gray.jpg
 convert -size 16x8 gradient:yellow-navy -interlace JPEG jpegReaderFuzz/progressive.jpg
-convert -size 16x16 plasma:fractal -seed 1 -sampling-factor 2x2 jpegReaderFuzz/sub22.jpg
+convert -size 16x16 -seed 1 plasma:fractal -sampling-factor 2x2 jpegReaderFuzz/sub22.jpg
 convert -size 9x7 gradient:green-white -sampling-factor 1x1 jpegReaderFuzz/sub11.jpg
 convert -size 8x8 gradient:red-blue -colorspace CMYK jpegReaderFuzz/cmyk.jpg
 
@@ -32,44 +42,47 @@ convert -size 5x5 xc:none -fill red -draw 'point 2,2' gifReaderFuzz/transparent.
 convert -delay 10 -size 4x4 xc:red xc:blue -page 8x8+2+2 -loop 0 gifReaderFuzz/animated.gif
 
 fresh pngReaderFuzz
-convert -size 6x4 gradient:red-blue PNG24:pngReaderFuzz/rgb.png
-convert -size 6x4 'xc:rgba(0,128,255,0.5)' PNG32:pngReaderFuzz/rgba.png
-convert -size 6x4 gradient:white-black -colorspace Gray -depth 8 -define png:color-type=0 pngReaderFuzz/gray.png
-convert -size 6x4 gradient:white-black -colorspace Gray -depth 16 -define png:bit-depth=16 -define png:color-type=0 pngReaderFuzz/gray16.png
-convert -size 6x4 gradient:red-blue -depth 16 PNG48:pngReaderFuzz/rgb16.png
-convert -size 6x4 gradient:red-blue -colors 5 PNG8:pngReaderFuzz/palette.png
-convert -size 9x9 gradient:red-blue -interlace PNG PNG24:pngReaderFuzz/interlaced.png
-convert -size 4x4 'xc:rgba(128,128,128,0.25)' -colorspace Gray -define png:color-type=4 pngReaderFuzz/grayalpha.png
+convert -size 6x4 gradient:red-blue "${pngDates[@]}" PNG24:pngReaderFuzz/rgb.png
+convert -size 6x4 'xc:rgba(0,128,255,0.5)' "${pngDates[@]}" PNG32:pngReaderFuzz/rgba.png
+convert -size 6x4 gradient:white-black -colorspace Gray -depth 8 -define png:color-type=0 "${pngDates[@]}" pngReaderFuzz/gray.png
+convert -size 6x4 gradient:white-black -colorspace Gray -depth 16 -define png:bit-depth=16 -define png:color-type=0 "${pngDates[@]}" pngReaderFuzz/gray16.png
+convert -size 6x4 gradient:red-blue -depth 16 "${pngDates[@]}" PNG48:pngReaderFuzz/rgb16.png
+convert -size 6x4 gradient:red-blue -colors 5 "${pngDates[@]}" PNG8:pngReaderFuzz/palette.png
+convert -size 9x9 gradient:red-blue -interlace PNG "${pngDates[@]}" PNG24:pngReaderFuzz/interlaced.png
+convert -size 4x4 'xc:rgba(128,128,128,0.25)' -colorspace Gray -define png:color-type=4 "${pngDates[@]}" pngReaderFuzz/grayalpha.png
 
 fresh bmpReaderFuzz
 convert -size 5x3 gradient:red-blue BMP3:bmpReaderFuzz/rgb24.bmp
-convert -size 8x4 plasma:fractal -seed 2 -colors 24 -type Palette BMP3:bmpReaderFuzz/palette8.bmp
+convert -size 8x4 -seed 2 plasma:fractal -colors 24 -type Palette BMP3:bmpReaderFuzz/palette8.bmp
 convert -size 5x3 gradient:red-blue -colors 4 -type Palette -depth 4 BMP3:bmpReaderFuzz/palette4.bmp
 convert -size 5x3 'xc:rgba(0,255,0,0.5)' -type TrueColorAlpha bmpReaderFuzz/rgba32.bmp
 
 # Sounds: PCM layouts and Vorbis in mono and stereo.
 fresh wavReaderFuzz
-sox -n -r 8000 -b 8 -c 1 wavReaderFuzz/mono8.wav synth 0.02 sine 440
-sox -n -r 11025 -b 16 -c 2 wavReaderFuzz/stereo16.wav synth 0.02 sine 440 sine 660
-sox -n -r 8000 -b 24 -c 1 wavReaderFuzz/mono24.wav synth 0.01 sine 300
+sox -R -n -r 8000 -b 8 -c 1 wavReaderFuzz/mono8.wav synth 0.02 sine 440
+sox -R -n -r 11025 -b 16 -c 2 wavReaderFuzz/stereo16.wav synth 0.02 sine 440 sine 660
+sox -R -n -r 8000 -b 24 -c 1 wavReaderFuzz/mono24.wav synth 0.01 sine 300
 
 fresh oggVorbisFuzz
-sox -n -r 8000 -b 16 -c 1 "$tmp/m.wav" synth 0.1 sine 440
-sox -n -r 11025 -b 16 -c 2 "$tmp/s.wav" synth 0.1 sine 440 sine 550
-oggenc -Q -q -1 -o oggVorbisFuzz/mono.ogg "$tmp/m.wav"
-oggenc -Q -q -1 -o oggVorbisFuzz/stereo.ogg "$tmp/s.wav"
+sox -R -n -r 8000 -b 16 -c 1 "$tmp/m.wav" synth 0.1 sine 440
+sox -R -n -r 11025 -b 16 -c 2 "$tmp/s.wav" synth 0.1 sine 440 sine 550
+oggenc -Q -q -1 --serial 1 -o oggVorbisFuzz/mono.ogg "$tmp/m.wav"
+oggenc -Q -q -1 --serial 2 -o oggVorbisFuzz/stereo.ogg "$tmp/s.wav"
 
-# Video: Theora alone and with a Vorbis track.
+# Video: Theora alone and with a Vorbis track. Bit-exact output has fixed
+# stream serials and no tool versions.
 fresh oggTheoraFuzz
-ffmpeg -v error -f lavfi -i testsrc=size=16x16:rate=5 -t 0.4 -c:v libtheora -q:v 1 oggTheoraFuzz/video.ogv
+ffmpeg -v error -f lavfi -i testsrc=size=16x16:rate=5 -t 0.4 -c:v libtheora -q:v 1 -fflags +bitexact oggTheoraFuzz/video.ogv
 ffmpeg -v error -f lavfi -i testsrc=size=24x16:rate=5 -f lavfi -i sine=frequency=440:sample_rate=8000 \
-   -t 0.4 -c:v libtheora -q:v 1 -c:a libvorbis -ac 1 -q:a -1 oggTheoraFuzz/withSound.ogv
+   -t 0.4 -c:v libtheora -q:v 1 -c:a libvorbis -ac 1 -q:a -1 -fflags +bitexact oggTheoraFuzz/withSound.ogv
 
 # Archives: stored, deflated, with a folder and an empty member.
 fresh zipReaderFuzz
 mkdir -p "$tmp/z/dir"
 printf 'hello hello hello hello\n' > "$tmp/z/a.txt"
 printf '' > "$tmp/z/dir/empty.cs"
+# zip stores each member's time (and -X leaves out the owner and extra stamps).
+touch -d @"$SOURCE_DATE_EPOCH" "$tmp/z/a.txt" "$tmp/z/dir/empty.cs" "$tmp/z/dir"
 (cd "$tmp/z" && zip -q -X -0 "$OLDPWD/zipReaderFuzz/stored.zip" a.txt dir/empty.cs \
    && zip -q -X -9 -r "$OLDPWD/zipReaderFuzz/deflated.zip" a.txt dir)
 

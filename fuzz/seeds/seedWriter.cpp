@@ -201,7 +201,9 @@ std::string numbered(const char* stem, std::size_t index)
    std::snprintf(name, sizeof(name), "%s%02zu.bin", stem, index);
    return name;
 }
+} // namespace
 
+// Outside the anonymous namespace: there the class record's unused functions draw warnings.
 /// The client end of an in-process pair that keeps what the server end sends
 /// it: whole packets, and the data part of each data packet from its first bit.
 class SeedConnection : public FuzzConnection
@@ -243,6 +245,9 @@ IMPLEMENT_CONOBJECT(SeedConnection);
 std::vector<std::vector<U8>> SeedConnection::rawPackets;
 std::vector<std::vector<U8>> SeedConnection::payloads;
 
+namespace
+{
+
 /// Datagrams between two addresses of this process, as a loopback would carry them.
 struct SeedWire
 {
@@ -251,6 +256,19 @@ struct SeedWire
    std::vector<std::vector<U8>> sent;
 };
 SeedWire* gWire = nullptr;
+
+/// The net interface with fixed challenge words: the digest the handshake
+/// carries (and so every seed that holds it) is the same on each run.
+class SeedNetInterface : public NetInterface
+{
+ public:
+   SeedNetInterface()
+   {
+      for (U32 i = 0; i < ChallengeWordCount; i++)
+         mChallengeWords[i] = 0x9E3779B9u * (i + 1);
+      mChallengeWordsReady = true;
+   }
+};
 
 S32 wireSend(const NetworkAddress* to, const U8* data, U32 size)
 {
@@ -280,6 +298,9 @@ void writeNetSeeds()
    Con::setIntVariable("pref::Net::PacketSize", 200);
    // Handshake sequences come from the clock: keep them well above 0.
    Platform::advanceVirtualTime(100000);
+
+   NetInterface* const savedNet = GNet;
+   SeedNetInterface net;
 
    // A handshake and a few packets each way through the net interface: every
    // datagram, from an unknown address (the target's first byte 0).
@@ -388,6 +409,7 @@ void writeNetSeeds()
    while (NetConnection* connection = NetConnection::getConnectionList())
       connection->deleteFromSim();
    early->deleteFromSim();
+   GNet = savedNet;
 }
 } // namespace
 
@@ -401,8 +423,15 @@ int main(int argc, char** argv)
       return 2;
    }
    gRoot = argv[1];
-   // A preferences folder of its own, removed at the end.
-   const std::filesystem::path prefs = std::filesystem::temp_directory_path() / "plxSeedWriterPrefs";
+   // A preferences folder of its own, removed at the end; unique, so that
+   // writers running side by side do not share or remove each other's.
+   std::string prefsTemplate = (std::filesystem::temp_directory_path() / "plxSeedWriterPrefsXXXXXX").string();
+   if (!mkdtemp(prefsTemplate.data()))
+   {
+      std::fprintf(stderr, "cannot make a preferences folder\n");
+      return 1;
+   }
+   const std::filesystem::path prefs = prefsTemplate;
    setenv("XDG_DATA_HOME", prefs.c_str(), 1);
    StringTable::create();
    FrameAllocator::init(3 * 1024 * 1024);

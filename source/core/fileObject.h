@@ -20,6 +20,9 @@ class FileObject : public SimObject
    /// The next line without consuming it, at most size - 1 characters.
    void peekLine(U8* line, U32 size) const;
    void writeLine(const U8* line);
+   /// SimObject's writeObject(Stream*) stays visible beside the one below.
+   using Parent::writeObject;
+   /// Writes another object's script text to the file.
    void writeObject(SimObject* object, const U8* prepend);
    void close();
 

@@ -26,7 +26,6 @@ constexpr U32 GlyphRecordSize = 30;
 /// sixteen sheet widths, far beyond any font, and small enough that sums of
 /// many advances cannot overflow.
 constexpr S32 MaxGlyphMetric = 4096;
-constexpr U32 SheetSize = 256;
 
 bool metricInRange(S32 value) { return value >= -MaxGlyphMetric && value <= MaxGlyphMetric; }
 constexpr U32 RemapBytes = GFont::RemapSize * sizeof(S32);

@@ -30,7 +30,7 @@
 
 namespace
 {
-const ColorI kBlack(0, 0, 0), kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
+const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kWhite(255, 255, 255);
 
 // The game's part in a device change: the texture manager drops and rebuilds.
 struct TextureGame : GameInterface

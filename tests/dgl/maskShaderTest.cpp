@@ -122,7 +122,7 @@ class MaskShaderGL : public GLTestWindow
    static bool scriptBool(const char* call) { return platformAtob(Con::evaluateFormatted("return %s", call)); }
 };
 
-const ColorI kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255);
+const ColorI kRed(255, 0, 0), kGreen(0, 255, 0);
 } // namespace
 
 TEST_F(MaskShaderGL, ProgramLoadsDrawsAndIsMadeCurrentAgainAfterReset)

@@ -27,8 +27,7 @@
 
 using namespace nettest;
 
-namespace
-{
+// Not in an anonymous namespace: there the class record's unused functions draw warnings.
 /// A ghost-always object whose ghost can only be added once it has read the
 /// file the server names. The engine has no such class; games make their own.
 class FileNeedingObject : public NetObject
@@ -70,8 +69,6 @@ class FileNeedingObject : public NetObject
 
    DECLARE_CONOBJECT(FileNeedingObject);
 };
-} // namespace
-
 IMPLEMENT_CO_NETOBJECT_V1(FileNeedingObject);
 
 namespace

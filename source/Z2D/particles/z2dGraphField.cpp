@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr F32 TimeEpsilon = z2dGraphField::TimeEpsilon;
-
 bool loadVersion1(z2dGraphField* graph, Stream& stream, z2dSceneGraph*, z2dLoadedObjects*, bool)
 {
    return graph->readBody(stream, false);

@@ -272,11 +272,11 @@ bool z2dImageMapDatablock::calculateImageMap()
       for (const z2dImageMapFrameInput& in : inputs)
       {
          if (mFilterPad)
-            Con::printMessage("Frame Input: %0.4d at (%0.4d,%0.4d) sized %0.4d(w) x %0.4d(h) padded to size %0.4d(w) x "
-                              "%0.4d(h)",
+            Con::printMessage("Frame Input: %.4d at (%.4d,%.4d) sized %.4d(w) x %.4d(h) padded to size %.4d(w) x "
+                              "%.4d(h)",
                               in.index, in.x, in.y, in.width, in.height, in.paddedWidth, in.paddedHeight);
          else
-            Con::printMessage("Frame Input: %0.4d is %0.4d(w) x %0.4d(h)", in.index, in.width, in.height);
+            Con::printMessage("Frame Input: %.4d is %.4d(w) x %.4d(h)", in.index, in.width, in.height);
       }
    }
    if (!validateFrames())

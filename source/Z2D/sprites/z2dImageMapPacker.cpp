@@ -359,14 +359,13 @@ bool z2dImageMapDatablock::uploadTextures()
 void z2dImageMapDatablock::printPackingReport() const
 {
    for (const z2dImageMapFrame& f : mFrames)
-      Con::printMessage(
-          "Frame Output: %0.4d is %0.4d(w) x %0.4d(h) - Relocated Src:(%0.4d,%0.4d) to Dst:(%0.4d,%0.4d) on "
-          "Page %0.4d)",
-          S32(f.index), f.width, f.height, f.srcX, f.srcY, f.pageX, f.pageY, S32(f.page));
+      Con::printMessage("Frame Output: %.4d is %.4d(w) x %.4d(h) - Relocated Src:(%.4d,%.4d) to Dst:(%.4d,%.4d) on "
+                        "Page %.4d)",
+                        S32(f.index), f.width, f.height, f.srcX, f.srcY, f.pageX, f.pageY, S32(f.page));
    for (const z2dImageMapPage& p : mPages)
-      Con::printMessage("Texture Page: %0.4d is %0.4d(w) x %0.4d(h) and contains %0.4d frames", S32(p.index),
-                        S32(p.width), S32(p.height), S32(p.frameCount));
-   Con::printMessage("Fitted in %0.4d texture(s) in %0.4d iteration(s) occupying %d texel(s) with %d unused texel(s).",
+      Con::printMessage("Texture Page: %.4d is %.4d(w) x %.4d(h) and contains %.4d frames", S32(p.index), S32(p.width),
+                        S32(p.height), S32(p.frameCount));
+   Con::printMessage("Fitted in %.4d texture(s) in %.4d iteration(s) occupying %d texel(s) with %d unused texel(s).",
                      S32(mPages.size()), S32(mIterations), S32(mTotalTexels), S32(mUnusedTexels));
    const F32 total = mTotalTexels ? F32(mTotalTexels) : 1.0f;
    Con::printMessage("Fit Percentage is therefore %0.2f%%", 100.0f - (100.0f / total) * F32(mUnusedTexels));

@@ -26,8 +26,7 @@ using z2dtest::sawLine;
 
 namespace
 {
-const ColorI Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255), Yellow(255, 255, 0), Cyan(0, 255, 255),
-    White(255, 255, 255), Black(0, 0, 0);
+const ColorI Red(255, 0, 0), Green(0, 255, 0), Blue(0, 0, 255), Cyan(0, 255, 255), White(255, 255, 255), Black(0, 0, 0);
 
 class Z2DImageMapTest : public z2dtest::Z2DRenderFixture
 {
