@@ -95,6 +95,8 @@ void initVideo(S32 width, S32 height, const char* title)
       Con::printMessage("   Accelerated OpenGL display device detected.");
    else
       Con::printMessage("   Accelerated OpenGL display device not detected.");
+   if (drawsOffscreen())
+      Con::printMessage("   Drawing off screen: the window is not shown.");
    keepResponsive();
    if (Video::installDevice(D3DDevice::create()))
       Con::printMessage("   Accelerated D3D device detected.");

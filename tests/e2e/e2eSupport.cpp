@@ -18,8 +18,6 @@
 
 #include "harness/testEnvironment.h"
 
-extern char** environ;
-
 namespace e2e
 {
 namespace
@@ -73,14 +71,9 @@ bool GameRun::start(const std::vector<std::string>& args, const std::string& wor
          dup2(devNull, 0);
       if (!workDir.empty() && chdir(workDir.c_str()) != 0)
          _exit(126);
-      for (const std::string& e : extraEnv)
-         putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> argv{const_cast<char*>(game.c_str())};
-      for (const std::string& a : args)
-         argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execve(argv[0], argv.data(), environ);
-      _exit(127);
+      std::vector<std::string> argv{game};
+      argv.insert(argv.end(), args.begin(), args.end());
+      plxtest::execProgram(argv, extraEnv);
    }
    close(outFd);
    return true;

@@ -36,7 +36,8 @@ class GameRun
    GameRun(const GameRun&) = delete;
    GameRun& operator=(const GameRun&) = delete;
 
-   /// Starts the program with these arguments (argv[0] is added) in workDir.
+   /// Starts the program with these arguments (argv[0] is added) in workDir;
+   /// the environment entries are taken as plxtest::execProgram takes them.
    bool start(const std::vector<std::string>& args, const std::string& workDir,
               const std::vector<std::string>& extraEnv = {});
    pid_t pid() const { return mPid; }

@@ -34,7 +34,10 @@ std::string makeScratchDir(const std::string& hint)
 void execProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv)
 {
    for (const std::string& e : extraEnv)
-      putenv(const_cast<char*>(e.c_str()));
+      if (e.find('=') == std::string::npos)
+         unsetenv(e.c_str());
+      else
+         putenv(const_cast<char*>(e.c_str()));
    std::vector<char*> args;
    for (const std::string& a : argv)
       args.push_back(const_cast<char*>(a.c_str()));

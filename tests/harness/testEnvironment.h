@@ -18,12 +18,14 @@ struct ProgramResult
    std::string output;    ///< standard output and standard error, interleaved
 };
 
-/// Runs a program with an argument list (no shell) in a folder and waits for it.
+/// Runs a program with an argument list (no shell) in a folder and waits for
+/// it; the environment entries are taken as execProgram takes them.
 ProgramResult runProgram(const std::vector<std::string>& argv, const std::string& workDir = "",
                          const std::vector<std::string>& extraEnv = {});
 
-/// In a forked child: adds the environment entries and replaces the process
-/// with the program (exit status 127 when it cannot be run).
+/// In a forked child: adds the environment entries ("NAME=value"; a bare
+/// "NAME" removes the variable) and replaces the process with the program
+/// (exit status 127 when it cannot be run).
 [[noreturn]] void execProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv);
 
 /// Path of the built PLXGame program.

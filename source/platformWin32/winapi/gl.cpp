@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platformWin32/winapi/library.h"
+#include "platformWin32/winapi/window.h"
 
 namespace
 {
@@ -207,7 +208,7 @@ void* getProcAddress(void* library, const char* name)
 
 HDC createWindowDC(S32 width, S32 height)
 {
-   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+   if (!winapi::startVideo())
       return nullptr;
    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -219,7 +220,7 @@ HDC createWindowDC(S32 width, S32 height)
                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
    if (!window)
    {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      winapi::stopVideo();
       return nullptr;
    }
    return reinterpret_cast<HDC>(window);
@@ -232,7 +233,7 @@ void destroyWindowDC(HDC dc)
    if (SDL_GL_GetCurrentWindow() == windowOf(dc))
       SDL_GL_MakeCurrent(windowOf(dc), nullptr);
    SDL_DestroyWindow(windowOf(dc));
-   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+   winapi::stopVideo();
 }
 U32 contextSerial() { return gContextSerial; }
 } // namespace WinGL

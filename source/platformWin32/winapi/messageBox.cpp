@@ -10,6 +10,8 @@
 #include <string>
 #include <strings.h>
 
+#include "platformWin32/winapi/window.h"
+
 namespace winapi
 {
 namespace
@@ -63,7 +65,8 @@ void printBox(const char* title, const char* text)
 bool isHeadless()
 {
    const char* headless = std::getenv("PLX_HEADLESS");
-   if (headless && std::strcmp(headless, "1") == 0)
+   // Nobody sees a window drawn off screen, nor a box that goes with it.
+   if ((headless && std::strcmp(headless, "1") == 0) || offscreenAsked())
       return true;
    const char* x11 = std::getenv("DISPLAY");
    const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the Windows message box. With no display, or with PLX_HEADLESS=1
-// set, a box never blocks: it writes its text to standard error and takes its
+// Stand-in for the Windows message box. With no display, with PLX_HEADLESS=1
+// set, or with windows drawn off screen, a box never blocks: it writes its text to standard error and takes its
 // answer from the dialog answer queue, or the answer of its default (first)
 // button when the queue is empty. Answers queued while a display is present are
 // used as well, so that tests drive dialogs the same way everywhere.

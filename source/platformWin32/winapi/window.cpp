@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <spawn.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -316,18 +318,22 @@ void decodeOne(const unsigned char*& p, UTF32& out)
 
 namespace
 {
+constexpr const char* OffscreenDriver = "offscreen";
+
+/// PLX_OFFSCREEN=1: the off-screen driver, display or not.
+bool offscreenForced()
+{
+   const char* offscreen = std::getenv("PLX_OFFSCREEN");
+   return offscreen && std::strcmp(offscreen, "1") == 0;
+}
+
 bool haveVideo()
 {
    StandIn& s = standIn();
    if (!s.videoTried)
    {
       s.videoTried = true;
-      // The program keeps its own signal handling and decides itself when the last window closes.
-      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-      SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-      SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-      SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-      s.videoOk = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+      s.videoOk = startVideo();
       if (s.videoOk)
          s.wakeEvent = SDL_RegisterEvents(1);
    }
@@ -336,6 +342,51 @@ bool haveVideo()
 } // namespace
 
 bool haveDisplay() { return haveVideo(); }
+
+bool offscreenAsked()
+{
+   if (offscreenForced())
+      return true;
+   // SDL tries the drivers of a comma-separated list in turn.
+   const size_t length = std::strlen(OffscreenDriver);
+   for (const char* p = std::getenv("SDL_VIDEODRIVER"); p && *p;)
+   {
+      if (strncasecmp(p, OffscreenDriver, length) == 0 && (p[length] == ',' || p[length] == 0))
+         return true;
+      p = std::strchr(p, ',');
+      if (p)
+         ++p;
+   }
+   return false;
+}
+
+bool startVideo()
+{
+   // The program keeps its own signal handling and decides itself when the last window closes.
+   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+   if (offscreenForced())
+      SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, OffscreenDriver, SDL_HINT_OVERRIDE);
+   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      return false;
+   if (drawsOffscreen() && !offscreenAsked())
+   {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      SDL_SetError("No display (the off-screen video driver is used only when asked for)");
+      return false;
+   }
+   return true;
+}
+
+void stopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+bool drawsOffscreen()
+{
+   const char* driver = SDL_GetCurrentVideoDriver();
+   return driver && std::strcmp(driver, OffscreenDriver) == 0;
+}
 
 U32 textToWide(const char* utf8, UTF16* out, U32 capacity)
 {

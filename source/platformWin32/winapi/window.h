@@ -269,4 +269,15 @@ U32 GetModuleFileName(char* out, U32 capacity);
 SDL_Window* sdlWindowOf(HWND window);
 /// True when SDL's video could be started (a display is available).
 bool haveDisplay();
+/// Starts SDL's video for a window or a GL context, counted: each start that
+/// succeeds is matched by a stopVideo(). With no display SDL falls back to its
+/// off-screen driver, where a game would play unseen for ever: that counts as
+/// no display unless offscreenAsked().
+bool startVideo();
+void stopVideo();
+/// True when the user asks for windows drawn off screen: PLX_OFFSCREEN=1 (the
+/// off-screen driver even with a display), or SDL_VIDEODRIVER naming it.
+bool offscreenAsked();
+/// True when video runs on SDL's off-screen driver.
+bool drawsOffscreen();
 } // namespace winapi
