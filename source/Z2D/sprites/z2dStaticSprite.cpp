@@ -163,7 +163,7 @@ void z2dStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
    }
    else
    {
-      cache->flushQuads();
+      cache->flushQuadsForOwnDraw();
       setBlendOptions();
       mStages.draw(this, main);
    }
