@@ -204,6 +204,12 @@ bool MaskShader::QuadLook::operator==(const QuadLook& other) const
    return src == other.src && dst == other.dst && colour == other.colour;
 }
 
+bool MaskShader::changesOnlyRunColour(const QuadLook& look) const
+{
+   return mRunStarted && look.texture == mRunLook.texture && look.blend == mRunLook.blend && look.src == mRunLook.src &&
+          look.dst == mRunLook.dst && !(look == mRunLook);
+}
+
 void MaskShader::openQuadRuns()
 {
    flushQuads();

@@ -107,6 +107,9 @@ class MaskShader
    bool quadRunsOpen() const { return mRunsOpen; }
    /// Whether a quad of this look may join the waiting ones without any state change.
    bool joinsQuadRun(const QuadLook& look) const { return mRunStarted && look == mRunLook; }
+   /// Whether this look is the waiting run's but for its colour, which
+   /// immediate mode sends with each vertex without ending a draw.
+   bool changesOnlyRunColour(const QuadLook& look) const;
    /// The quads added from now on are drawn with this look, which the caller
    /// has just put into GL.
    void startQuadRun(const QuadLook& look);

@@ -207,8 +207,8 @@ namespace
 /// Sprites in a grid over a view, the outer ones across its edges, where the
 /// texels the rasteriser takes at a tie depend on which quads share a draw.
 /// Each place holds a static sprite and its animated twin; `statics` says,
-/// place by place in draw order, which of the two shows in the mixed crowd
-/// (repeated).
+/// place by place in draw order, which of the two shows in the mixed crowd,
+/// and `tinted` which places take `colour` rather than white (both repeated).
 struct Crowd
 {
    const char* name;
@@ -219,6 +219,7 @@ struct Crowd
    const char* filter;
    ColorF colour;
    const char* statics;
+   const char* tinted = "T";
 };
 
 const Crowd Crowds[] = {
@@ -228,18 +229,21 @@ const Crowd Crowds[] = {
     {"two static, one animated", 99, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", ColorF(1, 1, 1, 1), "SSA"},
     {"one static, two animated, on the window's pixels", 99, 45, 31.2f, z2dVector(0.5f, 0.5f), WindowView, "NONE",
      ColorF(1, 1, 1, 1), "SAA"},
+    {"all static, tinted and white alternating", 100, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE",
+     ColorF(0.8f, 0.5f, 1.0f, 1.0f), "S", "TW"},
 };
 } // namespace
 
-// Static sprites between animated ones form short runs: the crowd must look
-// the same whichever of the twins shows at each place.
+// Static sprites between animated ones, or between sprites of another colour,
+// form short runs: the crowd must look the same whichever of the twins shows
+// at each place.
 TEST_F(Z2DSpriteTwinsTest, ACrowdOfStaticAndAnimatedTwinsLooksTheSameWhicheverShows)
 {
    for (const Crowd& crowd : Crowds)
    {
       SCOPED_TRACE(crowd.name);
       const std::string filter = crowd.filter;
-      const Look look{"", true, crowd.colour};
+      const std::string tinted = crowd.tinted;
       const U32 columns = U32(std::ceil(std::sqrt(crowd.places * 4.0f / 3.0f)));
       const U32 rows = (crowd.places + columns - 1) / columns;
       const z2dVector step(crowd.view.extent.x / F32(columns), crowd.view.extent.y / F32(rows));
@@ -250,6 +254,7 @@ TEST_F(Z2DSpriteTwinsTest, ACrowdOfStaticAndAnimatedTwinsLooksTheSameWhicheverSh
          const z2dVector position((F32(i % columns) + 0.5f) * step.x, (F32(i / columns) + 0.5f) * step.y);
          const Placement at{
              "", position + crowd.shift, z2dVector(crowd.width, crowd.width), crowd.rotation, crowd.view, false};
+         const Look look{"", true, tinted[i % tinted.size()] == 'T' ? crowd.colour : ColorF(1, 1, 1, 1)};
          z2dStaticSprite* still = add(new z2dStaticSprite);
          ASSERT_TRUE(still->setImageMap(("Texels" + filter).c_str(), 0));
          place(still, at, look);
