@@ -204,16 +204,24 @@ bool MaskShader::QuadLook::operator==(const QuadLook& other) const
    return src == other.src && dst == other.dst && colour == other.colour;
 }
 
+bool MaskShader::changesOnlyRunColour(const QuadLook& look) const
+{
+   return mRunStarted && look.texture == mRunLook.texture && look.blend == mRunLook.blend && look.src == mRunLook.src &&
+          look.dst == mRunLook.dst && !(look == mRunLook);
+}
+
 void MaskShader::openQuadRuns()
 {
    flushQuads();
    mRunsOpen = true;
+   mOwnDrawBefore = false;
 }
 
 void MaskShader::closeQuadRuns()
 {
    flushQuads();
    mRunsOpen = false;
+   mOwnDrawBefore = false;
 }
 
 void MaskShader::startQuadRun(const QuadLook& look)
@@ -221,6 +229,8 @@ void MaskShader::startQuadRun(const QuadLook& look)
    flushQuads();
    mRunLook = look;
    mRunStarted = true;
+   mRunQuadByQuad = mOwnDrawBefore;
+   mOwnDrawBefore = false;
 }
 
 void MaskShader::addQuad(const F32 x[4], const F32 y[4], const F32 s[4], const F32 t[4])
@@ -308,12 +318,38 @@ U32 MaskShader::runProgram() const
    return program && dgl::batch::modulateProgramReads(mRunLook.texture) ? program : 0;
 }
 
-void MaskShader::flushQuads()
+void MaskShader::flushQuads() { drawWaitingQuads(mRunQuadByQuad); }
+
+void MaskShader::flushQuadsForOwnDraw()
+{
+   drawWaitingQuads(true);
+   mOwnDrawBefore = true;
+}
+
+void MaskShader::drawWaitingQuads(bool quadByQuad)
 {
    const bool inRun = mRunStarted;
    mRunStarted = false;
+   mRunQuadByQuad = false;
    if (mQuadVertices.empty())
       return;
+   if (quadByQuad)
+   {
+      // The very calls a plain sprite makes when it draws alone, with the
+      // state its run's first quad set.
+      for (size_t first = 0; first < mQuadVertices.size(); first += 4)
+      {
+         glBegin(GL_QUADS);
+         for (size_t k = first; k < first + 4; k++)
+         {
+            glTexCoord2f(mQuadVertices[k].s, mQuadVertices[k].t);
+            glVertex2f(mQuadVertices[k].x, mQuadVertices[k].y);
+         }
+         glEnd();
+      }
+      mQuadVertices.clear();
+      return;
+   }
    // The same vertices immediate mode would send, so the same pixels; the
    // colour stays the current one. Arrays someone left on must not be read.
    glClientActiveTextureARB(GL_TEXTURE0_ARB);

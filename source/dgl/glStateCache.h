@@ -99,19 +99,31 @@ class MaskShader
    };
    /// Between open and close, quads of one look wait and reach GL as one
    /// vertex-array draw, in order. The opener promises that nothing else
-   /// touches GL while quads wait without calling flushQuads first.
+   /// touches GL while quads wait without calling flushQuads or
+   /// flushQuadsForOwnDraw first.
    void openQuadRuns();
    /// Draws what waits; quads are drawn at once from then on.
    void closeQuadRuns();
    bool quadRunsOpen() const { return mRunsOpen; }
    /// Whether a quad of this look may join the waiting ones without any state change.
    bool joinsQuadRun(const QuadLook& look) const { return mRunStarted && look == mRunLook; }
+   /// Whether this look is the waiting run's but for its colour, which
+   /// immediate mode sends with each vertex without ending a draw.
+   bool changesOnlyRunColour(const QuadLook& look) const;
    /// The quads added from now on are drawn with this look, which the caller
    /// has just put into GL.
    void startQuadRun(const QuadLook& look);
    /// One quad, corners in order around it, texture coordinates of unit 0.
    void addQuad(const F32 x[4], const F32 y[4], const F32 s[4], const F32 t[4]);
    void flushQuads();
+   /// Before a drawer that sends its own quads in immediate mode: the quads
+   /// that wait go to GL quad by quad as that drawer sends its own, and so do
+   /// those of the run that starts next. A software rasteriser decides some
+   /// texels by the whole draw a quad arrives in, and consecutive
+   /// immediate-mode quads share one draw, which a vertex-array draw between
+   /// them would split: so a run beside such a drawer is drawn as if each of
+   /// its quads had been drawn alone.
+   void flushQuadsForOwnDraw();
    /// Every state change of the cache first draws the quads that wait.
    void flushWaitingQuads()
    {
@@ -146,9 +158,16 @@ class MaskShader
    /// The modulate program when it draws the run's quads as fixed function
    /// would, else 0.
    U32 runProgram() const;
+   /// Draws the waiting quads, one vertex-array draw or `quadByQuad`
+   /// in immediate mode.
+   void drawWaitingQuads(bool quadByQuad);
    QuadLook mRunLook;
    bool mRunsOpen = false;
    bool mRunStarted = false;
+   /// The last drawer sent its own quads: the next run is drawn quad by quad.
+   bool mOwnDrawBefore = false;
+   /// The waiting run follows a drawer's own quads.
+   bool mRunQuadByQuad = false;
 
    static MaskShader* smInstance;
 };

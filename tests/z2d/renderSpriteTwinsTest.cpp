@@ -6,6 +6,7 @@
 // its own in every texel (tests/data/z2d/makePictures.sh).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,24 @@ class Z2DSpriteTwinsTest : public z2dtest::Z2DPictureFixture
       return pixels;
    }
 
+   /// Pixels not of the grey background.
+   static size_t drawn(const std::vector<U8>& pixels)
+   {
+      size_t count = 0;
+      for (size_t i = 0; i < pixels.size(); i += 4)
+         count += pixels[i] != 90 || pixels[i + 1] != 90 || pixels[i + 2] != 90;
+      return count;
+   }
+
+   /// Pixels whose colour differs between two frames.
+   static size_t differing(const std::vector<U8>& a, const std::vector<U8>& b)
+   {
+      size_t differ = 0;
+      for (size_t i = 0; i < a.size(); i += 4)
+         differ += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+      return differ;
+   }
+
    /// Draws `batched` alone, then `immediate` alone, and compares every pixel.
    void expectSamePixels(z2dSceneObject* batched, z2dSceneObject* immediate, const RectF& view)
    {
@@ -116,14 +135,8 @@ class Z2DSpriteTwinsTest : public z2dtest::Z2DPictureFixture
       batched->setVisible(false);
       immediate->setVisible(true);
       const std::vector<U8> second = frame(view);
-      size_t differ = 0, drawn = 0;
-      for (size_t i = 0; i < first.size(); i += 4)
-      {
-         differ += first[i] != second[i] || first[i + 1] != second[i + 1] || first[i + 2] != second[i + 2];
-         drawn += second[i] != 90 || second[i + 1] != 90 || second[i + 2] != 90;
-      }
-      EXPECT_GT(drawn, size_t(Width * Height / 5)) << "the picture shows";
-      EXPECT_EQ(differ, 0u) << "pixels that differ";
+      EXPECT_GT(drawn(second), size_t(Width * Height / 5)) << "the picture shows";
+      EXPECT_EQ(differing(first, second), 0u) << "pixels that differ";
    }
 };
 } // namespace
@@ -184,6 +197,93 @@ TEST_F(Z2DSpriteTwinsTest, AStillParticleDrawsThePixelsOfAnAnimatedSpriteOfItsFr
          ASSERT_EQ(effect->getParticleCount(), 1u);
          place(player, at, look);
          expectSamePixels(effect, player, at.view);
+      }
+   }
+   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+namespace
+{
+/// Sprites in a grid over a view, the outer ones across its edges, where the
+/// texels the rasteriser takes at a tie depend on which quads share a draw.
+/// Each place holds a static sprite and its animated twin; `statics` says,
+/// place by place in draw order, which of the two shows in the mixed crowd,
+/// and `tinted` which places take `colour` rather than white (both repeated).
+struct Crowd
+{
+   const char* name;
+   U32 places;
+   F32 rotation, width;
+   z2dVector shift;
+   RectF view;
+   const char* filter;
+   ColorF colour;
+   const char* statics;
+   const char* tinted = "T";
+};
+
+const Crowd Crowds[] = {
+    {"alternating, turned 45", 100, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", ColorF(1, 1, 1, 1), "SA"},
+    {"alternating, turned 30, tinted, smooth, off the pixel grid", 100, 30, 12.3f, z2dVector(0.37f, 0.81f), SmallView,
+     "SMOOTH", ColorF(0.8f, 0.5f, 1.0f, 1.0f), "SA"},
+    {"two static, one animated", 99, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", ColorF(1, 1, 1, 1), "SSA"},
+    {"one static, two animated, on the window's pixels", 99, 45, 31.2f, z2dVector(0.5f, 0.5f), WindowView, "NONE",
+     ColorF(1, 1, 1, 1), "SAA"},
+    {"all static, tinted and white alternating", 100, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE",
+     ColorF(0.8f, 0.5f, 1.0f, 1.0f), "S", "TW"},
+};
+} // namespace
+
+// Static sprites between animated ones, or between sprites of another colour,
+// form short runs: the crowd must look the same whichever of the twins shows
+// at each place.
+TEST_F(Z2DSpriteTwinsTest, ACrowdOfStaticAndAnimatedTwinsLooksTheSameWhicheverShows)
+{
+   for (const Crowd& crowd : Crowds)
+   {
+      SCOPED_TRACE(crowd.name);
+      const std::string filter = crowd.filter;
+      const std::string tinted = crowd.tinted;
+      const U32 columns = U32(std::ceil(std::sqrt(crowd.places * 4.0f / 3.0f)));
+      const U32 rows = (crowd.places + columns - 1) / columns;
+      const z2dVector step(crowd.view.extent.x / F32(columns), crowd.view.extent.y / F32(rows));
+      std::vector<z2dStaticSprite*> stills;
+      std::vector<z2dAnimatedSprite*> players;
+      for (U32 i = 0; i < crowd.places; i++)
+      {
+         const z2dVector position((F32(i % columns) + 0.5f) * step.x, (F32(i / columns) + 0.5f) * step.y);
+         const Placement at{
+             "", position + crowd.shift, z2dVector(crowd.width, crowd.width), crowd.rotation, crowd.view, false};
+         const Look look{"", true, tinted[i % tinted.size()] == 'T' ? crowd.colour : ColorF(1, 1, 1, 1)};
+         z2dStaticSprite* still = add(new z2dStaticSprite);
+         ASSERT_TRUE(still->setImageMap(("Texels" + filter).c_str(), 0));
+         place(still, at, look);
+         stills.push_back(still);
+         z2dAnimatedSprite* player = add(new z2dAnimatedSprite);
+         ASSERT_TRUE(player->playAnimation(("TexelsStill" + filter).c_str(), false, -1, false));
+         place(player, at, look);
+         players.push_back(player);
+      }
+      const size_t pattern = std::string(crowd.statics).size();
+      auto show = [&](auto isStatic)
+      {
+         for (U32 i = 0; i < crowd.places; i++)
+         {
+            stills[i]->setVisible(isStatic(i));
+            players[i]->setVisible(!isStatic(i));
+         }
+         return frame(crowd.view);
+      };
+      const std::vector<U8> mixed = show([&](U32 i) { return crowd.statics[i % pattern] == 'S'; });
+      const std::vector<U8> animated = show([](U32) { return false; });
+      const std::vector<U8> allStatic = show([](U32) { return true; });
+      EXPECT_GT(drawn(animated), size_t(Width * Height / 3)) << "the crowd shows";
+      EXPECT_EQ(differing(mixed, animated), 0u) << "pixels of the mixed crowd unlike the animated one";
+      EXPECT_EQ(differing(allStatic, animated), 0u) << "pixels of the static crowd unlike the animated one";
+      for (U32 i = 0; i < crowd.places; i++)
+      {
+         stills[i]->deleteFromSim();
+         players[i]->deleteFromSim();
       }
    }
    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));

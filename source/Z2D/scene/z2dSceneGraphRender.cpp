@@ -172,7 +172,8 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
    if (found)
    {
       // Plain static sprites of one look in a row share a draw; anything else
-      // draws what waits before it touches GL.
+      // draws what waits before it touches GL, the sprites next to it quad
+      // by quad as it draws its own.
       cache->openQuadRuns();
       for (S32 layer = S32(Z2D::LayerCount) - 1; layer >= 0; layer--)
       {
@@ -200,7 +201,7 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
                   continue;
             }
             if (typeid(*object) != typeid(z2dStaticSprite))
-               cache->flushQuads();
+               cache->flushQuadsForOwnDraw();
             {
                PROFILE_SCOPE(Z2D_z2dSceneGraph_renderObjects);
                object->renderObject(view, clip);

@@ -155,6 +155,10 @@ void z2dStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
                                       mBlendColor};
       if (!cache->joinsQuadRun(look))
       {
+         // Sprites drawn alone in other colours would share one draw: so
+         // do the runs on either side of a change of colour alone.
+         if (cache->changesOnlyRunColour(look))
+            cache->flushQuadsForOwnDraw();
          setBlendOptions();
          mStages.applyPlain(main);
          cache->startQuadRun(look);
@@ -163,7 +167,7 @@ void z2dStaticSprite::renderObject(const RectF& viewPort, const RectF& viewInter
    }
    else
    {
-      cache->flushQuads();
+      cache->flushQuadsForOwnDraw();
       setBlendOptions();
       mStages.draw(this, main);
    }
