@@ -120,6 +120,28 @@ inline void leaveNativeFrame()
       gReleaseWaitingFrees();
 }
 
+/// Opened by a native function whose only work is to run script and give
+/// back its result (eval, exec, call): it is no frame of its own, so the
+/// script it runs is as deep as the script that called it.
+class ScriptRunScope
+{
+   bool mTook;
+
+ public:
+   ScriptRunScope() : mTook(gNativeFrames > 0)
+   {
+      if (mTook)
+         gNativeFrames--;
+   }
+   ~ScriptRunScope()
+   {
+      if (mTook)
+         gNativeFrames++;
+   }
+   ScriptRunScope(const ScriptRunScope&) = delete;
+   ScriptRunScope& operator=(const ScriptRunScope&) = delete;
+};
+
 class NativeFrameScope
 {
  public:

@@ -1056,6 +1056,7 @@ ConsoleFunction(exec, bool, 2, 4, "(fileName, [noCalls], [journalScript]) Runs a
    ConsoleArgs args(argc, argv);
    bool noCalls = argc > 2 && platformAtob(args[2]);
    bool journalScript = argc > 3 && platformAtob(args[3]);
+   Con::ScriptRunScope run;
    return Con::executeFile(args[1], noCalls, journalScript);
 }
 
@@ -1067,12 +1068,14 @@ ConsoleFunction(compile, bool, 2, 2, "(fileName) Compiles a script file without 
 ConsoleFunction(eval, const char*, 2, 2, "(script) Runs script text and returns its result.")
 {
    ConsoleArgs args(argc, argv);
+   Con::ScriptRunScope run;
    return Con::evaluate(args[1], false, nullptr);
 }
 
 ConsoleFunction(call, const char*, 2, 0, "(function, [args...]) Calls a global function by name.")
 {
    ConsoleArgs args(argc, argv);
+   Con::ScriptRunScope run;
    return Con::executeFunction(args.count() - 1, args.argv() + 1);
 }
 

@@ -219,6 +219,9 @@ void PopupMenu::onRemove()
       sub->deleteFromSim();
    }
    Parent::onRemove();
+   // A deleted menu hears no more messages, even while its memory waits for
+   // the native code that ran the delete's callback to return.
+   leaveAllQueues();
 }
 
 S32 PopupMenu::insertItem(S32 pos, const char* title, const char* accelerator)
@@ -368,7 +371,8 @@ void PopupMenu::showPopup(S32 x, S32 y)
    // A drawn menu stays modal until it closes.
    if (!popupOpenFor(this))
       winState.modal = false;
-   if (id)
+   // The menu's loop ran script, which may have deleted the menu.
+   if (id && !isRemoved())
       handleSelect(id, nullptr);
 }
 
@@ -425,9 +429,14 @@ void PopupMenu::handleMenuBarCommand(U32 id)
    HMENU bar = winState.appWindow ? GetMenu(winState.appWindow) : nullptr;
    for (S32 i = 0; i < GetMenuItemCount(bar); ++i)
    {
+      // One menu owns each id: its script may change the bar, so nothing
+      // here goes on after it.
       auto* menu = static_cast<PopupMenu*>(GetMenuItem(bar, UINT(i))->itemData);
       if (menu && menu->canHandleID(id))
+      {
          menu->handleSelect(id, nullptr);
+         return;
+      }
    }
 }
 

@@ -206,13 +206,17 @@ void BehaviorComponent::addBehaviors()
          Con::executeMethodArgs(this, 2, "onBehaviorMissing", templateName);
       else
          Con::printWarning("BehaviorComponent::addBehaviors - Missing Behavior %s", templateName);
+      // A callback that deleted this component ends the restore.
+      if (isRemoved())
+         return;
       setFieldText(slot, nullptr, "");
    }
 }
 
 bool BehaviorComponent::addBehavior(BehaviorInstance* instance, bool recordName)
 {
-   if (!instance || !instance->isProperlyAdded())
+   // A removed owner or instance (deleted by a callback) takes nothing more.
+   if (!instance || !instance->isProperlyAdded() || instance->isRemoved() || isRemoved())
       return false;
    mBehaviors.pushObject(instance);
    instance->setBehaviorOwner(this);

@@ -264,7 +264,8 @@ bool SimComponent::addComponent(SimComponent* component)
       return false;
    }
    SimObjectPtr<SimComponent> guard(component);
-   if (!component->onComponentAdd(this) || guard.isNull())
+   // The callback may delete the component or this owner: neither is linked then.
+   if (!component->onComponentAdd(this) || guard.isNull() || isRemoved())
       return false;
    component->mOwner = this;
    mComponentList.push_back(component);

@@ -107,6 +107,15 @@ UndoManager::~UndoManager()
    clearStack(mRedoStack);
 }
 
+void UndoManager::onRemove()
+{
+   // Deleted from a callback, the manager's memory outlives its removal: its
+   // actions must not.
+   clearStack(mUndoStack);
+   clearStack(mRedoStack);
+   Parent::onRemove();
+}
+
 void UndoManager::declareFields()
 {
    addField("numLevels", TypeS32, Offset(mNumLevels, UndoManager), 1, nullptr, "Number of undo & redo levels.");

@@ -59,6 +59,8 @@ class UndoManager : public SimObject
 
    explicit UndoManager(S32 numLevels = 100);
    ~UndoManager() override;
+   /// A deleted manager deletes its actions at once.
+   void onRemove() override;
 
    /// The shared manager "DefaultUndoManager", made (again) when there is none.
    static UndoManager& getDefault();

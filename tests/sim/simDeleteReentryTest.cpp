@@ -170,6 +170,11 @@ ConsoleFunction(rmPokeThenLook, bool, 2, 2, "(object) Calls onPoke on the object
    gStillWaitingAfterTheCallback = Sim::isWaitingToFree(poked);
    return poked->isRemoved() && !Sim::lookupObject(argv[1]);
 }
+
+ConsoleFunction(rmFreesWaiting, bool, 1, 1, "() True while deleted objects wait to be freed.")
+{
+   return Con::gFreesWaiting;
+}
 } // namespace
 
 TEST_F(SimFixture, ObjectsDeletedInsideANativeCallAreFreedWhenItReturns)
@@ -188,6 +193,12 @@ TEST_F(SimFixture, ObjectsDeletedInsideANativeCallAreFreedWhenItReturns)
    Con::evaluate("RmA.delete();");
    EXPECT_FALSE(Sim::isWaitingToFree(object));
    EXPECT_FALSE(Con::gFreesWaiting);
+
+   // eval, exec and call run script as deep as their caller's.
+   Con::evaluate("function rmDeleteIt(%o) { %o.delete(); }"
+                 "new ScriptObject(RmA); eval(\"RmA.delete(); $rmWaiting = rmFreesWaiting();\");"
+                 "new ScriptObject(RmB); call(rmDeleteIt, RmB); $rmWaiting = $rmWaiting || rmFreesWaiting();");
+   EXPECT_FALSE(Con::getBoolVariable("$rmWaiting"));
 
    // A scheduled call runs as from the top too; its callbacks' deletes wait
    // for the native call that ran them.

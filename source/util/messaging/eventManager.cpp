@@ -68,6 +68,14 @@ EventManager::~EventManager()
    clearEvents();
 }
 
+void EventManager::onRemove()
+{
+   // Deleted from a callback, its memory outlives its removal: its queue must not.
+   setMessageQueue("");
+   clearEvents();
+   Parent::onRemove();
+}
+
 void EventManager::declareFields()
 {
    // The manager's only field: the SimObject fields are not declared here.

@@ -42,6 +42,8 @@ class EventManager : public SimObject
 
    EventManager();
    ~EventManager() override;
+   /// A deleted manager leaves its queue and drops its events at once.
+   void onRemove() override;
 
    /// Leaves the old queue (dropping every event and unregistering the queue)
    /// and joins the new one; an empty name only leaves.
