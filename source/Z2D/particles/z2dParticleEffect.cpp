@@ -2,6 +2,7 @@
 // and how it drives its emitters from the scene's phases.
 #include "Z2D/particles/z2dParticleEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Z2D/scene/z2dGameHooks.h"
@@ -128,6 +129,9 @@ z2dParticleEmitter* z2dParticleEffect::addEmitter(z2dParticleEmitter* emitter)
 {
    if (mPlaying)
       stopEffect(false, false);
+   // The stop's callback may have deleted the effect: it takes no emitter then.
+   if (isRemoved())
+      return nullptr;
    if (!emitter)
    {
       emitter = new z2dParticleEmitter();
@@ -146,18 +150,31 @@ z2dParticleEmitter* z2dParticleEffect::addEmitter(z2dParticleEmitter* emitter)
 
 void z2dParticleEffect::removeEmitter(SimObjectId id, bool deleteEmitter)
 {
-   for (size_t i = 0; i < mEmitters.size(); i++)
-      if (mEmitters[i].id == id)
-      {
-         if (mPlaying)
-            stopEffect(false, false);
-         z2dParticleEmitter* emitter = mEmitters[i].emitter;
-         mEmitters.erase(mEmitters.begin() + std::ptrdiff_t(i));
-         if (deleteEmitter && emitter)
-            emitter->deleteFromSim();
-         return;
-      }
-   Con::printWarning("z2dParticleEffect::removeEmitter() - Invalid Emitter Id! (%d)", S32(id));
+   const auto find = [this, id]
+   { return std::find_if(mEmitters.begin(), mEmitters.end(), [id](const EmitterEntry& e) { return e.id == id; }); };
+   if (find() == mEmitters.end())
+   {
+      Con::printWarning("z2dParticleEffect::removeEmitter() - Invalid Emitter Id! (%d)", S32(id));
+      return;
+   }
+   if (mPlaying)
+      stopEffect(false, false);
+   // The stop's callback may have changed the list: the emitter is looked up again.
+   const auto found = find();
+   if (found == mEmitters.end())
+      return;
+   z2dParticleEmitter* emitter = found->emitter;
+   mEmitters.erase(found);
+   if (deleteEmitter && emitter)
+      emitter->deleteFromSim();
+}
+
+void z2dParticleEffect::onRemove()
+{
+   Parent::onRemove();
+   // The emitters go with the effect at once, not when its memory is freed;
+   // it is no longer added, so stopping calls no script.
+   clearEmitters();
 }
 
 void z2dParticleEffect::clearEmitters()
@@ -419,6 +436,9 @@ void z2dParticleEffect::copyStateTo(SimObject* target)
             emitter->copyTo(*copy);
    for (U32 i = 0; i < mGraphList.size(); i++)
       mGraphList[i].graph->copyTo(*effect->mGraphList[i].graph);
+   // Adding an emitter stops a playing copy, and its callback may delete it.
+   if (effect->isRemoved())
+      return;
    if (mPlaying && effect->getSceneGraph())
       effect->playEffect(true);
 }

@@ -28,6 +28,7 @@ class z2dParticleEffect : public z2dSceneObject
    ~z2dParticleEffect() override;
 
    bool onAdd() override;
+   void onRemove() override;
    void copyStateTo(SimObject* target) override;
    void resolveMountAfterLoad() override;
    void safeDelete() override;

@@ -188,6 +188,9 @@ bool z2dParticleEffect::writeBody(Stream& stream, U32 writeKey)
 bool z2dParticleEffect::readBody(Stream& stream, U32 version)
 {
    clearEmitters();
+   // Stopping a playing effect calls script, which may have deleted it.
+   if (isRemoved())
+      return false;
    if (!Z2DGraphList::load(stream, mGraphList, "z2dParticleEffect"))
       return false;
    bool selected = false;
@@ -483,9 +486,10 @@ bool z2dParticleEffect::saveEffect(const char* fileName)
                  [&](Stream& stream)
                  {
                     stopEffect(false, false);
-                    return saveStream(stream, scene->newSerialiseKey(), 0);
+                    // The stop's callback may have deleted the effect or its scene.
+                    return !isRemoved() && !scene->isRemoved() && saveStream(stream, scene->newSerialiseKey(), 0);
                  });
-   if (!opened)
+   if (!opened || isRemoved())
       return false;
    if (!saved)
    {
@@ -514,7 +518,8 @@ bool z2dParticleEffect::loadEffect(const char* fileName)
                    z2dLoadedObjects loaded;
                    return loadStream(stream, scene, &loaded, false);
                 });
-   if (!opened)
+   // Loading stops a playing effect, whose callback may delete it.
+   if (!opened || isRemoved())
       return false;
    if (!ok)
    {
@@ -541,9 +546,12 @@ bool z2dParticleEmitter::saveEmitter(const char* fileName)
                  [&](Stream& stream)
                  {
                     effect->stopEffect(false, false);
+                    // The stop's callback may have deleted the emitter, its effect or their scene.
+                    if (isRemoved() || effect->isRemoved() || scene->isRemoved())
+                       return false;
                     return saveStream(stream, scene->newSerialiseKey());
                  });
-   if (opened && !saved)
+   if (opened && !saved && !isRemoved() && !effect->isRemoved())
       Con::printWarning("z2dParticleEmitter::saveEmitter() - Error Saving Emitter!");
    return saved;
 }

@@ -92,7 +92,7 @@ bool readPoint(const char* text, z2dVector& point)
 //------------------------------------------------------------------------------
 // The grid
 
-pathGrid2d::pathGrid2d() : mWidth(0), mHeight(0), mDebugDraw(false), mNoDiagonals(false) {}
+pathGrid2d::pathGrid2d() : mWidth(0), mHeight(0), mSourceSerial(0), mDebugDraw(false), mNoDiagonals(false) {}
 
 pathGrid2d::~pathGrid2d()
 {
@@ -108,9 +108,18 @@ bool pathGrid2d::setTileLayer(z2dSceneObject* layer)
 bool pathGrid2d::setTileSource(std::unique_ptr<pathGridLayerSource> source, z2dSceneObject* layer)
 {
    mSource = std::move(source);
+   const U32 serial = ++mSourceSerial;
    mTileLayer = layer;
-   mWidth = mSource ? mSource->getTileCountX() : 0;
-   mHeight = mSource ? mSource->getTileCountY() : 0;
+   // The layer's script may delete the grid or give it another layer: this
+   // one is then left as it stands.
+   const U32 width = mSource ? mSource->getTileCountX() : 0;
+   if (!keeps(serial))
+      return false;
+   const U32 height = mSource ? mSource->getTileCountY() : 0;
+   if (!keeps(serial))
+      return false;
+   mWidth = width;
+   mHeight = height;
    if (mWidth == 0 || mHeight == 0)
    {
       Con::printError("Tile Layer Size is invalid");
@@ -118,7 +127,11 @@ bool pathGrid2d::setTileSource(std::unique_ptr<pathGridLayerSource> source, z2dS
       return false;
    }
    mCells.assign(size_t(mWidth) * mHeight, Cell());
-   initialiseCells();
+   if (!initialiseCells())
+      return false;
+   // A layer its own script deleted takes no grid.
+   if (layer && layer->isRemoved())
+      return false;
    if (layer)
    {
       setSize(layer->getSize());
@@ -127,22 +140,28 @@ bool pathGrid2d::setTileSource(std::unique_ptr<pathGridLayerSource> source, z2dS
    return true;
 }
 
-void pathGrid2d::initialiseCells()
+bool pathGrid2d::initialiseCells()
 {
    if (!mSource)
-      return;
+      return true;
+   const U32 serial = mSourceSerial;
    for (U32 y = 0; y < mHeight; y++)
       for (U32 x = 0; x < mWidth; x++)
       {
+         // Read before the cell is touched: the layer's script may remove the
+         // grid or give it another layer, which ends the pass.
+         const S32 v = mSource->getTileValue(x, y);
+         if (!keeps(serial))
+            return false;
          Cell& cell = getCell(x, y);
          cell = {1, 0.0f, 0.0f, 0.0f, -1.0f, -1.0f, 1, 0};
-         const S32 v = mSource->getTileValue(x, y);
          // Values outside 0..10 are walkable with no extra cost, as 0 is.
          if (v == 10)
             cell.walkable = 0;
          else if (v >= 1 && v <= 9)
             cell.weight = U32(v);
       }
+   return true;
 }
 
 void pathGrid2d::setWeight(S32 x, S32 y, S32 weight)
@@ -193,7 +212,8 @@ S32 pathGrid2d::createPath(const char* start, const char* destination, bool cutC
       delete path;
       return 0;
    }
-   if (!path->calculate(from, to, cutCorners, smooth))
+   // The layer's script may have deleted the grid or the path meanwhile.
+   if (!path->calculate(from, to, cutCorners, smooth) || isRemoved() || path->isRemoved())
    {
       path->deleteFromSim();
       return 0;
@@ -270,6 +290,10 @@ void pathGrid2d::addNodeMarker(const z2dVector& localPoint, F32 angle)
 {
    if (!mDebugDraw || !mSource)
       return;
+   // Asked first: the layer's script may delete the grid or end the drawing.
+   const z2dVector tile = mSource->getTileSize();
+   if (isRemoved() || !mDebugDraw)
+      return;
    z2dShapeVector* marker = new z2dShapeVector;
    marker->setPolyCustom(3, "0 -1 1 1 -1 1");
    if (!marker->addToSim())
@@ -279,7 +303,6 @@ void pathGrid2d::addNodeMarker(const z2dVector& localPoint, F32 angle)
    }
    if (z2dSceneGraph* scene = getSceneGraph())
       scene->addToScene(marker, true);
-   const z2dVector tile = mSource->getTileSize();
    marker->setSize(z2dVector(tile.x * 0.25f, tile.y * 0.5f));
    marker->setLineColourString("0 0 255 1");
    marker->setFillColourString("0 0 255 1");
@@ -383,9 +406,23 @@ bool pathAStar2d::calculate(const z2dVector& start, const z2dVector& destination
    if (grid->getDebugDraw())
       grid->clearNodeMarkers();
    pathGridLayerSource* source = grid->getSource();
+   // The layer's script may delete the grid or this path, or give the grid
+   // another layer: the search ends there.
+   const U32 serial = grid->getSourceSerial();
+   const auto stopped = [&] { return isRemoved() || !grid->keeps(serial); };
    S32 sx = -1, sy = -1, dx = -1, dy = -1;
    const bool startPicked = source->pickTile(start, sx, sy);
+   if (stopped())
+   {
+      reset();
+      return false;
+   }
    const bool destinationPicked = source->pickTile(destination, dx, dy);
+   if (stopped())
+   {
+      reset();
+      return false;
+   }
    if (!startPicked || !destinationPicked || !grid->contains(sx, sy) || !grid->contains(dx, dy))
    {
       Con::printWarning("PathAStar2d::calculate( sX / sY, dX / dY ) - start or end points are not on the grid");
@@ -400,7 +437,11 @@ bool pathAStar2d::calculate(const z2dVector& start, const z2dVector& destination
       return false;
    }
    mHeap.clear();
-   grid->initialiseCells();
+   if (!grid->initialiseCells() || stopped())
+   {
+      reset();
+      return false;
+   }
    grid->clearNodeMarkers();
 
    const U32 directions = mNoDiagonals ? 4 : 8;
@@ -529,8 +570,9 @@ void pathAStar2d::markNodes()
    pathGrid2d* grid = mGrid;
    if (!grid || !grid->getDebugDraw())
       return;
-   for (const Node& node : mNodes)
-      grid->addNodeMarker(z2dVector(node.localX, node.localY), node.angle);
+   // Each marker asks the layer's script, which may change or delete this path or the grid.
+   for (U32 i = 0; i < mNodes.size() && !isRemoved() && !grid->isRemoved(); i++)
+      grid->addNodeMarker(z2dVector(mNodes[i].localX, mNodes[i].localY), mNodes[i].angle);
 }
 
 bool pathAStar2d::clear()

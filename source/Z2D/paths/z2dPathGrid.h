@@ -54,13 +54,19 @@ class pathGrid2d : public z2dSceneObject
    z2dSceneObject* getTileLayer() const { return mTileLayer; }
    pathGridLayerSource* getSource() const { return mSource.get(); }
    bool hasLayer() const { return mSource != nullptr; }
+   /// Counts the layers set: the layer's methods may be script, which may
+   /// give the grid another layer while it reads this one.
+   U32 getSourceSerial() const { return mSourceSerial; }
+   /// Still registered and reading the layer of that serial.
+   bool keeps(U32 serial) const { return !isRemoved() && mSourceSerial == serial; }
 
    U32 getWidth() const { return mWidth; }
    U32 getHeight() const { return mHeight; }
    Cell& getCell(U32 x, U32 y) { return mCells[size_t(y) * mWidth + x]; }
    bool contains(S32 x, S32 y) const { return U32(x) < mWidth && U32(y) < mHeight; }
-   /// Every cell back to its template, then walkable and weight from the layer.
-   void initialiseCells();
+   /// Every cell back to its template, then walkable and weight from the layer;
+   /// false when a layer's script removed the grid or changed its layer.
+   bool initialiseCells();
    void setWeight(S32 x, S32 y, S32 weight);
 
    /// The centre of a cell in the layer's -1..+1 space, and in the world.
@@ -95,6 +101,7 @@ class pathGrid2d : public z2dSceneObject
    U32 mHeight;
    SimObjectPtr<z2dSceneObject> mTileLayer;
    std::unique_ptr<pathGridLayerSource> mSource;
+   U32 mSourceSerial;
    std::vector<Cell> mCells;
    std::vector<SimObjectPtr<pathAStar2d>> mPaths;
    std::vector<SimObjectPtr<z2dSceneObject>> mNodeMarkers;

@@ -225,12 +225,22 @@ bool z2dImageMapDatablock::compile() { return compileMap(true); }
 bool z2dImageMapDatablock::compileMap(bool callbacks)
 {
    mValid = false;
+   // The callbacks may delete the map: the compile stops there and fails,
+   // leaving the map as its removal cleared it.
    const char* name = getName() ? getName() : "";
    if (callbacks && Con::isFunction("onImageMapPackStart"))
+   {
       Con::executeFunctionArgs(2, "onImageMapPackStart", name);
+      if (isRemoved())
+         return false;
+   }
    calculateImageMap();
    if (callbacks && Con::isFunction("onImageMapPackEnd"))
+   {
       Con::executeFunctionArgs(2, "onImageMapPackEnd", name);
+      if (isRemoved())
+         return false;
+   }
    const S32 code = smErrorCode;
    if (code == ErrorNone)
       mValid = true;
@@ -243,6 +253,8 @@ bool z2dImageMapDatablock::compileMap(bool callbacks)
          char codeText[16];
          platformSprintf(codeText, sizeof(codeText), "%d", code);
          Con::executeFunctionArgs(4, "onImageMapError", name, codeText, text);
+         if (isRemoved())
+            return false;
       }
       if (Con::getBoolVariable("$pref::Z2D::imageMapEchoErrors", true))
          Con::printError("ImageMap(%s)SrcBitmap(%s) Error: '%s' (%d)", name, mImageName ? mImageName : "", text, code);

@@ -1,0 +1,86 @@
+// Paths and path-finding grids: the node, finish and custom-update callbacks
+// deleting the path itself, its follower or its scene, and a grid's layer
+// answering through script that deletes the grid, the layer or the path.
+
+// A square path of 10 units in the scene CbW with one fast follower.
+function cbPath(%class, %type, %loops)
+{
+   new z2dSceneGraph(CbW);
+   new z2dPath(CbPath) { class = %class; scenegraph = CbW; };
+   CbPath.setPathType(%type);
+   CbPath.addNode("0 0");
+   CbPath.addNode("10 0");
+   CbPath.addNode("10 10");
+   CbPath.addNode("0 10");
+   new z2dSceneObject(CbRunner) { scenegraph = CbW; Size = "1 1"; };
+   CbPath.attachObject(CbRunner, 400, 1, 0, 0, WRAP, %loops, true);
+   $cb::doomed = "CbRunner CbPath CbW";
+}
+function CbPathSelf::onReachNode(%this, %id, %node, %end) { %this.delete(); }
+function CbPathRunner::onReachNode(%this, %id, %node, %end) { %id.delete(); }
+function CbPathScene::onReachNode(%this, %id, %node, %end) { %this.getSceneGraph().delete(); }
+function CbPathFinished::onPathFinished(%this, %id, %node) { %this.delete(); }
+function CbPathCustom::onUpdatePath(%this, %id, %from, %to)
+{
+   if ($cb::when $= self)
+      %this.delete();
+   else
+      %id.delete();
+}
+
+cbRow("paths", "a path deleting itself in onReachNode",
+   "cbPath(CbPathSelf, LINEAR, 0);", "isObject(CbRunner)", "!isObject(CbPath)");
+cbRow("paths", "a path deleting its follower in onReachNode",
+   "cbPath(CbPathRunner, LINEAR, 0);", "isObject(CbPath) && CbPath.getAttachedObjectCount() == 0",
+   "!isObject(CbRunner)");
+cbRow("paths", "a path deleting its scene in onReachNode",
+   "cbPath(CbPathScene, BEZIER, 0);", "!isObject(CbPath) && !isObject(CbRunner)", "!isObject(CbW)");
+cbRow("paths", "a path deleting itself in onPathFinished",
+   "cbPath(CbPathFinished, CATMULL, 1);", "isObject(CbRunner)", "!isObject(CbPath)");
+cbRow("paths", "a custom path deleting itself in onUpdatePath",
+   "$cb::when = self; cbPath(CbPathCustom, CUSTOM, 0);", "isObject(CbRunner)", "!isObject(CbPath)");
+cbRow("paths", "a custom path deleting its follower in onUpdatePath",
+   "$cb::when = runner; cbPath(CbPathCustom, CUSTOM, 0);",
+   "isObject(CbPath) && CbPath.getAttachedObjectCount() == 0", "!isObject(CbRunner)");
+
+// A 4 x 4 layer answering the grid through script; $cb::when names the
+// method whose call deletes $cb::victim.
+function CbGridLayer::cbMaybeDelete(%this, %method)
+{
+   if (%method $= $cb::when && isObject($cb::victim))
+      $cb::victim.delete();
+}
+function CbGridLayer::getTileCountX(%this) { %this.cbMaybeDelete(getTileCountX); return 4; }
+function CbGridLayer::getTileCountY(%this) { return 4; }
+function CbGridLayer::getTileCustomData(%this, %x, %y) { %this.cbMaybeDelete(getTileCustomData); return 0; }
+function CbGridLayer::getTileSizeX(%this) { %this.cbMaybeDelete(getTileSize); return 10; }
+function CbGridLayer::getTileSizeY(%this) { return 10; }
+function CbGridLayer::pickTile(%this, %x, %y)
+{
+   %this.cbMaybeDelete(pickTile);
+   return mFloor(%x / 10) SPC mFloor(%y / 10);
+}
+function cbGrid(%when, %victim)
+{
+   new z2dSceneGraph(CbW);
+   new z2dSceneObject(CbLayer) { class = CbGridLayer; scenegraph = CbW; Position = "20 20"; Size = "40 40"; };
+   new pathGrid2d(CbGrid) { scenegraph = CbW; };
+   $cb::doomed = "CbGrid CbLayer CbW";
+   $cb::when = %when;
+   $cb::victim = %victim;
+}
+
+cbRow("paths", "a grid's layer deleting the grid while the grid reads its size",
+   "cbGrid(getTileCountX, CbGrid); $cb::set = CbGrid.setTileLayer(CbLayer);",
+   "!$cb::set && !isObject(CbGrid) && isObject(CbLayer)");
+cbRow("paths", "a grid's layer deleting itself while the grid reads its cells",
+   "cbGrid(getTileCustomData, CbLayer); $cb::set = CbGrid.setTileLayer(CbLayer);",
+   "!$cb::set && isObject(CbGrid) && !isObject(CbLayer)");
+cbRow("paths", "a grid's layer deleting the grid while a path is found",
+   "cbGrid(\"\", \"\"); CbGrid.setTileLayer(CbLayer); $cb::when = pickTile; $cb::victim = CbGrid;"
+   @ "$cb::path = CbGrid.createPath(\"1 1\", \"35 35\", true, false);",
+   "$cb::path == 0 && !isObject(CbGrid)");
+cbRow("paths", "a grid's layer deleting the grid while path markers are drawn",
+   "cbGrid(\"\", \"\"); CbGrid.setTileLayer(CbLayer); CbGrid.setDebugDraw(true); $cb::when = getTileSize;"
+   @ "$cb::victim = CbGrid; $cb::path = CbGrid.createPath(\"1 1\", \"35 35\", true, false);",
+   "$cb::path == 0 && !isObject(CbGrid)");
