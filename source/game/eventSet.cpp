@@ -89,10 +89,11 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
       args[0] = eventName;
    }
    // The count is read at every step: subscribers added by a callee are called too.
-   for (mIterationIndex = 0; mIterationIndex < S32(size()); mIterationIndex++)
+   // A callee that deletes the set ends the event.
+   for (mIterationIndex = 0; mIterationIndex < S32(size()) && !isRemoved(); mIterationIndex++)
    {
       SimObject* member = at(U32(mIterationIndex));
-      if (!member)
+      if (!member || member->isRemoved())
          continue;
       if (!args.empty())
       {
@@ -127,7 +128,8 @@ SimSet* getAllEventSets()
 
 void subscribeObjectToEvent(SimObject* object, const char* eventName)
 {
-   if (!object || !eventName)
+   // A deleted object never joins: the set would keep it past its free.
+   if (!object || !eventName || object->isRemoved())
       return;
    StringTableEntry name = StringTable_insert(eventName);
    SimObject* existing = Sim::lookupObject(name);

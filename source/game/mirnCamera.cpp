@@ -131,6 +131,9 @@ z2dSceneWindow* MirnCamera::findSceneWindow() const
 void MirnCamera::startRotation()
 {
    Con::executeFunctionArgs(1, "firstKeyPressed");
+   // The script may have deleted the camera: then no turn starts.
+   if (isRemoved())
+      return;
    if (mIsRotating)
    {
       GameEvents::unsubscribeObjectFromEvent(this, "onUpdateFrame10");
@@ -212,7 +215,8 @@ void MirnCamera::onUpdateFrame10()
       return;
    smoother->updateValues();
    setCameraRotation(smoother->getValue(0));
-   if (!smoother->isFinished())
+   // The update's listeners may have deleted the camera or its smoother.
+   if (isRemoved() || smoother->isRemoved() || !smoother->isFinished())
       return;
    GameEvents::unsubscribeObjectFromEvent(this, "onUpdateFrame10");
    mRotationAtLastSnap = mCurrentRotation;
@@ -257,6 +261,8 @@ void MirnCamera::setZoom(F32 zoom)
    updateViewWindow();
    mLastZoomTime = ITickable::getLastTickTime();
    GameEvents::triggerEvent("onZoom");
+   if (isRemoved())
+      return;
    if (mIsRotating)
       if (MirnPlayer* player = gScriptGlobals ? gScriptGlobals->getPlayer() : nullptr)
          player->updateSpeedHintScale();
@@ -269,6 +275,8 @@ void MirnCamera::onUpdateFrame20()
       return;
    smoother->updateValues();
    setZoom(smoother->getValue(0));
+   if (isRemoved() || smoother->isRemoved())
+      return;
    if (smoother->isFinished())
    {
       mIsZooming = false;

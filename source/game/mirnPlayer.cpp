@@ -177,6 +177,9 @@ void MirnPlayer::resolveCustomCollision(z2dCollisionStatus* status)
       {
          mSquashCounter = 0;
          Con::executeMethodArgs(this, 1, "dieSquashed");
+         // A death may delete the player or what squashed it: no response then.
+         if (isRemoved() || (other && other->isRemoved()))
+            return;
       }
    }
    else
@@ -272,8 +275,10 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
    SimObject* level = gScriptGlobals ? gScriptGlobals->getCurrentLevelObject() : nullptr;
    const bool immortal = level && platformAtob(GameFields::text(level, "playerImmortal"));
 
-   const z2dObjectWatch self(this);
-   const z2dObjectWatch otherAlive(other);
+   // The scripts called below may delete the player, the other object or the
+   // achievements; what follows a call is done only for what is still there.
+   const auto gone = [&] { return isRemoved() || other->isRemoved(); };
+   const std::string otherId = idText(other);
    if (!isCameraRotating())
    {
       const bool moving = hasBehavior(other, "BeMoving");
@@ -289,15 +294,20 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
             Con::executeMethodArgs(this, 1, "dieFragged");
          else if (SimObject* achievements = Sim::lookupObject("achievements"))
          {
-            auto achieved = [&](const char* name)
-            { return platformAtob(Con::executeMethodArgs(achievements, 2, "getAchieved", name)); };
+            auto call = [&](const char* method, const char* argument)
+            {
+               if (gone() || achievements->isRemoved())
+                  return "";
+               return Con::executeMethodArgs(achievements, 2, method, argument);
+            };
+            auto achieved = [&](const char* name) { return platformAtob(call("getAchieved", name)); };
             if (onGround && !achieved("StuntMan") && limit * 1.1f < raw && !moving)
-               Con::executeMethodArgs(achievements, 2, "setAchieved", "StuntMan");
+               call("setAchieved", "StuntMan");
             if (!achieved("Surfer") || !achieved("Snowboarder") || !achieved("Quorl"))
-               Con::executeMethodArgs(achievements, 2, "checkSurferCondition", idText(other));
+               call("checkSurferCondition", otherId.c_str());
             SimObject* previous = mPreviousGroundObject;
             if (previous && (hasBehavior(previous, "BeMoving") || hasBehavior(previous, "BeThrowingMonkey")) && !moving)
-               Con::executeMethodArgs(achievements, 2, "finishSurferCondition", idText(other));
+               call("finishSurferCondition", otherId.c_str());
          }
       }
       else if (!immortal)
@@ -316,12 +326,12 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
          {
             mLastDeathEvent = StringTable_insert("strike");
             judgeStrike(mass, speed, ly, other);
-            if (self.alive())
+            if (!isRemoved())
                mLastDeathEvent = StringTable_insert("");
          }
       }
    }
-   if (!self.alive() || !otherAlive.alive())
+   if (gone())
       return;
 
    const char* responseName = GameFields::text(other, "defaultCollisionResponseMode");
@@ -372,7 +382,7 @@ void MirnPlayer::onScriptCollision(z2dCollisionStatus* status, bool received)
             mGroundImpactVelocityVector = mImpactVelocityVector;
             mHasJustLanded = true;
             GameEvents::triggerEvent("onNewGroundCollision");
-            if (!self.alive())
+            if (gone())
                return;
          }
          mIsFalling = false;
@@ -435,7 +445,13 @@ void MirnPlayer::updateMovement()
          t = platformAtof(groundTime);
       mIsFalling = now - mGroundCollisionTime > t;
       if (mIsFalling)
+      {
          GameEvents::triggerEvent("onStartFalling");
+         // Its listeners may delete the player or the ground.
+         if (isRemoved())
+            return;
+         ground = dynamic_cast<z2dSceneObject*>(mGroundCollisionObject.get());
+      }
    }
    if (mIsSliding)
       mIsSliding = now - mSlideCollisionTime < 0.3f;
@@ -555,8 +571,7 @@ void MirnPlayer::enableSpeedHint(bool enable)
    if (enable)
    {
       GameEvents::subscribeObjectToEvent(this, "onRotationSnap");
-      updateSpeedHintScale();
-      updateSpeedHintTurn();
+      onRotationSnap();
    }
    else
       GameEvents::unsubscribeObjectFromEvent(this, "onRotationSnap");
@@ -595,7 +610,8 @@ void MirnPlayer::updateSpeedHintTurn()
 void MirnPlayer::onRotationSnap()
 {
    updateSpeedHintScale();
-   updateSpeedHintTurn();
+   if (!isRemoved())
+      updateSpeedHintTurn();
 }
 
 //------------------------------------------------------------------------------

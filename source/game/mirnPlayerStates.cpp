@@ -107,7 +107,12 @@ void MirnPlayer::playStateSounds(S32 from, S32 to)
    BehaviorInstance* sounds = findBehavior(StringTable_insert("BeControlPlayerSounds"));
    if (!sounds)
       return;
-   auto call = [&](const char* method) { Con::executeMethodArgs(sounds, 1, method); };
+   // A sound's script may delete the player or the sounds: the rest is skipped.
+   auto call = [&](const char* method)
+   {
+      if (!isRemoved() && !sounds->isRemoved())
+         Con::executeMethodArgs(sounds, 1, method);
+   };
    if (from == RUNSTAND && to == STAND)
       call("stopFootstepSound");
    if ((from == STANDRUN || from == FALLRUN || from == SOFTFALLRUN) && to == RUN)
@@ -122,7 +127,8 @@ void MirnPlayer::playStateSounds(S32 from, S32 to)
 
 void MirnPlayer::setState(S32 state)
 {
-   if (isCameraRotating())
+   // A player deleted by an earlier script of the same step takes no state.
+   if (isRemoved() || isCameraRotating())
       return;
    if (state < 0 || state >= StateCount)
    {
@@ -183,9 +189,13 @@ void MirnPlayer::setState(S32 state)
       balloon->setVisible(false);
 
    playStateSounds(mState, state);
+   if (isRemoved())
+      return;
    mState = state;
    if (isPlayerOfGlobals(this))
       GameEvents::triggerEvent("onPlayerStateChange");
+   if (isRemoved())
+      return;
    if (U32(state) < mAnimationNames.size())
       playAnimation(mAnimationNames[U32(state)], false, startFrame, false);
 }
@@ -208,7 +218,8 @@ bool MirnPlayer::jumpReady()
 void MirnPlayer::startJump(S32 state)
 {
    setState(state);
-   Con::executeMethodArgs(this, 1, "doTheJump");
+   if (!isRemoved())
+      Con::executeMethodArgs(this, 1, "doTheJump");
 }
 
 bool MirnPlayer::whenFinished(S32 state)
@@ -341,7 +352,11 @@ void MirnPlayer::updateStateMachine()
          break;
       mIsAnimSlideSlope = false;
       if (input)
+      {
          Con::executeMethodArgs(this, 1, "onMoveInputChange");
+         if (isRemoved())
+            break;
+      }
       else
          setFlipX(mBeforeSlideFlip);
       if (!mIsFalling)

@@ -55,6 +55,15 @@ ScriptGlobals::~ScriptGlobals()
       gScriptGlobals = nullptr;
 }
 
+void ScriptGlobals::onRemove()
+{
+   // A deleted hub is gone at once, also while its memory waits for the
+   // native code that ran the deleting script.
+   if (gScriptGlobals == this)
+      gScriptGlobals = nullptr;
+   Parent::onRemove();
+}
+
 void ScriptGlobals::declareFields()
 {
    Parent::declareFields();

@@ -17,7 +17,8 @@ struct LayerData
    S32 layer = 0;
    F32 blending = 0.0f;
    F32 speedFactor = 0.0f;
-   SimObject* layerNode = nullptr;
+   /// Held: a node deleted later leaves the record without one.
+   SimObjectRef layerNode;
    StringTableEntry name = nullptr;
    S32 index = 0;
 };
@@ -34,6 +35,7 @@ class ScriptGlobals : public ScriptObject
 
    ScriptGlobals();
    ~ScriptGlobals() override;
+   void onRemove() override;
 
    void updateLayerData();
    void storeLayerNodes();

@@ -106,15 +106,17 @@ void SelfDiscovery::mountToLayerNode()
    forEachMember(
        [&](z2dSceneObject* member)
        {
-          if (hasBehavior(member, "BeMountWithOffset"))
+          // An earlier member's script may have deleted the group.
+          if (isRemoved() || hasBehavior(member, "BeMountWithOffset"))
              return;
           const std::string name = Con::executeMethodArgs(member, 2, "addDependentBehavior", "BeMountWithOffset");
           SimObject* behavior = Sim::lookupObject(name.c_str());
-          if (!behavior)
+          if (!behavior || member->isRemoved())
              return;
           behavior->setFieldText(StringTable_insert("mother"), nullptr, node.c_str());
           Con::executeMethodArgs(behavior, 1, "calculateOffset");
-          Con::executeMethodArgs(behavior, 1, "mountWithOffset");
+          if (!behavior->isRemoved() && !member->isRemoved())
+             Con::executeMethodArgs(behavior, 1, "mountWithOffset");
        });
 }
 

@@ -84,19 +84,26 @@ z2dSceneObject* SpawnPosition::cloneWithBehaviors(z2dSceneObject* prototype)
       delete clone;
       return nullptr;
    }
-   if (z2dSceneGraph* scene = prototype->getSceneGraph())
+   // From here on each step runs script (joining the scene, a behaviour made
+   // and added), which may delete the copy: then there is no copy.
+   if (z2dSceneGraph* scene = prototype->getSceneGraph(); scene && !clone->isRemoved())
       scene->addToScene(clone, true);
-   for (S32 i = 0; i < prototype->getBehaviorCount(); i++)
+   for (S32 i = 0; i < prototype->getBehaviorCount() && !clone->isRemoved(); i++)
    {
       BehaviorInstance* original = prototype->getBehaviorByIndex(i);
       BehaviorTemplate* from = original ? original->getTemplate() : nullptr;
       BehaviorInstance* copy = from ? from->createInstance() : nullptr;
       if (!copy)
          continue;
+      if (clone->isRemoved())
+      {
+         copy->deleteFromSim();
+         break;
+      }
       copy->copyDynamicFieldsFrom(original);
       clone->addBehavior(copy);
    }
-   return clone;
+   return clone->isRemoved() ? nullptr : clone;
 }
 
 void SpawnPosition::scheduleNext(F32 seconds)
@@ -139,32 +146,46 @@ void SpawnPosition::spawnStone()
    if (!areas.empty())
    {
       if (camera)
+      {
          Con::executeMethodArgs(camera, 3, "shake", Con::formatIntArg(GameMath::randomInt(4, 12)), "0.5");
+         if (isRemoved())
+            return;
+      }
       z2dSceneObject* prototype = nullptr;
       if (!mStones.empty())
          prototype = dynamic_cast<z2dSceneObject*>(mStones[U32(GameMath::randomInt(0, S32(mStones.size()) - 1))].get());
-      if (z2dSceneObject* stone = prototype ? cloneWithBehaviors(prototype) : nullptr)
+      // The stone is made to the end unless a script deletes it; a spawner
+      // deleted meanwhile only schedules no next step.
+      z2dSceneObject* stone = prototype ? cloneWithBehaviors(prototype) : nullptr;
+      if (stone)
       {
          stone->setEnabled(true);
-         stone->setFieldText(StringTable_insert("spawner"), nullptr, spawner ? spawner->getIdText() : "0");
+         stone->setFieldText(StringTable_insert("spawner"), nullptr, mSpawner ? mSpawner->getIdText() : "0");
          stone->setPosition(p);
          stone->getPhysics().setImmovable(false);
          stone->getPhysics().setDamping(0.3f);
          stone->getPhysics().setAngularVelocity(F32(GameMath::randomInt(-200, 200)));
          if (BehaviorInstance* moving = stone->findBehavior(StringTable_insert("BeMoving")))
             Con::executeMethodArgs(moving, 1, "init");
-         if (BehaviorTemplate* breaking = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject("BeBreakIntoPieces")))
-            if (BehaviorInstance* pieces = breaking->createInstance())
+         BehaviorTemplate* breaking = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject("BeBreakIntoPieces"));
+         if (BehaviorInstance* pieces = breaking && !stone->isRemoved() ? breaking->createInstance() : nullptr)
+         {
+            if (stone->isRemoved())
+               pieces->deleteFromSim();
+            else
             {
                stone->addBehavior(pieces);
                pieces->setFieldText(StringTable_insert("numberOfPieces"), nullptr,
                                     Con::formatIntArg(GameMath::randomInt(2, 5)));
                // The piece source is no field: it is handed over natively.
-               if (auto* breaker = dynamic_cast<BeBreakIntoPiecesInstance*>(pieces))
+               if (auto* breaker = dynamic_cast<BeBreakIntoPiecesInstance*>(pieces); breaker && !prototype->isRemoved())
                   breaker->setPieceSource(prototype);
             }
+         }
          for (z2dSceneObject* mounted : prototype->getMountedChildren())
          {
+            if (stone->isRemoved() || prototype->isRemoved())
+               break;
             if (!mounted->findBehavior(StringTable_insert("BeMask")))
                continue;
             if (z2dSceneObject* mask = cloneWithBehaviors(mounted))
@@ -172,17 +193,22 @@ void SpawnPosition::spawnStone()
                mask->setEnabled(true);
                if (BehaviorInstance* maskBehavior = mask->findBehavior(StringTable_insert("BeMask")))
                   Con::executeMethodArgs(maskBehavior, 1, "cloneTexture");
-               mask->mountByOffset(stone, z2dVector(0.0f, 0.0f), 0.0f, true, true, true, true);
-               mask->updateSpatialConfig(true);
+               // Its scripts may have deleted the copy or the stone: nothing to mount then.
+               if (!mask->isRemoved() && !stone->isRemoved())
+               {
+                  mask->mountByOffset(stone, z2dVector(0.0f, 0.0f), 0.0f, true, true, true, true);
+                  mask->updateSpatialConfig(true);
+               }
             }
             break;
          }
-         if (spawner)
-            spawner->setFieldText(StringTable_insert("objectsAlive"), nullptr, Con::formatIntArg(alive + 1));
+         if (SimObject* counter = mSpawner.get())
+            counter->setFieldText(StringTable_insert("objectsAlive"), nullptr, Con::formatIntArg(alive + 1));
       }
       delay = Platform::randomFraction() * 2.0f * mSpawnIntervalVariance + (mSpawnInterval - mSpawnIntervalVariance);
    }
-   scheduleNext(delay);
+   if (!isRemoved())
+      scheduleNext(delay);
 }
 
 ConsoleMethod(SpawnPosition, spawnStone, void, 2, 2, "() One spawn step.") { object->spawnStone(); }

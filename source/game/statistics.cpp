@@ -172,9 +172,11 @@ void RallyMode::onUpdateTick20()
    Statistics* statistics = gScriptGlobals ? gScriptGlobals->getStatistics() : nullptr;
    const F32 now = statistics ? statistics->getLevelTime() : 0.0f;
    F32 best = 1.0f;
-   for (SimObjectRef& entry : mSpawnPoints)
+   // By index, reading the size again: a display's script may set the list
+   // anew or delete the mode.
+   for (size_t i = 0; i < mSpawnPoints.size() && !isRemoved(); i++)
    {
-      SimObject* spawnPoint = spawnPointOf(entry);
+      SimObject* spawnPoint = spawnPointOf(mSpawnPoints[i]);
       if (!spawnPoint)
          continue;
       F32 t = now;
@@ -182,7 +184,7 @@ void RallyMode::onUpdateTick20()
       {
          t = platformAtof(GameFields::text(spawnPoint, "timeEntered"));
          // An activated spawn point is shown once.
-         entry = nullptr;
+         mSpawnPoints[i] = nullptr;
       }
       const S32 number = spawnPointNumber(spawnPoint);
       if (number == 1)
@@ -197,6 +199,8 @@ void RallyMode::onUpdateTick20()
          best = d;
       showTime(spawnPoint, Statistics::readableTime(d, false, true).c_str(), d < GoodMargin);
    }
+   if (isRemoved())
+      return;
    setLabel("lbl_rally", Statistics::readableTime(best, false, true));
    if (GuiControlProfile* profile = dynamic_cast<GuiControlProfile*>(Sim::lookupObject("MirnTimeDiffTextProfile")))
       profile->fontColors[GuiControlProfile::ColorBase] = best < GoodMargin ? GoodColour : BadColour;
@@ -236,9 +240,10 @@ void SpeedRunMode::onUpdateTick20()
    if (!mNoOldSpawnPointTimes && statistics)
    {
       const F32 c = statistics->getLevelTime() + statistics->getEnvironmentLevelOffset();
-      for (SimObjectRef& entry : mSpawnPoints)
+      // By index, as in the rally.
+      for (size_t i = 0; i < mSpawnPoints.size() && !isRemoved(); i++)
       {
-         SimObject* spawnPoint = spawnPointOf(entry);
+         SimObject* spawnPoint = spawnPointOf(mSpawnPoints[i]);
          if (!spawnPoint || platformAtob(GameFields::text(spawnPoint, "activated")))
             continue;
          const S32 index = spawnPointNumber(spawnPoint) - 1;
@@ -253,6 +258,10 @@ void SpeedRunMode::onUpdateTick20()
          showTime(spawnPoint, Statistics::readableTime(diff, false, true).c_str(), diff <= 0.0f);
       }
    }
+   if (isRemoved())
+      return;
+   // Read again: a display's script may have deleted the statistics.
+   statistics = gScriptGlobals ? gScriptGlobals->getStatistics() : nullptr;
    setLabel("lbl_current_time",
             Statistics::readableTime(statistics ? statistics->getEnvironmentTime() : 0.0f, false, false));
 }

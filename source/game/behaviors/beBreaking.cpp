@@ -46,15 +46,17 @@ bool cameraRotating()
 BehaviorInstance* addBehaviorFromTemplate(z2dSceneObject* object, const char* templateName)
 {
    auto* from = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject(templateName));
-   BehaviorInstance* instance = from ? from->createInstance() : nullptr;
+   BehaviorInstance* instance = from && !object->isRemoved() ? from->createInstance() : nullptr;
    if (!instance)
       return nullptr;
-   if (!object->addBehavior(instance))
+   // Making the instance runs script, which may delete the object.
+   if (object->isRemoved() || !object->addBehavior(instance))
    {
       instance->deleteFromSim();
       return nullptr;
    }
-   return instance;
+   // And so does adding it.
+   return instance->isRemoved() ? nullptr : instance;
 }
 
 void setText(SimObject* object, const char* field, const char* value)
@@ -138,6 +140,9 @@ void BeBreakIntoPiecesInstance::breakAt(const z2dVector& contact)
          setText(moving, "density", "0.0001");
          Con::executeMethodArgs(moving, 2, "init", "0");
       }
+      // The scripts above may have deleted the piece: it gets nothing more.
+      if (piece->isRemoved())
+         continue;
 
       piece->setGroup(PieceGraphGroup);
       setText(piece, "lethalSpeed", "300");
@@ -145,12 +150,16 @@ void BeBreakIntoPiecesInstance::breakAt(const z2dVector& contact)
       piece->setPosition(contact);
       setText(piece, "BaseVelocityAdaptionFactor", "0");
       addBehaviorFromTemplate(piece, "BeFragOnCollision");
+      if (piece->isRemoved() || !getPieceSource())
+         continue;
 
       // A copy of the list: cloning and mounting may change the source's mounts.
       const std::vector<z2dSceneObject*> mountedOnSource(getPieceSource()->getMountedChildren().begin(),
                                                          getPieceSource()->getMountedChildren().end());
       for (z2dSceneObject* mounted : mountedOnSource)
       {
+         if (piece->isRemoved())
+            break;
          if (!GameBehavior::hasBehavior(mounted, "BeMask"))
             continue;
          if (z2dSceneObject* mask = mounted->cloneWithBehaviors())
@@ -162,8 +171,11 @@ void BeBreakIntoPiecesInstance::breakAt(const z2dVector& contact)
             mask->setSize(pieceSize);
             if (BehaviorInstance* maskBehavior = mask->findBehavior(StringTable_insert("BeMask")))
                Con::executeMethodArgs(maskBehavior, 1, "cloneTexture");
-            mask->mountByOffset(piece, z2dVector(0.0f, 0.0f), 0.0f, true, true, true, true);
-            mask->updateSpatialConfig(true);
+            if (!mask->isRemoved() && !piece->isRemoved())
+            {
+               mask->mountByOffset(piece, z2dVector(0.0f, 0.0f), 0.0f, true, true, true, true);
+               mask->updateSpatialConfig(true);
+            }
          }
          break;
       }
@@ -281,6 +293,11 @@ bool BeReactiveBreakingInstance::handleCollisionReceive(z2dCollisionStatus* coll
    const bool quarried = GameBehavior::readBool(GameFields::text(self, "quarriedOut"));
    const std::string hitterId = hitter->getIdText();
    const bool isPlayer = GameBehavior::readBool(Con::executeFunctionArgs(2, "isPlayer", hitterId.c_str()));
+   // The scripts called from here on may delete this behaviour, its owner or
+   // the hitter: what follows a call is done only while all are there.
+   const auto gone = [&] { return isRemoved() || self->isRemoved() || hitter->isRemoved(); };
+   if (gone())
+      return true;
    if (GameBehavior::hasBehavior(hitter, "BeCollide") || quarried || GameBehavior::hasBehavior(self, "BeMoving") ||
        GameBehavior::hasBehavior(hitter, "BePartOfPlayer") || (mPlayerMustStandOn && !isPlayer))
       return true;
@@ -305,7 +322,8 @@ bool BeReactiveBreakingInstance::handleCollisionReceive(z2dCollisionStatus* coll
       {
          if (shaking && mShaker)
             Con::executeMethodArgs(mShaker.get(), 1, "stop");
-         Con::executeMethodArgs(this, 1, "behaviorQuarry");
+         if (!gone())
+            Con::executeMethodArgs(this, 1, "behaviorQuarry");
       }
    }
    else if (strength > mBeginShakeFactor * mCriticalMix && !shaking && !mIsCheckingForPlayerDeath)
@@ -320,10 +338,11 @@ bool BeReactiveBreakingInstance::handleCollisionReceive(z2dCollisionStatus* coll
       {
          Con::executeMethodArgs(shaker, 5, "init", ownerId.c_str(), Con::formatFloatArg(mTimeToShake), offset,
                                 "INV_LONGSINC");
-         if (mShaker)
+         if (mShaker && !gone())
             Con::executeMethodArgs(mShaker.get(), 1, "start");
       }
-      GameBehavior::playDistanceEventSound(self, "StoneShake", "0.4");
+      if (!gone())
+         GameBehavior::playDistanceEventSound(self, "StoneShake", "0.4");
    }
    return true;
 }

@@ -144,7 +144,10 @@ z2dSceneObject* BeMaskInstance::cloneTexture(bool noMount)
 {
    z2dSceneObject* self = getOwner();
    z2dSceneObject* copy = self ? enabledCopy(getTextureObject()) : nullptr;
-   if (!copy)
+   // Each script call from here on may delete this behaviour, its owner or
+   // the copy: what follows is done only while all three are there.
+   const auto gone = [&] { return isRemoved() || self->isRemoved() || copy->isRemoved(); };
+   if (!copy || gone())
       return nullptr;
 
    // The owner's place in the copy's own frame, folded into the repeat cell
@@ -166,20 +169,25 @@ z2dSceneObject* BeMaskInstance::cloneTexture(bool noMount)
    copy->setPosition(self->getPosition() - d);
 
    GameBehavior::addDependentBehavior(copy, "BeMountWithOffset");
+   if (gone())
+      return nullptr;
    std::string ownerId = self->getIdText();
    Con::executeMethodArgs(copy, 5, "setupMountWithOffset", ownerId.c_str(), "0", "1", "1");
-   if (!noMount)
+   if (!noMount && !gone())
       Con::executeMethodArgs(copy, 1, "mountWithOffset");
+   if (gone())
+      return nullptr;
    std::string copyId = copy->getIdText();
    Con::executeMethodArgs(self, 3, "setTexture", copyId.c_str(), "1");
-   return copy;
+   return gone() ? nullptr : copy;
 }
 
 z2dSceneObject* BeMaskInstance::copyForPrototype(z2dSceneObject* source, z2dSceneObject* prototype)
 {
    z2dSceneObject* self = getOwner();
    z2dSceneObject* copy = self && prototype ? enabledCopy(source) : nullptr;
-   if (!copy)
+   // The copy's scripts may have deleted it, the owner, the prototype or the source.
+   if (!copy || copy->isRemoved() || self->isRemoved() || prototype->isRemoved() || source->isRemoved())
       return nullptr;
 
    const z2dVector ownerSize = self->getSize();
@@ -227,6 +235,9 @@ void BeMaskInstance::applyProtoObject()
       return;
    }
    z2dSceneObject* copy = copyForPrototype(texture, prototype);
+   // Its scripts may have deleted this behaviour or its owner.
+   if (isRemoved() || self->isRemoved())
+      return;
    mTextureObject = copy;
    const std::string copyId = copy ? copy->getIdText() : "";
    mTextureObjectName = StringTable_insert(copyId.c_str());
@@ -236,13 +247,17 @@ void BeMaskInstance::applyProtoObject()
    {
       BehaviorInstance* added = GameBehavior::addDependentBehavior(self, "BePulsatingObject");
       GameBehavior::copyBehaviorFields("BePulsatingObject", pulsating, added);
+      if (isRemoved() || self->isRemoved())
+         return;
    }
    if (BehaviorInstance* fade = GameBehavior::findBehavior(prototype, "BeTextureFade"))
    {
       const SimObjectPtr<BehaviorInstance> added = GameBehavior::addDependentBehavior(self, "BeTextureFade");
-      if (!added)
+      if (!added || fade->isRemoved())
          return;
       GameBehavior::copyBehaviorFields("BeTextureFade", fade, added);
+      if (!added || fade->isRemoved())
+         return;
       if (z2dSceneObject* fadeTexture = sceneObject(GameFields::text(fade, "fadeTexture")))
          if (z2dSceneObject* fadeCopy = copyForPrototype(fadeTexture, prototype); fadeCopy && added)
             added->setFieldText(StringTable_insert("fadeTexture"), nullptr, fadeCopy->getIdText());
@@ -280,8 +295,11 @@ void BeMaskInstance::link()
    }
    if (mUseMaskRotationForTexture)
    {
-      self->setMaskRotationOffset(
-          GameBehavior::readFloat(Con::executeMethodArgs(textureBehavior, 1, "getRotationOffset")));
+      const F32 offset = GameBehavior::readFloat(Con::executeMethodArgs(textureBehavior, 1, "getRotationOffset"));
+      // The script may have deleted the mask or its owner.
+      if (isRemoved() || self->isRemoved())
+         return;
+      self->setMaskRotationOffset(offset);
       BehaviorInstance* angle = GameBehavior::findBehavior(self, "BeCustomTextureAngle");
       const std::string useObject = angle ? GameFields::text(angle, "useObject") : "";
       self->setUseMaskRotation(true, useObject.c_str());
@@ -290,10 +308,18 @@ void BeMaskInstance::link()
 
 void BeMaskInstance::onLevelLoadFinished10()
 {
+   // Each script called here may delete the mask (or its owner, which takes
+   // the mask along): it then neither links nor subscribes.
    if (mDontCollide)
       GameBehavior::addDependentBehavior(getOwner(), "BeDontCollide");
+   if (isRemoved())
+      return;
    Con::executeMethodArgs(this, 1, "initMaskLayer");
+   if (isRemoved())
+      return;
    link();
+   if (isRemoved())
+      return;
    LayerData* record = getLayerData();
    if (!record || record->index == BackgroundPaperIndex)
       return;

@@ -192,8 +192,9 @@ void BePulsatingObjectInstance::stopPulsating(bool keepSize)
       const std::string id = getIdText();
       Con::executeMethodArgs(pulsator, 2, "removeObject", id.c_str());
    }
+   // The pulsator's script may have deleted this behaviour (or its owner).
    z2dSceneObject* self = getOwner();
-   if (!self)
+   if (!self || isRemoved())
       return;
    stopMotion(self);
    if (keepSize)

@@ -233,7 +233,11 @@ void BeSwingInstance::update()
    {
       const std::string id = owner->getIdText();
       Con::executeFunctionArgs(5, "playDistanceHandleEventSound", id.c_str(), "swing", "Swing", "0.2");
-      if (self.isNull())
+      // The sound's script may have deleted the swing's parts: look them up again.
+      pivot = pivotBehavior();
+      pivotOwner = pivot ? pivot->getOwner() : nullptr;
+      bowl = dynamic_cast<z2dSceneObject*>(mBowl.get());
+      if (self.isNull() || !pivotOwner)
          return;
    }
 
@@ -273,7 +277,11 @@ void BeSwingInstance::update()
       if (mSlack == 0)
       {
          turnPivotTo(mLeftRotate, angle);
+         if (self.isNull())
+            return;
          turnPivotTo(mRightRotate, angle);
+         if (self.isNull())
+            return;
       }
    }
    else
@@ -304,7 +312,9 @@ void BeSwingInstance::update()
    if (mSlack == 1)
    {
       const F32 bend = inverseSinc(ratio) * 180.0f / Pi;
-      SimObjectRef leftRef = left;
+      // Read again: the scripts above may have deleted either liana.
+      left = asSwing(mBeSwingLianaLeft);
+      right = asSwing(mBeSwingLianaRight);
       SimObjectRef rightRef = right;
       if (left)
          left->bendLiana(angle, bend);
@@ -316,7 +326,8 @@ void BeSwingInstance::update()
 
    SimObject* achievements = gScriptGlobals ? gScriptGlobals->getAchievements() : nullptr;
    if (achievements &&
-       !GameBehavior::readBool(Con::executeMethodArgs(achievements, 2, "getAchieved", "AroundTheWorld")))
+       !GameBehavior::readBool(Con::executeMethodArgs(achievements, 2, "getAchieved", "AroundTheWorld")) &&
+       !self.isNull() && !achievements->isRemoved())
    {
       const std::string angleText = formatG(angle);
       const std::string ratioText = formatG(ratio);

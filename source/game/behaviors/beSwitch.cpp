@@ -174,12 +174,16 @@ void BeSwitchInstance::initSwitch()
    if (owner)
       owner->setFieldText(StringTable_insert("escapeSwitch"), nullptr, "1");
 
+   // Building probes runs script, which may delete the switch or its owner.
    if (!mOnContainerRef.isNull())
       buildProbes(mOnContainerRef, OnIndex);
-   if (!mOffContainerRef.isNull())
+   if (!mOffContainerRef.isNull() && !isRemoved())
       buildProbes(mOffContainerRef, OffIndex);
-   if (mToggleInnerObjects && owner)
+   owner = getBehaviorOwner();
+   if (mToggleInnerObjects && owner && !isRemoved())
       buildProbes(owner, ToggleIndex);
+   if (isRemoved())
+      return;
 
    SimSet* named[AreaCount] = {&mOnsSet, &mOffsSet, &mTogglesSet};
    for (U32 index = 0; index < AreaCount; index++)
@@ -213,6 +217,18 @@ void BeSwitchInstance::buildProbes(SimObject* areaObject, U32 index)
    SimSet* probes = getProbeSet(index);
    if (!area || !probes)
       return;
+   // Joining the scene and the calls below run script, which may delete a
+   // probe, the switch (its probe sets go with it) or the scene. A probe
+   // whose switch or set is gone is deleted as the set would have.
+   const auto orphaned = [&](z2dSceneObject* probe)
+   {
+      if (probe->isRemoved())
+         return true;
+      if (!isRemoved() && !probes->isRemoved())
+         return false;
+      probe->deleteFromSim();
+      return true;
+   };
    z2dSceneObject* main = new z2dSceneObject;
    if (!main->addToSim())
    {
@@ -221,6 +237,8 @@ void BeSwitchInstance::buildProbes(SimObject* areaObject, U32 index)
    }
    if (z2dSceneGraph* scene = area->getSceneGraph())
       scene->addToScene(main, true);
+   if (orphaned(main))
+      return;
    main->setPosition(area->getPosition());
    main->setRotation(area->getRotation());
    main->setSize(area->getSize());
@@ -229,10 +247,10 @@ void BeSwitchInstance::buildProbes(SimObject* areaObject, U32 index)
    probes->addObject(main);
    mProbeLayerOf[index].clear();
 
-   if (!gScriptGlobals)
-      return;
    for (U8 layerIndex : mProbeLayers)
    {
+      if (!gScriptGlobals || isRemoved() || probes->isRemoved())
+         return;
       LayerData* layer = gScriptGlobals->getLayerDataAt(layerIndex);
       if (!layer)
          continue;
@@ -249,18 +267,19 @@ void BeSwitchInstance::buildProbes(SimObject* areaObject, U32 index)
       }
       if (z2dSceneGraph* scene = main->getSceneGraph())
          scene->addToScene(probe, true);
+      if (orphaned(probe))
+         continue;
       probe->setPosition(main->getPosition());
       probe->setRotation(main->getRotation());
       probe->setSize(main->getSize());
       probe->updateSpatialConfig(true);
-      SimObjectRef alive = probe;
       Con::executeMethodArgs(probe, 2, "initLayerPosition", layerName.c_str());
-      if (alive.isNull())
+      if (orphaned(probe))
          continue;
       if (layerNumber >= 0 && layerNumber < 32)
          probe->setLayer(U32(layerNumber));
       const std::string result = Con::executeMethodArgs(probe, 2, "addDependentBehavior", "BeMountWithOffset");
-      if (alive.isNull())
+      if (orphaned(probe))
          continue;
       if (SimObject* mount = Sim::lookupObject(result.c_str()))
          if (!layerNode.isNull())
@@ -444,7 +463,8 @@ void BeSwitchInstance::switchObject(SimObject* object, bool on)
    {
       SimObjectRef alive = component;
       Con::executeMethodArgs(component, 1, on ? "ownerSwitchOn" : "ownerSwitchOff");
-      if (alive.isNull())
+      // The script may have deleted the target or this switch.
+      if (alive.isNull() || isRemoved())
          return;
       const char* method = !on ? "switchOff" : (mCallPlay ? "play" : "switchOn");
       component->callOnBehaviors(method, &mSwitchBehaviors, &mExcludeBehaviors);

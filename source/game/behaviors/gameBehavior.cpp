@@ -46,17 +46,22 @@ MirnPlayer* player() { return gScriptGlobals ? gScriptGlobals->getPlayer() : nul
 
 void playGameEventSound(SimObject* object, const char* soundName)
 {
+   if (object && object->isRemoved())
+      return;
    Con::executeFunctionArgs(3, "playGameEventSound", object ? object->getIdText() : "0", soundName);
 }
 
 void playDistanceEventSound(SimObject* object, const char* soundName, const char* parameter)
 {
+   if (object && object->isRemoved())
+      return;
    Con::executeFunctionArgs(4, "playDistanceEventSound", object ? object->getIdText() : "0", soundName, parameter);
 }
 
 BehaviorInstance* addDependentBehavior(SimObject* owner, const char* templateName)
 {
-   if (!owner)
+   // A deleted owner (by an earlier script of the caller) takes no behaviour.
+   if (!owner || owner->isRemoved())
       return nullptr;
    return dynamic_cast<BehaviorInstance*>(
        lookupObject(Con::executeMethodArgs(owner, 2, "addDependentBehavior", templateName)));
@@ -64,6 +69,8 @@ BehaviorInstance* addDependentBehavior(SimObject* owner, const char* templateNam
 
 void copyBehaviorFields(const char* templateName, SimObject* source, SimObject* target)
 {
+   if ((source && source->isRemoved()) || (target && target->isRemoved()))
+      return;
    // Both ids are copied out: the console's id text is one shared buffer.
    const std::string sourceId = source ? source->getIdText() : "0";
    const std::string targetId = target ? target->getIdText() : "0";
@@ -72,13 +79,13 @@ void copyBehaviorFields(const char* templateName, SimObject* source, SimObject* 
 
 void setBehaviorCollisionCallback(BehaviorInstance* instance, bool on)
 {
-   if (instance)
+   if (instance && !instance->isRemoved())
       Con::executeMethodArgs(instance, 2, "setBehaviorCollisionCallback", on ? "1" : "0");
 }
 
 void setBehaviorCollisionReceiveCallback(BehaviorInstance* instance, bool on)
 {
-   if (instance)
+   if (instance && !instance->isRemoved())
       Con::executeMethodArgs(instance, 2, "setBehaviorCollisionReceiveCallback", on ? "1" : "0");
 }
 

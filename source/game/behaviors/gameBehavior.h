@@ -52,7 +52,8 @@ MirnCamera* camera();
 MirnPlayer* player();
 
 // Calls into the game's scripts. A missing function is reported by the
-// console; a missing method is skipped.
+// console; a missing method is skipped. A call about an object that a script
+// has deleted meanwhile (an earlier callback of the caller) is not made.
 void playGameEventSound(SimObject* object, const char* soundName);
 void playDistanceEventSound(SimObject* object, const char* soundName, const char* parameter);
 /// The owner's script adds a behaviour of the template; the new instance or null.

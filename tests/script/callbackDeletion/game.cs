@@ -1,0 +1,237 @@
+// The game: event sets, the camera's turn, the player's states, the timed
+// modes' spawn-point displays and the stone spawner, each going on after the
+// script it calls has deleted the object, its owner or what it is making.
+
+// Named events: each subscriber is called in turn; a subscriber may delete
+// itself, a later subscriber or the event's set.
+function CbGameSub::onCbGameEvent(%this)
+{
+   $cbGame::calls = $cbGame::calls @ %this.tag;
+   eval(%this.onEvent);
+}
+
+function cbGameSub(%tag, %onEvent)
+{
+   %sub = new ScriptObject("CbGameSub" @ %tag) { class = CbGameSub; tag = %tag; onEvent = %onEvent; };
+   subscribeToEvent(%sub, onCbGameEvent);
+   $cb::doomed = $cb::doomed SPC %sub;
+}
+
+cbRow("game", "event subscribers deleting themselves, a later subscriber or the event's set",
+   "cbGameSub(a, \"%this.delete();\"); cbGameSub(b, \"CbGameSubc.delete();\"); cbGameSub(c);"
+   @ "cbGameSub(d, \"onCbGameEvent.delete();\"); cbGameSub(e); $cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
+   "$cbGame::calls $= \"abd\" && !isObject(CbGameSuba) && !isObject(CbGameSubc) && !isObject(onCbGameEvent)");
+
+// The camera's turn: the first key, then each update of an eased turn.
+function firstKeyPressed() { eval($cbGame::onFirstKey); }
+function CbGameEar::onRotationStart(%this) { $cbGame::heard = $cbGame::heard @ "start "; }
+function CbGameEar::onRotationUpdate(%this)
+{
+   $cbGame::heard = $cbGame::heard @ "update ";
+   eval($cbGame::onUpdate);
+}
+function CbGameEar::onRotationFinish(%this) { $cbGame::heard = $cbGame::heard @ "finish "; }
+
+function cbGameCamera(%n)
+{
+   %world = new z2dSceneGraph("CbGameWorld" @ %n);
+   %smoother = new Smoother();
+   %camera = new MirnCamera("CbGameCam" @ %n) { scenegraph = %world; smoother = %smoother; };
+   CbGameGlobals.setCamera(%camera);
+   $cb::doomed = $cb::doomed SPC %world SPC %smoother;
+   return %camera;
+}
+
+/// One eased turn of a camera of its own, with the scripts given; what the
+/// listener heard.
+function cbGameTurn(%n, %onFirstKey, %onUpdate)
+{
+   %camera = cbGameCamera(%n);
+   $cbGame::heard = "";
+   $cbGame::onFirstKey = %onFirstKey;
+   $cbGame::onUpdate = %onUpdate;
+   %camera.rotateToAngle(90, true);
+   triggerEvent(onUpdateFrame10);
+   $cbGame::onFirstKey = "";
+   $cbGame::onUpdate = "";
+   return $cbGame::heard;
+}
+
+cbRow("game", "the camera deleted, or its scene, as its turn starts or updates",
+   "$cb::doomed = new ScriptGlobals(CbGameGlobals) SPC new ScriptObject(CbGameEar);"
+   @ "subscribeToEvents(CbGameEar, \"onRotationStart onRotationUpdate onRotationFinish\");"
+   @ "$cbGame::heard1 = cbGameTurn(1, \"CbGameCam1.delete();\", \"\");"
+   @ "$cbGame::heard2 = cbGameTurn(2, \"\", \"CbGameCam2.delete();\");"
+   @ "$cbGame::heard3 = cbGameTurn(3, \"\", \"CbGameWorld3.delete();\");"
+   @ "$cbGame::heard4 = cbGameTurn(4, \"\", \"\");",
+   "$cbGame::heard1 $= \"\" && $cbGame::heard2 $= \"start update \" && $cbGame::heard3 $= \"start update \""
+   @ " && $cbGame::heard4 $= \"start update finish \" && !isObject(CbGameCam1) && !isObject(CbGameCam2)"
+   @ " && !isObject(CbGameCam3) && CbGameCam4.getCurrentRotation() == 90");
+
+// The player's states: entering a jump plays its sounds, raises the state
+// change and then jumps.
+new BehaviorTemplate(BeControlPlayerSounds);
+function BeControlPlayerSounds::stopFootstepSound(%this)
+{
+   $cbGame::sounds = $cbGame::sounds @ "stop ";
+   eval($cbGame::onSound);
+}
+function BeControlPlayerSounds::playJumpSound(%this) { $cbGame::sounds = $cbGame::sounds @ "jump "; }
+function CbGamePlayer::doTheJump(%this) { $cbGame::jumps = $cbGame::jumps @ %this.tag; }
+function CbGameEar::onPlayerStateChange(%this)
+{
+   $cbGame::states = $cbGame::states @ %this.tag;
+   eval($cbGame::onState);
+}
+
+/// A player of the hub, ready to jump from a run, in a scene of its own.
+function cbGamePlayer(%n)
+{
+   %world = new z2dSceneGraph("CbGameWorld" @ %n);
+   %player = new MirnPlayer("CbGamePlayer" @ %n) { scenegraph = %world; class = CbGamePlayer; tag = %n;
+      timeToFall = 100; isFalling = false; };
+   %player.addBehavior(BeControlPlayerSounds.createInstance());
+   CbGameGlobals.setPlayer(%player);
+   %player.initStateMachine();
+   %player.setState(2);
+   %player.jump = true;
+   $cb::doomed = $cb::doomed SPC %world;
+   return %player;
+}
+
+function cbGameJump(%n, %onSound, %onState)
+{
+   %player = cbGamePlayer(%n);
+   $cbGame::states = "";
+   $cbGame::sounds = "";
+   $cbGame::onSound = %onSound;
+   $cbGame::onState = %onState;
+   %player.updateStateMachine();
+   $cbGame::onSound = "";
+   $cbGame::onState = "";
+}
+
+cbRow("game", "the player, its scene, its sounds or the hub deleted as it jumps",
+   "$cb::doomed = new ScriptGlobals(CbGameGlobals) SPC new ScriptObject(CbGameEar) { tag = \"s\"; };"
+   @ "subscribeToEvent(CbGameEar, onPlayerStateChange); $cbGame::jumps = \"\";"
+   @ "cbGameJump(1, \"\", \"CbGamePlayer1.delete();\"); $cbGame::states1 = $cbGame::states;"
+   @ "cbGameJump(2, \"\", \"CbGameWorld2.delete();\");"
+   @ "cbGameJump(3, \"%this.delete();\", \"\"); $cbGame::sounds3 = $cbGame::sounds;"
+   @ "cbGameJump(4, \"CbGameGlobals.delete();\", \"\"); $cbGame::states4 = $cbGame::states;"
+   @ "$cb::doomed = $cb::doomed SPC new ScriptGlobals(CbGameGlobals); cbGameJump(5, \"\", \"\");",
+   "$cbGame::jumps $= \"345\" && $cbGame::states1 $= \"s\" && $cbGame::sounds3 $= \"stop \""
+   @ " && $cbGame::states4 $= \"\" && !isObject(CbGamePlayer1) && !isObject(CbGamePlayer2)"
+   @ " && CbGamePlayer3.getState() $= \"RUNJUMP\"");
+
+// The timed modes show each spawn point's time through the spawn point's
+// behaviour; its script may rewrite the mode's list or delete the mode.
+new BehaviorTemplate(BeSpawnPoint);
+function BeSpawnPoint::showTime(%this, %text, %good)
+{
+   $cbGame::shown = $cbGame::shown @ %this.number;
+   %script = %this.onShow;
+   %this.onShow = "";
+   eval(%script);
+}
+
+function cbGameSpawnPoint(%n, %onShow)
+{
+   %point = new z2dSceneObject("CbGamePoint" @ %n);
+   %behavior = BeSpawnPoint.createInstance();
+   %behavior.number = %n;
+   %behavior.onShow = %onShow;
+   %point.addBehavior(%behavior);
+   $cb::doomed = $cb::doomed SPC %point;
+}
+
+cbRow("game", "a spawn point's display rewriting its mode's list, or deleting the mode or the next point",
+   "$cb::doomed = new ScriptGlobals(CbGameGlobals) SPC new Statistics(CbGameStats);"
+   @ "CbGameGlobals.setStatistics(CbGameStats); for (%i = 2; %i <= 4; %i++) cbGameSpawnPoint(%i);"
+   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRally.spawnPoints = \\\"CbGamePoint2"
+   @ " CbGamePoint3 CbGamePoint4\\\";\";"
+   @ "$cb::doomed = $cb::doomed SPC new RallyMode(CbGameRally) { checkPoints = \"10 20 30 40\";"
+   @ " spawnPoints = \"CbGamePoint2 CbGamePoint3\"; };"
+   @ "$cbGame::shown = \"\"; CbGameRally.onUpdateTick20(); $cbGame::rally = $cbGame::shown;"
+   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRun.oldSpawnPointTimes = \\\"1 2 3\\\";"
+   @ " CbGameRun.spawnPoints = \\\"CbGamePoint4 CbGamePoint3 CbGamePoint2\\\";\";"
+   @ "$cb::doomed = $cb::doomed SPC new SpeedRunMode(CbGameRun) { oldSpawnPointTimes = \"1 2\";"
+   @ " spawnPoints = \"CbGamePoint2 CbGamePoint3\"; };"
+   @ "$cbGame::shown = \"\"; CbGameRun.onUpdateTick20(); $cbGame::run = $cbGame::shown;"
+   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRally.delete();\";"
+   @ "$cbGame::shown = \"\"; CbGameRally.onUpdateTick20(); $cbGame::rallyGone = $cbGame::shown;"
+   @ "CbGamePoint4.getBehavior(BeSpawnPoint).onShow = \"CbGamePoint3.delete();\";"
+   @ "$cbGame::shown = \"\"; CbGameRun.onUpdateTick20(); $cbGame::pointGone = $cbGame::shown;",
+   "$cbGame::rally $= \"234\" && $cbGame::run $= \"232\" && $cbGame::rallyGone $= \"2\" && $cbGame::pointGone $= \"42\""
+   @ " && !isObject(CbGameRally) && !isObject(CbGamePoint3)");
+
+// The stone spawner copies a prototype stone with its behaviours into the
+// scene; the copy's behaviour, as it is added, deletes the copy, the spawner,
+// the prototype or the scene.
+new BeBreakIntoPiecesTemplate(BeBreakIntoPieces);
+new BehaviorTemplate(CbGameStoneBe);
+function CbGameStoneBe::onBehaviorAdd(%this) { eval(%this.owner.onCopied); }
+function safeSchedule(%ms, %id, %method)
+{
+   $cbGame::scheduled = $cbGame::scheduled @ (isObject(%id) ? %id.tag : "x");
+   return 0;
+}
+
+function cbGameSpawn(%n, %onCopied)
+{
+   %world = new z2dSceneGraph("CbGameWorld" @ %n);
+   %stone = new z2dSceneObject("CbGameStone" @ %n) { scenegraph = %world; Position = "500 500"; };
+   %stone.addBehavior(CbGameStoneBe.createInstance());
+   %stone.onCopied = %onCopied;
+   new z2dSceneObject() { scenegraph = %world; Size = "100 100"; GraphGroup = 21; };
+   %spawn = new SpawnPosition("CbGameSpawn" @ %n) { scenegraph = %world; Size = "10 10"; tag = %n;
+      stoneList = %stone.getName(); };
+   $cb::doomed = $cb::doomed SPC %world;
+   %spawn.spawnStone();
+   return %world;
+}
+
+cbRow("game", "a spawned stone deleting itself, its spawner, its prototype or the scene as it is made",
+   "$cbGame::scheduled = \"\";"
+   @ "$cbGame::w1 = cbGameSpawn(1, \"%this.owner.delete();\"); $cbGame::w2 = cbGameSpawn(2, \"CbGameSpawn2.delete();\");"
+   @ "$cbGame::w3 = cbGameSpawn(3, \"CbGameStone3.delete();\"); $cbGame::w4 = cbGameSpawn(4, \"CbGameWorld4.delete();\");"
+   @ "$cbGame::w5 = cbGameSpawn(5, \"\");",
+   // Each scene also holds its tile map.
+   "$cbGame::scheduled $= \"135\" && $cbGame::w1.getSceneObjectCount() == 4 && !isObject(CbGameSpawn2)"
+   @ " && $cbGame::w2.getSceneObjectCount() == 4 && $cbGame::w3.getSceneObjectCount() == 4"
+   @ " && !isObject(CbGameWorld4) && $cbGame::w5.getSceneObjectCount() == 5");
+
+// A player falling too fast onto a floor dies as it lands; its death deletes
+// the player, the floor or the scene. Nothing more is done for a deleted
+// player or floor: no landing is raised and the floor hears of no collision.
+// (A scene deleted during its own step goes when the step ends.)
+function CbGamePlayer::dieFragged(%this)
+{
+   $cbGame::died = $cbGame::died @ %this.tag;
+   $cbGame::dying = %this.tag;
+   eval(%this.onDie);
+}
+function CbGameFloor::onPlayerCollision(%this) { $cbGame::hits = $cbGame::hits @ %this.tag; }
+function CbGameEar::onNewGroundCollision(%this) { $cbGame::landed = $cbGame::landed @ $cbGame::dying; }
+
+function cbGameFall(%n, %onDie)
+{
+   %world = new z2dSceneGraph("CbGameWorld" @ %n);
+   %world.setConstantForce("0 100", true);
+   new z2dSceneObject("CbGameFloor" @ %n) { scenegraph = %world; class = CbGameFloor; tag = %n; Position = "0 20";
+      Size = "200 10"; Immovable = true; CollisionActiveReceive = true; CollisionDetectionMode = POLYGON;
+      forwardPlayerCollisionCallback = true; };
+   new MirnPlayer("CbGamePlayer" @ %n) { scenegraph = %world; class = CbGamePlayer; tag = %n; onDie = %onDie;
+      Size = "10 10"; upAngle = 90; lethalSpeed = 1; CollisionActiveSend = true; CollisionCallback = true;
+      CollisionDetectionMode = POLYGON; };
+   $cb::doomed = $cb::doomed SPC %world;
+}
+
+cbRow("game", "a player's death on landing deleting the player, the floor or the scene",
+   "$cb::doomed = new ScriptGlobals(CbGameGlobals) SPC new ScriptObject(CbGameEar);"
+   @ "subscribeToEvent(CbGameEar, onNewGroundCollision); $cbGame::died = \"\"; $cbGame::hits = \"\";"
+   @ "$cbGame::landed = \"\"; cbGameFall(1, \"%this.delete();\"); cbGameFall(2, \"CbGameFloor2.delete();\");"
+   @ "cbGameFall(3, \"CbGameWorld3.delete();\");",
+   "strstr($cbGame::hits, \"1\") < 0 && strstr($cbGame::hits, \"2\") < 0 && strstr($cbGame::landed, \"1\") < 0"
+   @ " && strstr($cbGame::landed, \"2\") < 0 && !isObject(CbGamePlayer1) && !isObject(CbGameFloor2)"
+   @ " && !isObject(CbGameWorld3)",
+   "strlen($cbGame::died) >= 3");
