@@ -66,13 +66,6 @@ U32 foldModifiers(U32 modifier)
       folded |= SI_ALT;
    return folded;
 }
-
-void addToGuiGroup(GuiControl* ctrl)
-{
-   SimGroup* guiGroup = nullptr;
-   if (Sim::findObjectAsGroup("GuiGroup", guiGroup) && guiGroup)
-      guiGroup->addObject(ctrl);
-}
 } // namespace
 
 GuiCanvas::GuiCanvas()
@@ -607,40 +600,63 @@ void GuiCanvas::rebuildAccelerators(bool allLayersToModal)
 
 void GuiCanvas::setContent(GuiControl* gui)
 {
-   if (!gui || (size() > 0 && first() == gui))
+   if (!gui || gui->isRemoved() || (size() > 0 && first() == gui))
       return;
 
    // Layer-0 controls other than the new content go back to the GUI group.
+   // Their onSleep may delete any control, the new content too: walk by
+   // position, re-reading the size.
+   SimObjectPtr<GuiControl> content(gui);
    for (S32 i = S32(size()) - 1; i >= 0; i--)
    {
+      if (U32(i) >= size())
+         continue;
       GuiControl* ctrl = static_cast<GuiControl*>(at(U32(i)));
       if (ctrl != gui && ctrl->mLayer == 0)
       {
          removeObject(ctrl);
-         addToGuiGroup(ctrl);
+         GuiControl::returnToGuiGroup(ctrl);
       }
    }
 
-   if (GuiControl* responder = gui->findFirstTabable())
-      responder->setFirstResponder();
-
-   if (size() == 0 || first() != gui)
+   if (!content.isNull())
    {
-      addObject(gui);
-      if (size() >= 2)
-         reOrder(gui, first());
+      if (GuiControl* responder = gui->findFirstTabable())
+         responder->setFirstResponder();
+
+      // Its onWake may delete it.
+      if (size() == 0 || first() != gui)
+      {
+         addObject(gui);
+         if (!content.isNull() && gui->getGroup() == this && size() >= 2)
+            reOrder(gui, first());
+      }
    }
 
-   resetUpdateRegions();
-   rebuildAccelerators(true);
-   refreshMouseControl();
+   refreshLayers(true);
    fitLayersToWindow();
+}
+
+void GuiCanvas::refreshLayers(bool allLayersToModal)
+{
+   resetUpdateRegions();
+   rebuildAccelerators(allLayersToModal);
+   refreshMouseControl();
 }
 
 void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
 {
+   if (gui->isRemoved())
+      return;
    gui->mLayer = layer;
+   // Its onWake and its push callbacks may delete it, or pop it again: what
+   // follows each is for a dialog still on the canvas.
    addObject(gui);
+   if (!holdsLayer(gui))
+   {
+      refreshLayers(false);
+      return;
+   }
 
    // Above every dialog of its own layer, below the higher layers.
    for (U32 i = 0; i < size(); i++)
@@ -654,19 +670,25 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
    }
 
    gui->onDialogPush();
+   if (!holdsLayer(gui))
+   {
+      refreshLayers(false);
+      return;
+   }
 
    if (GuiControl* responder = gui->findFirstTabable())
       responder->setFirstResponder();
 
-   resetUpdateRegions();
-   rebuildAccelerators(false);
-   refreshMouseControl();
+   refreshLayers(false);
 
    if (profileIsModal(gui))
       Input::pushCursorShape(CursorArrow);
 
-   gui->onPostDialogPush();
+   if (holdsLayer(gui))
+      gui->onPostDialogPush();
 }
+
+bool GuiCanvas::holdsLayer(GuiControl* gui) const { return !gui->isRemoved() && gui->getGroup() == this; }
 
 void GuiCanvas::popDialogControl(GuiControl* gui)
 {
@@ -683,9 +705,14 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
    else
       gui = static_cast<GuiControl*>(last());
 
+   // Its onDialogPop and onSleep may delete it, pop it or place it elsewhere.
    gui->onDialogPop();
-   removeObject(gui);
-   addToGuiGroup(gui);
+   if (holdsLayer(gui))
+   {
+      removeObject(gui);
+      if (!gui->getGroup())
+         GuiControl::returnToGuiGroup(gui);
+   }
 
    if (size() > 0)
    {
@@ -694,9 +721,7 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
          top->mFirstResponder->setFirstResponder();
    }
 
-   resetUpdateRegions();
-   rebuildAccelerators(false);
-   refreshMouseControl();
+   refreshLayers(false);
 }
 
 void GuiCanvas::popDialogControl(S32 layer)

@@ -74,6 +74,10 @@ class GuiCanvas : public GuiControl
    /// Index of the first accelerator matching the key and folded modifiers; -1 when none.
    S32 findAccelerator(U32 keyCode, U32 modifier) const;
    void rebuildAccelerators(bool allLayersToModal);
+   /// After the layers changed: update regions, accelerators and the control under the mouse.
+   void refreshLayers(bool allLayersToModal);
+   /// True while the control is a layer of this canvas (callbacks may have deleted or moved it).
+   bool holdsLayer(GuiControl* gui) const;
    void preRenderTree(GuiControl* ctrl);
 
  public:
