@@ -557,7 +557,8 @@ bool GuiCanvas::tabPrev()
    if (!prev || prev == current)
       return false;
    prev->setFirstResponder();
-   if (current)
+   // The focus change runs script, which may delete the control that had it.
+   if (current && !current->isRemoved())
       current->onLoseFirstResponder();
    return true;
 }
@@ -620,17 +621,15 @@ void GuiCanvas::setContent(GuiControl* gui)
    }
 
    if (!content.isNull())
-   {
       if (GuiControl* responder = gui->findFirstTabable())
          responder->setFirstResponder();
 
-      // Its onWake may delete it.
-      if (size() == 0 || first() != gui)
-      {
-         addObject(gui);
-         if (!content.isNull() && gui->getGroup() == this && size() >= 2)
-            reOrder(gui, first());
-      }
+   // Focus and wake callbacks may delete it.
+   if (!content.isNull() && (size() == 0 || first() != gui))
+   {
+      addObject(gui);
+      if (!content.isNull() && size() >= 2)
+         reOrder(gui, first());
    }
 
    refreshLayers(true);
@@ -649,10 +648,10 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
    if (gui->isRemoved())
       return;
    gui->mLayer = layer;
-   // Its onWake and its push callbacks may delete it, or pop it again: what
-   // follows each is for a dialog still on the canvas.
+   // Its onWake and its push callbacks may delete it: what follows each is
+   // for a dialog that still exists.
    addObject(gui);
-   if (!holdsLayer(gui))
+   if (gui->isRemoved())
    {
       refreshLayers(false);
       return;
@@ -670,7 +669,7 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
    }
 
    gui->onDialogPush();
-   if (!holdsLayer(gui))
+   if (gui->isRemoved())
    {
       refreshLayers(false);
       return;
@@ -680,15 +679,15 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
       responder->setFirstResponder();
 
    refreshLayers(false);
+   // Focus callbacks run script too.
+   if (gui->isRemoved())
+      return;
 
    if (profileIsModal(gui))
       Input::pushCursorShape(CursorArrow);
 
-   if (holdsLayer(gui))
-      gui->onPostDialogPush();
+   gui->onPostDialogPush();
 }
-
-bool GuiCanvas::holdsLayer(GuiControl* gui) const { return !gui->isRemoved() && gui->getGroup() == this; }
 
 void GuiCanvas::popDialogControl(GuiControl* gui)
 {
@@ -705,13 +704,12 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
    else
       gui = static_cast<GuiControl*>(last());
 
-   // Its onDialogPop and onSleep may delete it, pop it or place it elsewhere.
+   // Its onDialogPop and onSleep may delete it.
    gui->onDialogPop();
-   if (holdsLayer(gui))
+   if (!gui->isRemoved())
    {
       removeObject(gui);
-      if (!gui->getGroup())
-         GuiControl::returnToGuiGroup(gui);
+      GuiControl::returnToGuiGroup(gui);
    }
 
    if (size() > 0)
@@ -800,12 +798,14 @@ void GuiCanvas::paint()
 
 void GuiCanvas::preRenderTree(GuiControl* ctrl)
 {
-   if (!ctrl->isAwake())
+   if (!ctrl->isAwake() || ctrl->isRemoved())
       return;
-   // Children may wake or sleep others while preparing: walk by index.
-   for (U32 i = 0; i < ctrl->size(); i++)
+   // Children may wake, sleep or delete others while preparing (script run
+   // from a reflow): walk by index, and stop once this control is deleted.
+   for (U32 i = 0; i < ctrl->size() && !ctrl->isRemoved(); i++)
       preRenderTree(static_cast<GuiControl*>(ctrl->at(i)));
-   ctrl->onPreRender();
+   if (!ctrl->isRemoved())
+      ctrl->onPreRender();
 }
 
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)

@@ -76,8 +76,6 @@ class GuiCanvas : public GuiControl
    void rebuildAccelerators(bool allLayersToModal);
    /// After the layers changed: update regions, accelerators and the control under the mouse.
    void refreshLayers(bool allLayersToModal);
-   /// True while the control is a layer of this canvas (callbacks may have deleted or moved it).
-   bool holdsLayer(GuiControl* gui) const;
    void preRenderTree(GuiControl* ctrl);
 
  public:

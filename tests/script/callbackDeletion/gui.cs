@@ -76,10 +76,12 @@ cbRow("gui", "a control deleting its new parent in onSleep as it moves there",
 //------------------------------------------------------------------------------
 // Waking: pushed, set as content, joining an awake parent.
 
+// What runs for a dialog after it is deleted sets $cb::late.
 function CbPushSelf::onWake(%this) { %this.delete(); }
+function CbPushSelf::onDialogPush(%this) { $cb::late = "onDialogPush"; }
 cbRow("gui", "a dialog deleting itself in onWake as it is pushed",
-   "cbCanvas(); new GuiControl(CbPushSelf); Canvas.pushDialog(CbPushSelf);",
-   "!isObject(CbPushSelf) && Canvas.getCount() == 0");
+   "cbCanvas(); $cb::late = \"\"; new GuiControl(CbPushSelf); Canvas.pushDialog(CbPushSelf);",
+   "!isObject(CbPushSelf) && Canvas.getCount() == 0 && $cb::late $= \"\"");
 
 function CbContentSelf::onWake(%this) { %this.delete(); }
 cbRow("gui", "a content deleting itself in onWake as it is set",
@@ -97,3 +99,45 @@ cbRow("gui", "a control deleting its new parent in onWake as it joins it",
    "cbCanvas(); new GuiControl(CbJoined); Canvas.setContent(CbJoined); new GuiControl(CbJoinKiller);"
    @ "CbJoined.addGuiControl(CbJoinKiller);",
    "!isObject(CbJoined) && !isObject(CbJoinKiller) && Canvas.getCount() == 0");
+
+//------------------------------------------------------------------------------
+// Dialog callbacks and focus as a dialog is pushed or popped.
+
+function CbDialogPushSelf::onDialogPush(%this) { %this.delete(); }
+function CbDialogPushSelf::onPostDialogPush(%this) { $cb::late = "onPostDialogPush"; }
+cbRow("gui", "a dialog deleting itself in onDialogPush",
+   "cbCanvas(); $cb::late = \"\"; new GuiControl(CbDialogPushSelf); Canvas.pushDialog(CbDialogPushSelf);",
+   "!isObject(CbDialogPushSelf) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+function CbPostPushSelf::onPostDialogPush(%this) { %this.delete(); }
+cbRow("gui", "a dialog deleting itself in onPostDialogPush",
+   "cbCanvas(); new GuiControl(CbPostPushSelf); Canvas.pushDialog(CbPostPushSelf);",
+   "!isObject(CbPostPushSelf) && Canvas.getCount() == 0");
+
+function CbDialogPopSelf::onDialogPop(%this) { %this.delete(); }
+cbRow("gui", "a dialog deleting itself in onDialogPop",
+   "cbCanvas(); new GuiControl(CbDialogPopSelf); Canvas.pushDialog(CbDialogPopSelf); Canvas.popDialog();",
+   "!isObject(CbDialogPopSelf) && Canvas.getCount() == 0");
+
+// The dialog's first text field takes the focus as it is pushed.
+function CbFocusEdit::onFocusChange(%this, %on) { if (%on) %this.getGroup().delete(); }
+function CbFocusDialog::onPostDialogPush(%this) { $cb::late = "onPostDialogPush"; }
+cbRow("gui", "a text field deleting its dialog as it takes the focus on the push",
+   "cbCanvas(); $cb::late = \"\"; new GuiControl(CbFocusDialog) { new GuiTextEditCtrl(CbFocusEdit) { profile = CbFocusProfile; }; };"
+   @ "Canvas.pushDialog(CbFocusDialog);",
+   "!isObject(CbFocusDialog) && !isObject(CbFocusEdit) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+//------------------------------------------------------------------------------
+// Commands and selections that close their dialog.
+
+cbRow("gui", "a button whose command deletes its dialog",
+   "cbCanvas(); new GuiControl(CbButtonDialog) { new GuiButtonCtrl(CbButton) { command = \"CbButtonDialog.delete();\"; }; };"
+   @ "Canvas.pushDialog(CbButtonDialog); CbButton.performClick();",
+   "!isObject(CbButtonDialog) && !isObject(CbButton) && Canvas.getCount() == 0");
+
+function CbList::onSelect(%this, %id, %text) { CbListDialog.delete(); }
+cbRow("gui", "a list deleting its dialog in onSelect, its command after",
+   "cbCanvas(); new GuiControl(CbListDialog) { new GuiTextListCtrl(CbList) { command = \"$cb::late = 1;\"; }; };"
+   @ "Canvas.pushDialog(CbListDialog); CbList.addRow(1, \"one\"); CbList.addRow(2, \"two\"); $cb::late = \"\";"
+   @ "CbList.setSelectedById(2);",
+   "!isObject(CbListDialog) && !isObject(CbList) && Canvas.getCount() == 0 && $cb::late $= \"\"");
