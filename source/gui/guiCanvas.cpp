@@ -744,12 +744,11 @@ void GuiCanvas::fitLayersToWindow()
    mPosition.set(0, 0);
    mExtent = size;
    const RectI screen(Point2I(0, 0), size);
-   for (SimObject* obj : *this)
-   {
-      GuiControl* ctrl = static_cast<GuiControl*>(obj);
-      if (RectI(ctrl->mPosition, ctrl->mExtent) != screen)
+   // A resize runs script (a control's onResize), which may pop or delete
+   // layers.
+   for (SimObjectPtr<GuiControl>& ctrl : childControls())
+      if (!ctrl.isNull() && ctrl->getGroup() == this && RectI(ctrl->mPosition, ctrl->mExtent) != screen)
          ctrl->setBounds(Point2I(0, 0), size);
-   }
    resetUpdateRegions();
 }
 

@@ -141,3 +141,13 @@ cbRow("gui", "a list deleting its dialog in onSelect, its command after",
    @ "Canvas.pushDialog(CbListDialog); CbList.addRow(1, \"one\"); CbList.addRow(2, \"two\"); $cb::late = \"\";"
    @ "CbList.setSelectedById(2);",
    "!isObject(CbListDialog) && !isObject(CbList) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+//------------------------------------------------------------------------------
+// Resizing: the canvas fits its layers to the window.
+
+function CbResizeSelf::onResize(%this) { %this.delete(); }
+cbRow("gui", "a layer deleting itself in onResize as the canvas fits it to the window",
+   "cbCanvas(); new GuiScriptNotifyCtrl(CbResizeSelf) { onResize = true; extent = \"10 10\"; };"
+   @ "new GuiControl(CbResizeAbove) { extent = \"10 10\"; }; Canvas.pushDialog(CbResizeAbove, 1);"
+   @ "Canvas.setContent(CbResizeSelf); $cb::doomed = \"CbResizeAbove\";",
+   "!isObject(CbResizeSelf) && Canvas.getCount() == 1 && CbResizeAbove.getExtent() $= Canvas.getExtent()");
