@@ -93,6 +93,15 @@ GuiCanvas::~GuiCanvas()
       setProcessCanvas(nullptr);
 }
 
+void GuiCanvas::onRemove()
+{
+   Parent::onRemove();
+   // A delete from a callback frees the canvas later: the process has no
+   // canvas from now on all the same.
+   if (Canvas == this)
+      setProcessCanvas(nullptr);
+}
+
 void GuiCanvas::setProcessCanvas(GuiCanvas* canvas)
 {
    Canvas = canvas;

@@ -81,6 +81,7 @@ class GuiCanvas : public GuiControl
  public:
    GuiCanvas();
    ~GuiCanvas() override;
+   void onRemove() override;
 
    DECLARE_CONOBJECT(GuiCanvas);
 
