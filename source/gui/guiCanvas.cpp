@@ -66,13 +66,6 @@ U32 foldModifiers(U32 modifier)
       folded |= SI_ALT;
    return folded;
 }
-
-void addToGuiGroup(GuiControl* ctrl)
-{
-   SimGroup* guiGroup = nullptr;
-   if (Sim::findObjectAsGroup("GuiGroup", guiGroup) && guiGroup)
-      guiGroup->addObject(ctrl);
-}
 } // namespace
 
 GuiCanvas::GuiCanvas()
@@ -96,6 +89,15 @@ GuiCanvas::GuiCanvas()
 
 GuiCanvas::~GuiCanvas()
 {
+   if (Canvas == this)
+      setProcessCanvas(nullptr);
+}
+
+void GuiCanvas::onRemove()
+{
+   Parent::onRemove();
+   // A delete from a callback frees the canvas later: the process has no
+   // canvas from now on all the same.
    if (Canvas == this)
       setProcessCanvas(nullptr);
 }
@@ -564,7 +566,8 @@ bool GuiCanvas::tabPrev()
    if (!prev || prev == current)
       return false;
    prev->setFirstResponder();
-   if (current)
+   // The focus change runs script, which may delete the control that had it.
+   if (current && !current->isRemoved())
       current->onLoseFirstResponder();
    return true;
 }
@@ -607,40 +610,61 @@ void GuiCanvas::rebuildAccelerators(bool allLayersToModal)
 
 void GuiCanvas::setContent(GuiControl* gui)
 {
-   if (!gui || (size() > 0 && first() == gui))
+   if (!gui || gui->isRemoved() || (size() > 0 && first() == gui))
       return;
 
    // Layer-0 controls other than the new content go back to the GUI group.
+   // Their onSleep may delete any control, the new content too: walk by
+   // position, re-reading the size.
+   SimObjectPtr<GuiControl> content(gui);
    for (S32 i = S32(size()) - 1; i >= 0; i--)
    {
+      if (U32(i) >= size())
+         continue;
       GuiControl* ctrl = static_cast<GuiControl*>(at(U32(i)));
       if (ctrl != gui && ctrl->mLayer == 0)
       {
          removeObject(ctrl);
-         addToGuiGroup(ctrl);
+         GuiControl::returnToGuiGroup(ctrl);
       }
    }
 
-   if (GuiControl* responder = gui->findFirstTabable())
-      responder->setFirstResponder();
+   if (!content.isNull())
+      if (GuiControl* responder = gui->findFirstTabable())
+         responder->setFirstResponder();
 
-   if (size() == 0 || first() != gui)
+   // Focus and wake callbacks may delete it.
+   if (!content.isNull() && (size() == 0 || first() != gui))
    {
       addObject(gui);
-      if (size() >= 2)
+      if (!content.isNull() && size() >= 2)
          reOrder(gui, first());
    }
 
-   resetUpdateRegions();
-   rebuildAccelerators(true);
-   refreshMouseControl();
+   refreshLayers(true);
    fitLayersToWindow();
+}
+
+void GuiCanvas::refreshLayers(bool allLayersToModal)
+{
+   resetUpdateRegions();
+   rebuildAccelerators(allLayersToModal);
+   refreshMouseControl();
 }
 
 void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
 {
+   if (gui->isRemoved())
+      return;
    gui->mLayer = layer;
+   // Its onWake and its push callbacks may delete it: what follows each is
+   // for a dialog that still exists.
    addObject(gui);
+   if (gui->isRemoved())
+   {
+      refreshLayers(false);
+      return;
+   }
 
    // Above every dialog of its own layer, below the higher layers.
    for (U32 i = 0; i < size(); i++)
@@ -654,13 +678,19 @@ void GuiCanvas::pushDialogControl(GuiControl* gui, S32 layer)
    }
 
    gui->onDialogPush();
+   if (gui->isRemoved())
+   {
+      refreshLayers(false);
+      return;
+   }
 
    if (GuiControl* responder = gui->findFirstTabable())
       responder->setFirstResponder();
 
-   resetUpdateRegions();
-   rebuildAccelerators(false);
-   refreshMouseControl();
+   refreshLayers(false);
+   // Focus callbacks run script too.
+   if (gui->isRemoved())
+      return;
 
    if (profileIsModal(gui))
       Input::pushCursorShape(CursorArrow);
@@ -683,9 +713,13 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
    else
       gui = static_cast<GuiControl*>(last());
 
+   // Its onDialogPop and onSleep may delete it.
    gui->onDialogPop();
-   removeObject(gui);
-   addToGuiGroup(gui);
+   if (!gui->isRemoved())
+   {
+      removeObject(gui);
+      GuiControl::returnToGuiGroup(gui);
+   }
 
    if (size() > 0)
    {
@@ -694,9 +728,7 @@ void GuiCanvas::popDialogControl(GuiControl* gui)
          top->mFirstResponder->setFirstResponder();
    }
 
-   resetUpdateRegions();
-   rebuildAccelerators(false);
-   refreshMouseControl();
+   refreshLayers(false);
 }
 
 void GuiCanvas::popDialogControl(S32 layer)
@@ -721,12 +753,11 @@ void GuiCanvas::fitLayersToWindow()
    mPosition.set(0, 0);
    mExtent = size;
    const RectI screen(Point2I(0, 0), size);
-   for (SimObject* obj : *this)
-   {
-      GuiControl* ctrl = static_cast<GuiControl*>(obj);
-      if (RectI(ctrl->mPosition, ctrl->mExtent) != screen)
+   // A resize runs script (a control's onResize), which may pop or delete
+   // layers.
+   for (SimObjectPtr<GuiControl>& ctrl : childControls())
+      if (!ctrl.isNull() && ctrl->getGroup() == this && RectI(ctrl->mPosition, ctrl->mExtent) != screen)
          ctrl->setBounds(Point2I(0, 0), size);
-   }
    resetUpdateRegions();
 }
 
@@ -775,12 +806,14 @@ void GuiCanvas::paint()
 
 void GuiCanvas::preRenderTree(GuiControl* ctrl)
 {
-   if (!ctrl->isAwake())
+   if (!ctrl->isAwake() || ctrl->isRemoved())
       return;
-   // Children may wake or sleep others while preparing: walk by index.
-   for (U32 i = 0; i < ctrl->size(); i++)
+   // Children may wake, sleep or delete others while preparing (script run
+   // from a reflow): walk by index, and stop once this control is deleted.
+   for (U32 i = 0; i < ctrl->size() && !ctrl->isRemoved(); i++)
       preRenderTree(static_cast<GuiControl*>(ctrl->at(i)));
-   ctrl->onPreRender();
+   if (!ctrl->isRemoved())
+      ctrl->onPreRender();
 }
 
 void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)

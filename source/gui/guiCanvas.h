@@ -74,11 +74,14 @@ class GuiCanvas : public GuiControl
    /// Index of the first accelerator matching the key and folded modifiers; -1 when none.
    S32 findAccelerator(U32 keyCode, U32 modifier) const;
    void rebuildAccelerators(bool allLayersToModal);
+   /// After the layers changed: update regions, accelerators and the control under the mouse.
+   void refreshLayers(bool allLayersToModal);
    void preRenderTree(GuiControl* ctrl);
 
  public:
    GuiCanvas();
    ~GuiCanvas() override;
+   void onRemove() override;
 
    DECLARE_CONOBJECT(GuiCanvas);
 

@@ -65,7 +65,7 @@ GuiControl::GuiControl()
       mVertSizing(vertResizeBottom), mPositionAbsolute(false), mExtentsAbsolute(false),
       mConsoleVariable(StringTable_insert("")), mConsoleCommand(StringTable_insert("")),
       mAltConsoleCommand(StringTable_insert("")), mAcceleratorKey(StringTable_insert("")),
-      mTooltip(StringTable_insert("")), mProfilesReferenced(false)
+      mTooltip(StringTable_insert("")), mProfilesReferenced(false), mSleeping(false)
 {
    canSaveDynamicFields = false;
 }
@@ -187,8 +187,7 @@ bool GuiControl::onAdd()
    mExtent.y = getMax(mExtent.y, mMinExtent.y);
 
    if (!group)
-      if (SimGroup* guiGroup = dynamic_cast<SimGroup*>(Sim::lookupObject("GuiGroup")))
-         guiGroup->addObject(this);
+      returnToGuiGroup(this);
 
    callbackIfDefined("onAdd");
    return true;
@@ -203,21 +202,47 @@ void GuiControl::onRemove()
       parent->onChildRemoved(this);
 }
 
+void GuiControl::returnToGuiGroup(GuiControl* control)
+{
+   if (!control || control->isRemoved())
+      return;
+   if (SimGroup* guiGroup = dynamic_cast<SimGroup*>(Sim::lookupObject("GuiGroup")))
+      guiGroup->addObject(control);
+}
+
 void GuiControl::addObject(SimObject* object)
 {
    GuiControl* control = dynamic_cast<GuiControl*>(object);
-   if (!control || control->group == this)
+   if (!control || control->group == this || isRemoved() || control->isRemoved())
       return;
    // A control cannot hold itself or one of its own ancestors.
    if (control->controlIsChild(this))
       return;
 
+   // The child's onWake, or its onSleep as it leaves its old parent, may
+   // delete it, this control or an ancestor.
+   SimObjectHold hold(this);
+   if (SimGroup* oldGroup = control->group)
+   {
+      oldGroup->removeObject(control);
+      if (control->isRemoved())
+         return;
+      if (isRemoved())
+      {
+         // Out of its old parent, with its new one gone.
+         if (!control->group)
+            returnToGuiGroup(control);
+         return;
+      }
+      // The callbacks placed it somewhere: that stands.
+      if (control->group)
+         return;
+   }
+
    Parent::addObject(control);
    if (control->group != this)
       return;
 
-   // The child's onWake may delete this control or an ancestor too.
-   SimObjectHold hold(this);
    SimObjectPtr<GuiControl> child(control);
    if (mAwake)
       control->awaken();
@@ -255,14 +280,18 @@ void GuiControl::awaken()
 
 void GuiControl::sleep()
 {
-   if (!mAwake)
+   // A delete from a sleep callback takes the control out of its parent,
+   // which would put it to sleep again.
+   if (!mAwake || mSleeping)
       return;
+   mSleeping = true;
 
    for (SimObjectPtr<GuiControl>& child : childControls())
       if (!child.isNull() && child->group == this && child->mAwake)
          child->sleep();
 
    onSleep();
+   mSleeping = false;
 }
 
 bool GuiControl::onWake()

@@ -75,6 +75,9 @@ class GuiControl : public SimGroup
    /// True while the control holds its awake references on its profiles
    /// (between onWake and onSleep; the inspector hooks release them early).
    bool mProfilesReferenced;
+   /// True while sleep() runs: a removal its callbacks cause (the control
+   /// leaving its parent as it is deleted) does not put it to sleep again.
+   bool mSleeping;
 
    // Class-wide state.
    /// Set while the GUI editor edits controls.
@@ -185,6 +188,9 @@ class GuiControl : public SimGroup
    /// by a child may delete any of them, or this control, while a caller walks them.
    std::vector<SimObjectPtr<GuiControl>> childControls() const;
    static GuiCanvas* getCanvas() { return smCanvas; }
+   /// Gives a control that has no other place to the GUI group; a control
+   /// deleted meanwhile (by a callback) goes nowhere.
+   static void returnToGuiGroup(GuiControl* control);
    /// True for the canvas (and its subclasses).
    bool isCanvas() const;
    /// This control and every ancestor control can be saved.

@@ -1,0 +1,153 @@
+// Controls and the canvas: waking and sleeping, dialog layers, moves between
+// parents, commands and the controls' own callbacks. The canvas is a real
+// one, made on first use and kept for the rows after. A control's callbacks
+// are found through its name, so each row names its controls on its own.
+if (!isObject(GuiDefaultProfile))
+   new GuiControlProfile(GuiDefaultProfile) { fontType = "DejaVu Sans"; fontSize = 14; modal = true; };
+if (!isObject(CbFocusProfile))
+   new GuiControlProfile(CbFocusProfile : GuiDefaultProfile) { tab = true; canKeyFocus = true; };
+
+function cbCanvas()
+{
+   if (!isObject(Canvas))
+      createCanvas("callbackDeletion");
+   // Each row starts from an empty canvas.
+   while (Canvas.getCount() > 0)
+      Canvas.getObject(0).delete();
+}
+
+//------------------------------------------------------------------------------
+// Sleeping: popped, replaced, moved, its parent removed.
+
+function CbPopSelf::onSleep(%this) { %this.delete(); }
+cbRow("gui", "a dialog deleting itself in onSleep as it is popped",
+   "cbCanvas(); new GuiControl(CbPopSelf); Canvas.pushDialog(CbPopSelf); Canvas.popDialog(CbPopSelf);",
+   "!isObject(CbPopSelf) && Canvas.getCount() == 0");
+
+function CbLayerSelf::onSleep(%this) { %this.delete(); }
+cbRow("gui", "a dialog deleting itself in onSleep as its layer is popped",
+   "cbCanvas(); new GuiControl(CbLayerSelf); Canvas.pushDialog(CbLayerSelf, 3); Canvas.popLayer(3);",
+   "!isObject(CbLayerSelf) && Canvas.getCount() == 0");
+
+function CbOldContent::onSleep(%this) { %this.delete(); }
+cbRow("gui", "the content deleting itself in onSleep as setContent replaces it",
+   "cbCanvas(); new GuiControl(CbOldContent); new GuiControl(CbNewContent);"
+   @ "Canvas.setContent(CbOldContent); Canvas.setContent(CbNewContent); $cb::doomed = \"CbNewContent\";",
+   "!isObject(CbOldContent) && Canvas.getContent() == CbNewContent.getId() && CbNewContent.isAwake()");
+
+function CbMover::onSleep(%this) { %this.delete(); }
+cbRow("gui", "a control deleting itself in onSleep as it moves to another parent",
+   "cbCanvas(); new GuiControl(CbMoverFrom) { new GuiControl(CbMover); }; new GuiControl(CbMoverTo);"
+   @ "Canvas.setContent(CbMoverFrom); CbMoverTo.addGuiControl(CbMover); $cb::doomed = \"CbMoverFrom CbMoverTo\";",
+   "!isObject(CbMover) && CbMoverFrom.getCount() == 0 && CbMoverTo.getCount() == 0");
+
+function CbPoppedChild::onSleep(%this) { %this.delete(); }
+cbRow("gui", "a control deleting itself in onSleep as its parent is popped",
+   "cbCanvas(); new GuiControl(CbPoppedParent) { new GuiControl(CbPoppedChild); };"
+   @ "Canvas.pushDialog(CbPoppedParent); Canvas.popDialog(CbPoppedParent); $cb::doomed = \"CbPoppedParent\";",
+   "!isObject(CbPoppedChild) && CbPoppedParent.getCount() == 0 && CbPoppedParent.getGroup() == GuiGroup.getId()");
+
+function CbDoomedChild::onSleep(%this) { %this.delete(); }
+cbRow("gui", "a control deleting itself in onSleep as its parent is deleted",
+   "cbCanvas(); new GuiControl(CbDoomedParent) { new GuiControl(CbDoomedChild); };"
+   @ "Canvas.setContent(CbDoomedParent); CbDoomedParent.delete();",
+   "!isObject(CbDoomedChild) && !isObject(CbDoomedParent) && Canvas.getCount() == 0");
+
+function CbParentKiller::onSleep(%this) { %this.getGroup().delete(); }
+cbRow("gui", "a control deleting its parent in onSleep as the parent is popped",
+   "cbCanvas(); new GuiControl(CbKilledParent) { new GuiControl(CbParentKiller); };"
+   @ "Canvas.pushDialog(CbKilledParent); Canvas.popDialog(CbKilledParent);",
+   "!isObject(CbParentKiller) && !isObject(CbKilledParent) && Canvas.getCount() == 0");
+
+function CbContentKiller::onSleep(%this) { CbKilledContent.delete(); }
+cbRow("gui", "the content deleting the new content in onSleep as setContent replaces it",
+   "cbCanvas(); new GuiControl(CbContentKiller); new GuiControl(CbKilledContent);"
+   @ "Canvas.setContent(CbContentKiller); Canvas.setContent(CbKilledContent); $cb::doomed = \"CbContentKiller\";",
+   "!isObject(CbKilledContent) && Canvas.getCount() == 0 && CbContentKiller.getGroup() == GuiGroup.getId()"
+   @ " && !CbContentKiller.isAwake()");
+
+function CbTargetKiller::onSleep(%this) { CbKilledTarget.delete(); }
+cbRow("gui", "a control deleting its new parent in onSleep as it moves there",
+   "cbCanvas(); new GuiControl(CbTargetFrom) { new GuiControl(CbTargetKiller); }; new GuiControl(CbKilledTarget);"
+   @ "Canvas.setContent(CbTargetFrom); CbKilledTarget.addGuiControl(CbTargetKiller);"
+   @ "$cb::doomed = \"CbTargetFrom CbTargetKiller\";",
+   "!isObject(CbKilledTarget) && CbTargetFrom.getCount() == 0 && CbTargetKiller.getGroup() == GuiGroup.getId()");
+
+//------------------------------------------------------------------------------
+// Waking: pushed, set as content, joining an awake parent.
+
+// What runs for a dialog after it is deleted sets $cb::late.
+function CbPushSelf::onWake(%this) { %this.delete(); }
+function CbPushSelf::onDialogPush(%this) { $cb::late = "onDialogPush"; }
+cbRow("gui", "a dialog deleting itself in onWake as it is pushed",
+   "cbCanvas(); $cb::late = \"\"; new GuiControl(CbPushSelf); Canvas.pushDialog(CbPushSelf);",
+   "!isObject(CbPushSelf) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+function CbContentSelf::onWake(%this) { %this.delete(); }
+cbRow("gui", "a content deleting itself in onWake as it is set",
+   "cbCanvas(); new GuiControl(CbContentSelf); Canvas.setContent(CbContentSelf);",
+   "!isObject(CbContentSelf) && Canvas.getCount() == 0");
+
+function CbWakeParentKiller::onWake(%this) { %this.getGroup().delete(); }
+cbRow("gui", "a control deleting its parent in onWake as the parent is pushed",
+   "cbCanvas(); new GuiControl(CbWokenParent) { new GuiControl(CbWakeParentKiller); };"
+   @ "Canvas.pushDialog(CbWokenParent);",
+   "!isObject(CbWakeParentKiller) && !isObject(CbWokenParent) && Canvas.getCount() == 0");
+
+function CbJoinKiller::onWake(%this) { CbJoined.delete(); }
+cbRow("gui", "a control deleting its new parent in onWake as it joins it",
+   "cbCanvas(); new GuiControl(CbJoined); Canvas.setContent(CbJoined); new GuiControl(CbJoinKiller);"
+   @ "CbJoined.addGuiControl(CbJoinKiller);",
+   "!isObject(CbJoined) && !isObject(CbJoinKiller) && Canvas.getCount() == 0");
+
+//------------------------------------------------------------------------------
+// Dialog callbacks and focus as a dialog is pushed or popped.
+
+function CbDialogPushSelf::onDialogPush(%this) { %this.delete(); }
+function CbDialogPushSelf::onPostDialogPush(%this) { $cb::late = "onPostDialogPush"; }
+cbRow("gui", "a dialog deleting itself in onDialogPush",
+   "cbCanvas(); $cb::late = \"\"; new GuiControl(CbDialogPushSelf); Canvas.pushDialog(CbDialogPushSelf);",
+   "!isObject(CbDialogPushSelf) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+function CbPostPushSelf::onPostDialogPush(%this) { %this.delete(); }
+cbRow("gui", "a dialog deleting itself in onPostDialogPush",
+   "cbCanvas(); new GuiControl(CbPostPushSelf); Canvas.pushDialog(CbPostPushSelf);",
+   "!isObject(CbPostPushSelf) && Canvas.getCount() == 0");
+
+function CbDialogPopSelf::onDialogPop(%this) { %this.delete(); }
+cbRow("gui", "a dialog deleting itself in onDialogPop",
+   "cbCanvas(); new GuiControl(CbDialogPopSelf); Canvas.pushDialog(CbDialogPopSelf); Canvas.popDialog();",
+   "!isObject(CbDialogPopSelf) && Canvas.getCount() == 0");
+
+// The dialog's first text field takes the focus as it is pushed.
+function CbFocusEdit::onFocusChange(%this, %on) { if (%on) %this.getGroup().delete(); }
+function CbFocusDialog::onPostDialogPush(%this) { $cb::late = "onPostDialogPush"; }
+cbRow("gui", "a text field deleting its dialog as it takes the focus on the push",
+   "cbCanvas(); $cb::late = \"\"; new GuiControl(CbFocusDialog) { new GuiTextEditCtrl(CbFocusEdit) { profile = CbFocusProfile; }; };"
+   @ "Canvas.pushDialog(CbFocusDialog);",
+   "!isObject(CbFocusDialog) && !isObject(CbFocusEdit) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+//------------------------------------------------------------------------------
+// Commands and selections that close their dialog.
+
+cbRow("gui", "a button whose command deletes its dialog",
+   "cbCanvas(); new GuiControl(CbButtonDialog) { new GuiButtonCtrl(CbButton) { command = \"CbButtonDialog.delete();\"; }; };"
+   @ "Canvas.pushDialog(CbButtonDialog); CbButton.performClick();",
+   "!isObject(CbButtonDialog) && !isObject(CbButton) && Canvas.getCount() == 0");
+
+function CbList::onSelect(%this, %id, %text) { CbListDialog.delete(); }
+cbRow("gui", "a list deleting its dialog in onSelect, its command after",
+   "cbCanvas(); new GuiControl(CbListDialog) { new GuiTextListCtrl(CbList) { command = \"$cb::late = 1;\"; }; };"
+   @ "Canvas.pushDialog(CbListDialog); CbList.addRow(1, \"one\"); CbList.addRow(2, \"two\"); $cb::late = \"\";"
+   @ "CbList.setSelectedById(2);",
+   "!isObject(CbListDialog) && !isObject(CbList) && Canvas.getCount() == 0 && $cb::late $= \"\"");
+
+//------------------------------------------------------------------------------
+// Resizing: the canvas fits its layers to the window.
+
+function CbResizeSelf::onResize(%this) { %this.delete(); }
+cbRow("gui", "a layer deleting itself in onResize as the canvas fits it to the window",
+   "cbCanvas(); new GuiScriptNotifyCtrl(CbResizeSelf) { onResize = true; extent = \"10 10\"; };"
+   @ "new GuiControl(CbResizeAbove) { extent = \"10 10\"; }; Canvas.pushDialog(CbResizeAbove, 1);"
+   @ "Canvas.setContent(CbResizeSelf); $cb::doomed = \"CbResizeAbove\";",
+   "!isObject(CbResizeSelf) && Canvas.getCount() == 1 && CbResizeAbove.getExtent() $= Canvas.getExtent()");
