@@ -57,18 +57,18 @@ z2dSceneObject::z2dSceneObject()
    mCollisionPhysicsList.push_back(&mPhysics);
 }
 
-U32 z2dSceneObject::smDestroyedCount = 0;
+U32 z2dSceneObject::smGoneCount = 0;
 
 bool z2dObjectWatch::lookUp() const
 {
-   // Ids are never handed out twice: a deleted object's id finds nothing. An
+   // Ids are never handed out twice: a removed object's id finds nothing. An
    // object never registered cannot be deleted by a script.
    return !mId || Sim::lookupObjectById(mId) == mObject;
 }
 
 z2dSceneObject::~z2dSceneObject()
 {
-   smDestroyedCount++;
+   smGoneCount++;
    if (z2dSceneGraph* scene = getSceneGraph())
       scene->removeFromScene(this);
 }
@@ -121,8 +121,15 @@ bool z2dSceneObject::onAdd()
    if (!getSceneGraph() && !mChildObject)
       if (z2dSceneGraph* scene = z2dSceneGraph::getDefaultScene())
          scene->addToScene(this, true);
+   // A callback that deletes the object ends its registration: it hears no more.
+   if (isRemoved())
+      return true;
    addBehaviors();
+   if (isRemoved())
+      return true;
    Con::executeMethodArgs(this, 1, "onAdd");
+   if (isRemoved())
+      return true;
    if (z2dSceneGraph* scene = getSceneGraph())
    {
       char sceneId[16];
@@ -134,6 +141,8 @@ bool z2dSceneObject::onAdd()
 
 void z2dSceneObject::onRemove()
 {
+   // Watches of this object look it up from now on.
+   smGoneCount++;
    Con::executeMethodArgs(this, 1, "onRemove");
    mAttachedGuiControl = nullptr;
    mAttachedGuiWindow = nullptr;
@@ -242,7 +251,9 @@ void z2dSceneObject::recursiveSafeReset()
    for (SimObjectRef& child : children)
       if (z2dSceneObject* object = static_cast<z2dSceneObject*>(child.get()))
          object->recursiveSafeReset();
-   Con::executeMethodArgs(this, 1, "onSafeReset");
+   // A child's callback may have deleted this object.
+   if (!isRemoved())
+      Con::executeMethodArgs(this, 1, "onSafeReset");
 }
 
 void z2dSceneObject::recursiveSafeDelete()

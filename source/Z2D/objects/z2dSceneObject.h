@@ -414,8 +414,10 @@ class z2dSceneObject : public z2dSceneObjectParent
    bool loadCopy(const char* fileName);
    bool saveCopy(const char* fileName);
 
-   /// Scene objects destroyed so far in the program (z2dObjectWatch reads it).
-   static U32 getDestroyedCount() { return smDestroyedCount; }
+   /// Scene objects removed from the object manager or destroyed so far in
+   /// the program (z2dObjectWatch reads it). A delete from a callback removes
+   /// at once but frees later, so removal is what counts.
+   static U32 getGoneCount() { return smGoneCount; }
 
    static void declareFields();
    DECLARE_CONOBJECT(z2dSceneObject);
@@ -553,7 +555,7 @@ class z2dSceneObject : public z2dSceneObjectParent
    void placeLinkPoint(z2dLinkPoint& point, const z2dVector& position) const;
    void addMountReference(z2dSceneObject* child);
 
-   static U32 smDestroyedCount;
+   static U32 smGoneCount;
 };
 
 /// Whether a scene object seen before a script callback still exists after
@@ -563,17 +565,17 @@ class z2dObjectWatch
 {
  public:
    explicit z2dObjectWatch(const z2dSceneObject* object)
-       : mObject(object), mId(object ? object->getId() : 0), mDestroyed(z2dSceneObject::getDestroyedCount())
+       : mObject(object), mId(object ? object->getId() : 0), mGone(z2dSceneObject::getGoneCount())
    {
    }
-   /// Cheap while no scene object has been destroyed since the watch began.
-   /// A watch on no object has nothing to lose.
-   bool alive() const { return !mObject || mDestroyed == z2dSceneObject::getDestroyedCount() || lookUp(); }
+   /// Cheap while no scene object has gone since the watch began. A watch on
+   /// no object has nothing to lose.
+   bool alive() const { return !mObject || mGone == z2dSceneObject::getGoneCount() || lookUp(); }
 
  private:
    bool lookUp() const;
 
    const z2dSceneObject* mObject;
    SimObjectId mId;
-   U32 mDestroyed;
+   U32 mGone;
 };

@@ -169,7 +169,7 @@ void z2dSceneObject::copyStateTo(SimObject* targetObject)
    // Script run from here on (behaviours joining, the copy's callbacks) may
    // delete the copy: whoever clones holds it, and nothing joins it then.
    const std::string targetBehaviors = target->getRealBehaviorList();
-   for (S32 i = 0; i < getBehaviorCount() && !target->isDeleted(); i++)
+   for (S32 i = 0; i < getBehaviorCount() && !target->isRemoved(); i++)
    {
       BehaviorInstance* instance = getBehaviorByIndex(i);
       StringTableEntry templateName = instance ? instance->getTemplateName() : nullptr;
@@ -184,11 +184,16 @@ void z2dSceneObject::copyStateTo(SimObject* targetObject)
       }
    }
 
-   if (target->isDeleted())
+   if (target->isRemoved())
       return;
    z2dSceneGraph* scene = getSceneGraph();
    if (scene)
+   {
       scene->addToScene(target, false);
+      // Its first update may have deleted it or the scene.
+      if (target->getSceneGraph() != scene)
+         return;
+   }
    target->updateSpatialConfig(true);
    const Vector<z2dVector>& polygon = mPhysics.getCollisionPolyLocal();
    target->setCollisionPolyCustom(polygon.size(), polygon.address());
@@ -222,7 +227,13 @@ bool z2dSceneObject::copy(z2dSceneObject* from, bool copyFields)
       return false;
    }
    if (getSceneGraph() != scene)
+   {
       scene->addToScene(this, true);
+      // Its "onAddToScene" or first update may have deleted this object, the
+      // source or the scene, or moved one of them out: nothing to copy then.
+      if (getSceneGraph() != scene || from->getSceneGraph() != scene)
+         return false;
+   }
    if (!copyThroughStream(from, this, scene, "z2dSceneObject::copy() - Error saving Copy-stream!",
                           "z2dSceneObject::copy() - Error loading Copy-stream!"))
       return false;
@@ -289,7 +300,7 @@ z2dSceneObject* z2dSceneObject::cloneWithBehaviors()
    }
    SimObjectHold holdMade(made);
    copyStateTo(made);
-   return made->isDeleted() ? nullptr : made;
+   return made->isRemoved() ? nullptr : made;
 }
 
 bool z2dSceneObject::loadCopy(const char* fileName)

@@ -160,10 +160,10 @@ struct z2dSceneFileBody
             delete object;
             return false;
          }
-         const U32 destroyedBefore = z2dSceneObject::getDestroyedCount();
+         const U32 goneBefore = z2dSceneObject::getGoneCount();
          z2dObjectWatch watch(object);
          graph->addToScene(object, true);
-         if (destroyedBefore != z2dSceneObject::getDestroyedCount())
+         if (goneBefore != z2dSceneObject::getGoneCount())
             dropDeleted(loaded, loadedIds);
          // A script that deleted the scene being loaded ends the load too.
          if (!watch.alive() || object->getSceneGraph() != graph || graph->mDeletePending)

@@ -144,6 +144,9 @@ bool z2dSceneGraph::onAdd()
          delete tileMap;
    }
 
+   // A script that deleted the graph as its map joined ends its registration.
+   if (isRemoved())
+      return true;
    setLevelLoadingScene(this);
    Con::executeMethodArgs(this, 1, "onAdd");
    return true;
@@ -160,8 +163,8 @@ void z2dSceneGraph::onRemove()
    if (mHoldsEventQueue)
       releasePauseHold();
    mPaused = false;
-   delete mListHead;
-   mListHead = nullptr;
+   // The list's sentinel stays until the graph is freed: a walk that a
+   // callback removed the graph from still steps onto it and ends there.
 }
 
 bool z2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, bool lastInFrontSorting)
@@ -233,7 +236,8 @@ bool z2dSceneGraph::isMemberThroughGroups(SimObject* object)
 
 void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
 {
-   if (!object)
+   // Nothing joins a graph or an object that has left the object manager.
+   if (!object || isRemoved() || object->isRemoved())
       return;
    // The object's first update and collisions run script.
    UseScope use(this);
@@ -243,6 +247,10 @@ void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
          Con::printWarning("z2dSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.",
                            object->getIdText());
       current->removeFromScene(object);
+      // Its "onRemoveFromScene" may have deleted it or this graph, or put it
+      // into a scene itself.
+      if (isRemoved() || object->isRemoved() || object->getSceneGraph())
+         return;
    }
    if (!Z2D::isValidLayer(object->getLayer()))
    {
@@ -273,12 +281,12 @@ void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
    }
 
    // Derived state is valid before the first tick. Its update callback may
-   // delete the object, which then left the scene again.
+   // delete the object or this graph, or take the object out of the scene.
    SimObjectHold hold(object);
    object->preIntegrate(mSceneTime, 0.0f, &mDebugStats);
    object->integrateObject(mSceneTime, 0.0f, &mDebugStats);
    object->onUpdate(mSceneTime, 0.0f, &mDebugStats);
-   if (object->isDeleted())
+   if (isRemoved() || object->isRemoved() || object->getSceneGraph() != this)
       return;
 
    if (!isMemberThroughGroups(object))
@@ -306,6 +314,10 @@ void z2dSceneGraph::removeFromScene(z2dSceneObject* object)
    for (SimObjectRef& child : children)
       if (z2dSceneObject* mounted = static_cast<z2dSceneObject*>(child.get()))
          mounted->onMountParentRemoved(object);
+   // The children's callbacks may have deleted it or this graph, or moved it
+   // to another scene: that removal did the rest and told its script.
+   if (object->getSceneGraph() != this)
+      return;
    if (z2dSceneWindowLink* window = dynamic_cast<z2dSceneWindowLink*>(object->getCameraMountWindow()))
       window->dismountCamera();
 
@@ -337,9 +349,15 @@ void z2dSceneGraph::removeFromScene(z2dSceneObject* object)
 
 void z2dSceneGraph::addGroupMembers(z2dSceneObjectGroup* group)
 {
-   for (U32 i = 0; i < group->size(); i++)
+   // The members' callbacks may delete members, the group or this graph.
+   std::vector<SimObjectRef> members(group->objectList.begin(), group->objectList.end());
+   for (SimObjectRef& reference : members)
    {
-      SimObject* member = group->at(i);
+      SimObject* member = reference.get();
+      if (isRemoved() || group->isRemoved())
+         return;
+      if (!member || z2dSceneObjectGroup::getSceneObjectGroup(member) != group)
+         continue;
       if (z2dSceneObjectGroup* nested = dynamic_cast<z2dSceneObjectGroup*>(member))
       {
          nested->setSceneGraph(this);
@@ -352,12 +370,17 @@ void z2dSceneGraph::addGroupMembers(z2dSceneObjectGroup* group)
 
 void z2dSceneGraph::addToScene(z2dSceneObjectGroup* group)
 {
-   if (!group)
+   if (!group || isRemoved() || group->isRemoved())
       return;
    UseScope use(this);
    if (z2dSceneGraph* current = group->getSceneGraph())
       if (current != this)
+      {
          current->removeFromScene(group);
+         // The members' "onRemoveFromScene" may have deleted the group or this graph.
+         if (isRemoved() || group->isRemoved())
+            return;
+      }
    group->setSceneGraph(this);
    if (!group->getParentGroup() && !hasMember(group))
       Parent::addObject(group);
@@ -426,6 +449,10 @@ void z2dSceneGraph::addObject(SimObject* object)
          oldScene->removeFromScene(sceneObject);
       else
          oldScene->removeFromScene(group);
+      // The leaving callbacks may have deleted it or this graph, or put it
+      // into a scene themselves.
+      if (isRemoved() || object->isRemoved() || z2dSceneObjectGroup::getSceneGraphOf(object))
+         return;
    }
    else if (holder)
       holder->removeObject(object);
@@ -527,9 +554,11 @@ void z2dSceneGraph::processSafeDeletes(bool force)
    }
    if (mPendingDeletes.empty())
       return;
-   mDeleteWork = mPendingDeletes;
+   // The callbacks may start another pass (a save takes the pending deletes
+   // on its way): each pass keeps its own work list.
+   Vector<SafeDeleteRecord> work = mPendingDeletes;
 
-   auto deleteOne = [this](const SafeDeleteRecord& record)
+   auto deleteOne = [this](const SafeDeleteRecord record)
    {
       // The callback may have deleted it already.
       z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(Sim::lookupObjectById(record.objectId));
@@ -543,12 +572,11 @@ void z2dSceneGraph::processSafeDeletes(bool force)
          deleteReleased(object);
    };
 
-   if (readyCount == mDeleteWork.size())
+   if (readyCount == work.size())
    {
       mPendingDeletes.clear();
-      for (U32 i = 0; i < mDeleteWork.size(); i++)
-         deleteOne(mDeleteWork[i]);
-      mDeleteWork.clear();
+      for (U32 i = 0; i < work.size(); i++)
+         deleteOne(work[i]);
       return;
    }
    // Records that are not ready stay pending; the others go now.
@@ -559,10 +587,9 @@ void z2dSceneGraph::processSafeDeletes(bool force)
       else
          i++;
    }
-   for (U32 i = 0; i < mDeleteWork.size(); i++)
-      if (mDeleteWork[i].ready)
-         deleteOne(mDeleteWork[i]);
-   mDeleteWork.clear();
+   for (U32 i = 0; i < work.size(); i++)
+      if (work[i].ready)
+         deleteOne(work[i]);
 }
 
 //------------------------------------------------------------------------------
@@ -590,7 +617,8 @@ void z2dSceneGraph::processTick()
    UseScope use(this);
    processSafeDeletes(false);
    mDebugStats.reset();
-   if (mPaused || !mListHead || mDeletePending)
+   // Removed already (its group deleted), it waits only to be freed.
+   if (mPaused || !mListHead || mDeletePending || isRemoved())
       return;
 
    mSceneTime += Z2D::TickSeconds;
@@ -602,7 +630,7 @@ void z2dSceneGraph::processTick()
    {
       mTickCursor = mListHead->mNext;
       // A scene that a script deleted meanwhile steps no further.
-      while (mTickCursor != mListHead && !mDeletePending)
+      while (mTickCursor != mListHead && !mDeletePending && !isRemoved())
       {
          z2dSceneObject* object = mTickCursor;
          mTickCursor = object->mNext;
@@ -625,11 +653,12 @@ void z2dSceneGraph::processTick()
       {
          PROFILE_SCOPE(Z2D_z2dSceneGraph_postIntegrate);
          walk([&](z2dSceneObject* object) { object->onUpdate(mSceneTime, elapsed, &mDebugStats); });
-         if (z2dSceneObject* camera = Z2DGameHooks::camera().getGlobalsCamera(); camera && !mDeletePending)
+         if (z2dSceneObject* camera = Z2DGameHooks::camera().getGlobalsCamera();
+             camera && !mDeletePending && !isRemoved())
             camera->onUpdate(mSceneTime, elapsed, &mDebugStats);
       }
    }
-   if (mDeletePending)
+   if (mDeletePending || isRemoved())
       return;
 
    z2dSceneDebugStats& stats = mDebugStats;

@@ -260,7 +260,6 @@ class z2dSceneGraph : public SimSet, public ITickable
    SimSet mTriggerSet;
    z2dBaseDatablock* mConfigDataBlock;
    Vector<SafeDeleteRecord> mPendingDeletes;
-   Vector<SafeDeleteRecord> mDeleteWork;
    Vector<z2dSceneObject*> mResultList;
    Vector<z2dSceneObject*> mPickBuckets[Z2D::LayerCount];
    Vector<z2dSceneObject*> mRenderBuckets[Z2D::LayerCount];

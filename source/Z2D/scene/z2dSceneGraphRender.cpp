@@ -158,7 +158,7 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
       PROFILE_SCOPE(Z2D_z2dSceneGraph_onUpdateSceneScript);
       Con::executeMethodArgs(this, 1, "onUpdateScene");
    }
-   if (mDeletePending)
+   if (mDeletePending || isRemoved())
       return;
 
    stats.objectsLayerSorted = 0;
@@ -189,8 +189,10 @@ void z2dSceneGraph::renderView(const RectF& view, U32 layerMask, U32 groupMask, 
                bucket[i + DrawPrefetchAhead]->prefetchDrawLines();
             z2dSceneObject* object = bucket[i];
             stats.objectsPotentialRender++;
-            // A scene file can restore an object that has not integrated yet.
-            if (!object->getFirstTickDone())
+            // A scene file can restore an object that has not integrated
+            // yet; an object's drawing may run script that takes another
+            // out of the scene.
+            if (!object->getFirstTickDone() || object->getSceneGraph() != this)
                continue;
             // An always-scope object is drawn wherever it is; it is clipped to the view.
             RectF clip = view;

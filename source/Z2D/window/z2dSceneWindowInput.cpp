@@ -95,9 +95,11 @@ void z2dSceneWindow::onMouseLeave(const GuiInputEvent& event) { onWindowMouseEve
 
 void z2dSceneWindow::routeMouseEvent(const char* callbackName, const GuiInputEvent& event)
 {
-   if (mUseWindowMouseEvents)
+   // Script run before (the base's handler, the window's own callback) may
+   // have deleted the window: a deleted window routes nothing more.
+   if (mUseWindowMouseEvents && !isRemoved())
       onWindowMouseEvent(callbackName, event);
-   if (mUseObjectMouseEvents)
+   if (mUseObjectMouseEvents && !isRemoved())
       onObjectMouseEvent(callbackName, event);
 }
 
@@ -160,8 +162,10 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
       if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(lockedSet.at(i)))
          locked.push_back(object);
    for (auto& object : locked)
-      if (object)
+      if (object && !isRemoved())
          object->onMouseEvent(callbackName, event, world);
+   if (isRemoved())
+      return;
 
    Vector<z2dSceneObject*> found;
    pickObjectsAtPoint(Point2F(world.x, world.y), found);
@@ -171,8 +175,10 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
       if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(mPickedObjects.at(i)))
          previous.push_back(object);
 
-   auto usable = [](z2dSceneObject* object)
-   { return object && object->isProperlyAdded() && object->getUseMouseEvents(); };
+   // An object deleted by a callback is null here; the window itself may go
+   // too, and then tells no one more.
+   auto usable = [this](z2dSceneObject* object)
+   { return object && object->isProperlyAdded() && object->getUseMouseEvents() && !isRemoved(); };
    if (found.empty())
    {
       for (auto& object : previous)
@@ -201,6 +207,8 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
    for (auto& object : current)
       if (usable(object) && !object->getMouseLocked())
          object->onMouseEvent(callbackName, event, world);
+   if (isRemoved())
+      return;
 
    mPickedObjects.removeAllObjects();
    for (auto& object : current)

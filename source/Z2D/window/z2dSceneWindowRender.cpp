@@ -45,7 +45,13 @@ void z2dSceneWindow::setSceneGraph(z2dSceneGraph* scene)
 void z2dSceneWindow::resetSceneGraph()
 {
    if (z2dSceneGraph* scene = mSceneGraph)
+   {
       scene->detachSceneWindow(this);
+      // Detached from inside its own draw (the scene's script): the scene
+      // must not go on naming this window as the one drawing it.
+      if (scene->getCurrentRenderWindow() == this)
+         scene->setCurrentRenderWindow(nullptr);
+   }
    if (mCameraMounted)
       dismount();
    mSceneGraph = nullptr;
@@ -131,8 +137,12 @@ void z2dSceneWindow::onRender(Point2I offset, const RectI& updateRect)
    if (scene)
       scene->setCurrentRenderWindow(nullptr);
 
-   renderChildControls(offset, updateRect);
-   setUpdate();
+   // A window deleted by the scene's script draws no more.
+   if (!isRemoved())
+   {
+      renderChildControls(offset, updateRect);
+      setUpdate();
+   }
 
    dgl::applyViewport(savedViewport);
    PROFILE_END();

@@ -1,7 +1,8 @@
 // The scene window on a real GL context: the projection of a whole and a
 // clipped redraw, point mapping through zoom, camera moves and shake on the
 // fixed tick, objects hidden in one window, and mouse events routed to the
-// window and the objects under the mouse.
+// window and the objects under the mouse, whose callbacks may delete the
+// window, the objects or the scene.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "Z2D/window/z2dSceneWindow.h"
 #include "console/consoleInternal.h"
 #include "core/stringTable.h"
+#include "sim/simBase.h"
 #include "z2d/z2dRenderFixture.h"
 
 using z2dtest::eval;
@@ -71,7 +73,7 @@ class Z2DSceneWindowTest : public z2dtest::Z2DRenderFixture
    {
       // Script callbacks outlive the objects they were written for: a later
       // test's scene or window of the same name must not meet them.
-      for (const char* name : {"WindowScene", "SceneView", "Target", "Deaf"})
+      for (const char* name : {"WindowScene", "SceneView", "Target", "Deaf", "MouseView", "MouseObject"})
          if (Namespace* ns = Namespace::find(StringTable_insert(name)))
             ns->clearEntries();
       Namespace::trashCache();
@@ -252,5 +254,80 @@ TEST_F(Z2DSceneWindowTest, MouseEventsReachTheWindowAndTheObjectsUnderTheMouse)
    window->setObjectMouseEventLayerFilter(1u << 3);
    window->onMouseMove(mouseAt(300, 200));
    EXPECT_EQ(eval("return $log;"), "");
+}
+// Each case: window MouseView shows MouseScene (in group MouseGroup), with
+// MouseA and MouseB under the window's centre; the mouse moves there twice in
+// one pass of the game's loop, and the window draws. The window's and the
+// objects' mouse callbacks delete what the case names.
+TEST_F(Z2DSceneWindowTest, MouseCallbacksMayDeleteTheWindowTheObjectsOrTheScene)
+{
+   eval("function mouseKill(%this, %what)"
+        "{"
+        "   if (!isObject(%this)) $ghosts++;"
+        "   for (%i = 0; %i < getWordCount(%what); %i++)"
+        "   {"
+        "      %victim = getWord(%what, %i);"
+        "      if (%victim $= \"self\") %victim = %this;"
+        "      if (isObject(%victim)) %victim.delete();"
+        "   }"
+        "}"
+        "function MouseView::onMouseMove(%this) { $windowEvents++; mouseKill(%this, $windowKills); }"
+        "function MouseObject::onMouseEnter(%this) { $objectEvents++; mouseKill(%this, %this.kills); }"
+        "function MouseObject::onMouseMove(%this) { $objectEvents++; mouseKill(%this, %this.kills); }");
+   struct Case
+   {
+      const char* what;
+      const char* windowKills;
+      const char* objectKills;
+      const char* expect;
+   };
+   const Case cases[] = {
+       {"the window's callback deleting the window", "MouseView", "",
+        "!isObject(MouseView) && $windowEvents == 1 && $objectEvents == 0"},
+       {"the window's callback deleting the scene's group", "MouseGroup", "",
+        "!isObject(MouseScene) && isObject(MouseView) && $windowEvents == 2 && $objectEvents == 0 && "
+        "MouseView.getSceneGraph() == 0"},
+       {"an object's enter deleting the window", "", "MouseView", "!isObject(MouseView) && $objectEvents == 1"},
+       {"an object's enter deleting both objects", "", "self MouseA MouseB",
+        "!isObject(MouseA) && !isObject(MouseB) && $objectEvents == 1 && isObject(MouseView)"},
+       {"an object's enter deleting the scene's group", "", "MouseGroup",
+        "!isObject(MouseScene) && !isObject(MouseA) && !isObject(MouseB) && $objectEvents == 1"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      eval(std::string("$windowEvents = 0; $objectEvents = 0; $ghosts = 0; $windowKills = \"") + c.windowKills +
+           "\";"
+           "new SimGroup(MouseGroup) { new z2dSceneGraph(MouseScene); };"
+           "new z2dSceneWindow(MouseView);"
+           "MouseView.setSceneGraph(MouseScene);"
+           "MouseView.setUseObjectMouseEvents(true);"
+           "for ($mi = 0; $mi < 2; $mi++)"
+           "{"
+           "   $mn = getWord(\"MouseA MouseB\", $mi);"
+           "   $mo = new z2dSceneObject($mn) { class = MouseObject; kills = \"" +
+           c.objectKills +
+           "\"; };"
+           "   $mo.setUseMouseEvents(true); $mo.setSize(\"10 10\"); $mo.setPosition(\"50 37.5\");"
+           "   MouseScene.addToScene($mo);"
+           "}");
+      z2dSceneWindow* view = dynamic_cast<z2dSceneWindow*>(Sim::lookupObject("MouseView"));
+      ASSERT_NE(view, nullptr);
+      view->setBounds(Point2I(100, 50), Point2I(400, 300));
+      view->setCurrentCameraArea(RectF(0, 0, 100, 75));
+      runTicks(1);
+      {
+         Sim::LoopPassScope pass;
+         view->onMouseMove(mouseAt(300, 200));
+         if (!view->isRemoved())
+            view->onMouseMove(mouseAt(302, 200));
+         if (!view->isRemoved())
+            view->onRender(Point2I(100, 50), RectI(100, 50, 400, 300));
+      }
+      EXPECT_EQ(eval(std::string("return (") + c.expect + ") && $ghosts == 0;"), "1")
+          << eval("return $windowEvents SPC $objectEvents SPC $ghosts;");
+      eval("for ($mi = 0; $mi < 4; $mi++) if (isObject($mn = getWord(\"MouseView MouseGroup MouseA MouseB\", $mi)))"
+           " $mn.delete();");
+   }
 }
 } // namespace

@@ -1,0 +1,362 @@
+// Scene graphs and scene objects: leaving and joining scenes, copies and
+// clones, the tick, timers, safe deletes, collisions, world limits, motion
+// targets and scene files.
+//
+// Objects of class CbScene delete, in each callback, what the field of that
+// callback names (object names or ids, "self" for the object itself). A
+// callback that reaches an object already deleted counts as a ghost: no row
+// may have one.
+function cbSceneKill(%this, %what)
+{
+   if (!isObject(%this))
+      $cb::ghosts = $cb::ghosts SPC %this;
+   for (%i = 0; %i < getWordCount(%what); %i++)
+   {
+      %victim = getWord(%what, %i);
+      if (%victim $= "self")
+         %victim = %this;
+      if (isObject(%victim))
+         %victim.delete();
+   }
+}
+
+function CbScene::onAdd(%this)
+{
+   // Counted by id: a clone copies the fields, not this count.
+   $cb::adds[%this.getId()]++;
+   if ($cb::adds[%this.getId()] >= %this.addKillsFrom)
+      cbSceneKill(%this, %this.addKills);
+}
+function CbScene::onAddToScene(%this, %scene) { $cb::joins++; cbSceneKill(%this, %this.joinKills); }
+function CbScene::onRemoveFromScene(%this, %scene) { $cb::leaves++; cbSceneKill(%this, %this.leaveKills); }
+function CbScene::onUpdate(%this) { $cb::fired = true; cbSceneKill(%this, %this.updateKills); }
+function CbScene::onTimer(%this) { $cb::fired = true; cbSceneKill(%this, %this.timerKills); }
+function CbScene::onWorldLimit(%this, %mode, %edge) { $cb::fired = true; cbSceneKill(%this, %this.limitKills); }
+function CbScene::onPositionTarget(%this) { $cb::fired = true; cbSceneKill(%this, %this.targetKills); }
+function CbScene::onRotationTarget(%this) { $cb::fired = true; cbSceneKill(%this, %this.targetKills); }
+function CbScene::onCollision(%this, %other, %sender, %receiver, %time, %normal, %count, %contacts)
+{
+   $cb::fired = true;
+   $cb::collisions++;
+   cbSceneKill(%this, %this.collisionKills);
+}
+function CbScene::onCollisionReceive(%this, %other, %sender, %receiver, %time, %normal, %count, %contacts)
+{
+   $cb::fired = true;
+   $cb::collisions++;
+   cbSceneKill(%this, %this.collisionKills);
+}
+
+// Callbacks of the scene graphs the rows make (through their names' namespaces).
+function cbSceneTick(%this)
+{
+   // Every tick calls it: only a row that asks for a kill counts it.
+   if ($cb::tickKills $= "")
+      return;
+   $cb::fired = true;
+   cbSceneKill(%this, $cb::tickKills);
+}
+function cbSceneSafeDelete(%this, %id)
+{
+   $cb::safeDeletes++;
+   for (%i = 0; %i < getWordCount($cb::safeDeleteQueues); %i++)
+      getWord($cb::safeDeleteQueues, %i).safeDelete();
+   $cb::safeDeleteQueues = "";
+   // Saving takes every pending safe delete on the way, from inside this one.
+   if ($cb::safeDeleteSaves)
+      %this.saveScene("callbackDeletion/safeDelete.scn");
+   cbSceneKill(%this, $cb::safeDeleteKills);
+   $cb::safeDeleteKills = "";
+}
+function CbW::onUpdateSceneTick(%this) { cbSceneTick(%this); }
+function CbW2::onUpdateSceneTick(%this) { cbSceneTick(%this); }
+function CbW::onSafeDelete(%this, %id) { cbSceneSafeDelete(%this, %id); }
+function CbW2::onSafeDelete(%this, %id) { cbSceneSafeDelete(%this, %id); }
+
+// A fresh world for each row: scene CbW in group CbWG (deleting the group
+// takes the scene down at once, wherever its walks are), a second scene CbW2,
+// and the row's globals cleared.
+function cbWorld()
+{
+   $cb::ghosts = "";
+   $cb::fired = false;
+   $cb::joins = 0;
+   $cb::leaves = 0;
+   $cb::collisions = 0;
+   $cb::safeDeletes = 0;
+   $cb::tickKills = "";
+   $cb::safeDeleteKills = "";
+   $cb::safeDeleteQueues = "";
+   $cb::safeDeleteSaves = false;
+   $cb::result = "";
+   new SimGroup(CbWG) { new z2dSceneGraph(CbW); };
+   new z2dSceneGraph(CbW2);
+   $cb::doomed = "CbWG CbW2 CbS1 CbS2 CbS3 CbS4 CbSOG";
+}
+
+// An object of class CbScene (or %class) in %scene with the given fields
+// ("name value" pairs, tab separated).
+function cbSceneObject(%name, %scene, %fields, %class)
+{
+   %object = new z2dSceneObject(%name) { class = %class $= "" ? CbScene : %class; };
+   for (%i = 0; %i < getFieldCount(%fields); %i++)
+   {
+      %pair = getField(%fields, %i);
+      %object.setFieldValue(firstWord(%pair), restWords(%pair));
+   }
+   if (%scene !$= "")
+      %scene.addToScene(%object);
+   return %object;
+}
+
+function cbNoGhosts() { return $cb::ghosts $= ""; }
+
+//------------------------------------------------------------------------------
+// Leaving a scene: the scene deleted or cleared, or the object moved to another.
+
+cbRow("scene", "an object deleting itself in onRemoveFromScene as its scene is deleted",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills self\"); CbW.delete();",
+   "!isObject(CbW) && !isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "objects deleting each other in onRemoveFromScene as their scene's group is deleted",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills CbS2\"); cbSceneObject(CbS2, CbW, \"leaveKills CbS1\");" @
+   " CbWG.delete();",
+   "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()");
+cbRow("scene", "objects deleting themselves and a partner in onRemoveFromScene as their scene is cleared",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills self\"); cbSceneObject(CbS2, CbW, \"leaveKills CbS3\");" @
+   " cbSceneObject(CbS3, CbW, \"\"); CbW.clearScene(); $cb::result = CbW.getSceneObjectCount();",
+   "$cb::result == 0 && !isObject(CbS1) && !isObject(CbS2) && !isObject(CbS3) && cbNoGhosts()");
+cbRow("scene", "an object deleting itself in onRemoveFromScene as it moves to another scene",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills self\"); $cb::before = CbW2.getSceneObjectCount();" @
+   " CbW2.addToScene(CbS1);",
+   "!isObject(CbS1) && CbW2.getSceneObjectCount() == $cb::before && CbW2.getCount() == $cb::before" @
+   " && $cb::joins == 1 && cbNoGhosts()");
+// The scene goes once the join is done, and the object with it.
+cbRow("scene", "an object deleting the scene it joins in onRemoveFromScene",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills CbW2\"); CbW2.addToScene(CbS1);",
+   "!isObject(CbW2) && !isObject(CbS1) && CbW.getSceneObjectCount() == 1 && cbNoGhosts()");
+cbRow("scene", "an object deleting the group of the scene it leaves in onRemoveFromScene",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills CbWG\"); CbW2.addToScene(CbS1);",
+   "!isObject(CbW) && isObject(CbS1) && CbS1.getSceneGraph() == CbW2.getId() && cbNoGhosts()");
+function CbSceneMover::onRemoveFromScene(%this, %scene)
+{
+   if (%this.getSceneGraph() == 0)
+      CbS4.addToScene(%this);
+}
+cbRow("scene", "an object moving itself to a third scene in onRemoveFromScene",
+   "cbWorld(); new z2dSceneGraph(CbS4); cbSceneObject(CbS1, CbW, \"\", CbSceneMover); CbW2.addToScene(CbS1);",
+   "CbS1.getSceneGraph() == CbS4.getId() && CbS4.getSceneObjectCount() == 2 && CbW2.getSceneObjectCount() == 1" @
+   " && !CbW2.isMember(CbS1) && cbNoGhosts()");
+
+//------------------------------------------------------------------------------
+// Joining: groups of scene objects.
+
+cbRow("scene", "a group member deleting its group and the other member in onAddToScene",
+   "cbWorld(); new z2dSceneObjectGroup(CbSOG); CbSOG.add(cbSceneObject(CbS1, \"\", \"joinKills CbSOG CbS2\"));" @
+   " CbSOG.add(cbSceneObject(CbS2, \"\", \"\")); CbW.addToScene(CbSOG);",
+   "!isObject(CbSOG) && !isObject(CbS2) && cbNoGhosts()");
+cbRow("scene", "a group member deleting the scene in onAddToScene",
+   "cbWorld(); new z2dSceneObjectGroup(CbSOG); CbSOG.add(cbSceneObject(CbS1, \"\", \"joinKills CbWG\"));" @
+   " CbSOG.add(cbSceneObject(CbS2, \"\", \"\")); CbW.addToScene(CbSOG);",
+   "!isObject(CbW) && cbNoGhosts()");
+
+//------------------------------------------------------------------------------
+// Copies: the target joins the source's scene first, then takes its state.
+
+// Copies CbS1 (in CbW) into a new CbS2 whose callback %callback deletes %victims.
+function cbCopyCase(%callback, %victims)
+{
+   cbWorld();
+   cbSceneObject(CbS1, CbW, "");
+   cbSceneObject(CbS2, "", %callback SPC %victims);
+   if (%callback $= "updateKills")
+      CbS2.enableUpdateCallback();
+   $cb::result = CbS2.copy(CbS1);
+}
+
+cbRow("scene", "a copy deleting itself in its onAddToScene",
+   "cbCopyCase(joinKills, self);", "$cb::result == 0 && !isObject(CbS2) && isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "a copy deleting its source in its onAddToScene",
+   "cbCopyCase(joinKills, CbS1);", "$cb::result == 0 && !isObject(CbS1) && isObject(CbS2) && cbNoGhosts()");
+cbRow("scene", "a copy deleting the scene in its onAddToScene",
+   "cbCopyCase(joinKills, CbW);", "$cb::result == 0 && !isObject(CbW) && cbNoGhosts()");
+cbRow("scene", "a copy deleting the scene's group in its onAddToScene",
+   "cbCopyCase(joinKills, CbWG);", "$cb::result == 0 && !isObject(CbW) && cbNoGhosts()");
+cbRow("scene", "a copy deleting itself in its first onUpdate",
+   "cbCopyCase(updateKills, self);", "$cb::result == 0 && !isObject(CbS2) && isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "a copy deleting its source in its first onUpdate",
+   "cbCopyCase(updateKills, CbS1);", "$cb::result == 0 && !isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "a copy deleting the scene's group in its first onUpdate",
+   "cbCopyCase(updateKills, CbWG);", "$cb::result == 0 && !isObject(CbW) && cbNoGhosts()");
+
+// Clones of CbS1 (in CbW) whose onAdd deletes %victims from their %from-th onAdd on.
+function cbCloneCase(%victims, %withBehaviors, %from)
+{
+   cbWorld();
+   cbSceneObject(CbS1, CbW, "");
+   CbS1.addKillsFrom = %from;
+   CbS1.addKills = %victims;
+   $cb::result = %withBehaviors ? CbS1.cloneWithBehaviors() : CbS1.clone(true);
+   CbS1.addKills = "";
+   $cb::doomed = $cb::doomed SPC $cb::result;
+}
+
+cbRow("scene", "a clone deleting its source in onAdd",
+   "cbCloneCase(CbS1, false, 1);", "isObject($cb::result) && !isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "a clone deleting itself in onAdd",
+   "cbCloneCase(self, false, 1);", "$cb::result == 0 && isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "a clone deleting the scene's group in onAdd",
+   "cbCloneCase(CbWG, false, 1);", "$cb::result == 0 && !isObject(CbW) && cbNoGhosts()");
+// The clone takes its scene with its fields and joins at registration, once.
+cbRow("scene", "a clone with behaviours deleting itself in the onAdd after its state is copied",
+   "cbCloneCase(self, true, 2);", "$cb::result == 0 && isObject(CbS1) && $cb::joins == 2 && cbNoGhosts()");
+cbRow("scene", "a clone with behaviours deleting its source in onAdd",
+   "cbCloneCase(CbS1, true, 1);", "isObject($cb::result) && !isObject(CbS1) && cbNoGhosts()");
+cbRow("scene", "a clone with behaviours deleting the scene's group in the onAdd after its state is copied",
+   "cbCloneCase(CbWG, true, 2);", "!isObject(CbW) && cbNoGhosts()");
+
+//------------------------------------------------------------------------------
+// The tick.
+
+cbRow("scene", "onUpdate deleting itself and the object after it",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"updateKills self CbS2\").enableUpdateCallback();" @
+   " cbSceneObject(CbS2, CbW, \"\").enableUpdateCallback();",
+   "!isObject(CbS1) && !isObject(CbS2) && CbW.getSceneObjectCount() == 1 && cbNoGhosts()", "$cb::fired");
+cbRow("scene", "onUpdate deleting the scene",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"\").enableUpdateCallback(); CbS1.updateKills = CbW;" @
+   " cbSceneObject(CbS2, CbW, \"\").enableUpdateCallback();",
+   "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()", "$cb::fired");
+cbRow("scene", "onUpdate deleting the scene's group",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"\").enableUpdateCallback(); CbS1.updateKills = CbWG;" @
+   " cbSceneObject(CbS2, CbW, \"\").enableUpdateCallback();",
+   "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()", "$cb::fired");
+cbRow("scene", "onUpdateSceneTick deleting the scene's group",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"\"); $cb::tickKills = CbWG;",
+   "!isObject(CbW) && !isObject(CbS1)", "$cb::fired");
+cbRow("scene", "onTimer deleting itself, then another's deleting the scene's group",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"timerKills self\").setTimerOn(1);" @
+   " cbSceneObject(CbS2, CbW, \"timerKills CbWG\").setTimerOn(20);",
+   "!isObject(CbS1) && !isObject(CbW) && !isObject(CbS2) && cbNoGhosts()", "!isObject(CbW)");
+
+//------------------------------------------------------------------------------
+// Safe deletes at the start of a tick.
+
+cbRow("scene", "onSafeDelete saving the scene, which takes the safe deletes it queues on the way",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"\"); cbSceneObject(CbS2, CbW, \"\"); cbSceneObject(CbS3, CbW, \"\");" @
+   " cbSceneObject(CbS4, CbW, \"\"); $cb::safeDeleteQueues = \"CbS2 CbS3 CbS4\"; $cb::safeDeleteSaves = true;" @
+   " CbS1.safeDelete();",
+   "!isObject(CbS1) && !isObject(CbS2) && !isObject(CbS3) && !isObject(CbS4) && $cb::safeDeletes == 4" @
+   " && CbW.getPendingSafeDeleteCount() == 0",
+   "$cb::safeDeletes >= 4");
+cbRow("scene", "onSafeDelete deleting the scene's group",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"\"); cbSceneObject(CbS2, CbW, \"\"); $cb::safeDeleteKills = CbWG;" @
+   " CbS1.safeDelete(); CbS2.safeDelete();",
+   "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2)", "!isObject(CbW)");
+
+//------------------------------------------------------------------------------
+// Collisions: a box moving into a still one, both calling script.
+
+// CbS1 at the origin moving right into CbS2; the named callbacks delete the victims.
+function cbCollisionCase(%senderKills, %receiverKills)
+{
+   cbWorld();
+   cbSceneObject(CbS1, CbW, "Size 4 4\tLinearVelocity 200 0\tCollisionActiveSend 1\tCollisionCallback 1\twantsCollisionCallback 1" TAB
+      "collisionKills" SPC %senderKills);
+   cbSceneObject(CbS2, CbW, "Position 10 0\tSize 4 4\tCollisionActiveReceive 1\tCollisionCallback 1" TAB
+      "wantsCollisionReceiveCallback 1" TAB
+      "collisionKills" SPC %receiverKills);
+}
+
+cbRow("scene", "a sender deleting itself and the receiver in onCollision",
+   "cbCollisionCase(\"self CbS2\", \"\");", "!isObject(CbS1) && !isObject(CbS2) && $cb::collisions == 1 && cbNoGhosts()",
+   "$cb::fired");
+cbRow("scene", "a sender deleting itself in onCollision, heard by the receiver",
+   "cbCollisionCase(self, \"\");", "!isObject(CbS1) && isObject(CbS2) && $cb::collisions == 1 && cbNoGhosts()",
+   "$cb::fired");
+cbRow("scene", "a receiver deleting the sender in onCollision",
+   "cbCollisionCase(\"\", CbS1);", "!isObject(CbS1) && isObject(CbS2) && cbNoGhosts()", "!isObject(CbS1)");
+cbRow("scene", "a receiver deleting itself in onCollision",
+   "cbCollisionCase(\"\", self);", "isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()", "!isObject(CbS2)");
+cbRow("scene", "a sender deleting the scene in onCollision",
+   "cbCollisionCase(CbW, \"\");", "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()",
+   "$cb::fired");
+cbRow("scene", "a sender deleting the scene's group in onCollision",
+   "cbCollisionCase(CbWG, \"\");", "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()",
+   "$cb::fired");
+cbRow("scene", "a receiver deleting the scene's group in onCollision",
+   "cbCollisionCase(\"\", CbWG);", "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()",
+   "$cb::fired");
+
+//------------------------------------------------------------------------------
+// World limits and motion targets.
+
+cbRow("scene", "onWorldLimit deleting itself",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"Size 4 4\tLinearVelocity 200 0\tlimitKills self\")" @
+   ".setWorldLimit(CLAMP, \"-10 -10 10 10\", true);",
+   "!isObject(CbS1) && cbNoGhosts()", "$cb::fired");
+cbRow("scene", "onWorldLimit deleting the scene's group",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"Size 4 4\tLinearVelocity 200 0\tlimitKills CbWG\")" @
+   ".setWorldLimit(BOUNCE, \"-10 -10 10 10\", true);",
+   "!isObject(CbS1) && !isObject(CbW) && cbNoGhosts()", "$cb::fired");
+cbRow("scene", "onPositionTarget deleting itself",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"targetKills self\").moveTo(\"5 0\", 200, true, true);",
+   "!isObject(CbS1) && cbNoGhosts()", "$cb::fired");
+cbRow("scene", "onRotationTarget deleting the scene's group",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"targetKills CbWG\").rotateTo(90, 3600, true, true);",
+   "!isObject(CbS1) && !isObject(CbW) && cbNoGhosts()", "$cb::fired");
+
+//------------------------------------------------------------------------------
+// Mounts: a parent and its child leaving together.
+
+cbRow("scene", "a mounted child and its parent deleting each other in onRemoveFromScene as their scene is deleted",
+   "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills CbS2\"); cbSceneObject(CbS2, CbW, \"leaveKills CbS1\");" @
+   " cbSceneObject(CbS3, CbW, \"leaveKills CbS4\"); cbSceneObject(CbS4, CbW, \"leaveKills CbS3\");" @
+   " CbS2.mount(CbS1, \"0 0\", 0, true, true, true); CbS3.mount(CbS4, \"0 0\", 0, true, true, false); CbW.delete();",
+   "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && !isObject(CbS3) && !isObject(CbS4) && cbNoGhosts()");
+
+//------------------------------------------------------------------------------
+// Scene files: the loaded objects join the scene before they read their state.
+
+// Loaded shapes call script only while a row loads.
+function z2dShapeVector::onAddToScene(%this, %scene)
+{
+   if (!$cb::loading)
+      return;
+   $cb::loadJoins = trim($cb::loadJoins SPC %this.getId());
+   if (getWordCount($cb::loadJoins) == $cb::loadKillAt)
+      cbSceneKill(%this, strreplace($cb::loadKills, "first", getWord($cb::loadJoins, 0)));
+}
+
+// A scene file of two shapes, the second mounted on the first; loaded back
+// into CbW with the %at-th loaded shape deleting %victims ("first": the first
+// loaded shape).
+function cbLoadCase(%at, %victims)
+{
+   cbWorld();
+   %parent = new z2dShapeVector() { scenegraph = CbW; Size = "4 4"; };
+   %child = new z2dShapeVector() { scenegraph = CbW; Position = "10 0"; Size = "2 2"; };
+   %child.mount(%parent, "1 0", 0, true, true, false);
+   CbW.saveScene("callbackDeletion/load.scn");
+   $cb::loadJoins = "";
+   $cb::loadKillAt = %at;
+   $cb::loadKills = %victims;
+   $cb::loading = true;
+   $cb::result = CbW.loadScene("callbackDeletion/load.scn");
+   $cb::loading = false;
+   if (%victims $= "first")
+      $cb::firstGone = !isObject(getWord($cb::loadJoins, 0));
+}
+
+cbRow("scene", "a loaded shape deleting itself as it joins",
+   "cbLoadCase(1, self);", "$cb::result == 0 && cbNoGhosts()");
+cbRow("scene", "a loaded shape deleting the scene's group as it joins",
+   "cbLoadCase(1, CbWG);", "$cb::result == 0 && !isObject(CbW) && cbNoGhosts()");
+cbRow("scene", "a loaded shape deleting the scene as it joins",
+   "cbLoadCase(2, CbW);", "$cb::result == 0 && !isObject(CbW) && cbNoGhosts()");
+cbRow("scene", "a loaded shape deleting the shape it is mounted on as it joins",
+   "cbLoadCase(2, first);", "$cb::result == 1 && $cb::firstGone && CbW.getSceneObjectCount() == 2 && cbNoGhosts()");
+
+function CbScene::onLevelLoaded(%this) { $cb::levelLoads++; cbSceneKill(%this, %this.levelKills); }
+cbRow("scene", "onLevelLoaded deleting the next object and the scene's group",
+   "cbWorld(); $cb::levelLoads = 0; cbSceneObject(CbS1, CbW, \"levelKills CbS2 CbWG\"); cbSceneObject(CbS2, CbW, \"\");" @
+   " CbW.performPostInit();",
+   "$cb::levelLoads == 1 && !isObject(CbW) && !isObject(CbS2) && cbNoGhosts()");
