@@ -63,8 +63,10 @@ bool BitStream::setPosition(U32 position)
 
 bool BitStream::read(U32 size, void* destination)
 {
+   // Past the read limit getBits delivers zeros and marks the stream; the caller hears of it too.
+   const bool fits = S64(mBitNum) + (S64(size) << 3) <= mMaxReadBitNum;
    getBits(S32(size << 3), destination);
-   return true;
+   return fits;
 }
 
 bool BitStream::write(U32 size, const void* source)
@@ -109,12 +111,14 @@ void BitStream::getBits(S32 bitCount, void* destination)
 {
    if (bitCount <= 0)
       return;
+   U8* to = static_cast<U8*>(destination);
    if (S64(mBitNum) + bitCount > mMaxReadBitNum)
    {
+      // Nothing the buffer does not hold is delivered, not even what the destination held before.
+      std::memset(to, 0, std::size_t((S64(bitCount) + 7) >> 3));
       mError = true;
       return;
    }
-   U8* to = static_cast<U8*>(destination);
    U32 position = U32(mBitNum);
    for (S32 done = 0; done < bitCount; done += 8)
    {
@@ -307,7 +311,7 @@ void BitStream::readString(char destination[256])
    {
       U32 offset = U32(readInt(8));
       // A prefix and a rest that together pass the buffer's 255 characters are refused.
-      if (!HuffmanCoder::decodeText(*this, mStringBuffer + offset, MaxStringLength - offset))
+      if (!isValid() || !HuffmanCoder::decodeText(*this, mStringBuffer + offset, MaxStringLength - offset))
       {
          destination[0] = 0;
          return;
@@ -316,7 +320,11 @@ void BitStream::readString(char destination[256])
       destination[MaxStringLength] = 0;
       return;
    }
-   HuffmanCoder::decodeText(*this, destination, MaxStringLength);
+   if (!HuffmanCoder::decodeText(*this, destination, MaxStringLength))
+   {
+      destination[0] = 0;
+      return;
+   }
    if (mStringBuffer)
       platformStrcpy(mStringBuffer, destination);
 }
@@ -567,7 +575,7 @@ bool HuffmanCoder::decodeText(BitStream& stream, char* destination, U32 capacity
    const HuffTables& tables = huffTables();
    bool coded = stream.getFlag();
    U32 length = U32(stream.readInt(8));
-   if (length > capacity)
+   if (length > capacity || !stream.isValid())
    {
       stream.setError();
       return false;
@@ -587,10 +595,14 @@ bool HuffmanCoder::decodeText(BitStream& stream, char* destination, U32 capacity
    }
    else
    {
-      // A short stream leaves the bytes it could not deliver as they were: clear them first.
-      std::memset(destination, 0, length);
       stream.read(length, destination);
    }
    destination[length] = 0;
+   // Bits past the end read as zeros, which decode to characters the text never held: none are kept.
+   if (!stream.isValid())
+   {
+      std::memset(destination, 0, length + 1);
+      return false;
+   }
    return true;
 }

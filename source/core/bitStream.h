@@ -36,6 +36,7 @@ class BitStream : public Stream
    void clearCompressionPoint() { mCompressionPointSet = false; }
 
    // Stream operations: byte positions and whole-byte transfers.
+   /// False, with the destination zeroed and the stream invalid, when the bytes run past the read limit.
    bool read(U32 size, void* destination) override;
    bool write(U32 size, const void* source) override;
    bool hasCapability(U32) const override { return true; }
@@ -43,6 +44,7 @@ class BitStream : public Stream
    U32 getPosition() const override { return U32(mBitNum + 7) >> 3; }
    bool setPosition(U32 position) override;
    U32 getStreamSize() override { return U32(mBufSize); }
+   /// A text that runs past the end, or an invalid stream, gives "".
    void readString(char destination[256]) override;
    void writeString(const char* text, S32 maxLength = MaxStringLength) override;
 
@@ -59,6 +61,7 @@ class BitStream : public Stream
    S32 bytesLeftToRead() const { return (mMaxReadBitNum >> 3) - S32(getPosition()); }
 
    virtual void putBits(S32 bitCount, const void* source);
+   /// Past the read limit: the error flag, the destination's bytes zeroed, the position kept.
    virtual void getBits(S32 bitCount, void* destination);
    virtual bool putFlag(bool flag);
    virtual bool getFlag();
@@ -145,8 +148,9 @@ class InfiniteBitStream : public ResizeBitStream
 namespace HuffmanCoder
 {
 void encodeText(BitStream& stream, const char* text, S32 maxLength);
-/// Decodes into destination (capacity characters plus a terminator); false, with
-/// the stream's error set and destination untouched, when the stored length exceeds capacity.
+/// Decodes into destination (capacity characters plus a terminator). False, with the
+/// stream's error set, when the stored length exceeds capacity or the stream is invalid
+/// (destination untouched), or when the text runs past the end (destination zeroed).
 bool decodeText(BitStream& stream, char* destination, U32 capacity);
 /// The code length and code of a byte (for tests and size estimates).
 void getCode(U8 symbol, U32& length, U32& code);

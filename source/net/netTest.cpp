@@ -60,7 +60,13 @@ U32 SimpleNetObject::writeUpdate(NetConnection*, U32, BitStream* stream)
 
 void SimpleNetObject::readUpdate(NetConnection*, BitStream* stream)
 {
-   stream->readString(message);
+   // An update cut short keeps the old text; the connection drops the packet.
+   char text[256];
+   stream->readString(text);
+   if (!stream->isValid())
+      return;
+   platformStrncpy(message, text, sizeof(message) - 1);
+   message[sizeof(message) - 1] = 0;
    Con::printMessage("Got message: %s", message);
 }
 

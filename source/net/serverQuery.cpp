@@ -80,6 +80,8 @@ struct QueryState
    bool gotFirstListPacket = false;
    U16 requestKey = 0;
    Filter filter;
+   /// The masters of the running master query, looked up when it started; a
+   /// LAN query has none. Datagrams are checked against them, never looked up.
    std::vector<MasterInfo> masters;
    S32 currentMaster = -1;
    U32 masterKey = 0;
@@ -93,6 +95,8 @@ struct QueryState
    U32 pingsStarted = 0;
    U32 serversPassed = 0;
    U32 heartbeatRun = 0;
+   /// The masters of the heartbeat run, looked up when it started.
+   std::vector<MasterInfo> heartbeatMasters;
 };
 
 QueryState& state()
@@ -228,12 +232,13 @@ void writeText(BitStream* stream, U8 flags, const char* text)
       stream->writeString(text);
 }
 
+// The readers give "" and leave the stream invalid when a text runs past the
+// datagram's end; callers check the stream before using anything they read.
 std::string readShortString(BitStream* stream)
 {
    U8 length = 0;
-   stream->read(&length);
    char text[256];
-   if (!stream->read(length, text))
+   if (!stream->read(&length) || !stream->read(length, text))
       return std::string();
    return std::string(text, length);
 }
@@ -241,9 +246,13 @@ std::string readShortString(BitStream* stream)
 std::string readLongString(BitStream* stream)
 {
    U16 length = 0;
-   stream->read(&length);
-   if (!stream->isValid() || S32(length) > stream->bytesLeftToRead())
+   if (!stream->read(&length))
       return std::string();
+   if (S32(length) > stream->bytesLeftToRead())
+   {
+      stream->setError();
+      return std::string();
+   }
    std::string text(length, '\0');
    stream->read(length, text.data());
    return text;
@@ -261,8 +270,9 @@ std::string readText(BitStream* stream, U8 flags)
 //------------------------------------------------------------------------------
 // Master servers
 
-/// The masters named by the preferences; quiet leaves the bad entries unreported.
-std::vector<MasterInfo> readMasterServers(bool quiet = false)
+/// The masters named by the preferences. A host name costs a blocking look-up:
+/// only starting a query or a heartbeat run reads them, never a datagram.
+std::vector<MasterInfo> readMasterServers()
 {
    std::vector<MasterInfo> masters;
    for (U32 i = 0; i < 10; i++)
@@ -277,14 +287,13 @@ std::vector<MasterInfo> readMasterServers(bool quiet = false)
       MasterInfo master = {};
       if (!colon || region == 0 || !Net::textToAddress(colon + 1, &master.address))
       {
-         if (!quiet)
-            Con::printError("Bad master server address: %s", entry);
+         Con::printError("Bad master server address: %s", entry);
          continue;
       }
       master.region = region;
       masters.push_back(master);
    }
-   if (masters.empty() && !quiet)
+   if (masters.empty())
       Con::printError("No master servers found");
    return masters;
 }
@@ -294,6 +303,18 @@ bool sentByMaster(const std::vector<MasterInfo>& masters, const NetworkAddress& 
 {
    return std::any_of(masters.begin(), masters.end(),
                       [&](const MasterInfo& master) { return sameAddress(master.address, sender); });
+}
+
+/// Whether the sender is one of the masters already looked up, by the query or
+/// the heartbeat run: by address and port, or by IPv4 address alone.
+bool isKnownMaster(const NetworkAddress& sender, bool withPort)
+{
+   const QueryState& s = state();
+   for (const std::vector<MasterInfo>* masters : {&s.masters, &s.heartbeatMasters})
+      for (const MasterInfo& master : *masters)
+         if (withPort ? sameAddress(master.address, sender) : std::memcmp(master.address.netNum, sender.netNum, 4) == 0)
+            return true;
+   return false;
 }
 
 bool pickMasterServer()
@@ -556,7 +577,12 @@ void beginQuery()
    s.servers.clear();
    s.pingsStarted = 0;
    s.serversPassed = 0;
+   // The previous query's masters and keys no longer count: their late lists are dropped.
+   s.masters.clear();
    s.currentMaster = -1;
+   s.masterKey = 0;
+   s.masterLastSend = 0;
+   s.masterTries = 0;
 }
 
 //------------------------------------------------------------------------------
@@ -572,6 +598,16 @@ void handlePingResponse(const NetworkAddress& address, U8 flags, U32 key, BitStr
    QueryState& s = state();
    if (!s.active || (key >> 16) != s.session)
       return;
+   // Read whole first: a datagram cut short changes nothing, not even the ping list.
+   const std::string version = readText(stream, flags);
+   U32 protocol = 0, minProtocol = 0, build = 0;
+   stream->read(&protocol);
+   stream->read(&minProtocol);
+   stream->read(&build);
+   const std::string name = readText(stream, flags);
+   if (!stream->isValid())
+      return;
+
    Ping* ping = findPing(s.pings, address);
    U32 sentAt = ping ? ping->time : 0;
    if (!ping)
@@ -592,14 +628,6 @@ void handlePingResponse(const NetworkAddress& address, U8 flags, U32 key, BitStr
       return;
 
    const std::string addressString = addressText(address);
-   const std::string version = readText(stream, flags);
-   U32 protocol = 0, minProtocol = 0, build = 0;
-   stream->read(&protocol);
-   stream->read(&minProtocol);
-   stream->read(&build);
-   std::string name = readText(stream, flags);
-   if (!stream->isValid())
-      return;
    ServerInfo* known = findServer(address);
 
    bool failed = true;
@@ -663,14 +691,6 @@ void handleInfoResponse(const NetworkAddress& address, U8 flags, U32 key, BitStr
    Ping* query = findPing(s.queries, address);
    if (!query || query->key != key)
       return;
-   removePing(s.queries, address);
-   ServerInfo* server = findServer(address);
-   if (!server)
-      return;
-   const std::string addressString = addressText(address);
-   const bool filter = applyingFilters(server);
-   const bool refreshing = (server->status & StatusUpdating) != 0;
-
    const std::string gameType = readText(stream, flags);
    const std::string missionType = readText(stream, flags);
    std::string missionName = readText(stream, flags);
@@ -683,8 +703,16 @@ void handleInfoResponse(const NetworkAddress& address, U8 flags, U32 key, BitStr
    stream->read(&cpu);
    const std::string info = readText(stream, flags);
    const std::string state = readLongString(stream);
+   // A datagram cut short is dropped: the query stays and is sent again.
    if (!stream->isValid())
       return;
+   removePing(s.queries, address);
+   ServerInfo* server = findServer(address);
+   if (!server)
+      return;
+   const std::string addressString = addressText(address);
+   const bool filter = applyingFilters(server);
+   const bool refreshing = (server->status & StatusUpdating) != 0;
 
    auto dropped = [&](const char* format, const char* a = nullptr, const char* b = nullptr)
    {
@@ -751,25 +779,23 @@ void handleListResponse(const NetworkAddress& address, U32 key, BitStream* strea
    stream->read(&index);
    stream->read(&count);
    stream->read(&serverCount);
-   U32 listed = 0;
-   for (U32 i = 0; i < serverCount; i++)
+   std::vector<NetworkAddress> listed;
+   for (U32 i = 0; i < serverCount && stream->isValid(); i++)
    {
-      U8 bytes[4];
-      U16 port = 0;
-      for (U8& byte : bytes)
-         stream->read(&byte);
-      stream->read(&port);
-      if (!stream->isValid())
-         break;
-      char text[64];
-      platformSprintf(text, sizeof(text), "IP:%d.%d.%d.%d:%d", bytes[0], bytes[1], bytes[2], bytes[3], port);
       NetworkAddress server = {};
-      if (Net::textToAddress(text, &server) && !isFinished(server))
-         pushPing(server, PingTries);
-      listed++;
+      server.type = NetworkAddress::IPAddress;
+      stream->read(4, server.netNum);
+      stream->read(&server.port);
+      listed.push_back(server);
    }
+   // A packet cut short is dropped whole; it is asked for again like a lost one.
+   if (!stream->isValid())
+      return;
+   for (const NetworkAddress& server : listed)
+      if (!isFinished(server))
+         pushPing(server, PingTries);
    Con::printMessage("Received server list packet %d of %d from the master server (%d servers).", S32(index) + 1,
-                     S32(count), S32(listed));
+                     S32(count), S32(listed.size()));
 
    if (!s.gotFirstListPacket)
    {
@@ -791,19 +817,34 @@ void handleListResponse(const NetworkAddress& address, U32 key, BitStream* strea
                           s.missingPackets.end());
 }
 
+/// A count and that many short strings.
+std::vector<std::string> readShortStrings(BitStream* stream)
+{
+   U8 count = 0;
+   stream->read(&count);
+   std::vector<std::string> names;
+   for (U32 i = 0; i < count && stream->isValid(); i++)
+      names.push_back(readShortString(stream));
+   return names;
+}
+
 void handleGameTypes(BitStream* stream)
 {
+   // Both lists are read whole before script hears of either: a list cut short is dropped.
+   const std::vector<std::string> gameTypes = readShortStrings(stream);
+   const std::vector<std::string> missionTypes = readShortStrings(stream);
+   if (!stream->isValid())
+   {
+      Con::printError("Dropped a game type list from the master server that runs past its datagram.");
+      return;
+   }
    Con::printMessage("Received game type list from the master server.");
-   U8 count = 0;
    Con::executeFunctionArgs(1, "onClearGameTypes");
-   stream->read(&count);
-   for (U32 i = 0; i < count && stream->isValid(); i++)
-      Con::executeFunctionArgs(2, "onAddGameType", readShortString(stream).c_str());
+   for (const std::string& name : gameTypes)
+      Con::executeFunctionArgs(2, "onAddGameType", name.c_str());
    Con::executeFunctionArgs(1, "onClearMissionTypes");
-   count = 0;
-   stream->read(&count);
-   for (U32 i = 0; i < count && stream->isValid(); i++)
-      Con::executeFunctionArgs(2, "onAddMissionType", readShortString(stream).c_str());
+   for (const std::string& name : missionTypes)
+      Con::executeFunctionArgs(2, "onAddMissionType", name.c_str());
 }
 
 //------------------------------------------------------------------------------
@@ -829,14 +870,6 @@ bool replyAllowed(const NetworkAddress& address)
       window.count = 0;
    }
    return ++window.count <= RepliesPerSecond;
-}
-
-bool isMasterAddress(const NetworkAddress& address)
-{
-   for (const MasterInfo& master : readMasterServers())
-      if (std::memcmp(master.address.netNum, address.netNum, 4) == 0)
-         return true;
-   return false;
 }
 
 void answerPing(const NetworkAddress& address, U8 flags, U32 key)
@@ -883,8 +916,8 @@ void answerInfo(const NetworkAddress& address, U8 flags, U32 key)
 
 void answerMasterInfo(const NetworkAddress& address, U8 flags, U32 key)
 {
-   Con::printMessage("Received info request from %s [%s].", isMasterAddress(address) ? "a master server" : "a machine",
-                     addressText(address).c_str());
+   Con::printMessage("Received info request from %s [%s].",
+                     isKnownMaster(address, false) ? "a master server" : "a machine", addressText(address).c_str());
    if (!replyAllowed(address))
       return;
    const std::string guids = Con::getVariable("Server::GuidList");
@@ -927,7 +960,7 @@ void sendHeartbeat(U32 run)
    QueryState& s = state();
    if (run != s.heartbeatRun)
       return;
-   for (const MasterInfo& master : readMasterServers())
+   for (const MasterInfo& master : s.heartbeatMasters)
    {
       Con::printMessage("Sending heartbeat to master server [%s]", addressText(master.address).c_str());
       beginPacket(GameHeartbeat, 0, 0);
@@ -1007,8 +1040,8 @@ void ServerQuery::handleInfoPacket(const NetworkAddress* address, U8 type, BitSt
    switch (type)
    {
    case MasterServerGameTypesResponse:
-      // Read quietly: the sender may be anyone, and a stranger's list is dropped unremarked.
-      if (sentByMaster(readMasterServers(true), *address))
+      // A stranger's list is dropped unremarked.
+      if (isKnownMaster(*address, true))
          handleGameTypes(stream);
       break;
    case MasterServerListResponse:
@@ -1157,8 +1190,10 @@ ConsoleFunction(setServerInfo, bool, 2, 2, "(index) Copies a server list entry i
 
 ConsoleFunction(startHeartbeat, void, 1, 1, "() Announces this server to the master servers.")
 {
-   state().heartbeatRun++;
-   sendHeartbeat(state().heartbeatRun);
+   QueryState& s = state();
+   s.heartbeatRun++;
+   s.heartbeatMasters = readMasterServers();
+   sendHeartbeat(s.heartbeatRun);
 }
 
 ConsoleFunction(stopHeartbeat, void, 1, 1, "() Ends the heartbeats.") { state().heartbeatRun++; }

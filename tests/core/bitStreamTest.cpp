@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,99 @@ TEST(BitStreamTest, PrefixPastTheBufferIsRejected)
    EXPECT_STREQ(text, "");
    EXPECT_FALSE(reader.isValid());
    EXPECT_EQ(stringBuffer[250], 'q');
+}
+
+// A read that runs past what the buffer holds delivers nothing from memory: the
+// destination comes back zeroed (a text empty), the read reports it and the
+// stream is invalid. Each case writes a whole item and keeps a few of its bytes.
+TEST(BitStreamTest, ReadsPastTheEndDeliverNothing)
+{
+   std::string rare(20, char(0xC8));
+   struct Case
+   {
+      const char* name;
+      std::function<void(BitStream&)> write;
+      U32 keep; ///< bytes of what was written that the reader gets
+      std::function<std::string(BitStream&)> read;
+   };
+   auto bytes = [](U32 count)
+   {
+      return [count](BitStream& s) -> std::string
+      {
+         std::vector<U8> out(count, 0x5A);
+         const bool ok = s.read(count, out.data());
+         return ok ? "reported success" : std::string(reinterpret_cast<char*>(out.data()), out.size());
+      };
+   };
+   auto text = [](BitStream& s) -> std::string
+   {
+      char out[256];
+      std::memset(out, 0x5A, sizeof(out));
+      out[255] = 0;
+      s.readString(out);
+      return out;
+   };
+   const std::vector<Case> cases = {
+       {"bytes", [](BitStream& s) { s.write(10, "0123456789"); }, 4, bytes(10)},
+       {"bytes after a partial byte",
+        [](BitStream& s)
+        {
+           s.writeInt(5, 3);
+           s.write(6, "abcdef");
+        },
+        3,
+        [&](BitStream& s)
+        {
+           s.readInt(3);
+           return bytes(6)(s);
+        }},
+       {"a U32", [](BitStream& s) { s.write(U32(0x01020304)); }, 3,
+        [](BitStream& s) -> std::string
+        {
+           U32 value = 0xA5A5A5A5u;
+           return s.read(&value) ? "reported success" : std::string(reinterpret_cast<char*>(&value), 4);
+        }},
+       {"bits", [](BitStream& s) { s.writeInt(0x7FFF, 15); }, 1,
+        [](BitStream& s) -> std::string
+        {
+           U8 out[2] = {0x5A, 0x5A};
+           s.getBits(15, out);
+           return std::string(reinterpret_cast<char*>(out), 2);
+        }},
+       {"coded text", [](BitStream& s) { s.writeString("hello world, hello again"); }, 5, text},
+       {"raw text", [&](BitStream& s) { s.writeString(rare.c_str()); }, 6, text},
+       {"text length", [](BitStream& s) { s.writeString("hello"); }, 1, text},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.name);
+      U8 buffer[64] = {};
+      BitStream writer(buffer, sizeof(buffer));
+      c.write(writer);
+      ASSERT_GT(writer.getPosition(), c.keep);
+      BitStream reader(buffer, S32(c.keep));
+      const std::string got = c.read(reader);
+      EXPECT_EQ(got, std::string(got.size(), '\0'));
+      EXPECT_FALSE(reader.isValid());
+   }
+
+   // With a string buffer: the shared prefix is not handed out with a rest that ran past the end.
+   U8 buffer[64] = {};
+   char writeBuffer[256] = {};
+   BitStream writer(buffer, sizeof(buffer));
+   writer.setStringBuffer(writeBuffer);
+   writer.writeString("prefix shared");
+   const U32 first = writer.getPosition();
+   writer.writeString("prefix shared, and a long rest");
+   char readBuffer[256] = {};
+   BitStream reader(buffer, S32(first + 2));
+   reader.setStringBuffer(readBuffer);
+   char out[256];
+   reader.readString(out);
+   EXPECT_STREQ(out, "prefix shared");
+   reader.readString(out);
+   EXPECT_STREQ(out, "");
+   EXPECT_FALSE(reader.isValid());
 }
 
 TEST(BitStreamTest, ClassIds)

@@ -192,8 +192,10 @@ TEST_F(GhostTest, ScriptDeletingAGhostLeavesTheTableSound)
 
 namespace
 {
-/// A ghost part of a data packet as a hostile server would write it.
-void readHostileGhosts(NetConnection* client, S32 indexBits, S32 index, bool isDelete, S32 classId = -1)
+/// A ghost part of a data packet as a hostile server would write it; a text
+/// after the class id is cut short by the packet's end.
+void readHostileGhosts(NetConnection* client, S32 indexBits, S32 index, bool isDelete, S32 classId = -1,
+                       const char* cutText = nullptr)
 {
    U8 buffer[64] = {};
    BitStream stream(buffer, sizeof(buffer));
@@ -204,8 +206,11 @@ void readHostileGhosts(NetConnection* client, S32 indexBits, S32 index, bool isD
    stream.putFlag(isDelete);
    if (classId >= 0)
       stream.writeClassId(U32(classId), AbstractClassRep::NetClassTypeObject, 0);
-   stream.putFlag(false);
-   const U32 length = stream.getPosition();
+   if (cutText)
+      stream.writeString(cutText);
+   else
+      stream.putFlag(false);
+   const U32 length = stream.getPosition() - (cutText ? 2 : 0);
    BitStream in(buffer, S32(length));
    NetConnection::clearLastError();
    client->readGhosts(&in);
@@ -226,6 +231,11 @@ TEST_F(GhostTest, HostileGhostStreamsAreRefused)
    readHostileGhosts(client, 12, 18, false,
                      S32(AbstractClassRep::getClassCount(0, AbstractClassRep::NetClassTypeObject)));
    EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet.");
+   // An object whose text runs past the packet's end: refused, and nothing of the text shown.
+   readHostileGhosts(client, 12, 19, false, SimpleNetObject::getStaticClassRep()->getClassId(0),
+                     "a message that the packet cuts short");
+   EXPECT_STREQ(NetConnection::getLastError(), "Invalid packet.");
+   EXPECT_EQ(countLines("Got message"), 0);
    EXPECT_EQ(Sim::getObjectCount(), objects);
    EXPECT_EQ(client->getGhostsActive(), 0);
 }

@@ -9,7 +9,7 @@ import sys
 import threading
 import time
 
-from netSupport import Game, free_port, main
+from netSupport import Game, SilentNameServer, free_port, main
 
 
 class Master:
@@ -179,9 +179,17 @@ def server_list(key, servers):
 
 
 def test_lists_count_only_from_the_master():
-    """Game type lists and server lists are heard from the configured master
+    """Game type lists and server lists are heard from the master of the query
     alone: the same bytes from its address on another port, or from another
-    address on its port, are dropped without a word."""
+    address on its port, are dropped without a word. The first master is named
+    by a host name whose name server never answers: it is looked up once, when
+    the query starts, and never for a datagram. A game type list that runs past
+    its datagram's end is dropped whole; none of its names reaches script."""
+    names = SilentNameServer()
+    if names.prefix is None:
+        names.close()
+        print("SKIP test_lists_count_only_from_the_master: no private name server here")
+        return
     master = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     master.bind(("127.0.0.1", 0))
     master_port = master.getsockname()[1]
@@ -192,33 +200,132 @@ def test_lists_count_only_from_the_master():
         strangers.append(s)
     game_port = free_port(socket.SOCK_DGRAM)
     target = ("127.0.0.1", game_port)
-    game = Game("queryPeer.cs", "types", game_port, master_port, 0)
+    game = Game("queryPeer.cs", "types", game_port, master_port, 0, prefix=names.prefix)
+    header = struct.pack("<BBI", 4, 0, 0)
+    truncated = [
+        header,                                   # no count
+        header + b"\x01\x0aabc",                   # a name longer than the rest
+        header + b"\x02\x04Race\xc8xy",            # the second name runs past the end
+        header + b"\x03\x04Race",                  # names missing
+        header + b"\x01\x04Race",                  # no mission type count
+        header + b"\x01\x04Race\x01\x05ab",        # the mission type runs past the end
+    ]
     try:
-        master.settimeout(30)
+        master.settimeout(60)
         data = master.recvfrom(2048)[0]
         assert data[0] == 6, data
         key = struct.unpack_from("<I", data, 2)[0]
+        # The query has looked its masters up: the host name went to the name server.
+        looked_up = names.count()
+        assert looked_up >= 1
         for n, s in enumerate(strangers):
-            s.sendto(game_types(["Stranger%d" % n], ["Bogus"]), target)
+            one = game_types(["Sx%d" % n], [])
+            assert len(one) == 12
+            s.sendto(one, target)
             s.sendto(server_list(key, [("127.0.0.9", 1111 + n)]), target)
+            s.sendto(struct.pack("<BBI", 10, 0, 3), target)
             # Its ping answered, the game has handled what this peer sent before.
             s.sendto(struct.pack("<BBI", 14, 0, 1), target)
-            s.settimeout(30)
-            assert s.recvfrom(4096)[0][0] == 16
+            s.settimeout(60)
+            while s.recvfrom(4096)[0][0] != 16:
+                pass
+            assert names.count() == looked_up
+        for data in truncated:
+            master.sendto(data, target)
         master.sendto(game_types(["Race", "Arena"], ["Sprint"]), target)
         master.sendto(server_list(key, []), target)
         reports = game.reports(60)
+        assert names.count() == looked_up
     finally:
         game.kill()
+        names.close()
         for s in [master] + strangers:
             s.close()
     out = game.output
     assert reports == ["clear game types", "game type Race", "game type Arena", "clear mission types",
                        "mission type Sprint", "done No servers found."], out
     assert out.count("Received game type list") == 1, out
+    assert out.count("Dropped a game type list") == len(truncated), out
     assert out.count("Received server list packet") == 1 and "127.0.0.9" not in out, out
-    assert "master server address" not in out and "No master servers" not in out, out
+    assert out.count("Bad master server address: 2:IP:master.example.test:28002") == 1, out
+    assert "Received info request from a machine [IP:127.0.0.2:%d]" % master_port in out, out
+
+
+class FakeServer:
+    """Answers pings and detail queries as a game server does, with texts as
+    short strings; before its first answer it runs the given function."""
+
+    def __init__(self, name, before_first_answer=None):
+        self.name = name
+        self.before = before_first_answer
+        self.received = []
+        self.sock = fresh_socket()
+        self.sock.settimeout(0.2)
+        self.port = self.sock.getsockname()[1]
+        self.stop = False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        def text(t):
+            return bytes([len(t)]) + t.encode()
+        while not self.stop:
+            try:
+                data, peer = self.sock.recvfrom(2048)
+            except socket.timeout:
+                continue
+            self.received.append(data)
+            kind, flags, key = struct.unpack_from("<BBI", data)
+            if self.before:
+                self.before()
+                self.before = None
+            if kind == 14:
+                reply = struct.pack("<BBI", 16, 2, key) + text("VER1") + struct.pack("<III", 12, 12, 1430) + text(self.name)
+            elif kind == 18:
+                reply = (struct.pack("<BBI", 20, 2, key) + text("Race") + text("Sprint") + text("levels/lan.mis") +
+                         struct.pack("<BBBBH", 0, 1, 8, 0, 1000) + text("Hi") + struct.pack("<H", 5) + b"Ready")
+            else:
+                continue
+            self.sock.sendto(reply, peer)
+
+    def close(self):
+        self.stop = True
+        self.thread.join(2)
+        self.sock.close()
+
+
+def test_lan_query_forgets_the_master_key():
+    """A LAN query that follows a master query no longer hears that query's
+    master: its list sent again with the old key, while the LAN query pings a
+    favourite, is dropped and its server never pinged."""
+    master = fresh_socket()
+    listed = FakeServer("Listed")
+    favourite = FakeServer("Favourite")
+    game_port = free_port(socket.SOCK_DGRAM)
+    target = ("127.0.0.1", game_port)
+    game = Game("queryPeer.cs", "stale", game_port, master.getsockname()[1], favourite.port)
+    try:
+        master.settimeout(60)
+        data = master.recvfrom(2048)[0]
+        assert data[0] == 6, data
+        old_key = struct.unpack_from("<I", data, 2)[0]
+        # The favourite is pinged by the LAN query only: the list goes out before
+        # its answer, so the game handles it while the LAN query runs.
+        favourite.before = lambda: master.sendto(server_list(old_key, [("127.0.0.1", listed.port)]), target)
+        master.sendto(server_list(old_key, []), target)
+        reports = game.reports(60)
+    finally:
+        game.kill()
+        master.close()
+        listed.close()
+        favourite.close()
+    out = game.output
+    assert reports == ["done No servers found.", "done One server found.",
+                       "server Favourite|Race|Sprint|levels/lan|1/8|Ready|Hi|0|1430"], out
+    assert listed.received == [], out
+    assert out.count("Received server list packet") == 1, out
 
 
 if __name__ == "__main__":
-    sys.exit(main([test_master_query_filters_and_lan, test_lists_count_only_from_the_master]))
+    sys.exit(main([test_master_query_filters_and_lan, test_lists_count_only_from_the_master,
+                   test_lan_query_forgets_the_master_key]))
