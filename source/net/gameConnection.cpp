@@ -140,6 +140,9 @@ bool GameConnection::readConnectRequest(BitStream* stream, const char** errorStr
    }
 
    const char* reason = callScript("onConnectRequest", mConnectArgc + 1, args);
+   // Deleted by its script: refused, with nothing to tell the peer.
+   if (isRemoved())
+      return false;
    if (reason && reason[0])
    {
       copyText(mRejectReason, sizeof(mRejectReason), reason);
@@ -247,6 +250,9 @@ void GameConnection::onConnectionError(const char* errorString)
    {
       Con::printMessage("Connection error: %s.", errorString);
       Con::executeMethodArgs(this, 2, "onConnectionError", errorString);
+      // Its script deleted it: no event may be queued for it any more.
+      if (isRemoved())
+         return;
    }
    else
    {

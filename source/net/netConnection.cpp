@@ -306,7 +306,7 @@ void NetConnection::writePayload(BitStream* stream, PacketNotify* notify)
 void NetConnection::readPayload(BitStream* stream)
 {
    readEvents(stream);
-   if (hasError())
+   if (hasError() || isRemoved())
       return;
    readGhosts(stream);
 }
@@ -458,7 +458,8 @@ const char* NetConnection::connectLocal()
       writeConnectRequest(stream);
       stream->setPosition(0);
       const char* error = nullptr;
-      if (server->readConnectRequest(stream, &error))
+      // The server end's script may delete either end while it decides.
+      if (server->readConnectRequest(stream, &error) && !isRemoved())
       {
          stream->setPosition(0);
          server->writeConnectAccept(stream);
@@ -483,14 +484,23 @@ const char* NetConnection::connectLocal()
       return savedReason;
    }
 
+   // Each end's script hears of the connection and may delete either end:
+   // what it deleted is neither told nor linked any more.
    onConnectionEstablished(true);
-   server->onConnectionEstablished(false);
-   linkEstablished();
-   server->linkEstablished();
-   ConnectionProtocol::setConnectSequence(0);
-   server->ConnectionProtocol::setConnectSequence(0);
-   smLocalClientConnection = server;
-   server->assignName("LocalClientConnection");
+   if (!server->isRemoved())
+      server->onConnectionEstablished(false);
+   if (!isRemoved())
+   {
+      linkEstablished();
+      ConnectionProtocol::setConnectSequence(0);
+   }
+   if (!server->isRemoved())
+   {
+      server->linkEstablished();
+      server->ConnectionProtocol::setConnectSequence(0);
+      smLocalClientConnection = server;
+      server->assignName("LocalClientConnection");
+   }
    return "";
 }
 

@@ -244,7 +244,9 @@ void NetConnection::readEvents(BitStream* stream)
       {
          event->process(this);
          event->decRef();
-         if (hasError())
+         // The event's script may have taken this connection down: the rest
+         // of the packet is not for anyone any more.
+         if (hasError() || isRemoved())
             return;
          continue;
       }
@@ -283,7 +285,7 @@ void NetConnection::readEvents(BitStream* stream)
       note->mEvent->process(this);
       note->mEvent->decRef();
       NetEventNote::release(note);
-      if (hasError())
+      if (hasError() || isRemoved())
          return;
    }
 }

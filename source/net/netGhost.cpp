@@ -49,6 +49,9 @@ class GhostAlwaysObjectEvent : public NetEvent
       if (!object)
          return;
       Con::executeFunctionArgs(1, "onGhostAlwaysObjectReceived");
+      // Dropped with the event when the script took the connection down.
+      if (connection->isRemoved())
+         return;
       NetObject* ghost = object;
       object = nullptr;
       connection->acceptGhostAlwaysObject(ghost, S32(ghostIndex));
@@ -677,6 +680,8 @@ void NetConnection::onConnectionMessage(U32 message, U32 sequence, U32 ghostCoun
       if (!mGhostArray || sequence != mGhostingSequence)
          return;
       Con::executeMethodArgs(this, 1, "onGhostAlwaysObjectsReceived");
+      if (isRemoved())
+         return;
       Con::printMessage("Ghost Always objects received.");
       mGhosting = true;
       for (S32 i = 0; i < mGhostFreeIndex; i++)

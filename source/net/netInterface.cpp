@@ -73,6 +73,16 @@ void md5Transform(U32 state[4], const U32 in[16])
    state[3] += d;
 }
 
+/// The linked connections, each cleared when it is deleted: a walk that runs
+/// script (which may delete any connection) goes through these.
+std::vector<SimObjectPtr<NetConnection>> listConnections()
+{
+   std::vector<SimObjectPtr<NetConnection>> list;
+   for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+      list.emplace_back(walk);
+   return list;
+}
+
 /// Reads a string field of a handshake datagram; false when it ran past the end.
 bool readReason(BitStream* stream, char reason[256])
 {
@@ -281,6 +291,9 @@ void NetInterface::handleConnectAccept(const NetworkAddress* address, BitStream*
    removePending(connection);
    connection->setNetworkConnection(true);
    connection->onConnectionEstablished(true);
+   // Its script may have deleted it on hearing the news.
+   if (connection->isRemoved())
+      return;
    connection->linkEstablished();
    connection->ConnectionProtocol::setConnectSequence(sequence);
 }
@@ -391,6 +404,9 @@ void NetInterface::handleConnectRequest(const NetworkAddress* address, BitStream
       return;
    }
    connection->onConnectionEstablished(false);
+   // Deleted by its script in onConnect: it already told the peer.
+   if (connection->isRemoved())
+      return;
    connection->linkEstablished();
    connection->ConnectionProtocol::setConnectSequence(sequence);
    sendConnectAccept(connection);
@@ -449,10 +465,13 @@ void NetInterface::runTimeoutPass()
    if (now < mLastTimeoutCheckTime + TimeoutCheckInterval)
       return;
 
-   // Copy: a time-out deletes the connection, which leaves the list.
-   std::vector<NetConnection*> pending = mPendingConnections;
+   // Copies: a time-out deletes the connection, which leaves the list, and its
+   // script may delete any other.
+   std::vector<SimObjectPtr<NetConnection>> pending(mPendingConnections.begin(), mPendingConnections.end());
    for (NetConnection* connection : pending)
    {
+      if (!connection)
+         continue;
       const U32 state = connection->mConnectionState;
       if ((state != NetConnection::AwaitingChallengeResponse && state != NetConnection::AwaitingConnectResponse) ||
           now <= connection->mConnectLastSendTime + ConnectRetryTime)
@@ -470,30 +489,25 @@ void NetInterface::runTimeoutPass()
    }
 
    mLastTimeoutCheckTime = now;
-   NetConnection* walk = NetConnection::getConnectionList();
-   while (walk)
-   {
-      NetConnection* next = walk->getNext();
-      if (walk->isTimedOut(now))
+   for (NetConnection* walk : listConnections())
+      if (walk && walk->isTimedOut(now))
       {
          walk->onTimedOut();
          walk->deleteFromSim();
       }
-      walk = next;
-   }
 }
 
 void NetInterface::sendPackets(bool toServer)
 {
    NetObject::flushDirtyObjects();
-   NetConnection* walk = NetConnection::getConnectionList();
-   while (walk)
+   // A packet delivered in-process runs the other end's script at once.
+   for (NetConnection* walk : listConnections())
    {
-      NetConnection* next = walk->getNext();
+      if (!walk)
+         continue;
       const bool inProcess = walk->isLocalConnection() || (walk->getTypeFlags() & NetConnection::LocalClientConnection);
       if (walk->isConnectionToServer() == toServer && (inProcess || walk->isNetworkConnection()))
          walk->sendPacketIfDue();
-      walk = next;
    }
 }
 

@@ -399,7 +399,12 @@ void processMasterQuery(U32 session)
          Con::printMessage("Requesting the server list from master server %s (%d tries left)...",
                            addressText(master).c_str(), S32(s.masterTries));
          if (s.masterTries < 2)
+         {
             status("update", "Retrying the master server...", "0");
+            // Its script may have canceled this query or begun another.
+            if (session != s.session || !s.active)
+               return;
+         }
          sendListRequest(master, s.masterKey, 255, true);
       }
       else
@@ -413,9 +418,11 @@ void processMasterQuery(U32 session)
             s.active = false;
             return;
          }
-         status("update", "Switching master servers...", "0");
          s.masterTries = MasterTries;
          s.masterLastSend = 0;
+         status("update", "Switching master servers...", "0");
+         if (session != s.session || !s.active)
+            return;
       }
    }
    postTimer(processMasterQuery, session, 1);

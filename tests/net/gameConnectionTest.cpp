@@ -119,6 +119,69 @@ TEST_F(GameConnectionTest, LocalConnectRefusedByScriptReturnsTheRefusal)
    EXPECT_EQ(Sim::lookupObject("LocalClientConnection"), nullptr);
 }
 
+TEST_F(GameConnectionTest, ScriptDeletingItsConnectionInANoticeOverTheWire)
+{
+   // As in the game's loop: what a pass's script deletes is freed when the pass ends.
+   const auto passes = [this](U32 totalMs)
+   {
+      for (U32 elapsed = 0; elapsed < totalMs; elapsed += 8)
+      {
+         Sim::LoopPassScope pass;
+         pump(8);
+      }
+   };
+   const auto linkedAreLive = []
+   {
+      for (NetConnection* walk = NetConnection::getConnectionList(); walk; walk = walk->getNext())
+         if (walk->isRemoved())
+            return false;
+      return true;
+   };
+   const auto startClient = [this]
+   {
+      GameConnection* client = new GameConnection;
+      EXPECT_TRUE(client->addToSim());
+      client->setNetAddress(&wire->server);
+      GNet->beginConnect(client);
+      return client->getId();
+   };
+   // A connection's own delete() waits for the packet in hand; its group's takes it at once.
+   Con::evaluate("function testDropNow(%this) { %holder = new SimGroup(); %holder.add(%this); %holder.delete(); }"
+                 "function GameConnection::onConnect(%this) { if ($Test::dropIn $= \"onConnect\") testDropNow(%this); }"
+                 "function GameConnection::onConnectionAccepted(%this)"
+                 "{ if ($Test::dropIn $= \"onConnectionAccepted\") testDropNow(%this); }"
+                 "function GameConnection::onConnectionError(%this, %error)"
+                 "{ if ($Test::dropIn $= \"onConnectionError\") testDropNow(%this); }");
+   for (const char* notice : {"onConnectionAccepted", "onConnect"})
+   {
+      SCOPED_TRACE(notice);
+      Con::setVariable("$Test::dropIn", notice);
+      const SimObjectId client = startClient();
+      passes(200);
+      EXPECT_TRUE(linkedAreLive());
+      EXPECT_EQ(NetConnection::findConnectionByAddress(&wire->client), nullptr);
+      if (SimObject* left = Sim::lookupObjectById(client))
+         left->deleteFromSim();
+      passes(100);
+   }
+
+   // A packet error's notice: the connection goes once the packet is done,
+   // unless its script already deleted it.
+   Con::setVariable("$Test::dropIn", "onConnectionError");
+   const SimObjectId client = startClient();
+   passes(200);
+   GameConnection* connection = dynamic_cast<GameConnection*>(Sim::lookupObjectById(client));
+   ASSERT_NE(connection, nullptr);
+   {
+      Sim::LoopPassScope pass;
+      connection->onConnectionError("Invalid packet.");
+   }
+   EXPECT_EQ(Sim::lookupObjectById(client), nullptr);
+   passes(100);
+   EXPECT_TRUE(linkedAreLive());
+   Con::setVariable("$Test::dropIn", "");
+}
+
 TEST_F(GameConnectionTest, BanListExpiresAndCoversEveryPort)
 {
    BanList& bans = BanList::instance();
