@@ -36,6 +36,16 @@ function cbHolds(%expression)
    return $cbResult;
 }
 
+/// How many words of %list are %word.
+function cbCountWord(%list, %word)
+{
+   %count = 0;
+   for (%i = 0; %i < getWordCount(%list); %i++)
+      if (getWord(%list, %i) $= %word)
+         %count++;
+   return %count;
+}
+
 function cbCleanup()
 {
    for (%i = 0; %i < getWordCount($cb::doomed); %i++)

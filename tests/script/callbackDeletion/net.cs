@@ -14,14 +14,7 @@ function cbNetAct(%callback, %this)
       call($cbNet::act[%callback], %this);
 }
 
-function cbNetCount(%callback)
-{
-   %count = 0;
-   for (%i = 0; %i < getWordCount($cbNet::seen); %i++)
-      if (getWord($cbNet::seen, %i) $= %callback)
-         %count++;
-   return %count;
-}
+function cbNetCount(%callback) { return cbCountWord($cbNet::seen, %callback); }
 
 function cbNetSaw(%callback) { return cbNetCount(%callback) > 0; }
 

@@ -11,14 +11,7 @@ function cbTcpAct(%this, %callback)
       call($cbTcp::act[%name, %callback], %this);
 }
 
-function cbTcpCount(%what)
-{
-   %count = 0;
-   for (%i = 0; %i < getWordCount($cbTcp::seen); %i++)
-      if (getWord($cbTcp::seen, %i) $= %what)
-         %count++;
-   return %count;
-}
+function cbTcpCount(%what) { return cbCountWord($cbTcp::seen, %what); }
 
 function cbTcpSaw(%what) { return cbTcpCount(%what) > 0; }
 
