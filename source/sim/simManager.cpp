@@ -203,11 +203,11 @@ U32 gLoopFrames = 0;
 
 void noteWaiting() { Con::gFreesWaiting = gWaitingFrees.size() > gWaitingFloor; }
 
-void freeWhenSafe(SimObject* object)
+/// Frees object at once when no more than framesThatMayFree native frames
+/// run; else when the outermost native call returns.
+void freeWhenSafe(SimObject* object, S32 framesThatMayFree)
 {
-   // The frame that deletes may free: only frames below it can still hold
-   // the object.
-   if (Con::gNativeFrames <= 1)
+   if (Con::gNativeFrames <= framesThatMayFree)
    {
       delete object;
       return;
@@ -708,7 +708,9 @@ void SimObject::deleteFromSim()
       deletePending = true;
       return;
    }
-   freeWhenSafe(this);
+   // The frame that deletes may free: only frames below it can still use
+   // the object.
+   freeWhenSafe(this, 1);
 }
 
 SimObjectHold::SimObjectHold(SimObject* object) : mObject(object)
@@ -723,7 +725,9 @@ SimObjectHold::~SimObjectHold()
       return;
    mObject->deletePending = false;
    mObject->removeFromSim();
-   freeWhenSafe(mObject);
+   // The native code that held the object goes on after its hold ends: it
+   // may still read it until its own native call returns.
+   freeWhenSafe(mObject, 0);
 }
 
 //------------------------------------------------------------------------------

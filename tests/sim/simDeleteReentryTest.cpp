@@ -171,6 +171,21 @@ ConsoleFunction(rmPokeThenLook, bool, 2, 2, "(object) Calls onPoke on the object
    return poked->isRemoved() && !Sim::lookupObject(argv[1]);
 }
 
+// The same with the object held across the callback: the hold ends before
+// the native call does.
+ConsoleFunction(rmHoldPokeThenLook, bool, 2, 2, "(object) Holds the object over onPoke, then looks at it.")
+{
+   SimObject* poked = Sim::lookupObject(argv[1]);
+   if (!poked)
+      return false;
+   {
+      SimObjectHold hold(poked);
+      Con::executeMethodArgs(poked, 1, "onPoke");
+   }
+   gStillWaitingAfterTheCallback = Sim::isWaitingToFree(poked);
+   return poked->isRemoved() && !Sim::lookupObject(argv[1]);
+}
+
 ConsoleFunction(rmFreesWaiting, bool, 1, 1, "() True while deleted objects wait to be freed.")
 {
    return Con::gFreesWaiting;
@@ -186,6 +201,12 @@ TEST_F(SimFixture, ObjectsDeletedInsideANativeCallAreFreedWhenItReturns)
    EXPECT_TRUE(gStillWaitingAfterTheCallback);
    EXPECT_FALSE(Con::gFreesWaiting);
    EXPECT_EQ(Sim::lookupObject("RmA"), nullptr);
+
+   gStillWaitingAfterTheCallback = false;
+   Con::evaluate("new ScriptObject(RmA) { class = RmPoke; }; $rmLooked = rmHoldPokeThenLook(RmA);");
+   EXPECT_TRUE(Con::getBoolVariable("$rmLooked"));
+   EXPECT_TRUE(gStillWaitingAfterTheCallback);
+   EXPECT_FALSE(Con::gFreesWaiting);
 
    // From the top of a script, a delete frees at once.
    Con::evaluate("new ScriptObject(RmA);");
