@@ -16,8 +16,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   # The OpenGL driver is unloaded when the window closes, before the leak check
   # at exit: what it still holds then shows up as leaks with no symbols. Loaded
   # from the start, the driver stays until the end and its memory stays reachable.
+  # The same holds for the EGL driver that SDL's off-screen video uses.
   gl_libs=()
-  for lib in libGL.so.1 libGLX_mesa.so.0 dri/swrast_dri.so; do
+  for lib in libGL.so.1 libGLX_mesa.so.0 dri/swrast_dri.so libEGL.so.1 libEGL_mesa.so.0; do
     path="/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/$lib"
     [ -f "$path" ] && gl_libs+=("$path")
   done
