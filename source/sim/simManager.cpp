@@ -708,9 +708,9 @@ void SimObject::deleteFromSim()
       deletePending = true;
       return;
    }
-   // The frame that deletes may free: only frames below it can still use
-   // the object.
-   freeWhenSafe(this, 1);
+   // Native code that deletes may go on reading the object until its own
+   // native call returns (script's delete() is no such frame).
+   freeWhenSafe(this, 0);
 }
 
 SimObjectHold::SimObjectHold(SimObject* object) : mObject(object)

@@ -88,7 +88,14 @@ ConsoleMethod(SimObject, getGroup, S32, 2, 2, "() The id of the owning group, -1
    return object->getGroup() ? S32(object->getGroup()->getId()) : -1;
 }
 
-ConsoleMethod(SimObject, delete, void, 2, 2, "() Deletes the object.") { object->deleteFromSim(); }
+ConsoleMethod(SimObject, delete, void, 2, 2, "() Deletes the object.")
+{
+   object->deleteFromSim();
+   // From the top of a script only this call runs: nothing below it reads
+   // what the delete took down, so it is freed now.
+   if (Con::gNativeFrames <= 1)
+      Sim::releaseWaitingFrees();
+}
 
 ConsoleMethod(SimObject, schedule, S32, 4, 0, "(time, command, <arg1...argN>) Calls a method later.")
 {
