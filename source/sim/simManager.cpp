@@ -203,11 +203,11 @@ U32 gLoopFrames = 0;
 
 void noteWaiting() { Con::gFreesWaiting = gWaitingFrees.size() > gWaitingFloor; }
 
-/// Frees object at once when no more than framesThatMayFree native frames
-/// run; else when the outermost native call returns.
-void freeWhenSafe(SimObject* object, S32 framesThatMayFree)
+/// Frees object at once when no native frame runs; else when the outermost
+/// native call returns.
+void freeWhenSafe(SimObject* object)
 {
-   if (Con::gNativeFrames <= framesThatMayFree)
+   if (Con::gNativeFrames == 0)
    {
       delete object;
       return;
@@ -710,7 +710,7 @@ void SimObject::deleteFromSim()
    }
    // Native code that deletes may go on reading the object until its own
    // native call returns (script's delete() is no such frame).
-   freeWhenSafe(this, 0);
+   freeWhenSafe(this);
 }
 
 SimObjectHold::SimObjectHold(SimObject* object) : mObject(object)
@@ -727,7 +727,7 @@ SimObjectHold::~SimObjectHold()
    mObject->removeFromSim();
    // The native code that held the object goes on after its hold ends: it
    // may still read it until its own native call returns.
-   freeWhenSafe(mObject, 0);
+   freeWhenSafe(mObject);
 }
 
 //------------------------------------------------------------------------------
