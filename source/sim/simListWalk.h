@@ -1,0 +1,104 @@
+#pragma once
+// Walks over lists whose members' callbacks run script.
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "console/console.h"
+#include "sim/simObject.h"
+
+/// A walk over a list that calls script for its members. A callback may add,
+/// remove or delete members, or delete the list's owner; the walk offers each
+/// member that was in the list when it started, and is still in it when its
+/// turn comes, exactly once and in the list's order. Members added meanwhile
+/// wait for the next walk, and the walk ends when its owner leaves the object
+/// manager.
+///
+/// The walk holds plain pointers: it is a native frame while it lives, so a
+/// member or owner deleted meanwhile leaves the object manager at once and its
+/// memory stays until the frame returns. The frame ends with the walk: code
+/// after it checks, as after any script call, what the callbacks may have
+/// deleted.
+template <class T>
+class SimListWalk
+{
+ public:
+   /// `owner` may be null (a list that no object owns). `list` is anything a
+   /// range-for gives T pointers from.
+   template <class Range>
+   SimListWalk(SimObject* owner, const Range& list) : mOwner(owner)
+   {
+      for (auto&& member : list)
+         push(static_cast<T*>(member));
+   }
+   ~SimListWalk()
+   {
+      if (mHeap)
+         delete mHeap;
+   }
+   SimListWalk(const SimListWalk&) = delete;
+   SimListWalk& operator=(const SimListWalk&) = delete;
+
+   /// The next member that is still in the list by `isPresent(member)`, or null
+   /// when the walk is over. `isPresent` is asked only about members that are
+   /// still in the object manager.
+   template <class IsPresent>
+   T* next(IsPresent&& isPresent)
+   {
+      while (mNext < mCount)
+      {
+         if (ownerGone())
+         {
+            mNext = mCount;
+            return nullptr;
+         }
+         T* member = at(mNext++);
+         if (!member)
+            continue;
+         if constexpr (std::is_base_of_v<SimObject, T>)
+            if (member->isRemoved())
+               continue;
+         if (isPresent(member))
+            return member;
+      }
+      return nullptr;
+   }
+
+   /// Whether the owner has left the object manager.
+   bool ownerGone() const { return mOwner && mOwner->isRemoved(); }
+
+ private:
+   static constexpr std::size_t InlineCount = 8;
+
+   void push(T* member)
+   {
+      if (mCount < InlineCount)
+         mInline[mCount] = member;
+      else
+      {
+         if (!mHeap)
+            mHeap = new std::vector<T*>();
+         mHeap->push_back(member);
+      }
+      mCount++;
+   }
+   T* at(std::size_t index) const { return index < InlineCount ? mInline[index] : (*mHeap)[index - InlineCount]; }
+
+   // First, so that it is opened before anything is taken from the list.
+   Con::NativeFrameScope mFrame;
+   SimObject* mOwner;
+   T* mInline[InlineCount];
+   std::vector<T*>* mHeap = nullptr;
+   std::size_t mCount = 0;
+   std::size_t mNext = 0;
+};
+
+/// Calls `visit(member)` for each member of `list` as SimListWalk offers them.
+template <class T, class Range, class IsPresent, class Visit>
+void simWalkList(SimObject* owner, const Range& list, IsPresent&& isPresent, Visit&& visit)
+{
+   SimListWalk<T> walk(owner, list);
+   while (T* member = walk.next(isPresent))
+      visit(member);
+}
