@@ -80,6 +80,9 @@ GuiControl::~GuiControl()
 
 void GuiControl::declareFields()
 {
+   // The object's own fields first: "class" and "superclass" link a control's
+   // script namespaces, "internalName" names it among its siblings.
+   Parent::declareFields();
    beginFieldGroup("Gui Editing");
    addField("isContainer", TypeBool, Offset(mIsContainer, GuiControl));
    endFieldGroup("Gui Editing");
