@@ -612,6 +612,9 @@ void SimObject::setFieldText(StringTableEntry slotName, const char* arrayIndex, 
          return;
       if (field && !isMarker(*field))
       {
+         // A field's setter may run script (joining a group wakes a control)
+         // that deletes this object: it stays in memory until the write is done.
+         Con::NativeFrameScope frame;
          S32 index = arrayIndex ? platformAtoi(arrayIndex) : 0;
          if (field->elementCount >= 1 && index >= 0 && index < field->elementCount)
             storeStaticField(field, index, value);

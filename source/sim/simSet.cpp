@@ -8,6 +8,7 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 #include "sim/simSync.h"
 
 IMPLEMENT_CONOBJECT(SimSet);
@@ -155,7 +156,8 @@ S32 SimSet::memberIndex(SimObject* object) const
 
 void SimSet::addObject(SimObject* object)
 {
-   if (!object)
+   // An object that has left the object manager would stay listed after it is freed.
+   if (!object || object->isRemoved())
       return;
    SimLock lock(setMutex);
    if (hasMember(object))
@@ -285,15 +287,23 @@ SimObject* SimSet::findObjectByInternalName(StringTableEntry internalNameText, b
 void SimSet::removeAllObjects()
 {
    SimLock lock(setMutex);
-   while (!objectList.empty())
+   // The members there at the start, last first. A removal may run script (a
+   // control's onSleep) that changes the set: members it adds stay.
+   // A set deleted by one of them keeps the rest (a group deletes them with
+   // itself); one already out of the object manager is emptied whole.
+   std::vector<SimObject*> members;
+   members.reserve(objectList.size());
+   for (U32 i = objectList.size(); i > 0; i--)
+      members.push_back(objectList[i - 1]);
+   SimListWalk<SimObject> walk(isRemoved() ? nullptr : this, members);
+   while (SimObject* object = walk.next([this](SimObject* member) { return hasMember(member); }))
    {
-      U32 before = objectList.size();
-      removeObject(objectList.last());
-      if (objectList.size() == before)
+      removeObject(object);
+      S32 index = memberIndex(object);
+      if (index >= 0)
       {
          // A member the override would not let go of still leaves the list.
-         SimObject* object = objectList.last();
-         eraseMember(before - 1);
+         eraseMember(U32(index));
          unwatchDeletion(object);
       }
    }
@@ -449,8 +459,13 @@ SimObject* SimGroup::findObject(const char* childName)
 
 void SimGroup::addObject(SimObject* object)
 {
-   if (!object)
+   // An object that has left the object manager would stay listed after it is freed.
+   if (!object || object->isRemoved())
       return;
+   // The old group's removal may run script (a control's onSleep) that deletes
+   // the object or this group: their memory stays until this call is done.
+   // Opened before the lock, so that the mutex outlives it.
+   Con::NativeFrameScope frame;
    SimLock lock(setMutex);
    if (object == this)
    {
@@ -459,18 +474,35 @@ void SimGroup::addObject(SimObject* object)
    }
    if (object->group == this)
       return;
-   // A group that holds this one would hold itself: a loop nothing reaches.
-   if (holdsGroup(object, this))
-   {
-      Con::printError("SimGroup::addObject - (%d) can't add its ancestor (%d)!", S32(getId()), S32(object->getId()));
+   if (!mayHold(object))
       return;
+   if (SimGroup* oldGroup = object->group)
+   {
+      oldGroup->removeObject(object);
+      // What the callbacks did stands: a deleted object is taken by nobody, one
+      // they placed in a group stays there, and one left out of every group
+      // while this group went goes to the root group, as ungrouped objects do.
+      if (object->isRemoved() || object->group)
+         return;
+      if (isRemoved() || !mayHold(object))
+      {
+         rehomeInRootGroup({object->getId()});
+         return;
+      }
    }
-   if (object->group)
-      object->group->removeObject(object);
    object->group = this;
    groupNames.insert(object);
    appendMember(object);
    object->onGroupAdd();
+}
+
+bool SimGroup::mayHold(SimObject* object)
+{
+   // A group that holds this one would hold itself: a loop nothing reaches.
+   if (!holdsGroup(object, this))
+      return true;
+   Con::printError("SimGroup::addObject - (%d) can't add its ancestor (%d)!", S32(getId()), S32(object->getId()));
+   return false;
 }
 
 void SimGroup::removeObject(SimObject* object)

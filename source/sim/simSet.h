@@ -198,6 +198,8 @@ class SimGroup : public SimSet
 
  private:
    void removeRegisteredChildren();
+   /// False, with the error printed, when the object holds this group.
+   bool mayHold(SimObject* object);
 };
 
 /// How many groups deep removal and destruction go by recursion. Trees up to

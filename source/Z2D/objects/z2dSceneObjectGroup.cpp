@@ -92,7 +92,9 @@ bool z2dSceneObjectGroup::findChildObject(SimSet* group, SimObject* object)
 
 void z2dSceneObjectGroup::addObject(SimObject* object)
 {
-   if (!object)
+   // A group that has left the object manager no longer clears its members'
+   // links to it, and an object that has left would stay listed.
+   if (!object || isRemoved() || object->isRemoved())
       return;
    if (object == this)
    {
@@ -113,13 +115,29 @@ void z2dSceneObjectGroup::addObject(SimObject* object)
       oldGroup->removeObject(object);
    else if (oldScene)
       oldScene->SimSet::removeObject(object);
+   z2dSceneObject* sceneObject = dynamic_cast<z2dSceneObject*>(object);
+   z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(object);
+   if (mSceneGraph && oldScene && mSceneGraph != oldScene)
+   {
+      // Joining a group of another scene takes the object out of its scene
+      // first. Its "onRemoveFromScene" may delete it, this group or the scene
+      // it joins, or place it somewhere itself: what the callbacks did stands.
+      Con::NativeFrameScope frame;
+      if (sceneObject)
+         oldScene->removeFromScene(sceneObject);
+      else if (group)
+         oldScene->removeFromScene(group);
+      if (isRemoved() || object->isRemoved() || getSceneObjectGroup(object) || getSceneGraphOf(object) ||
+          (mSceneGraph && mSceneGraph->isRemoved()))
+         return;
+   }
    setSceneObjectGroup(object, this);
    Parent::addObject(object);
    if (mSceneGraph && mSceneGraph != oldScene)
    {
-      if (z2dSceneObject* sceneObject = dynamic_cast<z2dSceneObject*>(object))
+      if (sceneObject)
          mSceneGraph->addToScene(sceneObject, true);
-      else if (z2dSceneObjectGroup* group = dynamic_cast<z2dSceneObjectGroup*>(object))
+      else if (group)
          mSceneGraph->addToScene(group);
    }
 }

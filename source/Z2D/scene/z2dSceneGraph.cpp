@@ -435,6 +435,9 @@ void z2dSceneGraph::addObject(SimObject* object)
       Parent::addObject(object);
       return;
    }
+   // Nothing joins a graph that has left the object manager, nor does anything that has.
+   if (isRemoved() || object->isRemoved())
+      return;
    z2dSceneObjectGroup* holder = z2dSceneObjectGroup::getSceneObjectGroup(object);
    if (z2dSceneObjectGroup::getSceneGraphOf(object) == this)
    {

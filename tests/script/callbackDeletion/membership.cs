@@ -1,0 +1,92 @@
+// Where an object ends up when the callbacks of its own move delete or move
+// it: a group or set takes nothing the callbacks deleted and nothing into a
+// group they deleted, and an object they placed elsewhere stays where they
+// put it, in exactly one group's list.
+
+// Wholly in the scene: its graph, the set, the count, the list and a pick
+// agree, and it moves.
+function cbWhollyIn(%object, %scene)
+{
+   %list = %scene.getSceneObjectList();
+   return %object.getSceneGraph() == %scene.getId() && %scene.isMember(%object)
+      && %scene.getSceneObjectCount() == getWordCount(%list) && cbCountWord(%list, %object.getId()) == 1
+      && cbCountWord(%scene.pickRect("-1000 -1000", "1000 1000"), %object.getId()) == 1
+      && getWord(%object.Position, 0) > 1;
+}
+
+//------------------------------------------------------------------------------
+// Groups and sets taking a control out of an awake parent, which runs its
+// onSleep first.
+
+function CbLeaver::onSleep(%this) { eval($cb::onSleep); }
+
+// CbLeaver, awake in the canvas's content CbLeaverFrom.
+function cbLeaver(%onSleep)
+{
+   cbCanvas();
+   $cb::onSleep = %onSleep;
+   new GuiControl(CbLeaverFrom) { new GuiControl(CbLeaver); };
+   Canvas.setContent(CbLeaverFrom);
+   $cb::doomed = "CbLeaver CbLeaverFrom CbG1 CbG3 CbS1";
+}
+
+cbRow("membership", "a plain group taking a control that deletes itself in onSleep",
+   "cbLeaver(\"%this.delete();\"); new SimGroup(CbG1); CbG1.add(CbLeaver); $cb::count = CbG1.getCount();"
+   @ " CbG1.listObjects();",
+   "!isObject(CbLeaver) && $cb::count == 0 && CbG1.getCount() == 0 && CbLeaverFrom.getCount() == 0");
+cbRow("membership", "a script group given a control by its parentGroup field that deletes itself in onSleep",
+   "cbLeaver(\"%this.delete();\"); new ScriptGroup(CbG1); CbLeaver.parentGroup = CbG1;",
+   "!isObject(CbLeaver) && CbG1.getCount() == 0 && CbLeaverFrom.getCount() == 0");
+cbRow("membership", "GuiGroup taking a control that deletes itself in onSleep",
+   "cbLeaver(\"%this.delete();\"); $cb::count = GuiGroup.getCount(); GuiGroup.add(CbLeaver);",
+   "!isObject(CbLeaver) && GuiGroup.getCount() == $cb::count");
+cbRow("membership", "a plain group taking a control that moves itself into a third group in onSleep",
+   "cbLeaver(\"CbG3.add(%this);\"); new SimGroup(CbG1); new SimGroup(CbG3); CbG1.add(CbLeaver);",
+   "CbLeaver.getGroup() == CbG3.getId() && CbG3.getCount() == 1 && CbG1.getCount() == 0"
+   @ " && CbLeaverFrom.getCount() == 0");
+cbRow("membership", "a plain group taking a control that deletes that group in onSleep",
+   "cbLeaver(\"CbG1.delete();\"); new SimGroup(CbG1); CbG1.add(CbLeaver);",
+   "!isObject(CbG1) && CbLeaver.getGroup() == RootGroup.getId() && CbLeaverFrom.getCount() == 0");
+cbRow("membership", "a plain group taking a control that a set also holds and that deletes itself in onSleep",
+   "cbLeaver(\"%this.delete();\"); new SimSet(CbS1); CbS1.add(CbLeaver); new SimGroup(CbG1); CbG1.add(CbLeaver);",
+   "!isObject(CbLeaver) && CbS1.getCount() == 0 && CbG1.getCount() == 0");
+// The control moves into the group it is asked into, through a second move
+// that its onSleep makes: it lands once.
+cbRow("membership", "a plain group taking a control that adds itself to that group in onSleep",
+   "cbLeaver(\"CbG1.add(%this);\"); new SimGroup(CbG1); CbG1.add(CbLeaver);",
+   "CbLeaver.getGroup() == CbG1.getId() && CbG1.getCount() == 1 && CbLeaverFrom.getCount() == 0");
+
+//------------------------------------------------------------------------------
+// Scene object groups and sets: joining a group in another scene takes the
+// object out of its scene, which runs its onRemoveFromScene first.
+
+function CbMember::onRemoveFromScene(%this, %scene) { eval($cb::onLeave); }
+
+// CbM1 in scene CbMW1; an object group CbMG in scene CbMW2; a set CbMS
+// holding CbM1.
+function cbMemberWorld(%onLeave)
+{
+   $cb::onLeave = "";
+   new z2dSceneGraph(CbMW1);
+   new z2dSceneGraph(CbMW2);
+   new z2dSceneObject(CbM1) { class = CbMember; LinearVelocity = "10 0"; };
+   CbMW1.addToScene(CbM1);
+   new z2dSceneObjectGroup(CbMG);
+   CbMW2.addToScene(CbMG);
+   new z2dSceneObjectSet(CbMS);
+   CbMS.add(CbM1);
+   $cb::onLeave = %onLeave;
+   $cb::count = CbMW2.getSceneObjectCount();
+   $cb::doomed = "CbMW1 CbMW2 CbM1 CbMG CbMS";
+}
+
+cbRow("membership", "an object group taking an object that deletes itself as it leaves its scene",
+   "cbMemberWorld(\"%this.delete();\"); CbMG.add(CbM1);",
+   "!isObject(CbM1) && CbMG.getCount() == 0 && CbMS.getCount() == 0 && CbMW2.getSceneObjectCount() == $cb::count");
+cbRow("membership", "an object group taking an object that deletes the group as it leaves its scene",
+   "cbMemberWorld(\"CbMG.delete();\"); CbMG.add(CbM1);",
+   "!isObject(CbMG) && isObject(CbM1) && CbMS.getCount() == 1 && CbMW2.getSceneObjectCount() == $cb::count");
+cbRow("membership", "an object group taking an object that joins its own scene again as it leaves it",
+   "cbMemberWorld(\"CbMW1.addToScene(%this);\"); CbMG.add(CbM1);",
+   "cbWhollyIn(CbM1, CbMW1) && CbMG.getCount() == 0 && CbMW2.getSceneObjectCount() == $cb::count",
+   "getWord(CbM1.Position, 0) > 1");
