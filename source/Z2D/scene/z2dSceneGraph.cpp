@@ -470,18 +470,32 @@ void z2dSceneGraph::removeObject(SimObject* object) { Parent::removeObject(objec
 void z2dSceneGraph::clearScene(bool deleteObjects)
 {
    UseScope use(this);
-   while (mListHead && mListHead->mPrevious != mListHead)
+   // Each object in the scene when the clear starts leaves it once, last first.
+   // One that a removal callback adds back (or adds anew) is wholly in the
+   // scene afterwards, and the clear still ends. What the callbacks delete
+   // stays in memory until the walk is over.
+   Con::NativeFrameScope frame;
+   std::vector<z2dSceneObject*> objects;
+   objects.reserve(mSceneObjectCount);
+   for (z2dSceneObject* object = mListHead ? mListHead->mPrevious : nullptr; object && object != mListHead;
+        object = object->mPrevious)
+      objects.push_back(object);
+   for (z2dSceneObject* object : objects)
    {
-      z2dSceneObject* object = mListHead->mPrevious;
-      removeFromScene(object);
-      if (object == mListHead->mPrevious)
+      if (object->getSceneGraph() == this)
+         removeFromScene(object);
+      else if (object->isLinked() && !object->getSceneGraph())
       {
-         // Its scene reference is already gone: it leaves the list all the same.
+         // Its scene reference went with this graph's removal: it leaves the
+         // list all the same.
          object->unlink();
          mSceneObjectCount--;
          mTriggerSet.removeObject(object);
          mContainer.removeSceneObject(object);
       }
+      else
+         // Taken out, or into another scene, by an earlier object's callbacks.
+         continue;
       if (deleteObjects)
          object->safeDelete();
    }

@@ -1,7 +1,8 @@
 // Where an object ends up when the callbacks of its own move delete or move
 // it: a group or set takes nothing the callbacks deleted and nothing into a
 // group they deleted, and an object they placed elsewhere stays where they
-// put it, in exactly one group's list.
+// put it, in exactly one group's list. A scene and its objects agree after a
+// clear whose callbacks add objects back.
 
 // Wholly in the scene: its graph, the set, the count, the list and a pick
 // agree, and it moves.
@@ -90,3 +91,47 @@ cbRow("membership", "an object group taking an object that joins its own scene a
    "cbMemberWorld(\"CbMW1.addToScene(%this);\"); CbMG.add(CbM1);",
    "cbWhollyIn(CbM1, CbMW1) && CbMG.getCount() == 0 && CbMW2.getSceneObjectCount() == $cb::count",
    "getWord(CbM1.Position, 0) > 1");
+
+//------------------------------------------------------------------------------
+// A clear whose onRemoveFromScene adds the object back: the object is wholly
+// in the scene afterwards (counted, listed, picked, moving), the clear ends
+// even when every removal adds it back, and deleting the scene afterwards
+// takes the object with it.
+
+function CbBack::onRemoveFromScene(%this, %scene)
+{
+   $cb::leaves++;
+   if ($cb::backTimes < 0 || $cb::leaves <= $cb::backTimes)
+      %scene.addToScene(%this);
+   else if (isObject($cb::backTo))
+      $cb::backTo.addToScene(%this);
+}
+
+// CbBackA, moving right, in CbBackW; its removals add it back %times times
+// (-1: always); %to takes it after that.
+function cbBackWorld(%times, %to)
+{
+   $cb::leaves = 0;
+   $cb::backTimes = %times;
+   $cb::backTo = %to;
+   new z2dSceneGraph(CbBackW);
+   new z2dSceneGraph(CbBackW2);
+   new z2dSceneObject(CbBackA) { class = CbBack; scenegraph = CbBackW; LinearVelocity = "10 0"; };
+   $cb::doomed = "CbBackW CbBackW2 CbBackA";
+}
+
+cbRow("membership", "an object adding itself back to its scene in onRemoveFromScene as the scene is cleared",
+   "cbBackWorld(1, \"\"); CbBackW.clearScene(false); $cb::result = $cb::leaves;",
+   "$cb::result == 1 && cbWhollyIn(CbBackA, CbBackW)", "getWord(CbBackA.Position, 0) > 1");
+cbRow("membership", "an object always adding itself back in onRemoveFromScene as its scene is cleared",
+   "cbBackWorld(-1, \"\"); CbBackW.clearScene(false); $cb::result = $cb::leaves;",
+   "$cb::result == 1 && cbWhollyIn(CbBackA, CbBackW)", "getWord(CbBackA.Position, 0) > 1");
+cbRow("membership", "a cleared scene deleted after its object added itself back",
+   "cbBackWorld(-1, \"\"); CbBackW.clearScene(false); CbBackW.delete();",
+   "!isObject(CbBackW) && !isObject(CbBackA)");
+cbRow("membership", "an object added back in a deleting clear goes with the clear",
+   "cbBackWorld(1, \"\"); CbBackW.clearScene(true);",
+   "!isObject(CbBackA) && CbBackW.getSceneObjectCount() == 0", "!isObject(CbBackA)");
+cbRow("membership", "an object moving to another scene in onRemoveFromScene as its scene is cleared",
+   "cbBackWorld(0, CbBackW2); CbBackW.clearScene(false); CbBackW.delete();",
+   "cbWhollyIn(CbBackA, CbBackW2)", "getWord(CbBackA.Position, 0) > 1");
