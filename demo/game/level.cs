@@ -411,7 +411,7 @@ function Level::updateMove() { Player.move = ($Level::right ? 1 : 0) - ($Level::
 function levelJump(%down) { if (%down) Player.jump = true; }
 function levelTurnLeft(%down) { if (%down) Level::turn(-1); }
 function levelTurnRight(%down) { if (%down) Level::turn(1); }
-function levelQuit(%down) { if (%down) quit(); }
+function levelQuit(%down) { if (%down) Level::quit(); }
 LevelMap.bind(keyboard, "left", "levelLeft");
 LevelMap.bind(keyboard, "a", "levelLeft");
 LevelMap.bind(keyboard, "right", "levelRight");
@@ -434,8 +434,19 @@ subscribeToEvents(LevelStateWatch, "onPlayerStateChange onPlayerLanded");
 $Level::ticks = 0;
 $Level::frames = 0;
 
+// The quit takes effect after the frame, whose further scene ticks the level
+// neither counts nor runs.
+$Level::quitting = false;
+function Level::quit()
+{
+   $Level::quitting = true;
+   quit();
+}
+
 function LevelWorld::onUpdateSceneTick(%this)
 {
+   if ($Level::quitting)
+      return;
    %now = %this.getSceneTime();
    $Level::frames++;
    setLastFrameTime(%now);
@@ -476,7 +487,7 @@ function LevelWorld::onUpdateSceneTick(%this)
    if ($Level::markerShotTick && $Level::ticks == $Level::markerShotTick)
       Level::markerShot();
    if ($Level::maxTicks > 0 && $Level::ticks >= $Level::maxTicks)
-      quit();
+      Level::quit();
 }
 
 // After a turn the camera stops following and the marker is put 20 units

@@ -259,6 +259,24 @@ TEST_F(SampleLevel, AJournalReplaysTheSamePlayerAtEveryTick)
    EXPECT_EQ(e2e::linesStartingWith(replay.output(), "tick "), recorded) << replay.output();
 }
 
+// "-frames N" ends the level after its Nth game tick even when one frame runs
+// several: here every frame advances 112 ms of game time, seven scene ticks.
+TEST_F(SampleLevel, FramesEndsAtItsTickWhenAFrameRunsSeveral)
+{
+   {
+      std::ofstream entry(folder + "/severalTicks.cs");
+      entry << "setScriptHashing(false);\n$timeAdvance = 112;\nexec(\"main.cs\");\n";
+   }
+   e2e::GameRun game;
+   ASSERT_TRUE(game.start({"-project", folder, "severalTicks.cs", "-trace", "-frames", "50"}, folder, environment()));
+   ASSERT_EQ(game.waitForExit(), 0) << game.output();
+   const std::string output = game.output();
+   EXPECT_NE(output.find("after 50 game ticks"), std::string::npos) << output;
+   const std::vector<std::string> ticks = e2e::linesStartingWith(output, "tick ");
+   ASSERT_EQ(ticks.size(), 50u) << output;
+   EXPECT_EQ(ticks.back().rfind("tick 50 ", 0), 0u) << output;
+}
+
 TEST_F(SampleLevel, BehavioursSwitchTiltBendAndBreak)
 {
    e2e::GameRun game;
