@@ -3,6 +3,7 @@
 #include "gui/guiCanvas.h"
 
 #include <cmath>
+#include <ranges>
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
@@ -21,6 +22,7 @@
 #include "platformWin32/winVideo.h"
 #include "platformWin32/winWindow.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 GuiCanvas* Canvas = nullptr;
 
@@ -613,21 +615,21 @@ void GuiCanvas::setContent(GuiControl* gui)
    if (!gui || gui->isRemoved() || (size() > 0 && first() == gui))
       return;
 
-   // Layer-0 controls other than the new content go back to the GUI group.
-   // Their onSleep may delete any control, the new content too: walk by
-   // position, re-reading the size.
+   // Layer-0 controls other than the new content go back to the GUI group,
+   // from the top down. Their onSleep may move, push or delete any control,
+   // the new content and the canvas too.
    SimObjectPtr<GuiControl> content(gui);
-   for (S32 i = S32(size()) - 1; i >= 0; i--)
+   SimListWalk<GuiControl> layers(this, std::views::reverse(objectList));
+   while (GuiControl* ctrl = layers.next([this](GuiControl* c) { return c->group == this; }))
    {
-      if (U32(i) >= size())
-         continue;
-      GuiControl* ctrl = static_cast<GuiControl*>(at(U32(i)));
       if (ctrl != gui && ctrl->mLayer == 0)
       {
          removeObject(ctrl);
          GuiControl::returnToGuiGroup(ctrl);
       }
    }
+   if (isRemoved())
+      return;
 
    if (!content.isNull())
       if (GuiControl* responder = gui->findFirstTabable())
@@ -808,10 +810,11 @@ void GuiCanvas::preRenderTree(GuiControl* ctrl)
 {
    if (!ctrl->isAwake() || ctrl->isRemoved())
       return;
-   // Children may wake, sleep or delete others while preparing (script run
-   // from a reflow): walk by index, and stop once this control is deleted.
-   for (U32 i = 0; i < ctrl->size() && !ctrl->isRemoved(); i++)
-      preRenderTree(static_cast<GuiControl*>(ctrl->at(i)));
+   // Preparing a child may run script (a reflow's callbacks, an expression
+   // shown) that moves, adds or deletes children, or deletes this control.
+   SimListWalk<GuiControl> children(ctrl, *ctrl);
+   while (GuiControl* child = children.next([ctrl](GuiControl* c) { return c->group == ctrl; }))
+      preRenderTree(child);
    if (!ctrl->isRemoved())
       ctrl->onPreRender();
 }
@@ -862,13 +865,17 @@ void GuiCanvas::renderFrame(bool preRenderOnly, bool bufferSwap)
    if (!updateUnion.intersectWith(screenRect))
       return;
 
-   for (U32 i = 0; i < size(); i++)
+   // Drawing may run script (a scene view's render pass) that pops, pushes
+   // or deletes layers, or the canvas.
+   SimListWalk<GuiControl> layers(this, *this);
+   while (GuiControl* layer = layers.next([this](GuiControl* c) { return c->group == this; }))
    {
-      GuiControl* layer = static_cast<GuiControl*>(at(i));
       dgl::applyClipRect(updateUnion);
       glDisable(GL_CULL_FACE);
       layer->onRender(layer->mPosition, updateUnion);
    }
+   if (isRemoved())
+      return;
 
    if (mMouseControl)
    {

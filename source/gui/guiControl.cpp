@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/platformGL.h"
 #include "platformWin32/winWindow.h"
+#include "sim/simListWalk.h"
 #include "sim/simSet.h"
 
 #include "dgl/dgl.h"
@@ -43,6 +44,42 @@ GuiControlProfile* profileFromFieldText(const char* text)
    GuiControlProfile* profile = lookupProfile(text);
    return profile ? profile : lookupProfile("GuiDefaultProfile");
 }
+
+/// The members of a set that pass a test, as a range a walk takes.
+template <class Test> class FilteredMembers
+{
+   const SimSet& mSet;
+   Test& mTest;
+
+ public:
+   class iterator
+   {
+      SimObject* const* mAt;
+      SimObject* const* mEnd;
+      Test* mTest;
+
+      void skip()
+      {
+         while (mAt != mEnd && !(*mTest)(*mAt))
+            ++mAt;
+      }
+
+    public:
+      iterator(SimObject* const* at, SimObject* const* end, Test* test) : mAt(at), mEnd(end), mTest(test) { skip(); }
+      SimObject* operator*() const { return *mAt; }
+      iterator& operator++()
+      {
+         ++mAt;
+         skip();
+         return *this;
+      }
+      bool operator!=(const iterator& other) const { return mAt != other.mAt; }
+   };
+
+   FilteredMembers(const SimSet& set, Test& test) : mSet(set), mTest(test) {}
+   iterator begin() const { return iterator(mSet.objectList.begin(), mSet.objectList.end(), &mTest); }
+   iterator end() const { return iterator(mSet.objectList.end(), mSet.objectList.end(), &mTest); }
+};
 } // namespace
 
 const EnumTable gGuiHorizSizingTable(S32(sizeof(horizSizingEnums) / sizeof(horizSizingEnums[0])), horizSizingEnums);
@@ -65,7 +102,7 @@ GuiControl::GuiControl()
       mVertSizing(vertResizeBottom), mPositionAbsolute(false), mExtentsAbsolute(false),
       mConsoleVariable(StringTable_insert("")), mConsoleCommand(StringTable_insert("")),
       mAltConsoleCommand(StringTable_insert("")), mAcceleratorKey(StringTable_insert("")),
-      mTooltip(StringTable_insert("")), mProfilesReferenced(false), mSleeping(false)
+      mTooltip(StringTable_insert("")), mProfilesReferenced(false), mSleeping(false), mWaking(false)
 {
    canSaveDynamicFields = false;
 }
@@ -247,7 +284,8 @@ void GuiControl::addObject(SimObject* object)
       return;
 
    SimObjectPtr<GuiControl> child(control);
-   if (mAwake)
+   // Not while this control goes to sleep: that walk has passed over it.
+   if ((mAwake && !mSleeping) || mWaking)
       control->awaken();
    // A child whose onWake failed (or deleted it) is gone.
    if (!child.isNull())
@@ -270,9 +308,12 @@ void GuiControl::awaken()
    // A script onWake (this control's, run before the rest of a derived
    // onWake, or a child's) may delete this control or an ancestor.
    SimObjectHold hold(this);
+   const bool wasWaking = mWaking;
+   mWaking = true;
    for (SimObjectPtr<GuiControl>& child : childControls())
       if (!child.isNull() && child->group == this && !child->mAwake && !isRemoved())
          child->awaken();
+   mWaking = wasWaking;
 
    if (!mAwake && !isRemoved() && !onWake())
    {
@@ -568,31 +609,30 @@ void GuiControl::onRender(Point2I offset, const RectI& updateRect)
 void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
 {
    const RectI update = rotatedBounds(updateRect, mRotation);
-   // Children out of the update area are passed over before any is held by a
-   // self-clearing reference, so a control with thousands of children out of
-   // view (a scrolled list) costs little per frame.
-   std::vector<SimObjectPtr<GuiControl>> shown;
-   for (SimObject* object : *this)
+   auto shown = [&](GuiControl* child, RectI& childClip)
    {
-      // addObject takes controls only.
-      GuiControl* child = static_cast<GuiControl*>(object);
       if (!child->mVisible)
-         continue;
-      RectI childClip = rotatedBounds(RectI(offset + child->mPosition, child->mExtent), child->mRotation);
-      if (childClip.intersectWith(update))
-         shown.emplace_back(child);
-   }
-   for (SimObjectPtr<GuiControl>& child : shown)
+         return false;
+      childClip = rotatedBounds(RectI(offset + child->mPosition, child->mExtent), child->mRotation);
+      return childClip.intersectWith(update);
+   };
+   // Children out of the update area are passed over before the walk takes
+   // them, so a control with thousands of children out of view (a scrolled
+   // list) costs little per frame. Drawing may run script (a scene view's
+   // render pass) that moves or deletes children, or this control.
+   auto inView = [&](SimObject* object)
    {
-      if (child.isNull() || !child->mVisible)
-         continue;
-      const Point2I childPosition = offset + child->mPosition;
-      RectI childClip = rotatedBounds(RectI(childPosition, child->mExtent), child->mRotation);
-      if (!childClip.intersectWith(update))
-         continue;
+      RectI childClip;
+      // addObject takes controls only.
+      return shown(static_cast<GuiControl*>(object), childClip);
+   };
+   SimListWalk<GuiControl> walk(this, FilteredMembers<decltype(inView)>(*this, inView));
+   RectI childClip;
+   while (GuiControl* child = walk.next([&](GuiControl* c) { return c->group == this && shown(c, childClip); }))
+   {
       dgl::applyClipRect(childClip);
       glDisable(GL_CULL_FACE);
-      child->onRender(childPosition, childClip);
+      child->onRender(offset + child->mPosition, childClip);
    }
 }
 

@@ -78,6 +78,9 @@ class GuiControl : public SimGroup
    /// True while sleep() runs: a removal its callbacks cause (the control
    /// leaving its parent as it is deleted) does not put it to sleep again.
    bool mSleeping;
+   /// True while awaken() wakes the children: one added meanwhile wakes as it
+   /// joins, since that walk passes over it.
+   bool mWaking;
 
    // Class-wide state.
    /// Set while the GUI editor edits controls.

@@ -1,6 +1,8 @@
 // Pop-up and menu-bar menus for script, and the script message box.
 #include "platformWin32/winPopupMenu.h"
 
+#include <ranges>
+
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"
@@ -10,6 +12,7 @@
 #include "platformWin32/winapi/cursor.h"
 #include "platformWin32/winapi/messageBox.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 #include "sim/simSet.h"
 #include "util/messaging/message.h"
 
@@ -212,11 +215,17 @@ void PopupMenu::onRemove()
    if (popupOpenFor(this) && PlatformMenus::drawing().cancelPopup)
       PlatformMenus::drawing().cancelPopup();
    removeFromMenuBar();
-   while (subMenus && !subMenus->empty())
+   // The sub-menus there now, the last first, each while it stays: their
+   // onRemove may delete others or add new ones (which stay). No owner stops
+   // the walk: this menu's removal runs it.
+   if (subMenus)
    {
-      SimObject* sub = subMenus->at(subMenus->size() - 1);
-      subMenus->removeObject(sub);
-      sub->deleteFromSim();
+      SimListWalk<SimObject> subs(nullptr, std::views::reverse(subMenus->objectList));
+      while (SimObject* sub = subs.next([this](SimObject* s) { return subMenus->isMember(s); }))
+      {
+         subMenus->removeObject(sub);
+         sub->deleteFromSim();
+      }
    }
    Parent::onRemove();
    // A deleted menu hears no more messages, even while its memory waits for

@@ -14,6 +14,7 @@
 #include "sim/behaviorInstance.h"
 #include "sim/behaviorTemplate.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 #include "sim/simPersistence.h"
 #include "sim/simSync.h"
 
@@ -170,21 +171,24 @@ bool BehaviorComponent::deferAddBehaviors() { return false; }
 
 void BehaviorComponent::addBehaviors()
 {
-   for (U32 number = 0;; number++)
+   U32 count = 0;
+   for (;; count++)
    {
-      std::string text = getFieldText(behaviorSlot(number), nullptr);
+      std::string text = getFieldText(behaviorSlot(count), nullptr);
       if (text.empty())
          break;
       mBehaviorNames.append(StringTable_insert(splitTabs(text)[0].c_str()));
       mBehaviorNames.append(" ");
    }
 
-   for (U32 number = 0;; number++)
+   // The slots there now: one that a callback empties is passed over, and
+   // one it fills beyond them waits for the next restore.
+   for (U32 number = 0; number < count; number++)
    {
       StringTableEntry slot = behaviorSlot(number);
       std::string text = getFieldText(slot, nullptr);
       if (text.empty())
-         break;
+         continue;
       std::vector<std::string> units = splitTabs(text);
       StringTableEntry templateName = StringTable_insert(units[0].c_str());
       if (BehaviorTemplate* from = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject(templateName)))
@@ -282,15 +286,17 @@ void BehaviorComponent::cutRecordedName(StringTableEntry templateName)
 
 void BehaviorComponent::clearBehaviors()
 {
-   while (!mBehaviors.empty())
+   // Each behaviour there at the start leaves once; one that a callback adds
+   // meanwhile stays. No owner stops the walk: the owner's removal runs it.
+   SimListWalk<SimObject> walk(nullptr, mBehaviors);
+   while (SimObject* member = walk.next([this](SimObject* m) { return mBehaviors.isMember(m); }))
    {
       // The set is open to other code through getBehaviorSet: anything else
       // found in it is only dropped.
-      BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(mBehaviors.first());
-      if (instance)
+      if (BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(member))
          removeBehavior(instance, true);
       else
-         mBehaviors.removeObject(mBehaviors.first());
+         mBehaviors.removeObject(member);
    }
 }
 
@@ -334,19 +340,20 @@ void BehaviorComponent::callOnBehaviors(const char* methodName, const Vector<Str
    StringTableEntry name = StringTable_insert(method.c_str());
    const bool include = includeList && !includeList->empty();
    const bool exclude = !include && excludeList && !excludeList->empty();
-   SimObjectPtr<SimObject> alive(this);
-   for (U32 i = 0; i < mBehaviors.size(); i++)
+   // A behaviour may remove itself or others, add behaviours or delete this
+   // component: each one there at the start is called once while it stays.
+   auto called = [&](SimObject* member)
    {
-      BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(mBehaviors.at(i));
+      BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(member);
       if (!instance || !hasMethod(instance, name))
-         continue;
+         return false;
       StringTableEntry templateName = instance->getTemplateName();
       if ((include && !includeList->contains(templateName)) || (exclude && excludeList->contains(templateName)))
-         continue;
-      Con::executeMethodArgs(instance, 1, method.c_str());
-      if (alive.isNull())
-         return;
-   }
+         return false;
+      return mBehaviors.isMember(instance);
+   };
+   simWalkList<SimObject>(this, mBehaviors, called,
+                          [&](SimObject* instance) { Con::executeMethodArgs(instance, 1, method.c_str()); });
 }
 
 bool BehaviorComponent::routesConsoleMethod(const char* methodName, S32& routing)
@@ -392,25 +399,31 @@ const char* BehaviorComponent::callMethodArgList(S32 argc, const char** argv, bo
 
    StringTableEntry name = StringTable_insert(argv[0]);
    char idBuffer[16];
-   SimObjectPtr<SimObject> alive(this);
-   for (U32 i = 0; i < mBehaviors.size(); i++)
+   // A behaviour may remove itself or others, add behaviours or delete this
+   // component: each one there at the start runs once while it stays.
+   SimListWalk<SimObject> walk(this, mBehaviors);
+   NamespaceEntry* entry = nullptr;
+   auto runs = [&](SimObject* member)
    {
-      SimObject* instance = mBehaviors.at(i);
-      NamespaceEntry* entry = behaviorEntry(instance, name);
-      if (!entry)
-         continue;
+      entry = behaviorEntry(member, name);
+      return entry && mBehaviors.isMember(member);
+   };
+   while (SimObject* instance = walk.next(runs))
+   {
       copy[1] = idText(instance->getId(), idBuffer);
       mInBehaviorCall = true;
       SimObject* previous = gEvalState.thisObject;
       gEvalState.thisObject = instance;
       entry->execute(argc, copy, &gEvalState);
       gEvalState.thisObject = previous;
-      if (alive.isNull())
-      {
-         FrameAllocator::setWaterMark(mark);
-         return "";
-      }
+      if (isRemoved())
+         break;
       mInBehaviorCall = false;
+   }
+   if (isRemoved())
+   {
+      FrameAllocator::setWaterMark(mark);
+      return "";
    }
 
    const char* result = Parent::callMethodArgList(argc, argv, callThis);

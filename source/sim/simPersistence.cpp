@@ -17,6 +17,7 @@
 #include "core/stream.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 #include "sim/simSync.h"
 
 namespace Sim
@@ -374,19 +375,29 @@ bool SimSet::writeObject(Stream* stream)
    }
    if (!Parent::writeObject(stream))
       return false;
-   std::vector<SimObject*> members;
-   {
-      SimLock lock(setMutex);
-      members.assign(objectList.begin(), objectList.end());
-   }
-   stream->write(U32(members.size()));
+   // Each member's filter list comes from script, which may remove, add or
+   // delete members, or this set: the members there now, while they stay.
+   // The count goes before them and is set once they are written.
+   const U32 countAt = stream->getPosition();
+   stream->write(U32(0));
    chain.push_back(this);
    bool ok = true;
-   for (SimObject* member : members)
-      if (!(ok = Sim::writeObjectStream(member, stream)))
-         break;
+   U32 count = 0;
+   {
+      SimListWalk<SimObject> walk(this, objectList);
+      while (SimObject* member = walk.next([this](SimObject* m) { return isMember(m); }))
+      {
+         if (!(ok = Sim::writeObjectStream(member, stream)))
+            break;
+         count++;
+      }
+   }
    chain.pop_back();
-   return ok;
+   const U32 endAt = stream->getPosition();
+   stream->setPosition(countAt);
+   stream->write(count);
+   stream->setPosition(endAt);
+   return ok && streamHealthy(*stream);
 }
 
 bool SimSet::readObject(Stream* stream)

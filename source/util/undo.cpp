@@ -6,6 +6,7 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 IMPLEMENT_CONOBJECT(UndoAction);
 IMPLEMENT_CONOBJECT(UndoScriptAction);
@@ -59,9 +60,11 @@ UndoManager* UndoAction::getManager() const { return mUndoManager; }
 
 void UndoAction::leaveManager()
 {
-   // The pointer is read afresh: a callback may delete the manager.
-   while (mUndoManager && mUndoManager->holds(this))
-      mUndoManager->removeAction(this);
+   // Each place the action has on the stacks now, once: a callback may
+   // delete the manager, or add the action again.
+   SimObjectPtr<UndoManager> manager = mUndoManager;
+   for (U32 places = manager ? manager->placesOf(this) : 0; places > 0 && manager && manager->holds(this); places--)
+      manager->removeAction(this);
 }
 
 void UndoAction::onRemove()
@@ -146,15 +149,27 @@ void UndoManager::pushBounded(Vector<UndoAction*>& stack, UndoAction* action)
 
 void UndoManager::clearStack(Vector<UndoAction*>& stack)
 {
-   while (!stack.empty())
+   // The actions there now, oldest first, each while it is still there; one
+   // that a callback adds meanwhile stays. No owner stops the walk: the
+   // manager's removal runs it.
+   SimListWalk<UndoAction> walk(nullptr, stack);
+   while (UndoAction* action = walk.next([&stack](UndoAction* a) { return stack.contains(a); }))
    {
-      UndoAction* action = stack.first();
-      stack.erase(U32(0));
+      stack.erase(U32(stack.indexOf(action)));
       if (action->isProperlyAdded())
          action->deleteFromSim();
       else
          delete action;
    }
+}
+
+U32 UndoManager::placesOf(UndoAction* action) const
+{
+   U32 places = 0;
+   for (const Vector<UndoAction*>* stack : {&mUndoStack, &mRedoStack})
+      for (UndoAction* held : *stack)
+         places += held == action ? 1 : 0;
+   return places;
 }
 
 void UndoManager::addAction(UndoAction* action)
@@ -213,7 +228,9 @@ void UndoManager::clearAll()
 {
    clearStack(mUndoStack);
    clearStack(mRedoStack);
-   callIfDefined(this, "onClear");
+   // An action's removal may have deleted this manager.
+   if (!isRemoved())
+      callIfDefined(this, "onClear");
 }
 
 StringTableEntry UndoManager::getUndoName(S32 index) const

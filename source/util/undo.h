@@ -73,6 +73,8 @@ class UndoManager : public SimObject
 
    /// True when the action is on either stack.
    bool holds(UndoAction* action) const { return mUndoStack.contains(action) || mRedoStack.contains(action); }
+   /// How many places the action has on the two stacks.
+   U32 placesOf(UndoAction* action) const;
    U32 getUndoCount() const { return mUndoStack.size(); }
    U32 getRedoCount() const { return mRedoStack.size(); }
    /// Counted from the oldest undo entry; null out of range.

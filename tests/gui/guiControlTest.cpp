@@ -3,6 +3,7 @@
 // script interface.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -622,6 +623,96 @@ TEST_F(GuiControlDrawTest, ChildrenDrawClippedToTheUpdateRectangle)
    EXPECT_EQ(pixel(105, 105), red);
    EXPECT_EQ(pixel(115, 115), green) << "grandchildren draw at their canvas offset";
    EXPECT_EQ(pixel(125, 125), red);
+}
+
+/// A control that notes its drawing in a log and then runs, once, what the
+/// test gave it (as a scene view's render pass runs script).
+class GuiDrawHookCtrl : public GuiControl
+{
+ public:
+   typedef GuiControl Parent;
+   char tag = 0;
+   std::string* log = nullptr;
+   std::function<void()> onDraw;
+
+   void onRender(Point2I offset, const RectI& updateRect) override
+   {
+      *log += tag;
+      if (std::function<void()> hook = std::move(onDraw))
+      {
+         onDraw = nullptr;
+         hook();
+      }
+      Parent::onRender(offset, updateRect);
+   }
+   DECLARE_CONOBJECT(GuiDrawHookCtrl);
+};
+IMPLEMENT_CONOBJECT(GuiDrawHookCtrl);
+
+TEST_F(GuiControlDrawTest, DrawingOffersEachChildThereAtTheStartOnce)
+{
+   enum Act
+   {
+      None,
+      Self,
+      Next,
+      Add,
+      Owner
+   };
+   struct Case
+   {
+      Act firstAct;
+      Act secondAct;
+      const char* drawn;
+   } cases[] = {{Self, None, "abc"}, {Next, None, "ac"}, {Add, None, "abc"}, {None, Owner, "ab"}};
+   for (const Case& test : cases)
+   {
+      std::string log;
+      GuiControl* root = filled(ColorI(0, 0, 255), nullptr, RectI(0, 0, Width, Height));
+      GuiDrawHookCtrl* children[3];
+      auto made = [&](char tag)
+      {
+         GuiDrawHookCtrl* child = new GuiDrawHookCtrl;
+         child->tag = tag;
+         child->log = &log;
+         child->mExtent.set(20, 20);
+         EXPECT_TRUE(child->addToSim());
+         return child;
+      };
+      for (U32 i = 0; i < 3; i++)
+      {
+         children[i] = made(char('a' + i));
+         root->addObject(children[i]);
+      }
+      auto act = [&](Act what, GuiDrawHookCtrl* self, GuiDrawHookCtrl* next) -> std::function<void()>
+      {
+         switch (what)
+         {
+         case Self:
+            return [root, self] { root->removeObject(self); };
+         case Next:
+            return [root, next] { root->removeObject(next); };
+         case Add:
+            return [&, root] { root->addObject(made('d')); };
+         case Owner:
+            return [root] { root->deleteFromSim(); };
+         default:
+            return nullptr;
+         }
+      };
+      children[0]->onDraw = act(test.firstAct, children[0], children[1]);
+      children[1]->onDraw = act(test.secondAct, children[1], children[2]);
+      const SimObjectId rootId = root->getId();
+      const SimObjectId childIds[3] = {children[0]->getId(), children[1]->getId(), children[2]->getId()};
+      root->onRender(Point2I(0, 0), RectI(0, 0, Width, Height));
+      EXPECT_EQ(log, test.drawn);
+      // A child taken out has no parent to take it along.
+      for (SimObjectId id : childIds)
+         if (SimObject* child = Sim::lookupObjectById(id); child && !child->getGroup())
+            child->deleteFromSim();
+      if (Sim::lookupObjectById(rootId))
+         root->deleteFromSim();
+   }
 }
 
 TEST_F(GuiControlDrawTest, JustifiedTextSitsLeftCentredOrRightInItsBox)

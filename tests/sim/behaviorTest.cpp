@@ -199,6 +199,56 @@ TEST_F(BehaviorTest, CallOnBehaviorsFollowsTheIncludeAndExcludeLists)
    Con::evaluate("Ta.delete(); Tb.delete(); Tc.delete();");
 }
 
+TEST_F(BehaviorTest, CallOnBehaviorsOffersEachBehaviorThereAtTheStartOnce)
+{
+   // Each behaviour notes its tag, then does its act: leave, take the next
+   // one out, add one, or delete the owner.
+   Con::evaluate("new BehaviorTemplate(Tw);"
+                 "function Tw::tick(%this) { $ticks = $ticks @ %this.tag; %o = %this.owner;"
+                 "  if (%this.act $= \"self\") %o.removeBehavior(%this);"
+                 "  else if (%this.act $= \"next\") %o.removeBehavior(%this.nextBe);"
+                 "  else if (%this.act $= \"add\") { %n = Tw.createInstance(); %n.tag = d; %o.addBehavior(%n); }"
+                 "  else if (%this.act $= \"owner\") %o.delete(); }");
+   auto* walker = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject("Tw"));
+   ASSERT_NE(walker, nullptr);
+   struct Case
+   {
+      const char* acts[3];
+      const char* ticks;
+      S32 left; ///< behaviours left on the owner, -1 when it is gone
+   } cases[] = {{{"self", "", ""}, "abc", 2},
+                {{"next", "", ""}, "ac", 2},
+                {{"add", "", ""}, "abc", 4},
+                {{"", "owner", ""}, "ab", -1}};
+   for (const Case& test : cases)
+   {
+      BehaviorComponent* component = newComponent();
+      const SimObjectId id = component->getId();
+      BehaviorInstance* made[3];
+      for (U32 i = 0; i < 3; i++)
+      {
+         made[i] = walker->createInstance();
+         const char tag[2] = {char('a' + i), 0};
+         made[i]->setFieldText(StringTable_insert("tag"), nullptr, tag);
+         made[i]->setFieldText(StringTable_insert("act"), nullptr, test.acts[i]);
+         component->addBehavior(made[i], true);
+      }
+      made[0]->setFieldText(StringTable_insert("nextBe"), nullptr, made[1]->getIdText());
+      made[1]->setFieldText(StringTable_insert("nextBe"), nullptr, made[2]->getIdText());
+      Con::setVariable("$ticks", "");
+      component->callOnBehaviors("tick");
+      EXPECT_STREQ(Con::getVariable("$ticks"), test.ticks) << test.acts[0] << test.acts[1];
+      if (Sim::lookupObjectById(id))
+      {
+         EXPECT_EQ(component->getBehaviorCount(), test.left);
+         component->deleteFromSim();
+      }
+      else
+         EXPECT_EQ(test.left, -1);
+   }
+   Con::evaluate("Tw.delete();");
+}
+
 TEST_F(BehaviorTest, BehaviorsAreFoundReorderedAndRemoved)
 {
    BehaviorComponent* component = newComponent();

@@ -398,6 +398,47 @@ TEST_F(PersistenceTest, ObjectStreamRoundTripRestoresTheTree)
    EXPECT_EQ(bare->getGroup(), Sim::getRootGroup());
 }
 
+TEST_F(PersistenceTest, ASetsMembersWriteOnceWhateverTheirFilterScriptsDo)
+{
+   // Each member's filter list comes from script: it notes its tag, then
+   // takes the next member out, adds one, or deletes the set.
+   Con::evaluate("function Walked::buildFilterList(%this) { $walked = $walked @ %this.tag;"
+                 "  if (%this.act $= \"next\") WalkedSet.remove(%this.nextMember);"
+                 "  else if (%this.act $= \"add\") WalkedSet.add(new ScriptObject() { class = Walked; tag = d; });"
+                 "  else if (%this.act $= \"owner\") WalkedSet.delete(); }");
+   struct Case
+   {
+      const char* acts[3];
+      const char* written;
+      const char* loaded; ///< the tags of the set read back
+   } cases[] = {{{"next", "", ""}, "ac", "ac"}, {{"add", "", ""}, "abc", "abc"}, {{"", "owner", ""}, "ab", "ab"}};
+   const std::string file = mPrefs + "/saves/walked.bin";
+   for (const Case& test : cases)
+   {
+      Con::evaluate("new SimSet(WalkedSet);"
+                    "for ($i = 0; $i < 3; $i++) WalkedSet.add(new ScriptObject() { class = Walked; "
+                    "tag = getWord(\"a b c\", $i); });"
+                    "WalkedSet.getObject(0).nextMember = WalkedSet.getObject(1);");
+      auto* set = dynamic_cast<SimSet*>(Sim::lookupObject("WalkedSet"));
+      ASSERT_NE(set, nullptr);
+      for (U32 i = 0; i < 3; i++)
+         set->at(i)->setFieldText(ste("act"), nullptr, test.acts[i]);
+      Con::setVariable("$walked", "");
+      ASSERT_STREQ(Con::evaluate(("return saveObject(WalkedSet, \"" + file + "\");").c_str()), "1");
+      EXPECT_STREQ(Con::getVariable("$walked"), test.written);
+      Con::evaluate("if (isObject(WalkedSet)) WalkedSet.delete();");
+      Con::setVariable("$walked", "");
+      const char* loadedId = Con::evaluate(("return loadObject(\"" + file + "\");").c_str());
+      auto* loaded = dynamic_cast<SimSet*>(Sim::lookupObjectById(SimObjectId(platformAtoi(loadedId))));
+      ASSERT_NE(loaded, nullptr);
+      std::string tags;
+      for (SimObject* member : *loaded)
+         tags += member->getFieldText(ste("tag"), nullptr);
+      EXPECT_EQ(tags, test.loaded) << test.acts[0] << test.acts[1];
+      loaded->deleteFromSim();
+   }
+}
+
 TEST_F(PersistenceTest, DamagedObjectStreamsFailCleanly)
 {
    auto* level = registered<SimGroup>("Damaged");

@@ -2,6 +2,7 @@
 #include "gui/controls/guiListBoxCtrl.h"
 
 #include <new>
+#include <vector>
 
 #include "console/console.h"
 #include "console/consoleFunctions.h"
@@ -286,13 +287,17 @@ void GuiListBoxCtrl::setCurSelRange(S32 start, S32 stop)
    start = getMax(0, getMin(start, last));
    stop = getMax(0, getMin(stop, last));
    // A selection callback may change the list or delete it (a dialog closed
-   // from "onSelect").
+   // from "onSelect"): each item of the range as it is now, at its index of
+   // the moment, while it stays in the list.
    SimObjectPtr<GuiListBoxCtrl> self(this);
-   for (S32 i = getMin(start, stop); i <= getMax(start, stop); i++)
+   std::vector<LBItem*> range(mItems.begin() + getMin(start, stop), mItems.begin() + getMax(start, stop) + 1);
+   for (LBItem* item : range)
    {
-      if (self.isNull() || !validIndex(i))
+      if (self.isNull())
          break;
-      addSelection(mItems[U32(i)], i);
+      const S32 index = indexOf(item);
+      if (index >= 0)
+         addSelection(item, index);
    }
 }
 

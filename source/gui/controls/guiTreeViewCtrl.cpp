@@ -1130,13 +1130,17 @@ void GuiTreeViewCtrl::removeSelection(S32 itemId)
 void GuiTreeViewCtrl::clearSelection()
 {
    SimObjectPtr<GuiControl> self(this);
-   while (!mSelectedItems.empty() && !self.isNull())
+   // The items selected now, the oldest first, each while it stays selected:
+   // the callbacks may select, unselect or remove items, or delete this tree.
+   std::vector<S32> ids;
+   for (auto it = mSelectedItems.rbegin(); it != mSelectedItems.rend(); ++it)
+      ids.push_back((*it)->mId);
+   for (S32 id : ids)
    {
-      Item* last = mSelectedItems.back();
-      setItemSelected(last->mId, false);
-      // However the callback went, this item leaves the list.
-      if (!self.isNull() && !mSelectedItems.empty() && mSelectedItems.back() == last)
-         mSelectedItems.pop_back();
+      if (self.isNull())
+         return;
+      if (Item* item = getItem(id); item && isSelectedItem(item))
+         setItemSelected(id, false);
    }
    if (self.isNull())
       return;
@@ -1170,9 +1174,16 @@ void GuiTreeViewCtrl::deleteSelection()
    }
    else
    {
+      // Each object selected now, while it stays selected and this tree stays.
       for (S32 id : std::vector<S32>(mSelected))
+      {
+         if (self.isNull())
+            return;
+         if (std::find(mSelected.begin(), mSelected.end(), id) == mSelected.end())
+            continue;
          if (SimObject* obj = Sim::lookupObjectById(SimObjectId(id)))
             obj->deleteFromSim();
+      }
    }
    if (self.isNull())
       return;

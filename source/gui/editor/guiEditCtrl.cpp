@@ -17,6 +17,7 @@
 #include "gui/guiCanvas.h"
 #include "platform/keyCodes.h"
 #include "platform/platform.h"
+#include "sim/simListWalk.h"
 #include "util/undo.h"
 
 IMPLEMENT_CONOBJECT(GuiEditCtrl);
@@ -130,6 +131,24 @@ std::vector<GuiControl*> GuiEditCtrl::selection()
    for (const SimObjectPtr<GuiControl>& control : mSelectedControls)
       out.push_back(control);
    return out;
+}
+
+// Callbacks run for each control (resizes, wake and sleep, the editor's own)
+// may change the selection, move or delete controls, or delete the editor.
+template <class Range, class Visit> bool GuiEditCtrl::walkSelected(const Range& controls, Visit&& visit)
+{
+   SimListWalk<GuiControl> walk(this, controls);
+   while (GuiControl* control = walk.next([this](GuiControl* c) { return isSelected(c); }))
+      visit(control);
+   return !isRemoved();
+}
+
+template <class Visit> bool GuiEditCtrl::walkChildren(GuiControl* parent, Visit&& visit)
+{
+   SimListWalk<GuiControl> walk(parent, *parent);
+   while (GuiControl* child = walk.next([&](GuiControl* c) { return !isRemoved() && c->group == parent; }))
+      visit(child);
+   return !isRemoved();
 }
 
 bool GuiEditCtrl::isSelected(GuiControl* control)
@@ -302,9 +321,9 @@ void GuiEditCtrl::selectAll()
       return;
    emptySelection();
    GuiControl* addSet = mCurrentAddSet;
-   for (U32 i = 0; i < addSet->size(); i++)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(addSet->at(i)))
-         appendSelected(child);
+   if (!addSet || isRemoved())
+      return;
+   walkChildren(addSet, [this](GuiControl* child) { appendSelected(child); });
 }
 
 void GuiEditCtrl::bringToFront()
@@ -326,15 +345,16 @@ void GuiEditCtrl::pushToBack()
 void GuiEditCtrl::deleteSelection()
 {
    callback("onTrashSelection", rebuildSelectedSet());
-   for (GuiControl* control : selection())
-      mTrash->addObject(control);
-   mSelectedControls.clear();
+   pruneSelection();
+   if (walkSelected(mSelectedControls, [this](GuiControl* control) { mTrash->addObject(control); }))
+      mSelectedControls.clear();
 }
 
 void GuiEditCtrl::moveSelection(const Point2I& delta)
 {
    callback("onPreSelectionNudged", rebuildSelectedSet());
-   for (GuiControl* control : selection())
+   pruneSelection();
+   const bool here = walkSelected(mSelectedControls, [&](GuiControl* control)
    {
       Point2I pos = control->getPosition() + delta;
       S32* coord[2] = {&pos.x, &pos.y};
@@ -351,7 +371,9 @@ void GuiEditCtrl::moveSelection(const Point2I& delta)
             *coord[axis] += grid[axis];
       }
       control->setBounds(pos, control->getExtent());
-   }
+   });
+   if (!here)
+      return;
    callback("onPostSelectionNudged", rebuildSelectedSet());
    if (mSelectedControls.size() == 1)
       callback("onSelectionMoved", mSelectedControls[0]);
@@ -379,24 +401,19 @@ void GuiEditCtrl::justifySelection(S32 mode)
    switch (mode)
    {
    case 0:
-      for (GuiControl* c : controls)
-         place(c, left, c->getTop());
+      walkSelected(controls, [&](GuiControl* c) { place(c, left, c->getTop()); });
       break;
    case 1:
-      for (GuiControl* c : controls)
-         place(c, left + ((spanX - c->getWidth()) >> 1), c->getTop());
+      walkSelected(controls, [&](GuiControl* c) { place(c, left + ((spanX - c->getWidth()) >> 1), c->getTop()); });
       break;
    case 2:
-      for (GuiControl* c : controls)
-         place(c, right - c->getWidth(), c->getTop());
+      walkSelected(controls, [&](GuiControl* c) { place(c, right - c->getWidth(), c->getTop()); });
       break;
    case 3:
-      for (GuiControl* c : controls)
-         place(c, c->getLeft(), top);
+      walkSelected(controls, [&](GuiControl* c) { place(c, c->getLeft(), top); });
       break;
    case 4:
-      for (GuiControl* c : controls)
-         place(c, c->getLeft(), bottom - c->getHeight());
+      walkSelected(controls, [&](GuiControl* c) { place(c, c->getLeft(), bottom - c->getHeight()); });
       break;
    case 5:
    case 6:
@@ -407,14 +424,15 @@ void GuiEditCtrl::justifySelection(S32 mode)
                        { return vertical ? a->getTop() < b->getTop() : a->getLeft() < b->getLeft(); });
       const S32 gap = ((vertical ? spanY - heightSum : spanX - widthSum)) / S32(controls.size() - 1);
       S32 next = vertical ? top : left;
-      for (GuiControl* c : controls)
-      {
-         if (vertical)
-            place(c, c->getLeft(), next);
-         else
-            place(c, next, c->getTop());
-         next += (vertical ? c->getHeight() : c->getWidth()) + gap;
-      }
+      walkSelected(controls,
+                   [&](GuiControl* c)
+                   {
+                      if (vertical)
+                         place(c, c->getLeft(), next);
+                      else
+                         place(c, next, c->getTop());
+                      next += (vertical ? c->getHeight() : c->getWidth()) + gap;
+                   });
       break;
    }
    default:
@@ -488,18 +506,23 @@ void GuiEditCtrl::loadSelection(const char* fileName)
    if (clipboard->size() > 0 && !mCurrentAddSet.isNull())
    {
       emptySelection();
-      std::vector<SimObject*> members;
-      for (U32 i = 0; i < clipboard->size(); i++)
-         members.push_back(clipboard->at(i));
-      for (SimObject* member : members)
+      // Each control joins the add set and the selection in turn; their
+      // callbacks may move or delete controls, the clipboard or this editor.
+      SimListWalk<SimObject> members(clipboard, *clipboard);
+      auto stays = [&](SimObject* m) { return !isRemoved() && !mCurrentAddSet.isNull() && clipboard->isMember(m); };
+      while (SimObject* member = members.next(stays))
          if (GuiControl* control = dynamic_cast<GuiControl*>(member))
          {
             mCurrentAddSet->addObject(control);
-            appendSelected(control);
+            if (!control->isRemoved())
+               appendSelected(control);
          }
+      if (isRemoved())
+         return;
       callback("onAddNewCtrlSet", rebuildSelectedSet());
    }
-   clipboard->deleteFromSim();
+   if (!clipboard->isRemoved())
+      clipboard->deleteFromSim();
 }
 
 //------------------------------------------------------------------------------
@@ -627,6 +650,8 @@ void GuiEditCtrl::onMouseDown(const GuiInputEvent& event)
       }
       mDragBeginPoint = event.mousePoint;
       mDragBeginPoints.clear();
+      // The focus change and the hit control's editor hook ran script.
+      pruneSelection();
       for (const SimObjectPtr<GuiControl>& control : mSelectedControls)
          mDragBeginPoints.push_back(control->getPosition());
       mMouseDownMode = Move;
@@ -701,33 +726,53 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
       snapToGrid(target);
       Point2I delta = target - m;
 
+      // The point each control had when the drag began, while it keeps its place in the selection.
+      auto beginPoint = [this](GuiControl* c) -> const Point2I*
+      {
+         for (size_t i = 0; i < mSelectedControls.size() && i < mDragBeginPoints.size(); i++)
+            if (mSelectedControls[i].get() == c)
+               return &mDragBeginPoints[i];
+         return nullptr;
+      };
       if (event.modifier & ShiftBits)
       {
          if (std::abs(event.mousePoint.y - mDragBeginPoint.y) <= 9)
          {
-            for (size_t i = 0; i < mSelectedControls.size() && i < mDragBeginPoints.size(); i++)
-            {
-               GuiControl* c = mSelectedControls[i];
-               if (!c->isLocked() && c->getTop() != mDragBeginPoints[i].y)
-                  c->setBounds(Point2I(c->getLeft(), mDragBeginPoints[i].y), c->getExtent());
-            }
+            const bool here = walkSelected(mSelectedControls,
+                                           [&](GuiControl* c)
+                                           {
+                                              const Point2I* begin = beginPoint(c);
+                                              if (begin && !c->isLocked() && c->getTop() != begin->y)
+                                                 c->setBounds(Point2I(c->getLeft(), begin->y), c->getExtent());
+                                           });
+            if (!here)
+               return;
             delta.y = 0;
          }
          if (std::abs(event.mousePoint.x - mDragBeginPoint.x) <= 9)
          {
-            for (size_t i = 0; i < mSelectedControls.size() && i < mDragBeginPoints.size(); i++)
-            {
-               GuiControl* c = mSelectedControls[i];
-               if (!c->isLocked() && c->getLeft() != mDragBeginPoints[i].x)
-                  c->setBounds(Point2I(mDragBeginPoints[i].x, c->getTop()), c->getExtent());
-            }
+            const bool here = walkSelected(mSelectedControls,
+                                           [&](GuiControl* c)
+                                           {
+                                              const Point2I* begin = beginPoint(c);
+                                              if (begin && !c->isLocked() && c->getLeft() != begin->x)
+                                                 c->setBounds(Point2I(begin->x, c->getTop()), c->getExtent());
+                                           });
+            if (!here)
+               return;
             delta.x = 0;
          }
       }
 
-      for (const SimObjectPtr<GuiControl>& c : mSelectedControls)
-         if (!c->isLocked())
-            c->setBounds(c->getPosition() + delta, c->getExtent());
+      const bool here = walkSelected(mSelectedControls,
+                                     [&](GuiControl* c)
+                                     {
+                                        if (!c->isLocked())
+                                           c->setBounds(c->getPosition() + delta, c->getExtent());
+                                     });
+      if (!here)
+         return;
+      pruneSelection();
       if (mSelectedControls.size() == 1)
          callback("onSelectionMoved", mSelectedControls[0]);
 
@@ -743,31 +788,38 @@ void GuiEditCtrl::moveIntoContainer(const Point2I& point)
    pruneSelection();
    if (mSelectedControls.empty() || mContentControl.isNull() || mCurrentAddSet.isNull())
       return;
-   for (const SimObjectPtr<GuiControl>& c : mSelectedControls)
-      c->setVisible(false);
-   GuiControl* hit = mContentControl->findHitControl(point, mCurrentAddSet->getLayer());
-   for (const SimObjectPtr<GuiControl>& c : mSelectedControls)
-      c->setVisible(true);
+   // Showing and hiding tells the parents, whose resizes run script.
+   if (!walkSelected(mSelectedControls, [](GuiControl* c) { c->setVisible(false); }))
+      return;
+   GuiControl* hit = nullptr;
+   if (!mContentControl.isNull() && !mCurrentAddSet.isNull())
+      hit = mContentControl->findHitControl(point, mCurrentAddSet->getLayer());
+   if (!walkSelected(mSelectedControls, [](GuiControl* c) { c->setVisible(true); }))
+      return;
+   pruneSelection();
    GuiControl* container = hit;
    while (container && !container->mIsContainer)
       container = container->getParentControl();
-   if (!container || container == mSelectedControls[0]->getParentControl())
+   if (!container || mSelectedControls.empty() || container == mSelectedControls[0]->getParentControl())
       return;
-   for (GuiControl* c : selection())
-   {
-      if (c->isLocked() || c->getParentControl() == container)
-         continue;
-      // A container can never take one of its own ancestors.
-      if (container == c || c->controlIsChild(container))
-         continue;
-      const Point2I canvasOrigin = c->localToGlobalCoord(Point2I(0, 0));
-      container->addObject(c);
-      if (c->getParentControl() != container)
-         continue;
-      c->mPosition = container->globalToLocalCoord(canvasOrigin);
-   }
+   const bool here = walkSelected(selection(),
+                                  [&](GuiControl* c)
+                                  {
+                                     if (container->isRemoved() || c->isLocked() || c->getParentControl() == container)
+                                        return;
+                                     // A container can never take one of its own ancestors.
+                                     if (container == c || c->controlIsChild(container))
+                                        return;
+                                     const Point2I canvasOrigin = c->localToGlobalCoord(Point2I(0, 0));
+                                     container->addObject(c);
+                                     if (c->getParentControl() == container)
+                                        c->mPosition = container->globalToLocalCoord(canvasOrigin);
+                                  });
+   if (!here)
+      return;
    callback("onSelectionParentChange");
-   mCurrentAddSet = container;
+   if (!container->isRemoved())
+      mCurrentAddSet = container;
 }
 
 void GuiEditCtrl::onMouseUp(const GuiInputEvent& event)
@@ -796,17 +848,18 @@ void GuiEditCtrl::onMouseUp(const GuiInputEvent& event)
       const S32 h = std::abs(mSelectionAnchor.y - mLastMousePos.y) + 1;
       const RectI marquee(x, y, w, h);
       GuiControl* addSet = mCurrentAddSet;
-      std::vector<GuiControl*> children;
-      for (U32 i = 0; i < addSet->size(); i++)
-         if (GuiControl* child = dynamic_cast<GuiControl*>(addSet->at(i)))
-            children.push_back(child);
-      for (GuiControl* child : children)
-      {
-         const RectI r = editorRect(child);
-         const Point2I lowerRight(r.point.x + r.extent.x - 1, r.point.y + r.extent.y - 1);
-         if (marquee.containsPoint(r.point) && marquee.containsPoint(lowerRight) && !isSelected(child))
-            appendSelected(child);
-      }
+      const bool here = !addSet || walkChildren(addSet,
+                                     [&](GuiControl* child)
+                                     {
+                                        const RectI r = editorRect(child);
+                                        const Point2I lowerRight(r.point.x + r.extent.x - 1,
+                                                                 r.point.y + r.extent.y - 1);
+                                        if (marquee.containsPoint(r.point) && marquee.containsPoint(lowerRight) &&
+                                            !isSelected(child))
+                                           appendSelected(child);
+                                     });
+      if (!here)
+         return;
    }
    pruneSelection();
    if (mSelectedControls.size() == 1)

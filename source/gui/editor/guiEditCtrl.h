@@ -129,6 +129,11 @@ class GuiEditCtrl : public GuiControl
  private:
    /// Drops entries whose control was deleted.
    void pruneSelection();
+   /// Calls visit(control) for each of `controls` while it stays selected;
+   /// false when a callback deleted this editor, which ends the walk.
+   template <class Range, class Visit> bool walkSelected(const Range& controls, Visit&& visit);
+   /// The same for each child of `parent` while it stays there.
+   template <class Visit> bool walkChildren(GuiControl* parent, Visit&& visit);
    void callback(const char* method);
    void callback(const char* method, SimObject* object);
    void emptySelection();

@@ -23,6 +23,7 @@
 #include "gui/guiCanvas.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 IMPLEMENT_CONOBJECT(GuiInspector);
 IMPLEMENT_CONOBJECT(GuiInspectorGroup);
@@ -114,8 +115,9 @@ void GuiInspector::clearGroups()
    mTarget = nullptr;
    std::vector<GuiInspectorGroup*> groups;
    groups.swap(mGroups);
-   for (GuiInspectorGroup* group : groups)
-      group->deleteFromSim();
+   // A group's rows run script as they go, which may delete other groups.
+   simWalkList<GuiInspectorGroup>(nullptr, groups, [](GuiInspectorGroup*) { return true; },
+                                  [](GuiInspectorGroup* group) { group->deleteFromSim(); });
 }
 
 GuiInspectorGroup* GuiInspector::findExistentGroup(const char* name) const
@@ -407,8 +409,11 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    for (GuiInspectorField* row : mChildren)
       row->mParent = nullptr;
    mChildren.clear();
-   for (GuiControl* child : old)
-      parkAndDelete(child);
+   // Each row's sleep runs script, which may move or delete other rows.
+   simWalkList<GuiControl>(this, old, [this](GuiControl* child) { return child->getGroup() == mStack; },
+                           parkAndDelete);
+   if (isRemoved() || !mTarget)
+      return false;
 
    std::vector<DynamicFieldEntry*> entries;
    if (target->getFieldDictionary())

@@ -17,6 +17,8 @@ namespace
 struct MessageQueue
 {
    StringTableEntry name;
+   /// Tells this queue from a later one of the same name.
+   U32 serial;
    /// The most recently registered listener first.
    Vector<Dispatcher::IMessageListener*> listeners;
 };
@@ -28,6 +30,7 @@ struct DispatcherState
    /// Queues being unregistered: out of the table, still telling their
    /// listeners. A listener destroyed meanwhile must leave these too.
    std::vector<MessageQueue*> closing;
+   U32 nextSerial = 0;
 };
 
 /// Lives as long as the process: listeners may leave their queues from
@@ -71,6 +74,7 @@ MessageQueue* createQueue(const char* name)
    {
       queue = new MessageQueue;
       queue->name = key;
+      queue->serial = ++state().nextSerial;
       state().queues.insert(key, queue);
    }
    return queue;
@@ -78,15 +82,19 @@ MessageQueue* createQueue(const char* name)
 
 /// Listeners run script: each may change the queue, unregister others or
 /// drop the queue. A snapshot is walked, and a listener is called only while
-/// it is still on the queue.
+/// it is still on the queue; the walk ends with the queue, also when a queue
+/// of the same name takes its place.
 template <class Deliver> bool deliver(StringTableEntry key, Deliver&& deliverTo)
 {
    MessageQueue* queue = findQueue(key);
+   const U32 serial = queue->serial;
    Vector<Dispatcher::IMessageListener*> snapshot = queue->listeners;
    for (Dispatcher::IMessageListener* listener : snapshot)
    {
       queue = findQueue(key);
-      if (!queue || !queue->listeners.contains(listener))
+      if (!queue || queue->serial != serial)
+         return true;
+      if (!queue->listeners.contains(listener))
          continue;
       if (!deliverTo(listener))
          return false;

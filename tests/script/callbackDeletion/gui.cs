@@ -151,3 +151,117 @@ cbRow("gui", "a layer deleting itself in onResize as the canvas fits it to the w
    @ "new GuiControl(CbResizeAbove) { extent = \"10 10\"; }; Canvas.pushDialog(CbResizeAbove, 1);"
    @ "Canvas.setContent(CbResizeSelf); $cb::doomed = \"CbResizeAbove\";",
    "!isObject(CbResizeSelf) && Canvas.getCount() == 1 && CbResizeAbove.getExtent() $= Canvas.getExtent()");
+
+//------------------------------------------------------------------------------
+// Walks over a control's children and the editor's selection (cbWalkStart and
+// cbWalkNote are in sim.cs). Children a, b and c of CbWalkP note their tag
+// in the callback that $cb::walking names, then do their $cb::act once.
+
+// Each child is named CbWalkCtl and its tag.
+for (%i = 0; %i < 4; %i++)
+{
+   %name = "CbWalkCtl" @ getWord("a b c d", %i);
+   eval("function " @ %name @ "::onWake(%this) { if ($cb::walking $= \"wake\") cbWalkCtlAct(%this); }"
+      @ "function " @ %name @ "::onSleep(%this) { if ($cb::walking $= \"sleep\") cbWalkCtlAct(%this); }"
+      @ "function " @ %name @ "::onResize(%this) { if ($cb::walking $= \"resize\") cbWalkCtlAct(%this); }");
+}
+function CbWalkEd::onAddSelected(%this, %ctrl) { if ($cb::walking $= "select") cbWalkCtlAct(%ctrl); }
+// Shown by a console text control as it prepares for each frame.
+function cbWalkPre(%tag) { if ($cb::walking $= "pre") cbWalkCtlAct($cb::ctl[%tag]); return ""; }
+
+function cbWalkNewCtl(%tag)
+{
+   %name = "CbWalkCtl" @ %tag;
+   if ($cb::kind $= "pre")
+      %ctl = new GuiConsoleTextCtrl(%name) { tag = %tag; expression = "cbWalkPre(" @ %tag @ ")"; };
+   else
+      %ctl = new GuiScriptNotifyCtrl(%name) { tag = %tag; onResize = true; horizSizing = "width"; };
+   $cb::ctl[%tag] = %ctl;
+   $cb::doomed = $cb::doomed SPC %ctl;
+   return %ctl;
+}
+
+function cbWalkCtlAct(%this)
+{
+   cbWalkNote(%this.tag);
+   %act = $cb::act[%this.tag];
+   $cb::act[%this.tag] = "";
+   if (%act $= "self")
+      CbWalkP.remove(%this);
+   else if (%act $= "next")
+      CbWalkP.remove(%this.nextCtl);
+   else if (%act $= "add")
+   {
+      $cb::added = cbWalkNewCtl(d);
+      CbWalkP.add($cb::added);
+   }
+   else if (%act $= "owner")
+      CbWalkP.delete();
+   else if (%act $= "editor")
+      CbWalkEd.delete();
+}
+
+function cbWalkControls(%kind, %actA, %actB, %actC)
+{
+   cbCanvas();
+   cbWalkStart(%actA, %actB, %actC);
+   $cb::kind = %kind;
+   $cb::doomed = "CbWalkP";
+   new GuiControl(CbWalkP) { extent = "100 100"; };
+   for (%i = 0; %i < 3; %i++)
+   {
+      %ctl = cbWalkNewCtl(getWord("a b c", %i));
+      CbWalkP.add(%ctl);
+      if (%i > 0)
+         %last.nextCtl = %ctl;
+      %last = %ctl;
+   }
+}
+
+cbRow("gui", "children woken: the first adds a child, which wakes as it joins",
+   "cbWalkControls(ctl, add, \"\", \"\"); $cb::walking = wake; Canvas.pushDialog(CbWalkP);",
+   "$cb::log $= \"a d b c\" && $cb::added.isAwake() && CbWalkP.isAwake()");
+cbRow("gui", "children put to sleep: the first adds a child, which stays asleep",
+   "cbWalkControls(ctl, add, \"\", \"\"); Canvas.pushDialog(CbWalkP); $cb::walking = sleep;"
+   @ "Canvas.popDialog(CbWalkP);",
+   "$cb::log $= \"a b c\" && !$cb::added.isAwake() && !CbWalkP.isAwake() && CbWalkP.getCount() == 4");
+cbRow("gui", "children resized: the first removes the next",
+   "cbWalkControls(ctl, next, \"\", \"\"); $cb::walking = resize; CbWalkP.resize(0, 0, 200, 100);",
+   "$cb::log $= \"a c\" && CbWalkP.getCount() == 2");
+cbRow("gui", "children resized: the second deletes their parent",
+   "cbWalkControls(ctl, \"\", owner, \"\"); $cb::walking = resize; CbWalkP.resize(0, 0, 200, 100);",
+   "$cb::log $= \"a b\" && !isObject(CbWalkP)");
+
+// Prepared for each frame: the first pass shows what the walk offered.
+cbRow("gui", "children prepared for a frame: the first removes itself",
+   "cbWalkControls(pre, self, \"\", \"\"); $cb::walking = pre; Canvas.pushDialog(CbWalkP);",
+   "getWords($cb::log, 0, 2) $= \"a b c\"", "getWordCount($cb::log) >= 5");
+cbRow("gui", "children prepared for a frame: the first removes the next",
+   "cbWalkControls(pre, next, \"\", \"\"); $cb::walking = pre; Canvas.pushDialog(CbWalkP);",
+   "getWords($cb::log, 0, 3) $= \"a c a c\"", "getWordCount($cb::log) >= 4");
+cbRow("gui", "children prepared for a frame: the first adds one",
+   "cbWalkControls(pre, add, \"\", \"\"); $cb::walking = pre; Canvas.pushDialog(CbWalkP);",
+   "getWords($cb::log, 0, 6) $= \"a b c a b c d\"", "getWordCount($cb::log) >= 7");
+cbRow("gui", "children prepared for a frame: the second deletes their parent",
+   "cbWalkControls(pre, \"\", owner, \"\"); $cb::walking = pre; Canvas.pushDialog(CbWalkP);",
+   "$cb::log $= \"a b\" && !isObject(CbWalkP) && Canvas.getCount() == 0", "!isObject(CbWalkP)");
+
+// The editor selecting every child of its add set.
+function cbWalkSelectAll(%actA, %actB, %actC)
+{
+   cbWalkControls(ctl, %actA, %actB, %actC);
+   new GuiEditCtrl(CbWalkEd);
+   $cb::doomed = $cb::doomed SPC "CbWalkEd";
+   CbWalkEd.setRoot(CbWalkP);
+   $cb::walking = select;
+   CbWalkEd.selectAll();
+}
+cbRow("gui", "the editor selecting all: the first child removes itself",
+   "cbWalkSelectAll(self, \"\", \"\");",
+   "$cb::log $= \"a b c\" && CbWalkEd.getSelected().getCount() == 3");
+cbRow("gui", "the editor selecting all: the first child adds one",
+   "cbWalkSelectAll(add, \"\", \"\");",
+   "$cb::log $= \"a b c\" && CbWalkEd.getSelected().getCount() == 3");
+cbRow("gui", "the editor selecting all: the second child deletes the editor",
+   "cbWalkSelectAll(\"\", editor, \"\");",
+   "$cb::log $= \"a b\" && !isObject(CbWalkEd)");

@@ -60,3 +60,127 @@ cbRow("sim", "a scheduled method deleting its object and its group",
    "function CbSched::go(%this) { %this.delete(); CbG.delete(); }"
    @ "new SimGroup(CbG) { new ScriptObject(CbA) { class = CbSched; }; }; CbA.schedule(1, go);",
    "!isObject(CbA) && !isObject(CbG)", "!isObject(CbG)");
+
+//------------------------------------------------------------------------------
+// Walks over lists: each member there at the start and still there at its
+// turn is offered once, in order; one added meanwhile waits; the walk ends
+// with its owner. Members a, b and c note their tag in $cb::log and then do
+// what $cb::act[tag] says: "self" (leave the list), "next" (take the next
+// member out), "add" (add a member d) or "owner" (delete the list's owner).
+
+function cbWalkNote(%word) { $cb::log = trim($cb::log SPC %word); }
+
+function cbWalkStart(%actA, %actB, %actC)
+{
+   $cb::log = "";
+   $cb::act[a] = %actA;
+   $cb::act[b] = %actB;
+   $cb::act[c] = %actC;
+   $cb::act[d] = "";
+   $cb::walking = "";
+   $cb::added = "";
+}
+
+// Behaviours called through their owner, and cleared by it.
+new BehaviorTemplate(CbWalkBe);
+function CbWalkBe::walk(%this) { cbWalkNote(%this.tag); cbWalkBeAct(%this, $cb::act[%this.tag]); }
+function CbWalkBe::onBehaviorRemove(%this)
+{
+   if ($cb::clearing)
+   {
+      cbWalkNote("-" @ %this.tag);
+      cbWalkBeAct(%this, $cb::act[%this.tag]);
+   }
+}
+function cbWalkBeAct(%this, %act)
+{
+   %owner = CbWalkO;
+   if (%act $= "self")
+      %owner.removeBehavior(%this);
+   else if (%act $= "next" && isObject(%this.nextBe))
+      %owner.removeBehavior(%this.nextBe);
+   else if (%act $= "add")
+   {
+      %new = CbWalkBe.createInstance();
+      %new.tag = d;
+      %owner.addBehavior(%new);
+   }
+   else if (%act $= "owner")
+      %owner.delete();
+}
+function cbWalkBehaviors(%actA, %actB, %actC)
+{
+   cbWalkStart(%actA, %actB, %actC);
+   $cb::clearing = false;
+   new BehaviorComponent(CbWalkO);
+   for (%i = 0; %i < 3; %i++)
+   {
+      %be = CbWalkBe.createInstance();
+      %be.tag = getWord("a b c", %i);
+      CbWalkO.addBehavior(%be);
+      if (%i > 0)
+         %last.nextBe = %be;
+      %last = %be;
+   }
+   $cb::doomed = "CbWalkO";
+}
+cbRow("sim", "behaviours called through their owner: the first removes itself",
+   "cbWalkBehaviors(self, \"\", \"\"); CbWalkO.walk();",
+   "$cb::log $= \"a b c\" && CbWalkO.getBehaviorCount() == 2");
+cbRow("sim", "behaviours called through their owner: the first removes the next",
+   "cbWalkBehaviors(next, \"\", \"\"); CbWalkO.walk();",
+   "$cb::log $= \"a c\" && CbWalkO.getBehaviorCount() == 2");
+cbRow("sim", "behaviours called through their owner: the first adds one",
+   "cbWalkBehaviors(add, \"\", \"\"); CbWalkO.walk();",
+   "$cb::log $= \"a b c\" && CbWalkO.getBehaviorCount() == 4");
+cbRow("sim", "behaviours called through their owner: the second deletes the owner",
+   "cbWalkBehaviors(\"\", owner, \"\"); CbWalkO.walk();",
+   "$cb::log $= \"a b\" && !isObject(CbWalkO)");
+cbRow("sim", "behaviours cleared: the first adds one as it is removed",
+   "cbWalkBehaviors(add, \"\", \"\"); $cb::clearing = true; CbWalkO.clearBehaviors(); $cb::clearing = false;",
+   "$cb::log $= \"-a -b -c\" && CbWalkO.getBehaviorCount() == 1");
+cbRow("sim", "behaviours cleared: the second deletes the owner as it is removed",
+   "cbWalkBehaviors(\"\", owner, \"\"); $cb::clearing = true; CbWalkO.clearBehaviors(); $cb::clearing = false;",
+   "$cb::log $= \"-a -b -c\" && !isObject(CbWalkO)");
+
+// Components called through their owner, the last added first.
+function CbWalkPart::walk(%this)
+{
+   cbWalkNote(%this.tag);
+   %act = $cb::act[%this.tag];
+   if (%act $= "self")
+      CbWalkC.removeComponents(%this);
+   else if (%act $= "next")
+      CbWalkC.removeComponents(%this.nextPart);
+   else if (%act $= "add")
+      CbWalkC.addComponents(new SimComponent() { class = CbWalkPart; tag = d; });
+   else if (%act $= "owner")
+      CbWalkC.delete();
+}
+function cbWalkComponents(%actA, %actB, %actC)
+{
+   cbWalkStart(%actA, %actB, %actC);
+   new DynamicConsoleMethodComponent(CbWalkC);
+   $cb::doomed = "CbWalkC";
+   // Added c, b, a and so called a, b, c: each one's next is the one called after it.
+   for (%i = 0; %i < 3; %i++)
+   {
+      %part = new SimComponent() { class = CbWalkPart; tag = getWord("c b a", %i); };
+      %part.nextPart = %last;
+      CbWalkC.addComponents(%part);
+      %last = %part;
+      $cb::doomed = $cb::doomed SPC %part;
+   }
+}
+cbRow("sim", "components called through their owner: the first removes itself",
+   "cbWalkComponents(self, \"\", \"\"); CbWalkC.walk();",
+   "$cb::log $= \"a b c\" && CbWalkC.getComponentCount() == 2");
+cbRow("sim", "components called through their owner: the first removes the next",
+   "cbWalkComponents(next, \"\", \"\"); CbWalkC.walk();",
+   "$cb::log $= \"a c\" && CbWalkC.getComponentCount() == 2");
+cbRow("sim", "components called through their owner: the first adds one",
+   "cbWalkComponents(add, \"\", \"\"); CbWalkC.walk();",
+   "$cb::log $= \"a b c\" && CbWalkC.getComponentCount() == 4");
+cbRow("sim", "components called through their owner: the second deletes the owner",
+   "cbWalkComponents(\"\", owner, \"\"); CbWalkC.walk();",
+   "$cb::log $= \"a b\" && !isObject(CbWalkC)");
