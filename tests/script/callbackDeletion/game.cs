@@ -22,6 +22,19 @@ cbRow("game", "event subscribers deleting themselves, a later subscriber or the 
    @ "cbGameSub(d, \"onCbGameEvent.delete();\"); cbGameSub(e); $cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
    "$cbGame::calls $= \"abd\" && !isObject(CbGameSuba) && !isObject(CbGameSubc) && !isObject(onCbGameEvent)");
 
+cbRow("game", "event subscribers unsubscribing themselves or the next one",
+   "cbGameSub(a, \"unSubscribeFromEvent(%this, onCbGameEvent);\");"
+   @ "cbGameSub(b, \"unSubscribeFromEvent(CbGameSubc, onCbGameEvent);\"); cbGameSub(c); cbGameSub(d);"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent); $cbGame::first = $cbGame::calls;"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
+   "$cbGame::first $= \"abd\" && $cbGame::calls $= \"bd\"");
+cbRow("game", "event subscribers subscribing a newcomer or moving a later one to the front",
+   "cbGameSub(a, \"if (!isObject(CbGameSubx)) cbGameSub(x);\");"
+   @ "cbGameSub(b, \"onCbGameEvent.bringToFront(CbGameSubd);\"); cbGameSub(c); cbGameSub(d);"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent); $cbGame::first = $cbGame::calls;"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
+   "$cbGame::first $= \"abcd\" && $cbGame::calls $= \"dabcx\"");
+
 // The camera's turn: the first key, then each update of an eased turn.
 function firstKeyPressed() { eval($cbGame::onFirstKey); }
 function CbGameEar::onRotationStart(%this) { $cbGame::heard = $cbGame::heard @ "start "; }
