@@ -157,25 +157,38 @@ function cbGameSpawnPoint(%n, %onShow)
    $cb::doomed = $cb::doomed SPC %point;
 }
 
-cbRow("game", "a spawn point's display rewriting its mode's list, or deleting the mode or the next point",
+/// The points of the digits of %digits, as a mode's list names them.
+function cbGamePoints(%digits)
+{
+   for (%i = 0; %i < strlen(%digits); %i++)
+      %list = %list SPC "CbGamePoint" @ getSubStr(%digits, %i, 1);
+   return trim(%list);
+}
+
+/// The numbers a mode's update shows from its list of points; point 2's
+/// display runs the script given, once.
+function cbGameShows(%mode, %digits, %onShow)
+{
+   CbGamePoint2.getBehavior(BeSpawnPoint).onShow = %onShow;
+   %mode.spawnPoints = cbGamePoints(%digits);
+   $cbGame::shown = "";
+   %mode.onUpdateTick20();
+   return $cbGame::shown;
+}
+
+cbRow("game", "a spawn point's display taking itself or the next point out of its mode's list, adding, reordering,"
+   @ " or deleting the mode or the next point",
    "$cb::doomed = new ScriptGlobals(CbGameGlobals) SPC new Statistics(CbGameStats);"
-   @ "CbGameGlobals.setStatistics(CbGameStats); for (%i = 2; %i <= 4; %i++) cbGameSpawnPoint(%i);"
-   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRally.spawnPoints = \\\"CbGamePoint2"
-   @ " CbGamePoint3 CbGamePoint4\\\";\";"
-   @ "$cb::doomed = $cb::doomed SPC new RallyMode(CbGameRally) { checkPoints = \"10 20 30 40\";"
-   @ " spawnPoints = \"CbGamePoint2 CbGamePoint3\"; };"
-   @ "$cbGame::shown = \"\"; CbGameRally.onUpdateTick20(); $cbGame::rally = $cbGame::shown;"
-   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRun.oldSpawnPointTimes = \\\"1 2 3\\\";"
-   @ " CbGameRun.spawnPoints = \\\"CbGamePoint4 CbGamePoint3 CbGamePoint2\\\";\";"
-   @ "$cb::doomed = $cb::doomed SPC new SpeedRunMode(CbGameRun) { oldSpawnPointTimes = \"1 2\";"
-   @ " spawnPoints = \"CbGamePoint2 CbGamePoint3\"; };"
-   @ "$cbGame::shown = \"\"; CbGameRun.onUpdateTick20(); $cbGame::run = $cbGame::shown;"
-   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRally.delete();\";"
-   @ "$cbGame::shown = \"\"; CbGameRally.onUpdateTick20(); $cbGame::rallyGone = $cbGame::shown;"
-   @ "CbGamePoint4.getBehavior(BeSpawnPoint).onShow = \"CbGamePoint3.delete();\";"
-   @ "$cbGame::shown = \"\"; CbGameRun.onUpdateTick20(); $cbGame::pointGone = $cbGame::shown;",
-   "$cbGame::rally $= \"234\" && $cbGame::run $= \"232\" && $cbGame::rallyGone $= \"2\" && $cbGame::pointGone $= \"42\""
-   @ " && !isObject(CbGameRally) && !isObject(CbGamePoint3)");
+   @ "CbGameGlobals.setStatistics(CbGameStats); for (%i = 2; %i <= 5; %i++) cbGameSpawnPoint(%i);"
+   @ "$cb::doomed = $cb::doomed SPC new RallyMode(CbGameRally) { checkPoints = \"10 20 30 40 50\"; }"
+   @ " SPC new SpeedRunMode(CbGameRun) { oldSpawnPointTimes = \"1 2 3 4 5\"; };"
+   @ "$cbGame::self = cbGameShows(CbGameRally, 23, \"CbGameRally.spawnPoints = cbGamePoints(34);\");"
+   @ "$cbGame::next = cbGameShows(CbGameRun, 234, \"CbGameRun.spawnPoints = cbGamePoints(24);\");"
+   @ "$cbGame::moved = cbGameShows(CbGameRun, 234, \"CbGameRun.spawnPoints = cbGamePoints(5432);\");"
+   @ "$cbGame::gone = cbGameShows(CbGameRally, 23, \"CbGameRally.delete();\");"
+   @ "$cbGame::pointGone = cbGameShows(CbGameRun, 234, \"CbGamePoint3.delete();\");",
+   "$cbGame::self $= \"23\" && $cbGame::next $= \"24\" && $cbGame::moved $= \"234\" && $cbGame::gone $= \"2\""
+   @ " && $cbGame::pointGone $= \"24\" && !isObject(CbGameRally) && !isObject(CbGamePoint3)");
 
 // The stone spawner copies a prototype stone with its behaviours into the
 // scene; the copy's behaviour, as it is added, deletes the copy, the spawner,
