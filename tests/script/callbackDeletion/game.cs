@@ -261,3 +261,44 @@ cbRow("game", "a player's death on landing deleting the player, the floor or the
    @ " && strstr($cbGame::landed, \"2\") < 0 && !isObject(CbGamePlayer1) && !isObject(CbGameFloor2)"
    @ " && !isObject(CbGameWorld3)",
    "strlen($cbGame::died) >= 3");
+
+// A self-discovering layer group mounts each member to its layer node through
+// the member's script; that script may take members out of the group, add
+// one or delete the group.
+function CbGameSdMember::addDependentBehavior(%this, %template)
+{
+   $cbGame::mounted = $cbGame::mounted @ %this.tag;
+   eval(%this.onMount);
+   return "";
+}
+
+function cbGameSd(%name, %tags)
+{
+   %group = new SelfDiscovery(%name) { layerNode = "CbGameNode"; };
+   $cb::doomed = $cb::doomed SPC %group;
+   for (%i = 0; %i < strlen(%tags); %i++)
+   {
+      %tag = getSubStr(%tags, %i, 1);
+      %member = new z2dSceneObject(%name @ %tag) { class = CbGameSdMember; tag = %tag; };
+      %group.add(%member);
+      $cb::doomed = $cb::doomed SPC %member;
+   }
+   return %group;
+}
+
+function cbGameMount(%group)
+{
+   $cbGame::mounted = "";
+   %group.mountToLayerNode();
+   return $cbGame::mounted;
+}
+
+cbRow("game", "a layer group's member taking itself or the next out, adding one, or deleting the group as it mounts",
+   "cbGameSd(CbGameSd, abcd); CbGameSda.onMount = \"CbGameSd.remove(%this);\";"
+   @ "CbGameSdb.onMount = \"CbGameSd.remove(CbGameSdc);\";"
+   @ "CbGameSdd.onMount = \"if (!isObject(CbGameSde)) $cb::doomed = $cb::doomed SPC new z2dSceneObject(CbGameSde)"
+   @ " { class = CbGameSdMember; tag = e; }; CbGameSd.add(CbGameSde);\";"
+   @ "$cbGame::first = cbGameMount(CbGameSd); $cbGame::again = cbGameMount(CbGameSd);"
+   @ "cbGameSd(CbGameSdGone, ab); CbGameSdGonea.onMount = \"CbGameSdGone.delete();\";"
+   @ "$cbGame::gone = cbGameMount(CbGameSdGone);",
+   "$cbGame::first $= \"abd\" && $cbGame::again $= \"bde\" && $cbGame::gone $= \"a\" && !isObject(CbGameSdGone)");
