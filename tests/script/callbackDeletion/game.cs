@@ -302,3 +302,49 @@ cbRow("game", "a layer group's member taking itself or the next out, adding one,
    @ "cbGameSd(CbGameSdGone, ab); CbGameSdGonea.onMount = \"CbGameSdGone.delete();\";"
    @ "$cbGame::gone = cbGameMount(CbGameSdGone);",
    "$cbGame::first $= \"abd\" && $cbGame::again $= \"bde\" && $cbGame::gone $= \"a\" && !isObject(CbGameSdGone)");
+
+// A spawned stone copies its prototype's behaviours one by one; a copy, as
+// it is added, takes its original or the next one off the prototype, adds one
+// to it, or deletes it.
+new BehaviorTemplate(CbGameCopyBe);
+function CbGameCopyBe::onBehaviorAdd(%this)
+{
+   // Only the copies: not the prototype's own behaviours as they are added.
+   if (!$cbGame::copying || strstr(%this.owner.getName(), "CbGameProto") == 0)
+      return;
+   $cbGame::copied = $cbGame::copied @ %this.tag;
+   eval(%this.onCopied);
+}
+
+/// A prototype stone of three behaviours in a scene with a spawner; the first
+/// behaviour's copy runs the script given. What the spawner copied.
+function cbGameCopies(%n, %onCopied)
+{
+   %world = new z2dSceneGraph("CbGameWorldC" @ %n);
+   $cb::doomed = $cb::doomed SPC %world;
+   %stone = new z2dSceneObject("CbGameProto" @ %n) { scenegraph = %world; Position = "500 500"; };
+   for (%i = 1; %i <= 3; %i++)
+   {
+      $cbGame::be[%n, %i] = CbGameCopyBe.createInstance();
+      $cbGame::be[%n, %i].tag = %i;
+      $cb::doomed = $cb::doomed SPC $cbGame::be[%n, %i];
+      %stone.addBehavior($cbGame::be[%n, %i]);
+   }
+   $cbGame::be[%n, 1].onCopied = %onCopied;
+   new z2dSceneObject() { scenegraph = %world; Size = "100 100"; GraphGroup = 21; };
+   %spawn = new SpawnPosition() { scenegraph = %world; Size = "10 10"; stoneList = %stone.getName(); };
+   $cbGame::copied = "";
+   $cbGame::copying = true;
+   %spawn.spawnStone();
+   $cbGame::copying = false;
+   return $cbGame::copied;
+}
+
+cbRow("game", "a stone's copied behaviour taking its original or the next off the prototype, adding one, or deleting it",
+   "$cbGame::self = cbGameCopies(1, \"CbGameProto1.removeBehavior($cbGame::be1_1, false);\");"
+   @ "$cbGame::next = cbGameCopies(2, \"CbGameProto2.removeBehavior($cbGame::be2_2, false);\");"
+   @ "$cbGame::added = cbGameCopies(3, \"$cbGame::be3_4 = CbGameCopyBe.createInstance(); $cbGame::be3_4.tag = 4;"
+   @ " $cb::doomed = $cb::doomed SPC $cbGame::be3_4; CbGameProto3.addBehavior($cbGame::be3_4);\");"
+   @ "$cbGame::gone = cbGameCopies(4, \"CbGameProto4.delete();\");",
+   "$cbGame::self $= \"123\" && $cbGame::next $= \"13\" && $cbGame::added $= \"123\" && $cbGame::gone $= \"1\""
+   @ " && !isObject(CbGameProto4) && CbGameProto3.getBehaviorCount() == 4");
