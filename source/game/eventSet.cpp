@@ -12,6 +12,7 @@
 #include "core/stringTable.h"
 #include "platform/platform.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 #include "sim/simSync.h"
 
 IMPLEMENT_CONOBJECT(EventSet);
@@ -62,48 +63,27 @@ class EventSetHooks : public z2dEventSetHooks
 EventSetHooks gEventSetHooks;
 } // namespace
 
-EventSet::EventSet() : mIterationIndex(0), mTriggering(false) {}
-
-void EventSet::removeObject(SimObject* object)
-{
-   if (mTriggering)
-   {
-      const S32 last = getMin(mIterationIndex, S32(objectList.size()) - 1);
-      for (S32 i = 0; i <= last; i++)
-         if (objectList[U32(i)] == object)
-         {
-            mIterationIndex--;
-            break;
-         }
-   }
-   Parent::removeObject(object);
-}
-
 void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
 {
-   mTriggering = true;
    std::vector<const char*> args;
    if (argc > 2)
    {
       args.assign(argv, argv + getMin(argc, MaxTriggerArgs));
       args[0] = eventName;
    }
-   // The count is read at every step: subscribers added by a callee are called too.
-   // A callee that deletes the set ends the event.
-   for (mIterationIndex = 0; mIterationIndex < S32(size()) && !isRemoved(); mIterationIndex++)
+   std::vector<const char*> call;
+   SimListWalk<SimObject> walk(this, *this);
+   while (SimObject* member = walk.next([this](SimObject* subscriber) { return hasMember(subscriber); }))
    {
-      SimObject* member = at(U32(mIterationIndex));
-      if (!member || member->isRemoved())
-         continue;
       if (!args.empty())
       {
-         std::vector<const char*> call = args;
+         // The console writes the member's id into the vector it is given.
+         call = args;
          Con::execute(member, S32(call.size()), call.data());
       }
       else
          Con::executeMethodArgs(member, 1, eventName);
    }
-   mTriggering = false;
 }
 
 namespace GameEvents

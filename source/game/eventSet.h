@@ -9,24 +9,15 @@ class EventSet : public SimSet
  public:
    typedef SimSet Parent;
 
-   EventSet();
-
-   /// A member removed while the set is walked does not make the walk skip
-   /// the subscriber after it.
-   void removeObject(SimObject* object) override;
-
    /// Calls the method named like the event on every member. argv[0] is the
    /// event name, argv[1] is filled with each member's id, the event's own
-   /// arguments follow; argc below 2 calls with no arguments.
+   /// arguments follow; argc below 2 calls with no arguments. Each subscriber
+   /// of the start that is still subscribed at its turn is called once, in
+   /// order; subscribers added meanwhile wait for the next trigger, and a
+   /// callee that deletes the set ends the event.
    void trigger(StringTableEntry eventName, S32 argc, const char** argv);
 
-   bool isTriggering() const { return mTriggering; }
-
    DECLARE_CONOBJECT(EventSet);
-
- private:
-   S32 mIterationIndex;
-   bool mTriggering;
 };
 
 namespace GameEvents

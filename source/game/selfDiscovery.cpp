@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 IMPLEMENT_CONOBJECT(SelfDiscovery);
 
@@ -103,11 +104,14 @@ void SelfDiscovery::setScaleValue(F32 value)
 void SelfDiscovery::mountToLayerNode()
 {
    const std::string node = field("layerNode");
-   forEachMember(
-       [&](z2dSceneObject* member)
+   // The members' scripts may take members out of the group, add some or
+   // delete it: each member of the start still in it at its turn is mounted.
+   simWalkList<SimObject>(
+       this, *this, [this](SimObject* member) { return hasMember(member); },
+       [&](SimObject* object)
        {
-          // An earlier member's script may have deleted the group.
-          if (isRemoved() || hasBehavior(member, "BeMountWithOffset"))
+          z2dSceneObject* member = dynamic_cast<z2dSceneObject*>(object);
+          if (!member || hasBehavior(member, "BeMountWithOffset"))
              return;
           const std::string name = Con::executeMethodArgs(member, 2, "addDependentBehavior", "BeMountWithOffset");
           SimObject* behavior = Sim::lookupObject(name.c_str());

@@ -20,6 +20,7 @@
 #include "sim/behaviorTemplate.h"
 #include "sim/scriptObject.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 IMPLEMENT_CONOBJECT(SpawnPosition);
 IMPLEMENT_CONOBJECT(Flame);
@@ -88,9 +89,17 @@ z2dSceneObject* SpawnPosition::cloneWithBehaviors(z2dSceneObject* prototype)
    // and added), which may delete the copy: then there is no copy.
    if (z2dSceneGraph* scene = prototype->getSceneGraph(); scene && !clone->isRemoved())
       scene->addToScene(clone, true);
-   for (S32 i = 0; i < prototype->getBehaviorCount() && !clone->isRemoved(); i++)
+   // The prototype's behaviours of the start, each while it still has it; a
+   // deleted prototype or copy ends the copying.
+   SimSet* behaviors = prototype->getBehaviorSet();
+   if (!behaviors || clone->isRemoved())
+      return clone->isRemoved() ? nullptr : clone;
+   SimListWalk<SimObject> walk(prototype, *behaviors);
+   while (SimObject* member = walk.next([&](SimObject* behavior) { return behaviors->isMember(behavior); }))
    {
-      BehaviorInstance* original = prototype->getBehaviorByIndex(i);
+      if (clone->isRemoved())
+         break;
+      BehaviorInstance* original = dynamic_cast<BehaviorInstance*>(member);
       BehaviorTemplate* from = original ? original->getTemplate() : nullptr;
       BehaviorInstance* copy = from ? from->createInstance() : nullptr;
       if (!copy)

@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 IMPLEMENT_CONOBJECT(Statistics);
 IMPLEMENT_CONOBJECT(RallyMode);
@@ -145,6 +146,20 @@ void TimedGameMode::showTime(SimObject* spawnPoint, const char* text, bool good)
    Con::executeMethodArgs(spawnPoint, 3, "showTime", text, good ? "1" : "0");
 }
 
+SimObjectRef* TimedGameMode::slotOf(SimObject* entry)
+{
+   for (SimObjectRef& slot : mSpawnPoints)
+      if (slot.get() == entry)
+         return &slot;
+   return nullptr;
+}
+
+template <class Visit> void TimedGameMode::walkSpawnPoints(Visit&& visit)
+{
+   simWalkList<SimObject>(
+       this, mSpawnPoints, [this](SimObject* entry) { return slotOf(entry) != nullptr; }, visit);
+}
+
 //------------------------------------------------------------------------------
 // Rally
 
@@ -172,33 +187,32 @@ void RallyMode::onUpdateTick20()
    Statistics* statistics = gScriptGlobals ? gScriptGlobals->getStatistics() : nullptr;
    const F32 now = statistics ? statistics->getLevelTime() : 0.0f;
    F32 best = 1.0f;
-   // By index, reading the size again: a display's script may set the list
-   // anew or delete the mode.
-   for (size_t i = 0; i < mSpawnPoints.size() && !isRemoved(); i++)
-   {
-      SimObject* spawnPoint = spawnPointOf(mSpawnPoints[i]);
-      if (!spawnPoint)
-         continue;
-      F32 t = now;
-      if (platformAtob(GameFields::text(spawnPoint, "activated")))
-      {
-         t = platformAtof(GameFields::text(spawnPoint, "timeEntered"));
-         // An activated spawn point is shown once.
-         mSpawnPoints[i] = nullptr;
-      }
-      const S32 number = spawnPointNumber(spawnPoint);
-      if (number == 1)
-         continue;
-      // Only checkpoints the table has: a number past it has nothing to beat.
-      const S32 index = number - 1;
-      if (index < 0 || index >= S32(mCheckPoints.size()))
-         continue;
-      const F32 c = mCheckPoints[U32(index)];
-      const F32 d = t <= c ? t - c : 0.0f;
-      if (best < d || best > 0.0f)
-         best = d;
-      showTime(spawnPoint, Statistics::readableTime(d, false, true).c_str(), d < GoodMargin);
-   }
+   walkSpawnPoints(
+       [&](SimObject* entry)
+       {
+          SimObject* spawnPoint = spawnPointOf(entry);
+          if (!spawnPoint)
+             return;
+          F32 t = now;
+          if (platformAtob(GameFields::text(spawnPoint, "activated")))
+          {
+             t = platformAtof(GameFields::text(spawnPoint, "timeEntered"));
+             // An activated spawn point is shown once.
+             *slotOf(entry) = nullptr;
+          }
+          const S32 number = spawnPointNumber(spawnPoint);
+          if (number == 1)
+             return;
+          // Only checkpoints the table has: a number past it has nothing to beat.
+          const S32 index = number - 1;
+          if (index < 0 || index >= S32(mCheckPoints.size()))
+             return;
+          const F32 c = mCheckPoints[U32(index)];
+          const F32 d = t <= c ? t - c : 0.0f;
+          if (best < d || best > 0.0f)
+             best = d;
+          showTime(spawnPoint, Statistics::readableTime(d, false, true).c_str(), d < GoodMargin);
+       });
    if (isRemoved())
       return;
    setLabel("lbl_rally", Statistics::readableTime(best, false, true));
@@ -240,23 +254,23 @@ void SpeedRunMode::onUpdateTick20()
    if (!mNoOldSpawnPointTimes && statistics)
    {
       const F32 c = statistics->getLevelTime() + statistics->getEnvironmentLevelOffset();
-      // By index, as in the rally.
-      for (size_t i = 0; i < mSpawnPoints.size() && !isRemoved(); i++)
-      {
-         SimObject* spawnPoint = spawnPointOf(mSpawnPoints[i]);
-         if (!spawnPoint || platformAtob(GameFields::text(spawnPoint, "activated")))
-            continue;
-         const S32 index = spawnPointNumber(spawnPoint) - 1;
-         // Outside the table there is no old time: shown like a missing one.
-         const F32 e = index >= 0 && index < S32(mOldTimes.size()) ? mOldTimes[U32(index)] : -1.0f;
-         if (e < 0.0f)
-         {
-            showTime(spawnPoint, "--:--:--", true);
-            continue;
-         }
-         const F32 diff = c - e;
-         showTime(spawnPoint, Statistics::readableTime(diff, false, true).c_str(), diff <= 0.0f);
-      }
+      walkSpawnPoints(
+          [&](SimObject* entry)
+          {
+             SimObject* spawnPoint = spawnPointOf(entry);
+             if (!spawnPoint || platformAtob(GameFields::text(spawnPoint, "activated")))
+                return;
+             const S32 index = spawnPointNumber(spawnPoint) - 1;
+             // Outside the table there is no old time: shown like a missing one.
+             const F32 e = index >= 0 && index < S32(mOldTimes.size()) ? mOldTimes[U32(index)] : -1.0f;
+             if (e < 0.0f)
+             {
+                showTime(spawnPoint, "--:--:--", true);
+                return;
+             }
+             const F32 diff = c - e;
+             showTime(spawnPoint, Statistics::readableTime(diff, false, true).c_str(), diff <= 0.0f);
+          });
    }
    if (isRemoved())
       return;

@@ -48,6 +48,12 @@ class TimedGameMode : public ScriptObject
    static SimObject* spawnPointOf(SimObject* entry);
    static S32 spawnPointNumber(SimObject* spawnPoint);
    static void showTime(SimObject* spawnPoint, const char* text, bool good);
+   /// Calls `visit(entry)` for the table's entries, whose displays run script
+   /// that may set the table anew or delete the mode: each entry of the start
+   /// that is still in the table at its turn, once, in order.
+   template <class Visit> void walkSpawnPoints(Visit&& visit);
+   /// The table's slot holding the entry, or null.
+   SimObjectRef* slotOf(SimObject* entry);
 
    StringTableEntry mSpawnPointsText;
    std::vector<SimObjectRef> mSpawnPoints;

@@ -39,6 +39,17 @@ ConsoleFunction(msg, void, 3, 3, "(connection, text) Sends the text to the other
       connection->postNetEvent(new SimpleMessageEvent(argv[2]));
 }
 
+namespace
+{
+/// Copies the text into the buffer, cut to fit.
+template <size_t N> void copyText(char (&buffer)[N], const char* text)
+{
+   const size_t length = strnlen(text, N - 1);
+   std::memcpy(buffer, text, length);
+   buffer[length] = 0;
+}
+} // namespace
+
 SimpleNetObject::SimpleNetObject()
 {
    mNetFlags |= ScopeAlways | Ghostable;
@@ -47,8 +58,7 @@ SimpleNetObject::SimpleNetObject()
 
 void SimpleNetObject::setMessage(const char* text)
 {
-   platformStrncpy(message, text, sizeof(message) - 1);
-   message[sizeof(message) - 1] = 0;
+   copyText(message, text);
    markDirty(MessageMask);
 }
 
@@ -65,8 +75,7 @@ void SimpleNetObject::readUpdate(NetConnection*, BitStream* stream)
    stream->readString(text);
    if (!stream->isValid())
       return;
-   platformStrncpy(message, text, sizeof(message) - 1);
-   message[sizeof(message) - 1] = 0;
+   copyText(message, text);
    Con::printMessage("Got message: %s", message);
 }
 

@@ -125,4 +125,43 @@ TEST_F(BeSpidernetTest, TurningCameraAndRepeatedJoins)
    eval("Load.delete();");
    EXPECT_EQ(eval("return Stone1.getBehavior(BeWeighter).currentGroup;"), "");
 }
+
+TEST_F(BeSpidernetTest, WeighingWalksTheMembersOfItsStart)
+{
+   // The player question and the turns run the members' scripts.
+   eval("function isPlayer(%id) { $seen = $seen @ %id.getName() @ \" \"; eval(%id.onWeigh); return false; }"
+        "function BeSpidernet::goToAngle(%this, %a) { $seen = $seen @ %this.owner.getName() @ \" \";"
+        "   eval(%this.onTurn); }"
+        "new z2dSceneObject(Stone3) { scenegraph = World; Mass = 5; };");
+   struct Case
+   {
+      const char* scripts;
+      const char* seen;
+   } cases[] = {
+       // A stone leaving the load, one taking the next out, one adding a stone.
+       {"Stone1.onWeigh = \"Load.remove(Stone1);\"; Stone2.onWeigh = \"Load.remove(Stone3);\";", "Stone1 Stone2 Inner Outer "},
+       {"Stone1.onWeigh = \"Load.add(Player);\";", "Stone1 Stone2 Stone3 Inner Outer "},
+       // A part taking the next out of the net's parts.
+       {"$inner.onTurn = \"NetParts.remove($outer);\";", "Stone1 Stone2 Stone3 Inner "},
+       // The load deleted, or the net: the walk ends.
+       {"Stone1.onWeigh = \"Load.delete();\";", "Stone1 Inner Outer "},
+       {"$inner.onTurn = \"NetParts.delete();\";", "Stone1 Stone2 Stone3 Inner "},
+       {"Stone1.onWeigh = \"$inner.delete();\";", "Stone1 "},
+   };
+   F32 time = 1.0f;
+   for (const Case& c : cases)
+   {
+      eval("if (!isObject(Load)) new SimSet(Load); if (!isObject(NetParts)) new SimSet(NetParts);"
+           "spidernetcontroller.delete(); new ScriptObject(spidernetcontroller) { maxWeight = 1000;"
+           "   rotationFactor = 0.5; spidernetPartGroup = NetParts; weighterGroup = Load; };"
+           "Load.clear(); Load.add(Stone1); Load.add(Stone2); Load.add(Stone3); Load.hasChanged = 1;"
+           "NetParts.clear(); NetParts.add($inner); NetParts.add($outer);"
+           "Stone1.onWeigh = \"\"; Stone2.onWeigh = \"\"; $inner.onTurn = \"\"; $seen = \"\";");
+      eval(c.scripts);
+      setClock(time += 1.0f);
+      eval("$inner.onUpdateTick32ms();");
+      EXPECT_EQ(eval("return $seen;"), c.seen) << c.scripts;
+   }
+}
+
 } // namespace

@@ -155,4 +155,38 @@ TEST_F(BeSwingTest, RideDampingAndSlackCycle)
    eval("LeftLiana.delete();");
    EXPECT_EQ(tick(7.0f), "RightLiana=0 ");
 }
+
+TEST_F(BeSwingTest, BendWalksThePartsOfItsStart)
+{
+   // Bounds 0, 4, 7 as above; each part's rotation runs the part's script.
+   BeSwingInstance* left = swing("$left");
+   for (int i = 0; i < 100 && left->getSegmentBounds() != std::vector<S32>{0, 4, 7}; i++)
+      left->shuffleLiana(false);
+   ASSERT_EQ(left->getSegmentBounds(), (std::vector<S32>{0, 4, 7}));
+   eval("function BeRotate::setPivotVelocityToAngle(%this, %a) { noteCall(%this.owner.getName());"
+        "   eval(%this.owner.onTurn); }");
+   struct Case
+   {
+      const char* script;
+      const char* turned;
+   } cases[] = {
+       // A part leaving the liana, one taking the next out (its place stays empty).
+       {"L0.onTurn = \"LeftParts.remove(L0);\"; L1.onTurn = \"LeftParts.remove(L2);\";", "L0 L1 L3 L4 L5 L6 "},
+       // A part joining waits for the next bend.
+       {"L0.onTurn = \"LeftParts.add(LeftLiana);\";", "L0 L1 L2 L3 L4 L5 L6 "},
+       // The parts' group deleted, or the liana: the bend ends.
+       {"L1.onTurn = \"LeftParts.delete();\";", "L0 L1 "},
+       {"L1.onTurn = \"$left.delete();\";", "L0 L1 "},
+   };
+   for (const Case& c : cases)
+   {
+      eval("if (!isObject(LeftParts)) { new SimSet(LeftParts); $left.lianaPartGroup = LeftParts; }"
+           "LeftParts.clear(); for ($i = 0; $i < 7; $i++) { $o = \"L\" @ $i; LeftParts.add($o); $o.onTurn = \"\"; }");
+      eval(c.script);
+      eval("$log = \"\";");
+      left->bendLiana(10.0f, 60.0f);
+      EXPECT_EQ(eval("return $log;"), c.turned) << c.script;
+   }
+}
+
 } // namespace

@@ -151,4 +151,34 @@ TEST_F(BeTrampolineTest, BendReleaseThrowSettle)
    eval("$log = \"\"; $pivot.onTargetReached(); $pivot.onRotationFinish();");
    EXPECT_EQ(eval("return $log;"), "");
 }
+
+TEST_F(BeTrampolineTest, SnapBackWalkTakesTheBranchesOfItsStart)
+{
+   // Each branch's rotation runs the branch's script as it starts.
+   eval("function BeRotate::initSmoother(%this) { $turned = $turned @ %this.owner.getName() @ \" \";"
+        "   eval(%this.owner.onTurn); }");
+   struct Case
+   {
+      const char* scripts;
+      const char* turned;
+   } cases[] = {
+       // A branch leaving the group, and one taking the next out.
+       {"Near.onTurn = \"Branches.remove(Near);\"; Far.onTurn = \"Branches.remove(None);\";", "Near Far "},
+       // One joining waits for the next snap back.
+       {"Near.onTurn = \"if (!isObject(Late)) Branches.add(new z2dSceneObject(Late));\";", "Near Far None "},
+       // The group deleted, or the trampoline: the walk ends.
+       {"Near.onTurn = \"Branches.delete();\";", "Near "},
+       {"Near.onTurn = \"$pivot.delete();\";", "Near "},
+   };
+   for (const Case& c : cases)
+   {
+      eval("if (!isObject(Branches)) { new SimSet(Branches); $pivot.branchGroup = Branches; }"
+           "Branches.clear(); Branches.add(Near); Branches.add(Far); Branches.add(None);"
+           "Near.onTurn = \"\"; Far.onTurn = \"\"; None.onTurn = \"\";");
+      eval(c.scripts);
+      eval("$turned = \"\"; $pivot.state = 1; $pivot.onRotatorFinish();");
+      EXPECT_EQ(eval("return $turned;"), c.turned) << c.scripts;
+   }
+}
+
 } // namespace

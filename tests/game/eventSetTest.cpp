@@ -47,16 +47,26 @@ TEST_F(EventSets, ChangesDuringATriggerNeitherSkipNorRepeat)
    eval("$log = \"\"; triggerEvent(onPing);");
    EXPECT_EQ(log(), "b()c()");
 
-   // B subscribes a newcomer: it is called in the same walk, last.
+   // E subscribes a newcomer: it waits for the next trigger.
    eval("function Inviter::onPing(%this) { $log = $log @ %this.tag; subscribeToEvent(D, onPing); }"
         "new ScriptObject(D) { class = Listener; tag = \"d\"; };"
         "new ScriptObject(E) { class = Inviter; tag = \"e\"; };"
         "subscribeToEvent(E, onPing); $log = \"\"; triggerEvent(onPing);");
+   EXPECT_EQ(log(), "b()c()e");
+   eval("$log = \"\"; triggerEvent(onPing);");
    EXPECT_EQ(log(), "b()c()ed()");
 
    // A deleted member leaves every set on its own.
    eval("C.delete(); $log = \"\"; triggerEvent(onPing);");
    EXPECT_EQ(log(), "b()ed()");
+
+   // A subscriber raising the same event again: the inner trigger calls
+   // everyone, and the outer one still goes on to the subscribers after it.
+   eval("function Echo::onPing(%this) { $log = $log @ %this.tag; if (!$echoed) { $echoed = true;"
+        "   $log = $log @ \"[\"; triggerEvent(onPing); $log = $log @ \"]\"; } }"
+        "new ScriptObject(F) { class = Echo; tag = \"f\"; }; subscribeToEvent(F, onPing); onPing.bringToFront(F);"
+        "$log = \"\"; triggerEvent(onPing);");
+   EXPECT_EQ(log(), "f[fb()ed()]b()ed()");
 }
 
 TEST_F(EventSets, ListsEmptyingAndMisuse)

@@ -3,6 +3,7 @@
 // held, so that members deleted or removed by a call are skipped safely.
 #include <vector>
 
+#include "sim/simListWalk.h"
 #include "sim/simSet.h"
 
 namespace GameBehavior
@@ -15,5 +16,26 @@ inline std::vector<SimObjectRef> heldMembers(SimObject* setObject, U32 from = 0)
       for (U32 i = from; i < set->size(); i++)
          members.emplace_back(set->at(i));
    return members;
+}
+
+/// Whether a member taken from the set when a walk of `walker` started still
+/// has its turn: the walker and the set are still there and the member is
+/// still in the set.
+inline bool stillMember(SimObject* walker, SimSet* set, SimObject* member)
+{
+   return member && !walker->isRemoved() && !set->isRemoved() && set->isMember(member);
+}
+
+/// Calls `visit(member)` for the members of a set (none when the object is
+/// not a set) whose calls run script: each member that was in the set when
+/// the walk started and still is at its turn, once, in order; the walk ends
+/// when `walker` or the set goes.
+template <class Visit> void walkMembers(SimObject* walker, SimObject* setObject, Visit&& visit)
+{
+   SimSet* set = dynamic_cast<SimSet*>(setObject);
+   if (!set)
+      return;
+   simWalkList<SimObject>(
+       set, *set, [&](SimObject* member) { return stillMember(walker, set, member); }, visit);
 }
 } // namespace GameBehavior

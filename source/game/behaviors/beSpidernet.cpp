@@ -115,18 +115,17 @@ void BeSpidernetInstance::update()
 
    SimObjectRef self = this;
    F32 weight = 0.0f;
-   for (SimObjectRef& member : GameBehavior::heldMembers(load))
-   {
-      if (member.isNull())
-         continue;
-      const std::string id = member->getIdText();
-      if (GameBehavior::readBool(Con::executeFunctionArgs(2, "isPlayer", id.c_str())))
-         weight += mPlayerSpecialMass;
-      else if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(member.get()))
-         weight += object->getPhysics().getMass();
-      if (self.isNull())
-         return;
-   }
+   GameBehavior::walkMembers(this, load,
+                             [&](SimObject* member)
+                             {
+                                const std::string id = member->getIdText();
+                                if (GameBehavior::readBool(Con::executeFunctionArgs(2, "isPlayer", id.c_str())))
+                                   weight += mPlayerSpecialMass;
+                                else if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(member))
+                                   weight += object->getPhysics().getMass();
+                             });
+   if (self.isNull())
+      return;
 
    SimObject* controller = mController;
    const F32 lastWeight = controller ? GameBehavior::readFloat(GameFields::text(controller, "lastWeight")) : 0.0f;
@@ -135,15 +134,15 @@ void BeSpidernetInstance::update()
       if (weight < mMaxWeight)
       {
          const F32 base = (weight + 10.0f) * mRotationFactor;
-         for (SimObjectRef& part : GameBehavior::heldMembers(mPartGroup))
-         {
-            BeSpidernetInstance* net = dynamic_cast<BeSpidernetInstance*>(part.get());
-            if (!net)
-               continue;
-            Con::executeMethodArgs(net, 2, "goToAngle", formatG(net->partAngle(base)).c_str());
-            if (self.isNull())
-               return;
-         }
+         GameBehavior::walkMembers(this, mPartGroup,
+                                   [&](SimObject* part)
+                                   {
+                                      if (BeSpidernetInstance* net = dynamic_cast<BeSpidernetInstance*>(part))
+                                         Con::executeMethodArgs(net, 2, "goToAngle",
+                                                                formatG(net->partAngle(base)).c_str());
+                                   });
+         if (self.isNull())
+            return;
          if (!mController.isNull())
             setField(mController, "lastWeight", formatG(weight).c_str());
       }

@@ -158,8 +158,12 @@ void BeSwingInstance::shuffleLiana(bool flip)
 
 void BeSwingInstance::bendLiana(F32 baseAngle, F32 bend)
 {
-   // Held: the rotations run script between the parts.
-   const std::vector<SimObjectRef> chain = GameBehavior::heldMembers(mLianaPartGroup);
+   // The rotations run script between the parts, which may take parts out of
+   // the group or delete them, the group or this liana: a part still in the
+   // group at its turn is turned, by its place when the bend started.
+   Con::NativeFrameScope frame;
+   SimSet* group = dynamic_cast<SimSet*>(mLianaPartGroup.get());
+   const std::vector<SimObjectRef> chain = GameBehavior::heldMembers(group);
    F32 s = F32(mSign);
    F32 previous = 0.0f;
    for (size_t segment = 0; segment + 1 < mSegmentBounds.size(); segment++)
@@ -175,6 +179,10 @@ void BeSwingInstance::bendLiana(F32 baseAngle, F32 bend)
       const F32 l = 2.0f * h / F32(n - 1);
       for (S32 j = b; j < e && j < S32(chain.size()); j++)
       {
+         if (isRemoved() || group->isRemoved())
+            return;
+         if (!GameBehavior::stillMember(this, group, chain[j]))
+            continue;
          F32 angle = l;
          if (j == 0)
             angle = baseAngle - h;

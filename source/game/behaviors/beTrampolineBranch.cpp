@@ -134,16 +134,16 @@ bool BeTrampolineBranchInstance::handleCollisionReceive(z2dCollisionStatus* coll
    pivot->mState = Bending;
    pivot->subscribe("onPlayerJump");
    const std::string timeToFall = playerField("timeToFall");
-   for (SimObjectRef& branch : GameBehavior::heldMembers(pivot->mBranchGroup))
-   {
-      if (branch.isNull())
-         continue;
-      setField(branch, "BaseVelocityAdaptionFactor", 1.0f);
-      setField(branch, "timeToFall", platformAtof(timeToFall.c_str()));
-      BeTrampolineBranchInstance* share =
-          dynamic_cast<BeTrampolineBranchInstance*>(GameBehavior::findBehavior(branch, "BeTrampolineBranch"));
-      runRotation(branch, duration, "DOWNSINC", (share ? share->mDistanceFactor : 0.0f) * bend);
-   }
+   GameBehavior::walkMembers(pivot, pivot->mBranchGroup,
+                             [&](SimObject* branch)
+                             {
+                                setField(branch, "BaseVelocityAdaptionFactor", 1.0f);
+                                setField(branch, "timeToFall", platformAtof(timeToFall.c_str()));
+                                BeTrampolineBranchInstance* share = dynamic_cast<BeTrampolineBranchInstance*>(
+                                    GameBehavior::findBehavior(branch, "BeTrampolineBranch"));
+                                runRotation(branch, duration, "DOWNSINC",
+                                            (share ? share->mDistanceFactor : 0.0f) * bend);
+                             });
    Con::executeFunctionArgs(3, "playEventSound", "JungleTrampBend", "0.4");
    return true;
 }
@@ -158,16 +158,16 @@ void BeTrampolineBranchInstance::releaseBranches()
          progress = smoother->getProgress();
    mState = SnappingBack;
    const F32 time = 2.0f * mBendDuration * progress;
-   for (SimObjectRef& branch : GameBehavior::heldMembers(mBranchGroup))
-   {
-      if (branch.isNull())
-         continue;
-      setField(branch, "lethalSpeed", "1000");
-      z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(branch.get());
-      const F32 rotation = object ? object->getRotation() : 0.0f;
-      const F32 original = platformAtof(GameFields::text(branch, "origRotation"));
-      runRotation(branch, time, "SINC", GameMath::shortestAngleDifference(rotation, original));
-   }
+   GameBehavior::walkMembers(this, mBranchGroup,
+                             [&](SimObject* branch)
+                             {
+                                setField(branch, "lethalSpeed", "1000");
+                                z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(branch);
+                                const F32 rotation = object ? object->getRotation() : 0.0f;
+                                const F32 original = platformAtof(GameFields::text(branch, "origRotation"));
+                                runRotation(branch, time, "SINC",
+                                            GameMath::shortestAngleDifference(rotation, original));
+                             });
 }
 
 void BeTrampolineBranchInstance::throwPlayer()

@@ -22,6 +22,19 @@ cbRow("game", "event subscribers deleting themselves, a later subscriber or the 
    @ "cbGameSub(d, \"onCbGameEvent.delete();\"); cbGameSub(e); $cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
    "$cbGame::calls $= \"abd\" && !isObject(CbGameSuba) && !isObject(CbGameSubc) && !isObject(onCbGameEvent)");
 
+cbRow("game", "event subscribers unsubscribing themselves or the next one",
+   "cbGameSub(a, \"unSubscribeFromEvent(%this, onCbGameEvent);\");"
+   @ "cbGameSub(b, \"unSubscribeFromEvent(CbGameSubc, onCbGameEvent);\"); cbGameSub(c); cbGameSub(d);"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent); $cbGame::first = $cbGame::calls;"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
+   "$cbGame::first $= \"abd\" && $cbGame::calls $= \"bd\"");
+cbRow("game", "event subscribers subscribing a newcomer or moving a later one to the front",
+   "cbGameSub(a, \"if (!isObject(CbGameSubx)) cbGameSub(x);\");"
+   @ "cbGameSub(b, \"onCbGameEvent.bringToFront(CbGameSubd);\"); cbGameSub(c); cbGameSub(d);"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent); $cbGame::first = $cbGame::calls;"
+   @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
+   "$cbGame::first $= \"abcd\" && $cbGame::calls $= \"dabcx\"");
+
 // The camera's turn: the first key, then each update of an eased turn.
 function firstKeyPressed() { eval($cbGame::onFirstKey); }
 function CbGameEar::onRotationStart(%this) { $cbGame::heard = $cbGame::heard @ "start "; }
@@ -144,25 +157,38 @@ function cbGameSpawnPoint(%n, %onShow)
    $cb::doomed = $cb::doomed SPC %point;
 }
 
-cbRow("game", "a spawn point's display rewriting its mode's list, or deleting the mode or the next point",
+/// The points of the digits of %digits, as a mode's list names them.
+function cbGamePoints(%digits)
+{
+   for (%i = 0; %i < strlen(%digits); %i++)
+      %list = %list SPC "CbGamePoint" @ getSubStr(%digits, %i, 1);
+   return trim(%list);
+}
+
+/// The numbers a mode's update shows from its list of points; point 2's
+/// display runs the script given, once.
+function cbGameShows(%mode, %digits, %onShow)
+{
+   CbGamePoint2.getBehavior(BeSpawnPoint).onShow = %onShow;
+   %mode.spawnPoints = cbGamePoints(%digits);
+   $cbGame::shown = "";
+   %mode.onUpdateTick20();
+   return $cbGame::shown;
+}
+
+cbRow("game", "a spawn point's display taking itself or the next point out of its mode's list, adding, reordering,"
+   @ " or deleting the mode or the next point",
    "$cb::doomed = new ScriptGlobals(CbGameGlobals) SPC new Statistics(CbGameStats);"
-   @ "CbGameGlobals.setStatistics(CbGameStats); for (%i = 2; %i <= 4; %i++) cbGameSpawnPoint(%i);"
-   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRally.spawnPoints = \\\"CbGamePoint2"
-   @ " CbGamePoint3 CbGamePoint4\\\";\";"
-   @ "$cb::doomed = $cb::doomed SPC new RallyMode(CbGameRally) { checkPoints = \"10 20 30 40\";"
-   @ " spawnPoints = \"CbGamePoint2 CbGamePoint3\"; };"
-   @ "$cbGame::shown = \"\"; CbGameRally.onUpdateTick20(); $cbGame::rally = $cbGame::shown;"
-   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRun.oldSpawnPointTimes = \\\"1 2 3\\\";"
-   @ " CbGameRun.spawnPoints = \\\"CbGamePoint4 CbGamePoint3 CbGamePoint2\\\";\";"
-   @ "$cb::doomed = $cb::doomed SPC new SpeedRunMode(CbGameRun) { oldSpawnPointTimes = \"1 2\";"
-   @ " spawnPoints = \"CbGamePoint2 CbGamePoint3\"; };"
-   @ "$cbGame::shown = \"\"; CbGameRun.onUpdateTick20(); $cbGame::run = $cbGame::shown;"
-   @ "CbGamePoint2.getBehavior(BeSpawnPoint).onShow = \"CbGameRally.delete();\";"
-   @ "$cbGame::shown = \"\"; CbGameRally.onUpdateTick20(); $cbGame::rallyGone = $cbGame::shown;"
-   @ "CbGamePoint4.getBehavior(BeSpawnPoint).onShow = \"CbGamePoint3.delete();\";"
-   @ "$cbGame::shown = \"\"; CbGameRun.onUpdateTick20(); $cbGame::pointGone = $cbGame::shown;",
-   "$cbGame::rally $= \"234\" && $cbGame::run $= \"232\" && $cbGame::rallyGone $= \"2\" && $cbGame::pointGone $= \"42\""
-   @ " && !isObject(CbGameRally) && !isObject(CbGamePoint3)");
+   @ "CbGameGlobals.setStatistics(CbGameStats); for (%i = 2; %i <= 5; %i++) cbGameSpawnPoint(%i);"
+   @ "$cb::doomed = $cb::doomed SPC new RallyMode(CbGameRally) { checkPoints = \"10 20 30 40 50\"; }"
+   @ " SPC new SpeedRunMode(CbGameRun) { oldSpawnPointTimes = \"1 2 3 4 5\"; };"
+   @ "$cbGame::self = cbGameShows(CbGameRally, 23, \"CbGameRally.spawnPoints = cbGamePoints(34);\");"
+   @ "$cbGame::next = cbGameShows(CbGameRun, 234, \"CbGameRun.spawnPoints = cbGamePoints(24);\");"
+   @ "$cbGame::moved = cbGameShows(CbGameRun, 234, \"CbGameRun.spawnPoints = cbGamePoints(5432);\");"
+   @ "$cbGame::gone = cbGameShows(CbGameRally, 23, \"CbGameRally.delete();\");"
+   @ "$cbGame::pointGone = cbGameShows(CbGameRun, 234, \"CbGamePoint3.delete();\");",
+   "$cbGame::self $= \"23\" && $cbGame::next $= \"24\" && $cbGame::moved $= \"234\" && $cbGame::gone $= \"2\""
+   @ " && $cbGame::pointGone $= \"24\" && !isObject(CbGameRally) && !isObject(CbGamePoint3)");
 
 // The stone spawner copies a prototype stone with its behaviours into the
 // scene; the copy's behaviour, as it is added, deletes the copy, the spawner,
@@ -235,3 +261,90 @@ cbRow("game", "a player's death on landing deleting the player, the floor or the
    @ " && strstr($cbGame::landed, \"2\") < 0 && !isObject(CbGamePlayer1) && !isObject(CbGameFloor2)"
    @ " && !isObject(CbGameWorld3)",
    "strlen($cbGame::died) >= 3");
+
+// A self-discovering layer group mounts each member to its layer node through
+// the member's script; that script may take members out of the group, add
+// one or delete the group.
+function CbGameSdMember::addDependentBehavior(%this, %template)
+{
+   $cbGame::mounted = $cbGame::mounted @ %this.tag;
+   eval(%this.onMount);
+   return "";
+}
+
+function cbGameSd(%name, %tags)
+{
+   %group = new SelfDiscovery(%name) { layerNode = "CbGameNode"; };
+   $cb::doomed = $cb::doomed SPC %group;
+   for (%i = 0; %i < strlen(%tags); %i++)
+   {
+      %tag = getSubStr(%tags, %i, 1);
+      %member = new z2dSceneObject(%name @ %tag) { class = CbGameSdMember; tag = %tag; };
+      %group.add(%member);
+      $cb::doomed = $cb::doomed SPC %member;
+   }
+   return %group;
+}
+
+function cbGameMount(%group)
+{
+   $cbGame::mounted = "";
+   %group.mountToLayerNode();
+   return $cbGame::mounted;
+}
+
+cbRow("game", "a layer group's member taking itself or the next out, adding one, or deleting the group as it mounts",
+   "cbGameSd(CbGameSd, abcd); CbGameSda.onMount = \"CbGameSd.remove(%this);\";"
+   @ "CbGameSdb.onMount = \"CbGameSd.remove(CbGameSdc);\";"
+   @ "CbGameSdd.onMount = \"if (!isObject(CbGameSde)) $cb::doomed = $cb::doomed SPC new z2dSceneObject(CbGameSde)"
+   @ " { class = CbGameSdMember; tag = e; }; CbGameSd.add(CbGameSde);\";"
+   @ "$cbGame::first = cbGameMount(CbGameSd); $cbGame::again = cbGameMount(CbGameSd);"
+   @ "cbGameSd(CbGameSdGone, ab); CbGameSdGonea.onMount = \"CbGameSdGone.delete();\";"
+   @ "$cbGame::gone = cbGameMount(CbGameSdGone);",
+   "$cbGame::first $= \"abd\" && $cbGame::again $= \"bde\" && $cbGame::gone $= \"a\" && !isObject(CbGameSdGone)");
+
+// A spawned stone copies its prototype's behaviours one by one; a copy, as
+// it is added, takes its original or the next one off the prototype, adds one
+// to it, or deletes it.
+new BehaviorTemplate(CbGameCopyBe);
+function CbGameCopyBe::onBehaviorAdd(%this)
+{
+   // Only the copies: not the prototype's own behaviours as they are added.
+   if (!$cbGame::copying || strstr(%this.owner.getName(), "CbGameProto") == 0)
+      return;
+   $cbGame::copied = $cbGame::copied @ %this.tag;
+   eval(%this.onCopied);
+}
+
+/// A prototype stone of three behaviours in a scene with a spawner; the first
+/// behaviour's copy runs the script given. What the spawner copied.
+function cbGameCopies(%n, %onCopied)
+{
+   %world = new z2dSceneGraph("CbGameWorldC" @ %n);
+   $cb::doomed = $cb::doomed SPC %world;
+   %stone = new z2dSceneObject("CbGameProto" @ %n) { scenegraph = %world; Position = "500 500"; };
+   for (%i = 1; %i <= 3; %i++)
+   {
+      $cbGame::be[%n, %i] = CbGameCopyBe.createInstance();
+      $cbGame::be[%n, %i].tag = %i;
+      $cb::doomed = $cb::doomed SPC $cbGame::be[%n, %i];
+      %stone.addBehavior($cbGame::be[%n, %i]);
+   }
+   $cbGame::be[%n, 1].onCopied = %onCopied;
+   new z2dSceneObject() { scenegraph = %world; Size = "100 100"; GraphGroup = 21; };
+   %spawn = new SpawnPosition() { scenegraph = %world; Size = "10 10"; stoneList = %stone.getName(); };
+   $cbGame::copied = "";
+   $cbGame::copying = true;
+   %spawn.spawnStone();
+   $cbGame::copying = false;
+   return $cbGame::copied;
+}
+
+cbRow("game", "a stone's copied behaviour taking its original or the next off the prototype, adding one, or deleting it",
+   "$cbGame::self = cbGameCopies(1, \"CbGameProto1.removeBehavior($cbGame::be1_1, false);\");"
+   @ "$cbGame::next = cbGameCopies(2, \"CbGameProto2.removeBehavior($cbGame::be2_2, false);\");"
+   @ "$cbGame::added = cbGameCopies(3, \"$cbGame::be3_4 = CbGameCopyBe.createInstance(); $cbGame::be3_4.tag = 4;"
+   @ " $cb::doomed = $cb::doomed SPC $cbGame::be3_4; CbGameProto3.addBehavior($cbGame::be3_4);\");"
+   @ "$cbGame::gone = cbGameCopies(4, \"CbGameProto4.delete();\");",
+   "$cbGame::self $= \"123\" && $cbGame::next $= \"13\" && $cbGame::added $= \"123\" && $cbGame::gone $= \"1\""
+   @ " && !isObject(CbGameProto4) && CbGameProto3.getBehaviorCount() == 4");
