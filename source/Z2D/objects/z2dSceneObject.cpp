@@ -31,7 +31,7 @@ z2dStreamBlockTable<z2dSceneObject>& z2dSceneObject::getStreamTable()
 }
 
 z2dSceneObject::z2dSceneObject()
-    : mNext(this), mPrevious(this), mFirstTickDone(false), mSafeDeletePending(false), mDeleteReady(true),
+    : mNext(this), mPrevious(this), mWalkStamp(0), mFirstTickDone(false), mSafeDeletePending(false), mDeleteReady(true),
       mPaused(false), mPauseMountUpdates(false), mMountOwned(true), mUpdateCallback(false), mMountParent(nullptr),
       mConfigDataBlock(nullptr), mChildObject(false), mPickable(true), mSendAllowed(true), mReceiveAllowed(true),
       mAlwaysInScope(false), mDebugMask(0), mStreamSerialId(0), mLastPickFraction(0.0f), mTimerEventId(0),
