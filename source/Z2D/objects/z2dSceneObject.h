@@ -557,6 +557,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    void placeWorldLimitEdges();
    void placeLinkPoint(z2dLinkPoint& point, const z2dVector& position) const;
    void addMountReference(z2dSceneObject* child);
+   /// Calls `visit` for each child mounted here when the walk began and still
+   /// mounted here at its turn, in mounting order; ends if this object goes.
+   template <class Visit> void walkMountedChildren(Visit&& visit);
 
    static U32 smGoneCount;
 };
