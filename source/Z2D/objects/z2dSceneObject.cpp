@@ -16,6 +16,7 @@
 #include "platform/profiler.h"
 #include "sim/behaviorInstance.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 #include "sim/simSync.h"
 
 IMPLEMENT_CONOBJECT(z2dSceneObject);
@@ -31,7 +32,7 @@ z2dStreamBlockTable<z2dSceneObject>& z2dSceneObject::getStreamTable()
 }
 
 z2dSceneObject::z2dSceneObject()
-    : mNext(this), mPrevious(this), mFirstTickDone(false), mSafeDeletePending(false), mDeleteReady(true),
+    : mNext(this), mPrevious(this), mWalkStamp(0), mFirstTickDone(false), mSafeDeletePending(false), mDeleteReady(true),
       mPaused(false), mPauseMountUpdates(false), mMountOwned(true), mUpdateCallback(false), mMountParent(nullptr),
       mConfigDataBlock(nullptr), mChildObject(false), mPickable(true), mSendAllowed(true), mReceiveAllowed(true),
       mAlwaysInScope(false), mDebugMask(0), mStreamSerialId(0), mLastPickFraction(0.0f), mTimerEventId(0),
@@ -244,13 +245,17 @@ void z2dSceneObject::viewSafeDelete(F32 time, bool recursive, bool upMountChain)
    start->recursiveSafeDelete();
 }
 
+template <class Visit> void z2dSceneObject::walkMountedChildren(Visit&& visit)
+{
+   // The callbacks may change the mounts: each child mounted here when the
+   // walk began, and still mounted here at its turn, once.
+   simWalkList<z2dSceneObject>(
+       this, mMountedChildren, [this](z2dSceneObject* child) { return child->mMountParent == this; }, visit);
+}
+
 void z2dSceneObject::recursiveSafeReset()
 {
-   // A copy: the callbacks may change the mounts.
-   std::vector<SimObjectRef> children(mMountedChildren.begin(), mMountedChildren.end());
-   for (SimObjectRef& child : children)
-      if (z2dSceneObject* object = static_cast<z2dSceneObject*>(child.get()))
-         object->recursiveSafeReset();
+   walkMountedChildren([](z2dSceneObject* child) { child->recursiveSafeReset(); });
    // A child's callback may have deleted this object.
    if (!isRemoved())
       Con::executeMethodArgs(this, 1, "onSafeReset");
@@ -258,10 +263,7 @@ void z2dSceneObject::recursiveSafeReset()
 
 void z2dSceneObject::recursiveSafeDelete()
 {
-   std::vector<SimObjectRef> children(mMountedChildren.begin(), mMountedChildren.end());
-   for (SimObjectRef& child : children)
-      if (z2dSceneObject* object = static_cast<z2dSceneObject*>(child.get()))
-         object->recursiveSafeDelete();
+   walkMountedChildren([](z2dSceneObject* child) { child->recursiveSafeDelete(); });
    safeDelete();
 }
 

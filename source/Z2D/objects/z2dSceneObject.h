@@ -427,6 +427,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    // base's enabled switch, so that walking the scene touches few lines.
    z2dSceneObject* mNext;
    z2dSceneObject* mPrevious;
+   /// The scene's walk serial of the last walk that reached this object, or
+   /// of the walk it joined the list during: that walk passes it by.
+   U32 mWalkStamp;
    bool mFirstTickDone;
    bool mSafeDeletePending;
    bool mDeleteReady;
@@ -554,6 +557,9 @@ class z2dSceneObject : public z2dSceneObjectParent
    void placeWorldLimitEdges();
    void placeLinkPoint(z2dLinkPoint& point, const z2dVector& position) const;
    void addMountReference(z2dSceneObject* child);
+   /// Calls `visit` for each child mounted here when the walk began and still
+   /// mounted here at its turn, in mounting order; ends if this object goes.
+   template <class Visit> void walkMountedChildren(Visit&& visit);
 
    static U32 smGoneCount;
 };

@@ -17,6 +17,7 @@
 #include "sim/behaviorInstance.h"
 #include "sim/behaviorTemplate.h"
 #include "sim/simBase.h"
+#include "sim/simListWalk.h"
 
 namespace
 {
@@ -169,9 +170,14 @@ void z2dSceneObject::copyStateTo(SimObject* targetObject)
    // Script run from here on (behaviours joining, the copy's callbacks) may
    // delete the copy: whoever clones holds it, and nothing joins it then.
    const std::string targetBehaviors = target->getRealBehaviorList();
-   for (S32 i = 0; i < getBehaviorCount() && !target->isRemoved(); i++)
+   // A joining behaviour's callback may change this object's behaviours: each
+   // one it had when the copy began, and still has at its turn, is copied once.
+   SimListWalk<SimObject> walk(this, mBehaviors);
+   while (SimObject* member = walk.next([this](SimObject* object) { return mBehaviors.isMember(object); }))
    {
-      BehaviorInstance* instance = getBehaviorByIndex(i);
+      if (target->isRemoved())
+         break;
+      BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(member);
       StringTableEntry templateName = instance ? instance->getTemplateName() : nullptr;
       BehaviorTemplate* fromTemplate = instance ? instance->getTemplate() : nullptr;
       if (!templateName || !fromTemplate || targetBehaviors.find(templateName) != std::string::npos)

@@ -427,6 +427,15 @@ void z2dParticleEffect::copyStateTo(SimObject* target)
    // The copy's onAdd may have deleted it: it takes no emitters then.
    if (!effect || effect->isDeleted())
       return;
+   // Adding an emitter stops a playing copy, whose callback may change
+   // either effect's emitters: it is stopped before the walk instead.
+   if (effect->mPlaying && std::any_of(mEmitters.begin(), mEmitters.end(),
+                                       [](const EmitterEntry& entry) { return entry.emitter.get() != nullptr; }))
+   {
+      effect->stopEffect(false, false);
+      if (effect->isRemoved())
+         return;
+   }
    effect->mUseEffectCollisions = mUseEffectCollisions;
    effect->mLifeMode = mLifeMode;
    effect->mEffectTime = mEffectTime;
@@ -436,9 +445,6 @@ void z2dParticleEffect::copyStateTo(SimObject* target)
             emitter->copyTo(*copy);
    for (U32 i = 0; i < mGraphList.size(); i++)
       mGraphList[i].graph->copyTo(*effect->mGraphList[i].graph);
-   // Adding an emitter stops a playing copy, and its callback may delete it.
-   if (effect->isRemoved())
-      return;
    if (mPlaying && effect->getSceneGraph())
       effect->playEffect(true);
 }

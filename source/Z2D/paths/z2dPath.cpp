@@ -75,7 +75,10 @@ const char* pathTypeToName(S32 type) { return Z2DNames::nameFromValue(pathTypeTa
 const char* followModeToName(S32 mode) { return Z2DNames::nameFromValue(followModeTable, mode); }
 } // namespace Z2DPathNames
 
-z2dPath::z2dPath() : mPathModeEnum(Wrap), mPathType(Linear), mPathFinished(false), mNodeMarkerHalfSize(2.0f) {}
+z2dPath::z2dPath()
+    : mPathModeEnum(Wrap), mPathType(Linear), mPathFinished(false), mNodeMarkerHalfSize(2.0f), mAttachSerial(0)
+{
+}
 
 z2dPath::~z2dPath()
 {
@@ -345,6 +348,7 @@ void z2dPath::attachObject(z2dSceneObject* object, F32 speed, S32 direction, boo
    follower->segmentDistance = 0.0f;
    follower->rotationOffset = 0.0f;
    follower->objectId = object->getId();
+   follower->serial = ++mAttachSerial;
    mFollowers.push_back(follower);
 }
 
@@ -443,11 +447,13 @@ void z2dPath::preIntegrate(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats
    if (mNodes.empty() || mFollowers.empty())
       return;
    // Callbacks may detach followers, delete objects or the path itself: walk
-   // a copy and skip records that have gone meanwhile.
+   // a copy and skip records that have gone meanwhile, and those attached
+   // meanwhile (a new record may sit where a freed one was).
    const Vector<Follower*> followers = mFollowers;
+   const U32 lastSerial = mAttachSerial;
    for (Follower* follower : followers)
    {
-      if (!isFollowerListed(follower))
+      if (!isFollowerListed(follower) || follower->serial > lastSerial)
          continue;
       if (!updateFollower(follower, elapsed))
          return;

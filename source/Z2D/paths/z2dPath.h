@@ -58,6 +58,9 @@ class z2dPath : public z2dSceneObject
       S32 followMode;
       F32 rotationOffset;
       SimObjectId objectId;
+      /// The path's attach count when it was attached: a tick's walk skips
+      /// followers attached during it, even where one takes a freed one's place.
+      U32 serial;
    };
 
    z2dPath();
@@ -135,6 +138,8 @@ class z2dPath : public z2dSceneObject
    F32 mNodeMarkerHalfSize;
    Vector<Follower*> mFollowers;
    Vector<Node> mNodes;
+   /// Raised by each attach.
+   U32 mAttachSerial;
 };
 
 namespace Z2DPathNames

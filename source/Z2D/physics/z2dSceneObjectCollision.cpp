@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "platform/profiler.h"
 #include "sim/behaviorInstance.h"
+#include "sim/simListWalk.h"
 
 namespace
 {
@@ -273,11 +274,13 @@ void z2dSceneObject::processAllCollisionStatus(Vector<z2dCollisionStatus>& list,
    for (U32 i = 0; i < list.size(); i++)
       receivers.emplace_back(list[i].destinationObject);
    const z2dObjectWatch self(this);
+   // An object a callback took out of the scene collides no more this step.
+   const z2dSceneGraph* scene = getSceneGraph();
    for (U32 i = 0; i < list.size(); i++)
    {
-      if (!self.alive())
+      if (!self.alive() || getSceneGraph() != scene)
          return;
-      if (!receivers[i].alive())
+      if (!receivers[i].alive() || list[i].destinationObject->getSceneGraph() != scene)
          continue;
       z2dCollisionStatus& status = list[i];
       z2dSceneObject* receiver = status.destinationObject;
@@ -336,23 +339,29 @@ void z2dSceneObject::onScriptCollision(z2dCollisionStatus* status, bool received
    // Built on first need: most collisions reach nobody's script.
    std::optional<CollisionArgs> args;
    const z2dObjectWatch self(this);
-   for (U32 i = 0; i < mBehaviors.size(); i++)
+   if (!mBehaviors.empty())
    {
-      BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(mBehaviors.at(i));
-      if (!instance || !(received ? instance->wantsCollisionReceiveCallback() : instance->wantsCollisionCallback()))
-         continue;
-      // A native handler may remove the owner (a block that breaks).
-      const bool handled = received ? instance->handleCollisionReceive(status) : instance->handleCollision(status);
-      if (!self.alive())
-         return;
-      if (handled)
-         continue;
-      if (!args)
-         args.emplace(*status, received);
-      args->callOn(instance);
-      if (!self.alive())
-         return;
+      // Each behaviour listed when the collision came, and still listed at
+      // its turn, hears it once: one that removes itself skips no other.
+      SimListWalk<SimObject> walk(this, mBehaviors);
+      while (SimObject* member = walk.next([this](SimObject* object) { return mBehaviors.isMember(object); }))
+      {
+         BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(member);
+         if (!instance || !(received ? instance->wantsCollisionReceiveCallback() : instance->wantsCollisionCallback()))
+            continue;
+         // A native handler may remove the owner (a block that breaks).
+         const bool handled = received ? instance->handleCollisionReceive(status) : instance->handleCollision(status);
+         if (walk.ownerGone())
+            return;
+         if (handled)
+            continue;
+         if (!args)
+            args.emplace(*status, received);
+         args->callOn(instance);
+      }
    }
+   if (!self.alive())
+      return;
    if (received ? mWantsCollisionReceiveCallback : mWantsCollisionCallback)
    {
       if (!args)

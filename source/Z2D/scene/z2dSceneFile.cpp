@@ -376,10 +376,15 @@ void z2dSceneGraph::performPostInit()
    snapshot.clear();
    for (z2dSceneObject* object = getFirstSceneObject(); object; object = getNextSceneObject(object))
       snapshot.emplace_back(object);
+   // Each object of the scene as loaded hears it once, unless a callback took
+   // it out of the scene first; a callback that deletes the scene ends it.
    for (SimObjectRef& reference : snapshot)
    {
-      SimObject* object = reference.get();
-      if (object && object->getNamespace() && object->getNamespace()->lookup(callback))
+      if (isRemoved() || mDeletePending)
+         break;
+      z2dSceneObject* object = static_cast<z2dSceneObject*>(reference.get());
+      if (object && object->getSceneGraph() == this && object->getNamespace() &&
+          object->getNamespace()->lookup(callback))
          Con::executeMethodArgs(object, 1, "onLevelLoaded");
    }
    setLevelLoadingScene(nullptr);

@@ -94,8 +94,8 @@ z2dSceneGraph::z2dSceneGraph()
     : mInitialised(false), mSceneObjectCount(0), mSceneTime(0.0f), mPauseStart(0), mPaused(false),
       mHoldsEventQueue(false), mHeldEventSequence(0), mConstantForceActive(false), mConstantForceGravitic(false),
       mDebugMask(0), mContainer(this), mMaxBinRelocations(0), mMaxBinCollisions(0), mListHead(nullptr),
-      mTickCursor(nullptr), mDrawOrderSerial(0), mUseLayerSorting(true), mLastInFrontSorting(true), mLoading(false),
-      mConfigDataBlock(nullptr), mLayerSortModes{}, mLastSerialiseKey(Z2DStream::UnwrittenKey),
+      mTickCursor(nullptr), mWalkSerial(0), mDrawOrderSerial(0), mUseLayerSorting(true), mLastInFrontSorting(true),
+      mLoading(false), mConfigDataBlock(nullptr), mLayerSortModes{}, mLastSerialiseKey(Z2DStream::UnwrittenKey),
       mHeaderId(Z2DStream::headerId("2DSG"))
 {
 }
@@ -187,16 +187,37 @@ bool z2dSceneGraph::initialise(F32 binSize, U32 binCount, bool useLayerSorting, 
 //------------------------------------------------------------------------------
 // Membership
 
-void z2dSceneGraph::linkAtEnd(z2dSceneObject* object) { object->linkBefore(mListHead); }
+void z2dSceneGraph::linkAtEnd(z2dSceneObject* object)
+{
+   // Stamped as reached: a walk going on now passes it by, the next one takes it.
+   object->mWalkStamp = mWalkSerial;
+   object->linkBefore(mListHead);
+}
+
+bool z2dSceneGraph::isBehindTickCursor(const z2dSceneObject* object) const
+{
+   for (const z2dSceneObject* step = object; step != mListHead; step = step->mNext)
+      if (step == mTickCursor)
+         return step != object;
+   // The cursor is at the end: the whole list is behind it.
+   return mTickCursor == mListHead;
+}
 
 void z2dSceneGraph::moveBehindInIntegration(z2dSceneObject* object, z2dSceneObject* leader)
 {
    if (object == leader || !object->isLinked() || !leader->isLinked())
       return;
+   // A walk that has passed the leader but not yet reached the object would
+   // never reach it behind the leader: the walk goes on from the object then
+   // (what lies between was reached already, and is passed by).
+   const bool rewind = mTickCursor && object->mWalkStamp != mWalkSerial && leader->mWalkStamp == mWalkSerial &&
+                       isBehindTickCursor(leader);
    // A tick walking the list goes on from where the object was.
    if (mTickCursor == object)
       mTickCursor = object->mNext;
    object->linkAfter(leader);
+   if (rewind)
+      mTickCursor = object;
 }
 
 z2dSceneObject* z2dSceneGraph::getFirstSceneObject() const
@@ -575,15 +596,21 @@ void z2dSceneGraph::processSafeDeletes(bool force)
    // on its way): each pass keeps its own work list.
    Vector<SafeDeleteRecord> work = mPendingDeletes;
 
-   auto deleteOne = [this](const SafeDeleteRecord record)
+   // A graph that was there when the pass began and is gone now tells its
+   // script no more; what it still had to delete goes all the same.
+   const bool wasRemoved = isRemoved() || mDeletePending;
+   auto deleteOne = [this, wasRemoved](const SafeDeleteRecord record)
    {
       // The callback may have deleted it already.
       z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(Sim::lookupObjectById(record.objectId));
       if (object != record.object)
          return;
-      char idText[16];
-      platformSprintf(idText, sizeof(idText), "%u", record.objectId);
-      Con::executeMethodArgs(this, 2, "onSafeDelete", idText);
+      if (wasRemoved || !(isRemoved() || mDeletePending))
+      {
+         char idText[16];
+         platformSprintf(idText, sizeof(idText), "%u", record.objectId);
+         Con::executeMethodArgs(this, 2, "onSafeDelete", idText);
+      }
       object = dynamic_cast<z2dSceneObject*>(Sim::lookupObjectById(record.objectId));
       if (object == record.object)
          deleteReleased(object);
@@ -611,6 +638,28 @@ void z2dSceneGraph::processSafeDeletes(bool force)
 
 //------------------------------------------------------------------------------
 // The tick
+
+template <class Visit> void z2dSceneGraph::walkObjects(Visit&& visit)
+{
+   // A cursor that removal steps past, so that objects may leave the scene
+   // (or be deleted) during any callback; the serial tells the objects this
+   // walk has reached, or that joined during it, from those it still owes.
+   // The graph's memory stays while the walk lives, whatever script deletes.
+   Con::NativeFrameScope frame;
+   const U32 serial = ++mWalkSerial;
+   mTickCursor = mListHead->mNext;
+   // A scene that a script deleted meanwhile steps no further.
+   while (mTickCursor != mListHead && !mDeletePending && !isRemoved())
+   {
+      z2dSceneObject* object = mTickCursor;
+      mTickCursor = object->mNext;
+      if (object->mWalkStamp == serial)
+         continue;
+      object->mWalkStamp = serial;
+      visit(object);
+   }
+   mTickCursor = nullptr;
+}
 
 bool z2dSceneGraph::passesTickGate(z2dSceneObject* object)
 {
@@ -641,20 +690,15 @@ void z2dSceneGraph::processTick()
    mSceneTime += Z2D::TickSeconds;
    const F32 elapsed = Z2D::TickSeconds;
 
-   // Each phase walks the object list with a cursor that removal steps past,
-   // so objects may leave the scene (or be deleted) during any callback.
+   // Each phase is one walk of the object list.
    auto walk = [this](auto&& phase)
    {
-      mTickCursor = mListHead->mNext;
-      // A scene that a script deleted meanwhile steps no further.
-      while (mTickCursor != mListHead && !mDeletePending && !isRemoved())
-      {
-         z2dSceneObject* object = mTickCursor;
-         mTickCursor = object->mNext;
-         if (passesTickGate(object))
-            phase(object);
-      }
-      mTickCursor = nullptr;
+      walkObjects(
+          [&](z2dSceneObject* object)
+          {
+             if (passesTickGate(object))
+                phase(object);
+          });
    };
 
    if (mSceneObjectCount)
@@ -692,16 +736,17 @@ void z2dSceneGraph::processTick()
 void z2dSceneGraph::interpolateTick(F32 delta)
 {
    PROFILE_SCOPE(Z2D_z2dSceneGraph_interpolateTick);
-   if (mPaused || !mListHead)
+   // Moving an attached control may run its script (a resize callback), which
+   // may take any object out of the scene: the same walk as the tick's.
+   if (mPaused || !mListHead || isRemoved())
       return;
-   for (z2dSceneObject* object = mListHead->mNext; object != mListHead;)
-   {
-      z2dSceneObject* next = object->mNext;
-      if (object->isEnabled() && !object->getPaused() && !object->getPhysics().isImmovable() &&
-          !object->getSafeDeletePending())
-         object->interpolateObject(delta);
-      object = next;
-   }
+   walkObjects(
+       [delta](z2dSceneObject* object)
+       {
+          if (object->isEnabled() && !object->getPaused() && !object->getPhysics().isImmovable() &&
+              !object->getSafeDeletePending())
+             object->interpolateObject(delta);
+       });
 }
 
 void z2dSceneGraph::advanceTime(F32) {}

@@ -219,6 +219,13 @@ class z2dSceneGraph : public SimSet, public ITickable
    };
 
    void linkAtEnd(z2dSceneObject* object);
+   /// Calls `visit` for each object of the list, in order, that was in it
+   /// when the walk began and is still in it at its turn: objects that join
+   /// meanwhile wait for the next walk. Ends early when the graph goes.
+   template <class Visit> void walkObjects(Visit&& visit);
+   /// Whether the object lies before the walk's cursor in the list (the walk
+   /// has passed it).
+   bool isBehindTickCursor(const z2dSceneObject* object) const;
    void addGroupMembers(z2dSceneObjectGroup* group);
    void removeGroupMembers(z2dSceneObjectGroup* group);
    bool isMemberThroughGroups(SimObject* object);
@@ -248,6 +255,9 @@ class z2dSceneGraph : public SimSet, public ITickable
    z2dSceneObject* mListHead;
    /// The next object of the phase being walked; removal steps it on.
    z2dSceneObject* mTickCursor;
+   /// Raised as each walk of the list begins; objects carry the serial of
+   /// the walk that reached them.
+   U32 mWalkSerial;
    SimObjectRef mGlobalTileMap;
    S32 mDrawOrderSerial;
    bool mUseLayerSorting;

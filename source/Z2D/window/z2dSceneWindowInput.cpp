@@ -11,6 +11,7 @@
 #include "Z2D/window/z2dSceneWindow.h"
 #include "console/console.h"
 #include "console/consoleTypes.h"
+#include "sim/simListWalk.h"
 
 void z2dSceneWindow::declareFields()
 {
@@ -151,19 +152,21 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
    z2dSceneGraph* scene = mSceneGraph;
    if (!scene)
       return;
+   // What the callbacks delete stays readable until the routing is done.
+   Con::NativeFrameScope frame;
    const Point2I local = globalToLocalCoord(event.mousePoint);
    const z2dVector world(windowToWorldPoint(Point2F(F32(local.x), F32(local.y))));
 
-   // Locked objects hear every event. Callbacks can delete objects, so each
-   // list walked here is a list of held pointers.
-   std::vector<SimObjectPtr<z2dSceneObject>> locked;
+   // Locked objects hear every event: each one locked when the event came
+   // and still locked at its turn, in locking order.
    SimSet& lockedSet = scene->getMouseLockedSet();
-   for (U32 i = 0; i < lockedSet.size(); i++)
-      if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(lockedSet.at(i)))
-         locked.push_back(object);
-   for (auto& object : locked)
-      if (object && !isRemoved())
-         object->onMouseEvent(callbackName, event, world);
+   simWalkList<SimObject>(
+       this, lockedSet, [&](SimObject* member) { return !scene->isRemoved() && lockedSet.isMember(member); },
+       [&](SimObject* member)
+       {
+          if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(member))
+             object->onMouseEvent(callbackName, event, world);
+       });
    if (isRemoved())
       return;
 
@@ -201,11 +204,14 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
    for (auto& object : previous)
       if (object && !contains(current, object) && usable(object))
          object->onMouseEvent("onMouseLeave", event, world);
+   // The objects under the mouse are those of the scene: one that a callback
+   // took out of it hears nothing more of this event.
+   auto underMouse = [&](z2dSceneObject* object) { return usable(object) && object->getSceneGraph() == scene; };
    for (auto& object : current)
-      if (object && !contains(previous, object) && usable(object))
+      if (object && !contains(previous, object) && underMouse(object))
          object->onMouseEvent("onMouseEnter", event, world);
    for (auto& object : current)
-      if (usable(object) && !object->getMouseLocked())
+      if (underMouse(object) && !object->getMouseLocked())
          object->onMouseEvent(callbackName, event, world);
    if (isRemoved())
       return;

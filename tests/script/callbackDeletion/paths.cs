@@ -84,3 +84,28 @@ cbRow("paths", "a grid's layer deleting the grid while path markers are drawn",
    "cbGrid(\"\", \"\"); CbGrid.setTileLayer(CbLayer); CbGrid.setDebugDraw(true); $cb::when = getTileSize;"
    @ "$cb::victim = CbGrid; $cb::path = CbGrid.createPath(\"1 1\", \"35 35\", true, false);",
    "$cb::path == 0 && !isObject(CbGrid)");
+
+// Walks: CbRunner, CbRun2 and CbRun3 reach their first node in the same tick,
+// heard in attach order; the path's first onReachNode runs its "act".
+function CbPathWalk::onReachNode(%this, %id, %node, %end) { cbWalkStep(%this, %id.getName()); }
+function cbPathRunner(%name)
+{
+   new z2dSceneObject(%name) { scenegraph = CbW; Size = "1 1"; };
+   CbPath.attachObject(%name, 400, 1, 0, 0, WRAP, 0, true);
+   $cb::doomed = $cb::doomed SPC %name;
+}
+function cbPathWalkCase(%act)
+{
+   cbPath(CbPathWalk, LINEAR, 0);
+   cbPathRunner(CbRun2);
+   cbPathRunner(CbRun3);
+   CbPath.act = %act;
+   cbWalkLog(true);
+}
+
+// The new follower's record may take the freed one's place: it still waits.
+cbRow("paths", "walk: onReachNode detaching the next follower and attaching another",
+   "cbPathWalkCase(\"CbPath.detachObject(CbRun2); cbPathRunner(CbRun4);\");",
+   "$cb::log $= \"CbRunner CbRun3\" && CbPath.getAttachedObjectCount() == 3", "!$cb::logging");
+cbRow("paths", "walk: onReachNode deleting the path",
+   "cbPathWalkCase(\"CbPath.delete();\");", "$cb::log $= \"CbRunner\" && !isObject(CbPath)", "!isObject(CbPath)");

@@ -29,7 +29,12 @@ function CbScene::onAdd(%this)
 }
 function CbScene::onAddToScene(%this, %scene) { $cb::joins++; cbSceneKill(%this, %this.joinKills); }
 function CbScene::onRemoveFromScene(%this, %scene) { $cb::leaves++; cbSceneKill(%this, %this.leaveKills); }
-function CbScene::onUpdate(%this) { $cb::fired = true; cbSceneKill(%this, %this.updateKills); }
+function CbScene::onUpdate(%this)
+{
+   $cb::fired = true;
+   cbSceneKill(%this, %this.updateKills);
+   cbWalkStep(%this, %this.getName());
+}
 function CbScene::onTimer(%this) { $cb::fired = true; cbSceneKill(%this, %this.timerKills); }
 function CbScene::onWorldLimit(%this, %mode, %edge) { $cb::fired = true; cbSceneKill(%this, %this.limitKills); }
 function CbScene::onPositionTarget(%this) { $cb::fired = true; cbSceneKill(%this, %this.targetKills); }
@@ -39,6 +44,7 @@ function CbScene::onCollision(%this, %other, %sender, %receiver, %time, %normal,
    $cb::fired = true;
    $cb::collisions++;
    cbSceneKill(%this, %this.collisionKills);
+   cbWalkStep(%this, isObject(%other) ? %other.getName() : %other);
 }
 function CbScene::onCollisionReceive(%this, %other, %sender, %receiver, %time, %normal, %count, %contacts)
 {
@@ -58,6 +64,7 @@ function cbSceneTick(%this)
 }
 function cbSceneSafeDelete(%this, %id)
 {
+   cbWalkStep(%this, %id.getName());
    $cb::safeDeletes++;
    for (%i = 0; %i < getWordCount($cb::safeDeleteQueues); %i++)
       getWord($cb::safeDeleteQueues, %i).safeDelete();
@@ -68,7 +75,12 @@ function cbSceneSafeDelete(%this, %id)
    cbSceneKill(%this, $cb::safeDeleteKills);
    $cb::safeDeleteKills = "";
 }
-function CbW::onUpdateSceneTick(%this) { cbSceneTick(%this); }
+function CbW::onUpdateSceneTick(%this)
+{
+   if ($cb::logOneTick && $cb::log !$= "")
+      $cb::logging = false;
+   cbSceneTick(%this);
+}
 function CbW2::onUpdateSceneTick(%this) { cbSceneTick(%this); }
 function CbW::onSafeDelete(%this, %id) { cbSceneSafeDelete(%this, %id); }
 function CbW2::onSafeDelete(%this, %id) { cbSceneSafeDelete(%this, %id); }
@@ -89,6 +101,9 @@ function cbWorld()
    $cb::safeDeleteQueues = "";
    $cb::safeDeleteSaves = false;
    $cb::result = "";
+   $cb::log = "";
+   $cb::logging = false;
+   $cb::logOneTick = false;
    new SimGroup(CbWG) { new z2dSceneGraph(CbW); };
    new z2dSceneGraph(CbW2);
    $cb::doomed = "CbWG CbW2 CbS1 CbS2 CbS3 CbS4 CbSOG";
@@ -110,6 +125,30 @@ function cbSceneObject(%name, %scene, %fields, %class)
 }
 
 function cbNoGhosts() { return $cb::ghosts $= ""; }
+
+// Walks over lists: while $cb::logging, each member's callback ends by
+// appending a name to $cb::log and running, once, the script in the field
+// "act" of the object whose callback it is. Rows with $cb::logOneTick log only the first tick of
+// CbW that logs anything.
+function cbWalkStep(%this, %name)
+{
+   if (!$cb::logging)
+      return;
+   $cb::fired = true;
+   $cb::log = trim($cb::log SPC %name);
+   %act = %this.act;
+   %this.act = "";
+   if (%act !$= "")
+      eval(%act);
+}
+
+// Starts logging one walk.
+function cbWalkLog(%oneTick)
+{
+   $cb::log = "";
+   $cb::logging = true;
+   $cb::logOneTick = %oneTick;
+}
 
 //------------------------------------------------------------------------------
 // Leaving a scene: the scene deleted or cleared, or the object moved to another.
@@ -355,8 +394,180 @@ cbRow("scene", "a loaded shape deleting the scene as it joins",
 cbRow("scene", "a loaded shape deleting the shape it is mounted on as it joins",
    "cbLoadCase(2, first);", "$cb::result == 1 && $cb::firstGone && CbW.getSceneObjectCount() == 2 && cbNoGhosts()");
 
-function CbScene::onLevelLoaded(%this) { $cb::levelLoads++; cbSceneKill(%this, %this.levelKills); }
+function CbScene::onLevelLoaded(%this)
+{
+   $cb::levelLoads++;
+   cbSceneKill(%this, %this.levelKills);
+   cbWalkStep(%this, %this.getName());
+}
 cbRow("scene", "onLevelLoaded deleting the next object and the scene's group",
    "cbWorld(); $cb::levelLoads = 0; cbSceneObject(CbS1, CbW, \"levelKills CbS2 CbWG\"); cbSceneObject(CbS2, CbW, \"\");" @
    " CbW.performPostInit();",
    "$cb::levelLoads == 1 && !isObject(CbW) && !isObject(CbS2) && cbNoGhosts()");
+
+//------------------------------------------------------------------------------
+// Walks over lists whose callbacks change them: each member present when the
+// walk begins and still present at its turn hears the callback once, in list
+// order; members that join meanwhile wait for the next walk; the walk ends
+// with its owner.
+
+// A fresh world with CbS1 to CbS<count> in CbW.
+function cbWalkWorld(%count)
+{
+   cbWorld();
+   for (%i = 1; %i <= %count; %i++)
+      cbSceneObject("CbS" @ %i, CbW, "");
+}
+
+// The tick's update walk over CbS1 to CbS<count>, one tick logged; CbS1 and
+// CbS2 act as named.
+function cbTickWalkCase(%count, %act1, %act2)
+{
+   cbWalkWorld(%count);
+   for (%i = 1; %i <= %count; %i++)
+   {
+      %object = "CbS" @ %i;
+      %object.enableUpdateCallback();
+   }
+   CbS1.act = %act1;
+   CbS2.act = %act2;
+   cbWalkLog(true);
+}
+
+cbRow("scene", "walk: onUpdate taking itself and the next object out of the scene",
+   "cbTickWalkCase(3, \"CbW.removeFromScene(%this); CbW.removeFromScene(CbS2);\");",
+   "$cb::log $= \"CbS1 CbS3\" && CbW.getSceneObjectCount() == 2 && cbNoGhosts()", "!$cb::logging");
+cbRow("scene", "walk: onUpdate adding an object to the scene",
+   "cbTickWalkCase(3, \"cbSceneObject(CbS4, CbW, \\\"\\\").enableUpdateCallback();\");",
+   "$cb::log $= \"CbS1 CbS2 CbS3\" && CbW.getSceneObjectCount() == 5 && cbNoGhosts()", "!$cb::logging");
+// Mounting moves the child behind its parent: CbS3 before the walk's place,
+// CbS2 (reached already) to the end.
+cbRow("scene", "walk: onUpdate mounting objects, which moves them in the list",
+   "cbTickWalkCase(4, \"CbS3.mount(CbS1, \\\"0 0\\\", 0, false, false, false);\","
+   @ " \"CbS2.mount(CbS4, \\\"0 0\\\", 0, false, false, false);\");",
+   "$cb::log $= \"CbS1 CbS3 CbS2 CbS4\" && cbNoGhosts()", "!$cb::logging");
+cbRow("scene", "walk: onUpdate deleting the scene",
+   "cbTickWalkCase(3, \"\", \"CbW.delete();\");",
+   "$cb::log $= \"CbS1 CbS2\" && !isObject(CbW) && !isObject(CbS3) && cbNoGhosts()", "!isObject(CbW)");
+
+// Behaviours A, B and C of CbS1 hear its collision with CbS2 in turn; CbS1's
+// own callback, after theirs, ends the log.
+new BehaviorTemplate(CbWalkBe);
+function CbWalkBe::onCollision(%this, %other) { cbWalkStep(%this, %this.tag); }
+function CbWalkOwner::onCollision(%this, %other) { $cb::logging = false; }
+
+function cbWalkBehavior(%owner, %tag, %act)
+{
+   %instance = CbWalkBe.createInstance();
+   %instance.tag = %tag;
+   %instance.act = %act;
+   %instance.wantsCollisionCallback = true;
+   $cb::doomed = $cb::doomed SPC %instance;
+   $cb::be[%tag] = %instance;
+   %owner.addBehavior(%instance);
+}
+
+function cbBehaviorWalkCase(%actA, %actB)
+{
+   cbWorld();
+   cbSceneObject(CbS1, CbW, "Size 4 4\tLinearVelocity 200 0\tCollisionActiveSend 1\tCollisionCallback 1" TAB
+      "wantsCollisionCallback 1", CbWalkOwner);
+   cbSceneObject(CbS2, CbW, "Position 10 0\tSize 4 4\tCollisionActiveReceive 1");
+   cbWalkBehavior(CbS1, A, %actA);
+   cbWalkBehavior(CbS1, B, %actB);
+   cbWalkBehavior(CbS1, C, "");
+   cbWalkLog(false);
+}
+
+// A one-shot pickup: the next behaviour still hears the hit that removed it.
+cbRow("scene", "walk: onCollision behaviours removing themselves",
+   "cbBehaviorWalkCase(\"CbS1.removeBehavior(%this, false);\", \"CbS1.removeBehavior(%this, false);\");",
+   "$cb::log $= \"A B C\" && CbS1.getBehaviorCount() == 1", "$cb::fired && !$cb::logging");
+cbRow("scene", "walk: an onCollision behaviour removing the next one",
+   "cbBehaviorWalkCase(\"\", \"CbS1.removeBehavior($cb::beC, false);\");",
+   "$cb::log $= \"A B\" && CbS1.getBehaviorCount() == 2", "$cb::fired && !$cb::logging");
+cbRow("scene", "walk: an onCollision behaviour adding one",
+   "cbBehaviorWalkCase(\"cbWalkBehavior(CbS1, D, \\\"\\\");\");",
+   "$cb::log $= \"A B C\" && CbS1.getBehaviorCount() == 4", "$cb::fired && !$cb::logging");
+cbRow("scene", "walk: an onCollision behaviour deleting its object",
+   "cbBehaviorWalkCase(\"\", \"CbS1.delete();\");",
+   "$cb::log $= \"A B\" && !isObject(CbS1) && cbNoGhosts()", "!isObject(CbS1)");
+
+// A sender without a physical response passes through CbS2, CbS3 and CbS4 in
+// one tick and hears each hit, earliest first.
+function cbHitsWalkCase(%act)
+{
+   cbWorld();
+   cbSceneObject(CbS1, CbW, "Size 1 1\tLinearVelocity 600 0\tCollisionActiveSend 1\tCollisionPhysicsSend 0" TAB
+      "CollisionCallback 1\twantsCollisionCallback 1\tact" SPC %act);
+   for (%i = 2; %i <= 4; %i++)
+      cbSceneObject("CbS" @ %i, CbW, "Position" SPC (%i * 2) SPC "0\tSize 1 1\tCollisionActiveReceive 1");
+   cbWalkLog(true);
+}
+
+cbRow("scene", "walk: a passing sender's onCollision taking the next object hit out of the scene",
+   "cbHitsWalkCase(\"CbW.removeFromScene(CbS3);\");",
+   "$cb::log $= \"CbS2 CbS4\" && cbNoGhosts()", "!$cb::logging");
+cbRow("scene", "walk: a passing sender deleting itself in onCollision",
+   "cbHitsWalkCase(\"%this.delete();\");",
+   "$cb::log $= \"CbS2\" && !isObject(CbS1) && cbNoGhosts()", "!$cb::logging");
+
+// Safe deletes of CbS1 and CbS2 at the start of a tick; the scene acts.
+function cbSafeDeleteWalkCase(%act)
+{
+   cbWalkWorld(3);
+   CbW.act = %act;
+   CbS1.safeDelete();
+   CbS2.safeDelete();
+   cbWalkLog(true);
+}
+
+cbRow("scene", "walk: onSafeDelete queueing another safe delete, which waits for the next tick",
+   "cbSafeDeleteWalkCase(\"CbS3.safeDelete();\");",
+   "$cb::log $= \"CbS1 CbS2\" && !isObject(CbS3) && $cb::safeDeletes == 3", "!isObject(CbS3)");
+cbRow("scene", "walk: onSafeDelete deleting the next object",
+   "cbSafeDeleteWalkCase(\"CbS2.delete();\");",
+   "$cb::log $= \"CbS1\" && !isObject(CbS2) && isObject(CbS3)", "!$cb::logging");
+// The objects still waiting go with the scene, untold.
+cbRow("scene", "walk: onSafeDelete deleting the scene",
+   "cbSafeDeleteWalkCase(\"CbW.delete();\");",
+   "$cb::log $= \"CbS1\" && !isObject(CbW) && !isObject(CbS2) && !isObject(CbS3)", "!isObject(CbW)");
+
+// onLevelLoaded over CbS1, CbS2 and CbS3; CbS1 acts.
+function cbLevelWalkCase(%act)
+{
+   cbWalkWorld(3);
+   CbS1.act = %act;
+   cbWalkLog(false);
+   CbW.performPostInit();
+   $cb::logging = false;
+}
+
+cbRow("scene", "walk: onLevelLoaded taking the next object out of the scene",
+   "cbLevelWalkCase(\"CbW.removeFromScene(CbS2);\");", "$cb::log $= \"CbS1 CbS3\"");
+cbRow("scene", "walk: onLevelLoaded adding an object",
+   "cbLevelWalkCase(\"cbSceneObject(CbS4, CbW, \\\"\\\");\");", "$cb::log $= \"CbS1 CbS2 CbS3\"");
+cbRow("scene", "walk: onLevelLoaded deleting the scene",
+   "cbLevelWalkCase(\"CbW.delete();\");", "$cb::log $= \"CbS1\" && !isObject(CbW)");
+
+// onSafeReset down the mount tree of CbS1, whose children are CbS2 and CbS3
+// (the children first, then CbS1); CbS2 acts.
+function CbScene::onSafeReset(%this) { cbWalkStep(%this, %this.getName()); }
+function cbResetWalkCase(%act)
+{
+   cbWalkWorld(3);
+   CbS2.mount(CbS1, "0 0", 0, false, false, false);
+   CbS3.mount(CbS1, "0 0", 0, false, false, false);
+   CbS2.act = %act;
+   cbWalkLog(false);
+   CbS1.viewSafeReset(1, true);
+   $cb::logging = false;
+}
+
+cbRow("scene", "walk: onSafeReset dismounting the next child",
+   "cbResetWalkCase(\"CbS3.dismount();\");", "$cb::log $= \"CbS2 CbS1\"");
+cbRow("scene", "walk: onSafeReset mounting a child",
+   "cbResetWalkCase(\"cbSceneObject(CbS4, CbW, \\\"\\\").mount(CbS1, \\\"0 0\\\", 0, false, false, false);\");",
+   "$cb::log $= \"CbS2 CbS3 CbS1\"");
+cbRow("scene", "walk: onSafeReset deleting the parent",
+   "cbResetWalkCase(\"CbS1.delete();\");", "$cb::log $= \"CbS2\" && !isObject(CbS1)");

@@ -15,7 +15,11 @@ function cbImageMapCallback(%when, %name)
    if (%when $= $cb::imageMapWhen && isObject($cb::imageMapVictim))
       $cb::imageMapVictim.delete();
 }
-function onImageMapPackStart(%name) { cbImageMapCallback("start", %name); }
+function onImageMapPackStart(%name)
+{
+   cbImageMapCallback("start", %name);
+   cbMapWalkStart(%name);
+}
 function onImageMapPackEnd(%name) { cbImageMapCallback("end", %name); }
 function onImageMapError(%name, %code, %text) { cbImageMapCallback("error", %name); }
 
@@ -95,3 +99,23 @@ cbRow("sprites", "an animated sprite deleting its scene in onFrameChange",
 cbRow("sprites", "an animated sprite deleting its scene in onAnimationEnd",
    "cbAnimatedSprite(CbAnimScene); $cb::when = end; CbS.playAnimation(CbAnim);",
    "!isObject(CbW)", "!isObject(CbW)");
+
+// Walks: recompileAllImageMaps over CbM1, CbM2 and CbM3, whose start
+// callbacks log the map; CbM1's deletes CbM2 and makes CbM4, which compiles
+// as it is made and not again in the walk.
+function cbMapWalkStart(%name)
+{
+   if (!$cb::logging || strstr(" CbM1 CbM2 CbM3 CbM4 ", " " @ %name @ " ") < 0)
+      return;
+   $cb::log = trim($cb::log SPC %name);
+   if (%name $= "CbM1")
+   {
+      CbM2.delete();
+      cbImageMap(CbM4, "cells.png");
+   }
+}
+cbRow("sprites", "walk: recompileAllImageMaps with a map's start deleting the next map and making one",
+   "$cb::logging = false; cbImageMap(CbM1, \"cells.png\"); cbImageMap(CbM2, \"cells.png\"); cbImageMap(CbM3, \"cells.png\");"
+   @ "$cb::doomed = \"CbM1 CbM2 CbM3 CbM4\"; $cb::log = \"\"; $cb::logging = true; recompileAllImageMaps();"
+   @ "$cb::logging = false;",
+   "$cb::log $= \"CbM1 CbM4 CbM3\" && !isObject(CbM2)");

@@ -1,7 +1,12 @@
 // Triggers: boxes crossing a trigger, whose enter, stay and leave callbacks
 // (and the boxes' own collision callbacks) delete the trigger, a box, the
 // scene or the scene's group. The scene helpers come from scene.cs.
-function CbTrigger::onEnter(%this, %id) { $cb::enters++; cbTriggerEvent(%this, %this.enterKills); }
+function CbTrigger::onEnter(%this, %id)
+{
+   $cb::enters++;
+   cbTriggerEvent(%this, %this.enterKills);
+   cbWalkStep(%this, %id);
+}
 function CbTrigger::onStay(%this, %id) { $cb::stays++; cbTriggerEvent(%this, %this.stayKills); }
 function CbTrigger::onLeave(%this, %id) { $cb::leaves++; cbTriggerEvent(%this, %this.leaveKills); }
 
@@ -54,3 +59,32 @@ cbRow("triggers", "a box deleting the trigger in its onCollision",
 cbRow("triggers", "a box deleting the scene's group in its onCollision with the trigger",
    "cbTriggerCase(\"\", \"CollisionCallback 1\twantsCollisionCallback 1\tcollisionKills CbWG\");",
    "!isObject(CbT) && !isObject(CbW) && $cb::enters == 0 && cbNoGhosts()", "!isObject(CbW)");
+
+// Walks: the enter events of one tick go to every box recorded in it, by id,
+// whatever the callbacks do to the boxes; a box that arrives meanwhile enters
+// on the next tick. CbS1, CbS2 and CbS3 enter CbT together; the trigger's
+// first onEnter runs its "act". (The order is the trigger's set order.)
+function cbTriggerWalkCase(%act)
+{
+   cbTriggerCase("");
+   cbSceneObject(CbS3, CbW, "Position 0 0\tSize 2 2\tLinearVelocity 200 0\tCollisionActiveSend 1");
+   CbT.act = %act;
+   $cb::ids = CbS1.getId() SPC CbS2.getId() SPC CbS3.getId();
+   cbWalkLog(true);
+}
+
+/// Whether the log names each of the words once, and nothing else.
+function cbLogHoldsOnce(%words)
+{
+   for (%i = 0; %i < getWordCount(%words); %i++)
+      if (cbCountWord($cb::log, getWord(%words, %i)) != 1)
+         return false;
+   return getWordCount($cb::log) == getWordCount(%words);
+}
+
+cbRow("triggers", "walk: onEnter taking a box out of the scene and deleting another",
+   "cbTriggerWalkCase(\"CbW.removeFromScene(CbS2); CbS3.delete();\");",
+   "cbLogHoldsOnce($cb::ids) && cbNoGhosts()", "!$cb::logging");
+cbRow("triggers", "walk: onEnter adding a box inside the trigger",
+   "cbTriggerWalkCase(\"cbSceneObject(CbS4, CbW, \\\"Position 22 0\\tSize 2 2\\tCollisionActiveSend 1\\\");\");",
+   "cbLogHoldsOnce($cb::ids) && $cb::enters == 4 && cbNoGhosts()", "$cb::enters == 4");

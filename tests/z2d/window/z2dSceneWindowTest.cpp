@@ -73,7 +73,8 @@ class Z2DSceneWindowTest : public z2dtest::Z2DRenderFixture
    {
       // Script callbacks outlive the objects they were written for: a later
       // test's scene or window of the same name must not meet them.
-      for (const char* name : {"WindowScene", "SceneView", "Target", "Deaf", "MouseView", "MouseObject"})
+      for (const char* name :
+           {"WindowScene", "SceneView", "Target", "Deaf", "MouseView", "MouseObject", "Walker", "Badge"})
          if (Namespace* ns = Namespace::find(StringTable_insert(name)))
             ns->clearEntries();
       Namespace::trashCache();
@@ -329,5 +330,76 @@ TEST_F(Z2DSceneWindowTest, MouseCallbacksMayDeleteTheWindowTheObjectsOrTheScene)
       eval("for ($mi = 0; $mi < 4; $mi++) if (isObject($mn = getWord(\"MouseView MouseGroup MouseA MouseB\", $mi)))"
            " $mn.delete();");
    }
+}
+
+// The walks of one event over the objects under the mouse and over the
+// mouse-locked objects: an object that a callback takes out of the scene or
+// unlocks before its turn hears nothing, one locked meanwhile waits for the
+// next event, and a window that a callback deletes routes no further.
+TEST_F(Z2DSceneWindowTest, MouseWalksReachEachObjectStillThereAtItsTurnOnce)
+{
+   window->setUseObjectMouseEvents(true);
+   eval("function Walker::onMouseEnter(%this) { $log = trim($log SPC \"enter\" @ %this.tag); walkAct(%this); }"
+        "function Walker::onMouseMove(%this) { $log = trim($log SPC \"move\" @ %this.tag); walkAct(%this); }"
+        "function walkAct(%this) { %act = %this.act; %this.act = \"\"; eval(%act); }"
+        // A, B and C under the window's centre, front to back; D, E, F and G
+        // away from it.
+        "for ($wi = 0; $wi < 7; $wi++)"
+        "{"
+        "   $wt = getWord(\"A B C D E F G\", $wi);"
+        "   $wo = new z2dSceneObject(\"Walk\" @ $wt) { class = Walker; tag = $wt; };"
+        "   $wo.setUseMouseEvents(true); $wo.setSize(\"10 10\"); $wo.setLayer($wi);"
+        "   $wo.setPosition($wi < 3 ? \"50 37.5\" : \"90 70\");"
+        "   WindowScene.addToScene($wo);"
+        "}"
+        "WalkD.setMouseLocked(true); WalkE.setMouseLocked(true); WalkF.setMouseLocked(true);");
+   runTicks(1);
+   struct Case
+   {
+      const char* what;
+      const char* acts;
+      S32 x, y;
+      const char* log;
+   };
+   const Case cases[] = {
+       {"an object's enter taking the next one out of the scene",
+        "WalkA.act = \"WindowScene.removeFromScene(WalkB);\";", 300, 200,
+        "moveD moveE moveF enterA enterC moveA moveC"},
+       {"a locked object unlocking the next one and locking another",
+        "WalkD.act = \"WalkE.setMouseLocked(false); WalkG.setMouseLocked(true);\";", 100, 50, "moveD moveF"},
+       {"a locked object deleting the window", "WalkD.act = \"SceneView.delete();\";", 100, 50, "moveD"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.what);
+      eval(std::string("$log = \"\";") + c.acts);
+      {
+         Sim::LoopPassScope pass;
+         window->onMouseMove(mouseAt(c.x, c.y));
+      }
+      EXPECT_EQ(eval("return $log;"), c.log);
+   }
+   window = nullptr;
+}
+
+// Interpolation moves an object's attached control, whose resize callback may
+// take other objects out of the scene: the walk steps past them.
+TEST_F(Z2DSceneWindowTest, InterpolationStepsPastObjectsAnAttachedControlTakesOut)
+{
+   eval("function Badge::onExtentChange(%this)"
+        "{ $extents++; if (isObject($victim)) WindowScene.removeFromScene($victim); $victim = \"\"; }");
+   z2dSceneObject* carrier = addProbe(z2dVector(50, 37.5f));
+   z2dSceneObject* victim = addProbe(z2dVector(20, 20));
+   z2dSceneWindow* badge = new z2dSceneWindow;
+   ASSERT_TRUE(badge->addToSimNamed("Badge"));
+   carrier->attachGui(badge, window, false);
+   runTicks(1);
+   eval(std::string("$extents = 0; $victim = ") + victim->getIdText() + ";");
+   {
+      Sim::LoopPassScope pass;
+      scene->interpolateTick(0.5f);
+   }
+   EXPECT_EQ(victim->getSceneGraph(), nullptr);
+   EXPECT_EQ(Con::getIntVariable("$extents"), 1);
 }
 } // namespace
