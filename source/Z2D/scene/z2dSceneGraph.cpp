@@ -411,10 +411,17 @@ void z2dSceneGraph::addToScene(z2dSceneObjectGroup* group)
 void z2dSceneGraph::removeGroupMembers(z2dSceneObjectGroup* group)
 {
    // The group no longer belongs to this graph, so its members stay in it.
+   // Each member there at the start leaves the scene while it stays in the
+   // group: an earlier member's "onRemoveFromScene" may take it out, or
+   // delete this graph.
    std::vector<SimObjectRef> members(group->objectList.begin(), group->objectList.end());
    for (SimObjectRef& reference : members)
    {
       SimObject* member = reference.get();
+      if (isRemoved())
+         return;
+      if (!member || z2dSceneObjectGroup::getSceneObjectGroup(member) != group)
+         continue;
       if (z2dSceneObjectGroup* nested = dynamic_cast<z2dSceneObjectGroup*>(member))
       {
          nested->setSceneGraph(nullptr);

@@ -92,6 +92,15 @@ cbRow("membership", "an object group taking an object that joins its own scene a
    "cbWhollyIn(CbM1, CbMW1) && CbMG.getCount() == 0 && CbMW2.getSceneObjectCount() == $cb::count",
    "getWord(CbM1.Position, 0) > 1");
 
+// A group that moves to another scene takes its members along, each one still
+// in it at its turn.
+cbRow("membership", "a group's member taking the next member out of the group as the group changes scene",
+   "cbMemberWorld(\"\"); CbMS.remove(CbM1); CbMG.delete(); new z2dSceneObjectGroup(CbMG);"
+   @ " CbMW1.addToScene(CbMG); CbMG.add(CbM1); new z2dSceneObject(CbM2) { class = CbMember; }; CbMG.add(CbM2);"
+   @ " $cb::doomed = $cb::doomed SPC \"CbM2\"; $cb::onLeave = \"if (%this == CbM1.getId()) CbMG.remove(CbM2);\";"
+   @ " CbMW2.addToScene(CbMG);",
+   "CbM1.getSceneGraph() == CbMW2.getId() && CbM2.getSceneGraph() == CbMW1.getId() && CbMG.getCount() == 1");
+
 //------------------------------------------------------------------------------
 // A clear whose onRemoveFromScene adds the object back: the object is wholly
 // in the scene afterwards (counted, listed, picked, moving), the clear ends
