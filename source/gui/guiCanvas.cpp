@@ -3,7 +3,6 @@
 #include "gui/guiCanvas.h"
 
 #include <cmath>
-#include <ranges>
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
@@ -619,7 +618,7 @@ void GuiCanvas::setContent(GuiControl* gui)
    // from the top down. Their onSleep may move, push or delete any control,
    // the new content and the canvas too.
    SimObjectPtr<GuiControl> content(gui);
-   SimListWalk<GuiControl> layers(this, std::views::reverse(objectList));
+   SimListWalk<GuiControl> layers(this, objectList, SimListWalk<GuiControl>::LastFirst);
    while (GuiControl* ctrl = layers.next([this](GuiControl* c) { return c->group == this; }))
    {
       if (ctrl != gui && ctrl->mLayer == 0)

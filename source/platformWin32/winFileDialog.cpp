@@ -191,8 +191,7 @@ bool FileDialog::Execute()
       return false;
 
    char path[1024];
-   platformStrncpy(path, result.path.c_str(), sizeof(path));
-   path[sizeof(path) - 1] = 0;
+   platformSprintf(path, sizeof(path), "%s", result.path.c_str());
    Platform::toForwardSlashes(path);
 
    if (mFlags & FlagFolderMode)

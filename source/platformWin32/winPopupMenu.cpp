@@ -1,8 +1,6 @@
 // Pop-up and menu-bar menus for script, and the script message box.
 #include "platformWin32/winPopupMenu.h"
 
-#include <ranges>
-
 #include "console/console.h"
 #include "console/consoleRegistration.h"
 #include "core/stringTable.h"
@@ -220,7 +218,7 @@ void PopupMenu::onRemove()
    // the walk: this menu's removal runs it.
    if (subMenus)
    {
-      SimListWalk<SimObject> subs(nullptr, std::views::reverse(subMenus->objectList));
+      SimListWalk<SimObject> subs(nullptr, subMenus->objectList, SimListWalk<SimObject>::LastFirst);
       while (SimObject* sub = subs.next([this](SimObject* s) { return subMenus->isMember(s); }))
       {
          subMenus->removeObject(sub);

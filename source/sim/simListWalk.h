@@ -24,13 +24,23 @@ template <class T>
 class SimListWalk
 {
  public:
+   /// The order the members are offered in.
+   enum Order
+   {
+      ListOrder,
+      LastFirst
+   };
+
    /// `owner` may be null (a list that no object owns). `list` is anything a
    /// range-for gives T pointers from.
    template <class Range>
-   SimListWalk(SimObject* owner, const Range& list) : mOwner(owner)
+   SimListWalk(SimObject* owner, const Range& list, Order order = ListOrder) : mOwner(owner)
    {
       for (auto&& member : list)
          push(static_cast<T*>(member));
+      if (order == LastFirst)
+         for (std::size_t low = 0, high = mCount; low + 1 < high; low++, high--)
+            std::swap(slot(low), slot(high - 1));
    }
    ~SimListWalk()
    {
@@ -83,6 +93,7 @@ class SimListWalk
       }
       mCount++;
    }
+   T*& slot(std::size_t index) { return index < InlineCount ? mInline[index] : (*mHeap)[index - InlineCount]; }
    T* at(std::size_t index) const { return index < InlineCount ? mInline[index] : (*mHeap)[index - InlineCount]; }
 
    // First, so that it is opened before anything is taken from the list.

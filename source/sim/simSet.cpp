@@ -291,11 +291,7 @@ void SimSet::removeAllObjects()
    // control's onSleep) that changes the set: members it adds stay.
    // A set deleted by one of them keeps the rest (a group deletes them with
    // itself); one already out of the object manager is emptied whole.
-   std::vector<SimObject*> members;
-   members.reserve(objectList.size());
-   for (U32 i = objectList.size(); i > 0; i--)
-      members.push_back(objectList[i - 1]);
-   SimListWalk<SimObject> walk(isRemoved() ? nullptr : this, members);
+   SimListWalk<SimObject> walk(isRemoved() ? nullptr : this, objectList, SimListWalk<SimObject>::LastFirst);
    while (SimObject* object = walk.next([this](SimObject* member) { return hasMember(member); }))
    {
       removeObject(object);
