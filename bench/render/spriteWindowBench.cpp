@@ -10,7 +10,16 @@
 // server with bench/render/runSpriteBench.sh, which interleaves them.
 //
 // Counters: median, mean and p95 frame milliseconds; sprites drawn per frame
-// (plain sprites of one look in a row reach GL as one draw of indexed triangles).
+// (plain static sprites of one look in a row reach GL as vertex-array draws
+// of quads: a blended run as its first quad, then the rest).
+//
+// SpriteWindowOf/<kind>/N draws the same scene with other sprites, for
+// instruction counts (no peer): all animated (a one-frame animation of the
+// picture), static and animated by turns, and static ones each in a colour of
+// its own. BENCH_FRAMES sets the number of timed frames (default 600); the
+// timed frames start at benchTimedFramesStart() and end at
+// benchTimedFramesEnd(), so that callgrind can count just them
+// (--zero-before, --dump-before; bench/render/README.md).
 #include <benchmark/benchmark.h>
 
 #include "benchWindow.h"
@@ -23,8 +32,9 @@
 #include <vector>
 
 #include "Z2D/scene/z2dSceneGraph.h"
-#include "Z2D/window/z2dSceneWindow.h"
+#include "Z2D/sprites/z2dAnimatedSprite.h"
 #include "Z2D/sprites/z2dStaticSprite.h"
+#include "Z2D/window/z2dSceneWindow.h"
 #include "console/console.h"
 #include "core/fileStream.h"
 #include "core/resManager.h"
@@ -45,13 +55,22 @@ namespace
 constexpr int Width = 1280;
 constexpr int Height = 720;
 constexpr int WarmUp = 60;
-constexpr int Frames = 600;
+constexpr int DefaultFrames = 600;
 constexpr F32 Step = 1.0f / 60.0f;
+
+/// Which sprites the scene holds.
+enum class Kind
+{
+   Static,
+   Animated,
+   Alternating,
+   Tinted,
+};
 
 struct Mover
 {
    F32 x, y, vx, vy, angle, spin;
-   z2dStaticSprite* sprite;
+   z2dSceneObject* sprite;
 };
 
 /// The peer's picture: a white bar right of centre on a red-green ramp.
@@ -72,13 +91,24 @@ void writeSprite(const char* path)
    stream.close();
 }
 
-void SpriteWindow(benchmark::State& state)
+} // namespace
+
+// Marks for callgrind around the timed frames: kept out of line, with a
+// side effect the optimiser must keep.
+extern "C" __attribute__((noinline)) void benchTimedFramesStart() { asm volatile(""); }
+extern "C" __attribute__((noinline)) void benchTimedFramesEnd() { asm volatile(""); }
+
+namespace
+{
+void drawSprites(benchmark::State& state, Kind kind)
 {
    if (!openBenchWindow(state, "Sprite benchmark"))
       return;
    writeSprite("benchwork/sprite32.png");
    ResourceManager->addPath("benchwork");
    Con::evaluate("new z2dImageMapDatablock(BenchSprite) { imageName = \"benchwork/sprite32.png\"; imageMode = FULL; };"
+                 "new z2dAnimationDatablock(BenchStill) { imageMap = BenchSprite; animationFrames = \"0\"; "
+                 "animationTime = 1; };"
                  "new z2dSceneGraph(BenchScene);");
    Con::evaluate(benchSceneScreen("26 26 31").c_str());
    Con::evaluate("BenchView.setSceneGraph(BenchScene); BenchView.setCurrentCameraArea(0, 0, 1280, 720);");
@@ -100,12 +130,23 @@ void SpriteWindow(benchmark::State& state)
       m.vy = F32(draw() % 241 - 120);
       m.angle = F32(draw() % 628) / 100.0f;
       m.spin = F32(draw() % 61 - 30) / 10.0f;
-      m.sprite = new z2dStaticSprite;
+      const bool animated = kind == Kind::Animated || (kind == Kind::Alternating && i % 2 == 1);
+      if (animated)
+         m.sprite = new z2dAnimatedSprite;
+      else
+         m.sprite = new z2dStaticSprite;
       m.sprite->setSize(z2dVector(32, 32));
       m.sprite->addToSim();
       scene->addToScene(m.sprite, false);
-      m.sprite->setImageMap("BenchSprite", 0);
+      if (animated)
+         static_cast<z2dAnimatedSprite*>(m.sprite)->playAnimation("BenchStill", false, -1, false);
+      else
+         static_cast<z2dStaticSprite*>(m.sprite)->setImageMap("BenchSprite", 0);
       m.sprite->setBlending(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      // Neighbours in draw order never share a colour.
+      if (kind == Kind::Tinted)
+         m.sprite->setBlendColour(ColorF(0.5f + F32(i % 5) / 8.0f, 0.5f + F32(i % 7) / 12.0f, 1.0f - F32(i % 3) / 4.0f,
+                                         1.0f));
       m.sprite->setFirstTickDone(true);
       movers.push_back(m);
    }
@@ -135,11 +176,15 @@ void SpriteWindow(benchmark::State& state)
    std::vector<double> frameMs, moveMs, swapMs, drawMs;
    using Clock = std::chrono::steady_clock;
    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+   const char* framesText = std::getenv("BENCH_FRAMES");
+   const int Frames = framesText && std::atoi(framesText) > 0 ? std::atoi(framesText) : DefaultFrames;
    for (auto _ : state)
    {
       auto last = Clock::now();
       for (int frame = 0; frame < WarmUp + Frames; frame++)
       {
+         if (frame == WarmUp)
+            benchTimedFramesStart();
          advance();
          // The frame as the canvas draws it (the last frame's swap, then the
          // drawing), in two calls so that each part is timed.
@@ -165,6 +210,7 @@ void SpriteWindow(benchmark::State& state)
             frameMs.push_back(ms(last, now));
          last = now;
       }
+      benchTimedFramesEnd();
    }
    double sumX = 0.0, sumY = 0.0;
    for (const Mover& m : movers)
@@ -200,6 +246,14 @@ void SpriteWindow(benchmark::State& state)
    Video::destroy();
    Input::destroy();
 }
+void SpriteWindow(benchmark::State& state) { drawSprites(state, Kind::Static); }
+void SpriteWindowOf(benchmark::State& state, Kind kind) { drawSprites(state, kind); }
 } // namespace
 
 BENCHMARK(SpriteWindow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SpriteWindowOf, animated, Kind::Animated)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SpriteWindowOf, alternating, Kind::Alternating)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(SpriteWindowOf, tinted, Kind::Tinted)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);

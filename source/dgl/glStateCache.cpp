@@ -333,12 +333,20 @@ void MaskShader::drawWaitingQuads(bool quadByQuad)
    mRunQuadByQuad = false;
    if (mQuadVertices.empty())
       return;
+   // A blended sprite drawn alone sends its colour before its quad (the run's
+   // first quad already follows the colour its sprite set). After a state
+   // change GL then draws the first of such quads alone and the rest
+   // together; a run of them does the same.
+   const bool colourPerQuad = inRun && mRunLook.blend;
    if (quadByQuad)
    {
       // The very calls a plain sprite makes when it draws alone, with the
       // state its run's first quad set.
+      const GLfloat c[4] = {color.red, color.green, color.blue, color.alpha};
       for (size_t first = 0; first < mQuadVertices.size(); first += 4)
       {
+         if (colourPerQuad && first > 0)
+            glColor4fv(c);
          glBegin(GL_QUADS);
          for (size_t k = first; k < first + 4; k++)
          {
@@ -387,8 +395,17 @@ void MaskShader::drawWaitingQuads(bool quadByQuad)
    glTexCoordPointer(2, GL_FLOAT, sizeof(QuadVertex), reinterpret_cast<const GLvoid*>(base + offsetof(QuadVertex, s)));
    // As quads, not triangles: a software rasteriser splits and samples a
    // quad its own way, and this way a run takes the very texels of the same
-   // quads sent one by one in immediate mode.
-   glDrawArrays(GL_QUADS, 0, GLsizei(mQuadVertices.size()));
+   // quads sent one by one in immediate mode. Where one vertex of a draw
+   // lies outside the view, the whole draw is clipped, which moves texels at
+   // ties in all of its quads: so the quads share draws as immediate mode's do.
+   const GLsizei count = GLsizei(mQuadVertices.size());
+   if (colourPerQuad && count > 4)
+   {
+      glDrawArrays(GL_QUADS, 0, 4);
+      glDrawArrays(GL_QUADS, 4, count - 4);
+   }
+   else
+      glDrawArrays(GL_QUADS, 0, count);
    if (program)
       glUseProgram(0);
    if (skipAlphaTest)

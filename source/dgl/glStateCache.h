@@ -98,9 +98,10 @@ class MaskShader
       bool operator==(const QuadLook& other) const;
    };
    /// Between open and close, quads of one look wait and reach GL as one
-   /// vertex-array draw, in order. The opener promises that nothing else
-   /// touches GL while quads wait without calling flushQuads or
-   /// flushQuadsForOwnDraw first.
+   /// vertex-array draw, in order (a blended run as two: its first quad
+   /// alone, as immediate mode draws quads that each follow a colour). The
+   /// opener promises that nothing else touches GL while quads wait without
+   /// calling flushQuads or flushQuadsForOwnDraw first.
    void openQuadRuns();
    /// Draws what waits; quads are drawn at once from then on.
    void closeQuadRuns();
@@ -122,7 +123,8 @@ class MaskShader
    /// texels by the whole draw a quad arrives in, and consecutive
    /// immediate-mode quads share one draw, which a vertex-array draw between
    /// them would split: so a run beside such a drawer is drawn as if each of
-   /// its quads had been drawn alone.
+   /// its quads had been drawn alone, a blended one with its colour before
+   /// each quad (where immediate mode splits its draws depends on that).
    void flushQuadsForOwnDraw();
    /// Every state change of the cache first draws the quads that wait.
    void flushWaitingQuads()

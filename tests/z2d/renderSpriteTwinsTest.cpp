@@ -68,12 +68,16 @@ class Z2DSpriteTwinsTest : public z2dtest::Z2DPictureFixture
       if (IsSkipped())
          return;
       // The picture unfiltered and smooth-filtered, each with a one-frame
-      // animation of it.
+      // animation of it; "Other" maps hold the same picture in a texture of
+      // their own.
       for (const std::string filter : {"NONE", "SMOOTH"})
-         eval("new z2dImageMapDatablock(Texels" + filter +
-              ") { imageName = \"z2dpictures/texels.png\"; imageMode = FULL; filterMode = " + filter +
-              "; filterPad = false; };" + "new z2dAnimationDatablock(TexelsStill" + filter + ") { imageMap = Texels" +
-              filter + "; animationFrames = \"0\"; animationTime = 1; };");
+         for (const std::string& map : {"Texels" + filter, "Texels" + filter + "Other"})
+         {
+            eval("new z2dImageMapDatablock(" + map + ") { imageName = \"z2dpictures/texels.png\"; imageMode = FULL;" +
+                 " filterMode = " + filter + "; filterPad = false; };");
+            eval("new z2dAnimationDatablock(" + map + "Still) { imageMap = " + map +
+                 "; animationFrames = \"0\"; animationTime = 1; };");
+         }
    }
 
    template <class T> T* add(T* object)
@@ -148,7 +152,7 @@ TEST_F(Z2DSpriteTwinsTest, AStaticAndAnAnimatedSpriteOfOneFrameDrawTheSamePixels
       z2dStaticSprite* still = add(new z2dStaticSprite);
       ASSERT_TRUE(still->setImageMap(("Texels" + filter).c_str(), 0));
       z2dAnimatedSprite* player = add(new z2dAnimatedSprite);
-      ASSERT_TRUE(player->playAnimation(("TexelsStill" + filter).c_str(), false, -1, false));
+      ASSERT_TRUE(player->playAnimation(("Texels" + filter + "Still").c_str(), false, -1, false));
       for (const Placement& at : Placements)
          for (const Look& look : Looks)
          {
@@ -174,7 +178,7 @@ TEST_F(Z2DSpriteTwinsTest, AStillParticleDrawsThePixelsOfAnAnimatedSpriteOfItsFr
    emitter->setSingleParticle(true);
    emitter->mFixedAspect = false;
    z2dAnimatedSprite* player = add(new z2dAnimatedSprite);
-   ASSERT_TRUE(player->playAnimation("TexelsStillNONE", false, -1, false));
+   ASSERT_TRUE(player->playAnimation("TexelsNONEStill", false, -1, false));
    for (const Placement& at : Placements)
    {
       // Particles turn with their own spin, not as sprites do.
@@ -207,8 +211,8 @@ namespace
 /// Sprites in a grid over a view, the outer ones across its edges, where the
 /// texels the rasteriser takes at a tie depend on which quads share a draw.
 /// Each place holds a static sprite and its animated twin; `statics` says,
-/// place by place in draw order, which of the two shows in the mixed crowd,
-/// and `tinted` which places take `colour` rather than white (both repeated).
+/// place by place in draw order, which of the two shows in the mixed crowd
+/// (repeated).
 struct Crowd
 {
    const char* name;
@@ -217,33 +221,76 @@ struct Crowd
    z2dVector shift;
    RectF view;
    const char* filter;
-   ColorF colour;
+   bool flipX, flipY;
    const char* statics;
-   const char* tinted = "T";
 };
 
 const Crowd Crowds[] = {
-    {"alternating, turned 45", 100, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", ColorF(1, 1, 1, 1), "SA"},
-    {"alternating, turned 30, tinted, smooth, off the pixel grid", 100, 30, 12.3f, z2dVector(0.37f, 0.81f), SmallView,
-     "SMOOTH", ColorF(0.8f, 0.5f, 1.0f, 1.0f), "SA"},
-    {"two static, one animated", 99, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", ColorF(1, 1, 1, 1), "SSA"},
-    {"one static, two animated, on the window's pixels", 99, 45, 31.2f, z2dVector(0.5f, 0.5f), WindowView, "NONE",
-     ColorF(1, 1, 1, 1), "SAA"},
-    {"all static, tinted and white alternating", 100, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE",
-     ColorF(0.8f, 0.5f, 1.0f, 1.0f), "S", "TW"},
+    {"turned 45", 100, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", false, false, "SA"},
+    {"turned 45, flipped", 99, 45, 15.6f, z2dVector(0, 0), SmallView, "NONE", true, false, "SSA"},
+    {"turned 30, smooth, off the pixel grid", 100, 30, 12.3f, z2dVector(0.37f, 0.81f), SmallView, "SMOOTH", false,
+     false, "SA"},
+    {"turned 45 on the window's pixels, flipped both ways", 99, 45, 31.2f, z2dVector(0.5f, 0.5f), WindowView, "NONE",
+     true, true, "SAA"},
+    {"turned 90, flipped", 100, 90, 15.6f, z2dVector(0.25f, 0), SmallView, "NONE", false, true, "SSA"},
+    {"upright, off the pixel grid", 100, 0, 14.1f, z2dVector(0.5f, 0.25f), SmallView, "NONE", false, false, "SA"},
 };
+
+const ColorF White(1, 1, 1, 1);
+const ColorF Tint(0.8f, 0.5f, 1.0f, 1.0f);
+
+/// A look of both twins at a place.
+struct TwinLook
+{
+   bool blend;
+   S32 src, dst;
+   ColorF colour;
+   bool otherImage;
+};
+
+/// Two looks that the places of a crowd take in turn, in runs of one length
+/// from 1 to LongestRun; they differ in one respect (or in none).
+struct LookChange
+{
+   const char* name;
+   TwinLook first, second;
+};
+
+constexpr S32 SrcAlpha = GL_SRC_ALPHA, OneMinusSrcAlpha = GL_ONE_MINUS_SRC_ALPHA;
+const LookChange LookChanges[] = {
+    {"one look", {true, SrcAlpha, OneMinusSrcAlpha, White, false}, {true, SrcAlpha, OneMinusSrcAlpha, White, false}},
+    {"colour", {true, SrcAlpha, OneMinusSrcAlpha, Tint, false}, {true, SrcAlpha, OneMinusSrcAlpha, White, false}},
+    {"alpha",
+     {true, SrcAlpha, OneMinusSrcAlpha, White, false},
+     {true, SrcAlpha, OneMinusSrcAlpha, ColorF(1, 1, 1, 0.6f), false}},
+    {"image", {true, SrcAlpha, OneMinusSrcAlpha, Tint, false}, {true, SrcAlpha, OneMinusSrcAlpha, Tint, true}},
+    {"image, unblended",
+     {false, SrcAlpha, OneMinusSrcAlpha, White, false},
+     {false, SrcAlpha, OneMinusSrcAlpha, White, true}},
+    {"blend function",
+     {true, SrcAlpha, OneMinusSrcAlpha, ColorF(1, 1, 1, 0.7f), false},
+     {true, GL_ONE, OneMinusSrcAlpha, ColorF(1, 1, 1, 0.7f), false}},
+    {"blending on and off",
+     {true, SrcAlpha, OneMinusSrcAlpha, Tint, false},
+     {false, SrcAlpha, OneMinusSrcAlpha, Tint, false}},
+};
+constexpr U32 LongestRun = 9;
+
+bool sameLook(const TwinLook& a, const TwinLook& b)
+{
+   return a.blend == b.blend && a.src == b.src && a.dst == b.dst && a.colour == b.colour &&
+          a.otherImage == b.otherImage;
+}
 } // namespace
 
-// Static sprites between animated ones, or between sprites of another colour,
+// Static sprites between animated ones, or between sprites of another look,
 // form short runs: the crowd must look the same whichever of the twins shows
-// at each place.
+// at each place, whatever the lengths of the runs of one look.
 TEST_F(Z2DSpriteTwinsTest, ACrowdOfStaticAndAnimatedTwinsLooksTheSameWhicheverShows)
 {
    for (const Crowd& crowd : Crowds)
    {
-      SCOPED_TRACE(crowd.name);
       const std::string filter = crowd.filter;
-      const std::string tinted = crowd.tinted;
       const U32 columns = U32(std::ceil(std::sqrt(crowd.places * 4.0f / 3.0f)));
       const U32 rows = (crowd.places + columns - 1) / columns;
       const z2dVector step(crowd.view.extent.x / F32(columns), crowd.view.extent.y / F32(rows));
@@ -251,18 +298,8 @@ TEST_F(Z2DSpriteTwinsTest, ACrowdOfStaticAndAnimatedTwinsLooksTheSameWhicheverSh
       std::vector<z2dAnimatedSprite*> players;
       for (U32 i = 0; i < crowd.places; i++)
       {
-         const z2dVector position((F32(i % columns) + 0.5f) * step.x, (F32(i / columns) + 0.5f) * step.y);
-         const Placement at{
-             "", position + crowd.shift, z2dVector(crowd.width, crowd.width), crowd.rotation, crowd.view, false};
-         const Look look{"", true, tinted[i % tinted.size()] == 'T' ? crowd.colour : ColorF(1, 1, 1, 1)};
-         z2dStaticSprite* still = add(new z2dStaticSprite);
-         ASSERT_TRUE(still->setImageMap(("Texels" + filter).c_str(), 0));
-         place(still, at, look);
-         stills.push_back(still);
-         z2dAnimatedSprite* player = add(new z2dAnimatedSprite);
-         ASSERT_TRUE(player->playAnimation(("TexelsStill" + filter).c_str(), false, -1, false));
-         place(player, at, look);
-         players.push_back(player);
+         stills.push_back(add(new z2dStaticSprite));
+         players.push_back(add(new z2dAnimatedSprite));
       }
       const size_t pattern = std::string(crowd.statics).size();
       auto show = [&](auto isStatic)
@@ -274,12 +311,42 @@ TEST_F(Z2DSpriteTwinsTest, ACrowdOfStaticAndAnimatedTwinsLooksTheSameWhicheverSh
          }
          return frame(crowd.view);
       };
-      const std::vector<U8> mixed = show([&](U32 i) { return crowd.statics[i % pattern] == 'S'; });
-      const std::vector<U8> animated = show([](U32) { return false; });
-      const std::vector<U8> allStatic = show([](U32) { return true; });
-      EXPECT_GT(drawn(animated), size_t(Width * Height / 3)) << "the crowd shows";
-      EXPECT_EQ(differing(mixed, animated), 0u) << "pixels of the mixed crowd unlike the animated one";
-      EXPECT_EQ(differing(allStatic, animated), 0u) << "pixels of the static crowd unlike the animated one";
+      for (const LookChange& change : LookChanges)
+      {
+         const U32 longest = sameLook(change.first, change.second) ? 1 : LongestRun;
+         for (U32 run = 1; run <= longest; run++)
+         {
+            SCOPED_TRACE(testing::Message() << crowd.name << "; " << change.name << " in runs of " << run);
+            for (U32 i = 0; i < crowd.places; i++)
+            {
+               const TwinLook& look = (i / run) % 2 ? change.second : change.first;
+               const std::string map = "Texels" + filter + (look.otherImage ? "Other" : "");
+               ASSERT_TRUE(stills[i]->setImageMap(map.c_str(), 0));
+               ASSERT_TRUE(players[i]->playAnimation((map + "Still").c_str(), false, -1, false));
+               const z2dVector position((F32(i % columns) + 0.5f) * step.x, (F32(i / columns) + 0.5f) * step.y);
+               const Placement at{
+                   "", position + crowd.shift, z2dVector(crowd.width, crowd.width), crowd.rotation, crowd.view, false};
+               for (z2dSceneObject* twin :
+                    {static_cast<z2dSceneObject*>(stills[i]), static_cast<z2dSceneObject*>(players[i])})
+               {
+                  twin->setFlip(crowd.flipX, crowd.flipY);
+                  place(twin, at, Look{"", look.blend, look.colour});
+                  twin->setBlending(look.blend, look.src, look.dst);
+               }
+            }
+            if (run == 1 && change.first.otherImage != change.second.otherImage)
+            {
+               EXPECT_NE(stills[0]->getImageMap()->getFrameTexture(0), stills[1]->getImageMap()->getFrameTexture(0))
+                   << "the two images are textures of their own";
+            }
+            const std::vector<U8> mixed = show([&](U32 i) { return crowd.statics[i % pattern] == 'S'; });
+            const std::vector<U8> animated = show([](U32) { return false; });
+            const std::vector<U8> allStatic = show([](U32) { return true; });
+            EXPECT_GT(drawn(animated), size_t(Width * Height / 3)) << "the crowd shows";
+            EXPECT_EQ(differing(mixed, animated), 0u) << "pixels of the mixed crowd unlike the animated one";
+            EXPECT_EQ(differing(allStatic, animated), 0u) << "pixels of the static crowd unlike the animated one";
+         }
+      }
       for (U32 i = 0; i < crowd.places; i++)
       {
          stills[i]->deleteFromSim();
