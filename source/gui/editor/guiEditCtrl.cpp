@@ -702,6 +702,9 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
          newExt.y -= remainderToward0(newExt.y, mGridSnap.y);
       }
       c->setBounds(newPos, newExt);
+      // Its resize script may have deleted it, the add set or the editor.
+      if (isRemoved() || c->isRemoved() || addSet->isRemoved())
+         return;
       addSet->childResized(c);
       callback("onSelect", c);
       return;

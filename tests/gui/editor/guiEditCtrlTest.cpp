@@ -211,6 +211,21 @@ TEST_F(Editor, KnobsResizeAndClampToTheMinimumExtent)
    EXPECT_EQ(ext("A"), "8 50");
 }
 
+// A control whose resize script deletes it ends the knob's step there: the
+// editor tells its script nothing more of that control.
+TEST_F(Editor, AKnobDragStopsAtAControlItsResizeScriptDeleted)
+{
+   eval("new GuiScriptNotifyCtrl(N) { position = \"13 100\"; extent = \"40 30\"; onResize = true; };"
+        "Root.add(N); function N::onResize(%this) { logged(\"resize\"); %this.delete(); } Ed.select(N);");
+   log();
+   // Bottom-right knob of 13,100 40x30 at (56, 133).
+   drag(56, 133, 80, 150);
+   EXPECT_EQ(eval("return isObject(N);"), "0");
+   const std::string steps = log();
+   EXPECT_NE(steps.find("resize;"), std::string::npos) << steps;
+   EXPECT_EQ(steps.find("select"), std::string::npos) << steps;
+}
+
 TEST_F(Editor, MarqueePicksControlsWhollyInside)
 {
    drag(5, 5, 145, 60);
