@@ -218,8 +218,13 @@ TEST_F(Editor, AKnobDragStopsAtAControlItsResizeScriptDeleted)
    eval("new GuiScriptNotifyCtrl(N) { position = \"13 100\"; extent = \"40 30\"; onResize = true; };"
         "Root.add(N); function N::onResize(%this) { logged(\"resize\"); %this.delete(); } Ed.select(N);");
    log();
-   // Bottom-right knob of 13,100 40x30 at (56, 133).
-   drag(56, 133, 80, 150);
+   // Bottom-right knob of 13,100 40x30 at (56, 133). Input runs inside a
+   // pass of the engine's loop, which keeps what script deletes in memory
+   // until the pass is done.
+   {
+      Sim::LoopPassScope pass;
+      drag(56, 133, 80, 150);
+   }
    EXPECT_EQ(eval("return isObject(N);"), "0");
    const std::string steps = log();
    EXPECT_NE(steps.find("resize;"), std::string::npos) << steps;
