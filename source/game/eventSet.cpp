@@ -72,8 +72,8 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
       args[0] = eventName;
    }
    std::vector<const char*> call;
-   SimListWalk<SimObject> walk(this, *this);
-   while (SimObject* member = walk.next([this](SimObject* subscriber) { return hasMember(subscriber); }))
+   SimSetWalk<> walk(this, *this);
+   while (SimObject* member = walk.next())
    {
       if (!args.empty())
       {

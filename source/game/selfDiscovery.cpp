@@ -106,8 +106,8 @@ void SelfDiscovery::mountToLayerNode()
    const std::string node = field("layerNode");
    // The members' scripts may take members out of the group, add some or
    // delete it: each member of the start still in it at its turn is mounted.
-   simWalkList<SimObject>(
-       this, *this, [this](SimObject* member) { return hasMember(member); },
+   simWalkSet(
+       this, *this,
        [&](SimObject* object)
        {
           z2dSceneObject* member = dynamic_cast<z2dSceneObject*>(object);

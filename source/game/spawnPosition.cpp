@@ -94,8 +94,8 @@ z2dSceneObject* SpawnPosition::cloneWithBehaviors(z2dSceneObject* prototype)
    SimSet* behaviors = prototype->getBehaviorSet();
    if (!behaviors || clone->isRemoved())
       return clone->isRemoved() ? nullptr : clone;
-   SimListWalk<SimObject> walk(prototype, *behaviors);
-   while (SimObject* member = walk.next([&](SimObject* behavior) { return behaviors->isMember(behavior); }))
+   SimSetWalk<> walk(prototype, *behaviors);
+   while (SimObject* member = walk.next())
    {
       if (clone->isRemoved())
          break;

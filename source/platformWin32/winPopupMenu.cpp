@@ -218,8 +218,8 @@ void PopupMenu::onRemove()
    // the walk: this menu's removal runs it.
    if (subMenus)
    {
-      SimListWalk<SimObject> subs(nullptr, subMenus->objectList, SimListWalk<SimObject>::LastFirst);
-      while (SimObject* sub = subs.next([this](SimObject* s) { return subMenus->isMember(s); }))
+      SimSetWalk<> subs(nullptr, *subMenus, SimListWalk<SimObject>::LastFirst);
+      while (SimObject* sub = subs.next())
       {
          subMenus->removeObject(sub);
          sub->deleteFromSim();

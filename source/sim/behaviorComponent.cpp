@@ -288,8 +288,8 @@ void BehaviorComponent::clearBehaviors()
 {
    // Each behaviour there at the start leaves once; one that a callback adds
    // meanwhile stays. No owner stops the walk: the owner's removal runs it.
-   SimListWalk<SimObject> walk(nullptr, mBehaviors);
-   while (SimObject* member = walk.next([this](SimObject* m) { return mBehaviors.isMember(m); }))
+   SimSetWalk<> walk(nullptr, mBehaviors);
+   while (SimObject* member = walk.next())
    {
       // The set is open to other code through getBehaviorSet: anything else
       // found in it is only dropped.
@@ -348,12 +348,11 @@ void BehaviorComponent::callOnBehaviors(const char* methodName, const Vector<Str
       if (!instance || !hasMethod(instance, name))
          return false;
       StringTableEntry templateName = instance->getTemplateName();
-      if ((include && !includeList->contains(templateName)) || (exclude && excludeList->contains(templateName)))
-         return false;
-      return mBehaviors.isMember(instance);
+      return !((include && !includeList->contains(templateName)) || (exclude && excludeList->contains(templateName)));
    };
-   simWalkList<SimObject>(this, mBehaviors, called,
-                          [&](SimObject* instance) { Con::executeMethodArgs(instance, 1, method.c_str()); });
+   SimSetWalk<> walk(this, mBehaviors);
+   while (SimObject* instance = walk.next(called))
+      Con::executeMethodArgs(instance, 1, method.c_str());
 }
 
 bool BehaviorComponent::routesConsoleMethod(const char* methodName, S32& routing)
@@ -401,13 +400,9 @@ const char* BehaviorComponent::callMethodArgList(S32 argc, const char** argv, bo
    char idBuffer[16];
    // A behaviour may remove itself or others, add behaviours or delete this
    // component: each one there at the start runs once while it stays.
-   SimListWalk<SimObject> walk(this, mBehaviors);
+   SimSetWalk<> walk(this, mBehaviors);
    NamespaceEntry* entry = nullptr;
-   auto runs = [&](SimObject* member)
-   {
-      entry = behaviorEntry(member, name);
-      return entry && mBehaviors.isMember(member);
-   };
+   auto runs = [&](SimObject* member) { return (entry = behaviorEntry(member, name)) != nullptr; };
    while (SimObject* instance = walk.next(runs))
    {
       copy[1] = idText(instance->getId(), idBuffer);

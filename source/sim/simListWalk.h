@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "sim/simObject.h"
+#include "sim/simSet.h"
 
 /// A walk over a list that calls script for its members. A callback may add,
 /// remove or delete members, or delete the list's owner; the walk offers each
@@ -113,3 +114,38 @@ void simWalkList(SimObject* owner, const Range& list, IsPresent&& isPresent, Vis
    while (T* member = walk.next(isPresent))
       visit(member);
 }
+
+/// A SimListWalk over a set's members: a member still has its turn while the
+/// set lists it (and, where the caller asks more, while `also` holds).
+template <class T = SimObject>
+class SimSetWalk
+{
+ public:
+   SimSetWalk(SimObject* owner, SimSet& set, typename SimListWalk<T>::Order order = SimListWalk<T>::ListOrder)
+       : mWalk(owner, set.objectList, order), mSet(set)
+   {
+   }
+
+   T* next()
+   {
+      return mWalk.next([this](T* member) { return mSet.isMember(member); });
+   }
+   template <class Also> T* next(Also&& also)
+   {
+      return mWalk.next([&](T* member) { return also(member) && mSet.isMember(member); });
+   }
+   bool ownerGone() const { return mWalk.ownerGone(); }
+
+ private:
+   SimListWalk<T> mWalk;
+   SimSet& mSet;
+};
+
+/// Calls `visit(member)` for each member of `set` as SimSetWalk offers them.
+template <class T = SimObject, class Visit> void simWalkSet(SimObject* owner, SimSet& set, Visit&& visit)
+{
+   SimSetWalk<T> walk(owner, set);
+   while (T* member = walk.next())
+      visit(member);
+}
+

@@ -384,8 +384,8 @@ bool SimSet::writeObject(Stream* stream)
    bool ok = true;
    U32 count = 0;
    {
-      SimListWalk<SimObject> walk(this, objectList);
-      while (SimObject* member = walk.next([this](SimObject* m) { return isMember(m); }))
+      SimSetWalk<> walk(this, *this);
+      while (SimObject* member = walk.next())
       {
          if (!(ok = Sim::writeObjectStream(member, stream)))
             break;

@@ -291,8 +291,8 @@ void SimSet::removeAllObjects()
    // control's onSleep) that changes the set: members it adds stay.
    // A set deleted by one of them keeps the rest (a group deletes them with
    // itself); one already out of the object manager is emptied whole.
-   SimListWalk<SimObject> walk(isRemoved() ? nullptr : this, objectList, SimListWalk<SimObject>::LastFirst);
-   while (SimObject* object = walk.next([this](SimObject* member) { return hasMember(member); }))
+   SimSetWalk<> walk(isRemoved() ? nullptr : this, *this, SimListWalk<SimObject>::LastFirst);
+   while (SimObject* object = walk.next())
    {
       removeObject(object);
       S32 index = memberIndex(object);

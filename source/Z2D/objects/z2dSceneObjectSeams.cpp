@@ -172,8 +172,8 @@ void z2dSceneObject::copyStateTo(SimObject* targetObject)
    const std::string targetBehaviors = target->getRealBehaviorList();
    // A joining behaviour's callback may change this object's behaviours: each
    // one it had when the copy began, and still has at its turn, is copied once.
-   SimListWalk<SimObject> walk(this, mBehaviors);
-   while (SimObject* member = walk.next([this](SimObject* object) { return mBehaviors.isMember(object); }))
+   SimSetWalk<> walk(this, mBehaviors);
+   while (SimObject* member = walk.next())
    {
       if (target->isRemoved())
          break;

@@ -343,8 +343,8 @@ void z2dSceneObject::onScriptCollision(z2dCollisionStatus* status, bool received
    {
       // Each behaviour listed when the collision came, and still listed at
       // its turn, hears it once: one that removes itself skips no other.
-      SimListWalk<SimObject> walk(this, mBehaviors);
-      while (SimObject* member = walk.next([this](SimObject* object) { return mBehaviors.isMember(object); }))
+      SimSetWalk<> walk(this, mBehaviors);
+      while (SimObject* member = walk.next())
       {
          BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(member);
          if (!instance || !(received ? instance->wantsCollisionReceiveCallback() : instance->wantsCollisionCallback()))

@@ -160,13 +160,10 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
    // Locked objects hear every event: each one locked when the event came
    // and still locked at its turn, in locking order.
    SimSet& lockedSet = scene->getMouseLockedSet();
-   simWalkList<SimObject>(
-       this, lockedSet, [&](SimObject* member) { return !scene->isRemoved() && lockedSet.isMember(member); },
-       [&](SimObject* member)
-       {
-          if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(member))
-             object->onMouseEvent(callbackName, event, world);
-       });
+   SimSetWalk<> locked(this, lockedSet);
+   while (SimObject* member = locked.next([&](SimObject*) { return !scene->isRemoved(); }))
+      if (z2dSceneObject* object = dynamic_cast<z2dSceneObject*>(member))
+         object->onMouseEvent(callbackName, event, world);
    if (isRemoved())
       return;
 

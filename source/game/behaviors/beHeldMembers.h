@@ -35,7 +35,8 @@ template <class Visit> void walkMembers(SimObject* walker, SimObject* setObject,
    SimSet* set = dynamic_cast<SimSet*>(setObject);
    if (!set)
       return;
-   simWalkList<SimObject>(
-       set, *set, [&](SimObject* member) { return stillMember(walker, set, member); }, visit);
+   SimSetWalk<> walk(set, *set);
+   while (SimObject* member = walk.next([walker](SimObject*) { return !walker->isRemoved(); }))
+      visit(member);
 }
 } // namespace GameBehavior

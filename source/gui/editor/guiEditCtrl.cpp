@@ -508,8 +508,8 @@ void GuiEditCtrl::loadSelection(const char* fileName)
       emptySelection();
       // Each control joins the add set and the selection in turn; their
       // callbacks may move or delete controls, the clipboard or this editor.
-      SimListWalk<SimObject> members(clipboard, *clipboard);
-      auto stays = [&](SimObject* m) { return !isRemoved() && !mCurrentAddSet.isNull() && clipboard->isMember(m); };
+      SimSetWalk<> members(clipboard, *clipboard);
+      auto stays = [&](SimObject*) { return !isRemoved() && !mCurrentAddSet.isNull(); };
       while (SimObject* member = members.next(stays))
          if (GuiControl* control = dynamic_cast<GuiControl*>(member))
          {
