@@ -44,42 +44,6 @@ GuiControlProfile* profileFromFieldText(const char* text)
    GuiControlProfile* profile = lookupProfile(text);
    return profile ? profile : lookupProfile("GuiDefaultProfile");
 }
-
-/// The members of a set that pass a test, as a range a walk takes.
-template <class Test> class FilteredMembers
-{
-   const SimSet& mSet;
-   Test& mTest;
-
- public:
-   class iterator
-   {
-      SimObject* const* mAt;
-      SimObject* const* mEnd;
-      Test* mTest;
-
-      void skip()
-      {
-         while (mAt != mEnd && !(*mTest)(*mAt))
-            ++mAt;
-      }
-
-    public:
-      iterator(SimObject* const* at, SimObject* const* end, Test* test) : mAt(at), mEnd(end), mTest(test) { skip(); }
-      SimObject* operator*() const { return *mAt; }
-      iterator& operator++()
-      {
-         ++mAt;
-         skip();
-         return *this;
-      }
-      bool operator!=(const iterator& other) const { return mAt != other.mAt; }
-   };
-
-   FilteredMembers(const SimSet& set, Test& test) : mSet(set), mTest(test) {}
-   iterator begin() const { return iterator(mSet.objectList.begin(), mSet.objectList.end(), &mTest); }
-   iterator end() const { return iterator(mSet.objectList.end(), mSet.objectList.end(), &mTest); }
-};
 } // namespace
 
 const EnumTable gGuiHorizSizingTable(S32(sizeof(horizSizingEnums) / sizeof(horizSizingEnums[0])), horizSizingEnums);
@@ -616,17 +580,9 @@ void GuiControl::renderChildControls(Point2I offset, const RectI& updateRect)
       childClip = rotatedBounds(RectI(offset + child->mPosition, child->mExtent), child->mRotation);
       return childClip.intersectWith(update);
    };
-   // Children out of the update area are passed over before the walk takes
-   // them, so a control with thousands of children out of view (a scrolled
-   // list) costs little per frame. Drawing may run script (a scene view's
-   // render pass) that moves or deletes children, or this control.
-   auto inView = [&](SimObject* object)
-   {
-      RectI childClip;
-      // addObject takes controls only.
-      return shown(static_cast<GuiControl*>(object), childClip);
-   };
-   SimListWalk<GuiControl> walk(this, FilteredMembers<decltype(inView)>(*this, inView));
+   // Drawing may run script (a scene view's render pass) that moves or
+   // deletes children, or this control. addObject takes controls only.
+   SimListWalk<GuiControl> walk(this, objectList);
    RectI childClip;
    while (GuiControl* child = walk.next([&](GuiControl* c) { return c->group == this && shown(c, childClip); }))
    {

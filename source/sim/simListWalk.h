@@ -37,6 +37,9 @@ class SimListWalk
    template <class Range>
    SimListWalk(SimObject* owner, const Range& list, Order order = ListOrder) : mOwner(owner)
    {
+      if constexpr (requires { list.size(); })
+         if (std::size_t(list.size()) > InlineCount)
+            (mHeap = new std::vector<T*>())->reserve(std::size_t(list.size()) - InlineCount);
       for (auto&& member : list)
          push(static_cast<T*>(member));
       if (order == LastFirst)
