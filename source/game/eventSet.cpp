@@ -63,6 +63,23 @@ class EventSetHooks : public z2dEventSetHooks
 EventSetHooks gEventSetHooks;
 } // namespace
 
+EventSet::EventSet() : mIterationIndex(0), mTriggering(false), mTriggerDepth(0) {}
+
+void EventSet::removeObject(SimObject* object)
+{
+   if (mTriggering)
+   {
+      const S32 last = getMin(mIterationIndex, S32(objectList.size()) - 1);
+      for (S32 i = 0; i <= last; i++)
+         if (objectList[U32(i)] == object)
+         {
+            mIterationIndex--;
+            break;
+         }
+   }
+   Parent::removeObject(object);
+}
+
 void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
 {
    std::vector<const char*> args;
@@ -71,10 +88,33 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
       args.assign(argv, argv + getMin(argc, MaxTriggerArgs));
       args[0] = eventName;
    }
+   // The set and what its callees delete stay in memory until the walk is over.
+   Con::NativeFrameScope frame;
+   mTriggerDepth++;
+   mTriggering = true;
+   mCalled.clear();
    std::vector<const char*> call;
-   SimSetWalk<> walk(this, *this);
-   while (SimObject* member = walk.next())
+   for (mIterationIndex = 0; !isRemoved(); mIterationIndex++)
    {
+      // A subscriber called already sits here when a callee moved it forward,
+      // or removed and subscribed it again.
+      while (mIterationIndex < S32(size()) && mCalled.contains(at(U32(mIterationIndex))))
+         mIterationIndex++;
+      if (mIterationIndex >= S32(size()))
+      {
+         // At the end: a callee may have moved one not called yet before the
+         // place the walk had reached.
+         S32 missed = 0;
+         while (missed < S32(size()) && mCalled.contains(at(U32(missed))))
+            missed++;
+         if (missed >= S32(size()))
+            break;
+         mIterationIndex = missed;
+      }
+      SimObject* member = at(U32(mIterationIndex));
+      mCalled.insert(member);
+      if (member->isRemoved())
+         continue;
       if (!args.empty())
       {
          // The console writes the member's id into the vector it is given.
@@ -84,6 +124,7 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
       else
          Con::executeMethodArgs(member, 1, eventName);
    }
+   mTriggering = --mTriggerDepth > 0;
 }
 
 namespace GameEvents

@@ -2,6 +2,7 @@
 // Named game events. Each event name has one EventSet registered under that
 // name; its members are the subscribers, called in subscription order when
 // the event is raised. Every set also sits in "allEventSets".
+#include "sim/simListWalk.h"
 #include "sim/simSet.h"
 
 class EventSet : public SimSet
@@ -9,15 +10,35 @@ class EventSet : public SimSet
  public:
    typedef SimSet Parent;
 
+   EventSet();
+
+   /// A subscriber removed during a trigger at or before the one being
+   /// called moves the walk back with the list, so the next one is not missed.
+   void removeObject(SimObject* object) override;
+
    /// Calls the method named like the event on every member. argv[0] is the
    /// event name, argv[1] is filled with each member's id, the event's own
-   /// arguments follow; argc below 2 calls with no arguments. Each subscriber
-   /// of the start that is still subscribed at its turn is called once, in
-   /// order; subscribers added meanwhile wait for the next trigger, and a
+   /// arguments follow; argc below 2 calls with no arguments. The count is
+   /// read at every step, so subscribers added during the walk are called too,
+   /// after the others. A trigger run from inside one walks the whole set
+   /// again and the outer one then ends. No subscriber is called twice in a
+   /// trigger, and none is passed over because a callee reordered the set; a
    /// callee that deletes the set ends the event.
    void trigger(StringTableEntry eventName, S32 argc, const char** argv);
 
+   bool isTriggering() const { return mTriggering; }
+
    DECLARE_CONOBJECT(EventSet);
+
+ private:
+   /// The place in the list of the subscriber being called. One per set:
+   /// a trigger from inside another takes it over.
+   S32 mIterationIndex;
+   bool mTriggering;
+   /// How many triggers of this set are running, the nested ones included.
+   U32 mTriggerDepth;
+   /// The subscribers the current walk has called.
+   SimOfferedMembers mCalled;
 };
 
 namespace GameEvents

@@ -260,7 +260,14 @@ void GuiControl::removeObject(SimObject* object)
 {
    GuiControl* control = dynamic_cast<GuiControl*>(object);
    if (mAwake && control && control->group == this)
+   {
+      const bool registered = !isRemoved();
       control->sleep();
+      // Its onSleep deleted this control, whose removal unregistered the
+      // child: it stays listed, so that this control's destruction frees it.
+      if (registered && isRemoved() && control->isRemoved() && control->group == this)
+         return;
+   }
    Parent::removeObject(object);
 }
 

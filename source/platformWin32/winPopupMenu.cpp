@@ -10,7 +10,6 @@
 #include "platformWin32/winapi/cursor.h"
 #include "platformWin32/winapi/messageBox.h"
 #include "sim/simBase.h"
-#include "sim/simListWalk.h"
 #include "sim/simSet.h"
 #include "util/messaging/message.h"
 
@@ -213,17 +212,15 @@ void PopupMenu::onRemove()
    if (popupOpenFor(this) && PlatformMenus::drawing().cancelPopup)
       PlatformMenus::drawing().cancelPopup();
    removeFromMenuBar();
-   // The sub-menus there now, the last first, each while it stays: their
-   // onRemove may delete others or add new ones (which stay). No owner stops
-   // the walk: this menu's removal runs it.
-   if (subMenus)
+   // Every sub-menu goes, the last first, until none is left: one that a
+   // sub-menu's onRemove inserts goes too. What the callbacks delete stays
+   // in memory until this removal is done.
+   Con::NativeFrameScope frame;
+   while (subMenus && !subMenus->isRemoved() && !subMenus->empty())
    {
-      SimSetWalk<> subs(nullptr, *subMenus, SimListWalk<SimObject>::LastFirst);
-      while (SimObject* sub = subs.next())
-      {
-         subMenus->removeObject(sub);
-         sub->deleteFromSim();
-      }
+      SimObject* sub = subMenus->last();
+      subMenus->removeObject(sub);
+      sub->deleteFromSim();
    }
    Parent::onRemove();
    // A deleted menu hears no more messages, even while its memory waits for

@@ -171,24 +171,23 @@ bool BehaviorComponent::deferAddBehaviors() { return false; }
 
 void BehaviorComponent::addBehaviors()
 {
-   U32 count = 0;
-   for (;; count++)
+   for (U32 number = 0;; number++)
    {
-      std::string text = getFieldText(behaviorSlot(count), nullptr);
+      std::string text = getFieldText(behaviorSlot(number), nullptr);
       if (text.empty())
          break;
       mBehaviorNames.append(StringTable_insert(splitTabs(text)[0].c_str()));
       mBehaviorNames.append(" ");
    }
 
-   // The slots there now: one that a callback empties is passed over, and
-   // one it fills beyond them waits for the next restore.
-   for (U32 number = 0; number < count; number++)
+   // Each slot is read at its turn: one that a restored behaviour's callback
+   // fills is read too, and one it empties ends the restore.
+   for (U32 number = 0;; number++)
    {
       StringTableEntry slot = behaviorSlot(number);
       std::string text = getFieldText(slot, nullptr);
       if (text.empty())
-         continue;
+         break;
       std::vector<std::string> units = splitTabs(text);
       StringTableEntry templateName = StringTable_insert(units[0].c_str());
       if (BehaviorTemplate* from = dynamic_cast<BehaviorTemplate*>(Sim::lookupObject(templateName)))
@@ -286,17 +285,19 @@ void BehaviorComponent::cutRecordedName(StringTableEntry templateName)
 
 void BehaviorComponent::clearBehaviors()
 {
-   // Each behaviour there at the start leaves once; one that a callback adds
-   // meanwhile stays. No owner stops the walk: the owner's removal runs it.
-   SimSetWalk<> walk(nullptr, mBehaviors);
-   while (SimObject* member = walk.next())
+   // Until the set is empty: a behaviour that a removal callback adds goes
+   // too. What the callbacks delete, this component included, stays in
+   // memory until the clear is done.
+   Con::NativeFrameScope frame;
+   while (!mBehaviors.empty())
    {
       // The set is open to other code through getBehaviorSet: anything else
       // found in it is only dropped.
-      if (BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(member))
+      SimObject* first = mBehaviors.first();
+      if (BehaviorInstance* instance = dynamic_cast<BehaviorInstance*>(first))
          removeBehavior(instance, true);
       else
-         mBehaviors.removeObject(member);
+         mBehaviors.removeObject(first);
    }
 }
 
@@ -398,9 +399,11 @@ const char* BehaviorComponent::callMethodArgList(S32 argc, const char** argv, bo
 
    StringTableEntry name = StringTable_insert(argv[0]);
    char idBuffer[16];
-   // A behaviour may remove itself or others, add behaviours or delete this
-   // component: each one there at the start runs once while it stays.
-   SimSetWalk<> walk(this, mBehaviors);
+   // The count is read at every step: a behaviour added by one of them runs
+   // in this call too, after the others. One that removes itself or others,
+   // or reorders them, makes none miss the call or run twice; a behaviour
+   // that deletes this component ends the call.
+   SimSetGrowingWalk<> walk(this, mBehaviors);
    NamespaceEntry* entry = nullptr;
    auto runs = [&](SimObject* member) { return (entry = behaviorEntry(member, name)) != nullptr; };
    while (SimObject* instance = walk.next(runs))
@@ -411,8 +414,6 @@ const char* BehaviorComponent::callMethodArgList(S32 argc, const char** argv, bo
       gEvalState.thisObject = instance;
       entry->execute(argc, copy, &gEvalState);
       gEvalState.thisObject = previous;
-      if (isRemoved())
-         break;
       mInBehaviorCall = false;
    }
    if (isRemoved())

@@ -101,6 +101,9 @@ const char* DynamicConsoleMethodComponent::callMethodArgList(S32 argc, const cha
       // The children run script, which may remove children or delete this
       // component: walk a copy of the list, and pass over a child that left
       // it meanwhile. The lock is not held across script for the same reason.
+      // A native frame: what the children free stays until the walk is
+      // done, so no newcomer takes a gone child's place in the copy.
+      Con::NativeFrameScope frame;
       Vector<SimComponent*> children;
       {
          SimLock lock(mComponentMutex);

@@ -1,7 +1,10 @@
 #pragma once
 // Walks over lists whose members' callbacks run script.
+#include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -152,3 +155,103 @@ template <class T = SimObject, class Visit> void simWalkSet(SimObject* owner, Si
       visit(member);
 }
 
+/// The members a walk has offered, so that it offers none twice. A walk holds
+/// a native frame, so no member's memory is reused while it runs. Up to 16
+/// are kept in place; more go to a hashed set.
+class SimOfferedMembers
+{
+ public:
+   bool contains(const SimObject* member) const
+   {
+      if (mSpill)
+         return mSpill->count(member) != 0;
+      return std::find(mInline, mInline + mCount, member) != mInline + mCount;
+   }
+   void insert(const SimObject* member)
+   {
+      if (!mSpill && mCount < InlineCount)
+      {
+         mInline[mCount++] = member;
+         return;
+      }
+      if (!mSpill)
+         mSpill.reset(new std::unordered_set<const SimObject*>(mInline, mInline + mCount));
+      mSpill->insert(member);
+   }
+   void clear()
+   {
+      mCount = 0;
+      mSpill.reset();
+   }
+
+ private:
+   static constexpr std::size_t InlineCount = 16;
+   const SimObject* mInline[InlineCount];
+   std::size_t mCount = 0;
+   std::unique_ptr<std::unordered_set<const SimObject*>> mSpill;
+};
+
+/// A walk over a set for the walks that re-read the set's count at each step:
+/// it takes what the callbacks add. At each step it offers the first member,
+/// in the set's order, that it has not offered yet: a member added meanwhile
+/// has its turn after those before it, one that leaves before its turn has
+/// none, and none is offered twice or passed over because a callback
+/// removed, re-added or reordered members. The walk ends once every member
+/// has been offered (so as soon as the callbacks stop adding) or when its
+/// owner leaves the object manager.
+template <class T = SimObject>
+class SimSetGrowingWalk
+{
+ public:
+   SimSetGrowingWalk(SimObject* owner, SimSet& set) : mOwner(owner), mSet(set) {}
+   SimSetGrowingWalk(const SimSetGrowingWalk&) = delete;
+   SimSetGrowingWalk& operator=(const SimSetGrowingWalk&) = delete;
+
+   T* next()
+   {
+      return next([](T*) { return true; });
+   }
+   /// The next member for which `also(member)` holds; a member it declines
+   /// counts as offered.
+   template <class Also> T* next(Also&& also)
+   {
+      if (mDone || ownerGone())
+         return nullptr;
+      // Where the last step left the list, unless the list has changed before
+      // that point: then from the start, where only members offered already
+      // are passed over.
+      if (mIndex > 0 && (mIndex > mSet.size() || mSet.at(mIndex - 1) != mLast))
+         mIndex = 0;
+      for (bool fromStart = mIndex == 0;; fromStart = true)
+      {
+         while (mIndex < mSet.size())
+         {
+            SimObject* member = mSet.at(mIndex++);
+            mLast = member;
+            if (!member || member->isRemoved() || mOffered.contains(member))
+               continue;
+            mOffered.insert(member);
+            if (also(static_cast<T*>(member)))
+               return static_cast<T*>(member);
+         }
+         // A reorder may have put a member not offered yet before the point
+         // the walk has passed.
+         if (fromStart)
+            break;
+         mIndex = 0;
+      }
+      mDone = true;
+      return nullptr;
+   }
+   bool ownerGone() const { return mOwner && mOwner->isRemoved(); }
+
+ private:
+   // First, so that it is opened before anything is taken from the set.
+   Con::NativeFrameScope mFrame;
+   SimObject* mOwner;
+   SimSet& mSet;
+   U32 mIndex = 0;
+   SimObject* mLast = nullptr;
+   bool mDone = false;
+   SimOfferedMembers mOffered;
+};

@@ -131,6 +131,7 @@ void SimSet::appendMember(SimObject* object)
 
 void SimSet::eraseMember(U32 index)
 {
+   mErasures++;
    members.erase(objectList[index]);
    objectList.erase(index);
 }
@@ -286,19 +287,28 @@ SimObject* SimSet::findObjectByInternalName(StringTableEntry internalNameText, b
 
 void SimSet::removeAllObjects()
 {
+   // What the removals' callbacks delete, this set included, stays in memory
+   // until the clear is done. Opened before the lock, so that the mutex
+   // outlives it.
+   Con::NativeFrameScope frame;
    SimLock lock(setMutex);
-   // The members there at the start, last first. A removal may run script (a
-   // control's onSleep) that changes the set: members it adds stay.
-   // A set deleted by one of them keeps the rest (a group deletes them with
-   // itself); one already out of the object manager is emptied whole.
-   SimSetWalk<> walk(isRemoved() ? nullptr : this, *this, SimListWalk<SimObject>::LastFirst);
-   while (SimObject* object = walk.next())
+   // The last member leaves until the set is empty, each through the set's
+   // own removal: one that a removal's callback (a control's onSleep) adds
+   // leaves too. A set deleted meanwhile keeps the rest (a group deletes
+   // them with itself); one already out of the object manager is emptied.
+   const bool registered = !isRemoved();
+   while (!objectList.empty() && !(registered && isRemoved()))
    {
+      SimObject* object = objectList.last();
+      const U32 erasures = mErasures;
       removeObject(object);
-      S32 index = memberIndex(object);
+      if (mErasures != erasures)
+         continue;
+      // Nothing left the list: a member the override would not let go of
+      // leaves it all the same.
+      const S32 index = memberIndex(object);
       if (index >= 0)
       {
-         // A member the override would not let go of still leaves the list.
          eraseMember(U32(index));
          unwatchDeletion(object);
       }

@@ -167,6 +167,8 @@ class SimSet : public SimObject
  private:
    /// Membership of objectList, for constant-time checks on large sets.
    std::unordered_set<SimObject*> members;
+   /// Members erased so far: tells a removal that took nothing out.
+   U32 mErasures = 0;
 };
 
 class SimGroup : public SimSet

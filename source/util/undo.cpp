@@ -46,14 +46,26 @@ void UndoAction::declareFields()
 
 void UndoAction::addToManager(UndoManager* manager)
 {
-   if (!manager)
-      manager = &UndoManager::getDefault();
+   // An action on its way out (its onRemove running) would stay on a stack
+   // after it is freed.
+   if (isRemoved())
+      return;
+   SimObjectPtr<UndoManager> target = manager ? manager : &UndoManager::getDefault();
    // An action belongs to one history: deleting it can then clear every
    // stack it is on.
-   if (mUndoManager != manager)
+   if (mUndoManager != target)
+   {
+      // Leaving runs the old manager's callbacks, which may place the action
+      // themselves (back in the old history, or in another): that stands, so
+      // that only the history it names ever holds it. They may also delete
+      // the manager it was to join.
+      const SimObjectPtr<UndoManager> old = mUndoManager;
       leaveManager();
-   mUndoManager = manager;
-   manager->addAction(this);
+      if (mUndoManager != old || (old && old->holds(this)) || !target || target->isRemoved() || isRemoved())
+         return;
+   }
+   mUndoManager = target;
+   target->addAction(this);
 }
 
 UndoManager* UndoAction::getManager() const { return mUndoManager; }
@@ -149,16 +161,18 @@ void UndoManager::pushBounded(Vector<UndoAction*>& stack, UndoAction* action)
 
 void UndoManager::clearStack(Vector<UndoAction*>& stack)
 {
-   // The actions there now, oldest first, each while it is still there; one
-   // that a callback adds meanwhile stays. No owner stops the walk: the
-   // manager's removal runs it.
-   SimListWalk<UndoAction> walk(nullptr, stack);
-   while (UndoAction* action = walk.next([&stack](UndoAction* a) { return stack.contains(a); }))
+   // From the front until the stack is empty: an action that a callback adds
+   // meanwhile goes too. What the callbacks delete, this manager included,
+   // stays in memory until the clear is done.
+   Con::NativeFrameScope frame;
+   while (!stack.empty())
    {
-      stack.erase(U32(stack.indexOf(action)));
+      UndoAction* action = stack.first();
+      stack.erase(U32(0));
+      // Deleting an action takes it off every other place it has too.
       if (action->isProperlyAdded())
          action->deleteFromSim();
-      else
+      else if (!action->isRemoved())
          delete action;
    }
 }

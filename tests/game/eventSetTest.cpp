@@ -36,7 +36,7 @@ TEST_F(EventSets, SubscribersAreCalledOnceInOrderWithTheArguments)
    EXPECT_EQ(size_t(countLines("")), before);
 }
 
-TEST_F(EventSets, ChangesDuringATriggerNeitherSkipNorRepeat)
+TEST_F(EventSets, ChangesDuringATriggerFollowTheSetAsItChanges)
 {
    // A leaves while it is called: B after it is still called, once.
    eval("function Leaver::onPing(%this) { $log = $log @ %this.tag; unSubscribeFromEvent(%this, onPing); }"
@@ -47,26 +47,67 @@ TEST_F(EventSets, ChangesDuringATriggerNeitherSkipNorRepeat)
    eval("$log = \"\"; triggerEvent(onPing);");
    EXPECT_EQ(log(), "b()c()");
 
-   // E subscribes a newcomer: it waits for the next trigger.
+   // E subscribes a newcomer: it is called in the same trigger, after the others.
    eval("function Inviter::onPing(%this) { $log = $log @ %this.tag; subscribeToEvent(D, onPing); }"
         "new ScriptObject(D) { class = Listener; tag = \"d\"; };"
         "new ScriptObject(E) { class = Inviter; tag = \"e\"; };"
         "subscribeToEvent(E, onPing); $log = \"\"; triggerEvent(onPing);");
-   EXPECT_EQ(log(), "b()c()e");
+   EXPECT_EQ(log(), "b()c()ed()");
    eval("$log = \"\"; triggerEvent(onPing);");
    EXPECT_EQ(log(), "b()c()ed()");
 
    // A deleted member leaves every set on its own.
    eval("C.delete(); $log = \"\"; triggerEvent(onPing);");
    EXPECT_EQ(log(), "b()ed()");
+}
 
-   // A subscriber raising the same event again: the inner trigger calls
-   // everyone, and the outer one still goes on to the subscribers after it.
+TEST_F(EventSets, ATriggerFromInsideOneWalksTheSetAgainAndEndsTheOuterOne)
+{
+   // The set has one walk: the inner trigger calls everyone from the start,
+   // and the outer one ends when it returns.
    eval("function Echo::onPing(%this) { $log = $log @ %this.tag; if (!$echoed) { $echoed = true;"
         "   $log = $log @ \"[\"; triggerEvent(onPing); $log = $log @ \"]\"; } }"
-        "new ScriptObject(F) { class = Echo; tag = \"f\"; }; subscribeToEvent(F, onPing); onPing.bringToFront(F);"
-        "$log = \"\"; triggerEvent(onPing);");
-   EXPECT_EQ(log(), "f[fb()ed()]b()ed()");
+        "new ScriptObject(F) { class = Echo; tag = \"f\"; };"
+        "subscribeToEvent(A, onPing); subscribeToEvent(F, onPing); subscribeToEvent(C, onPing);"
+        "triggerEvent(onPing);");
+   EXPECT_EQ(log(), "a()f[a()fc()]");
+   eval("$log = \"\"; triggerEvent(onPing);");
+   EXPECT_EQ(log(), "a()fc()");
+}
+
+TEST_F(EventSets, RemovalsAndReordersDuringATriggerSkipAndRepeatNone)
+{
+   // Each row: what the first subscriber's call does to the set, then the
+   // calls of that trigger and of the next one. Subscribers a (the actor), b, c, d.
+   const struct
+   {
+      const char* act;
+      const char* first;
+      const char* next;
+   } rows[] = {
+       // Removing a later subscriber shortens the walk.
+       {"unSubscribeFromEvent(C, onPing);", "ab()d()", "ab()d()"},
+       // Moved ahead of the walk, d is still called, once; the next trigger
+       // takes the new order.
+       {"onPing.bringToFront(D);", "ab()c()d()", "d()ab()c()"},
+       // Left and subscribed again, a is not called twice.
+       {"unSubscribeFromEvent(%this, onPing); subscribeToEvent(%this, onPing);", "ab()c()d()", "b()c()d()a"},
+       // Deleting the set ends the trigger.
+       {"onPing.delete();", "a", ""},
+   };
+   eval("new ScriptObject(D) { class = Listener; tag = \"d\"; };"
+        "function Actor::onPing(%this) { $log = $log @ %this.tag; if (!$acted) { $acted = true; eval($act); } }"
+        "new ScriptObject(X) { class = Actor; tag = \"a\"; };");
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(row.act);
+      eval(std::string("if (isObject(onPing)) onPing.delete(); $acted = false; $act = \"") + row.act +
+           "\"; subscribeToEvent(X, onPing); subscribeToEvent(B, onPing); subscribeToEvent(C, onPing);"
+           "subscribeToEvent(D, onPing); $log = \"\"; triggerEvent(onPing);");
+      EXPECT_EQ(log(), row.first);
+      eval("$log = \"\"; triggerEvent(onPing);");
+      EXPECT_EQ(log(), row.next);
+   }
 }
 
 TEST_F(EventSets, ListsEmptyingAndMisuse)

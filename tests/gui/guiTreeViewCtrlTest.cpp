@@ -294,6 +294,23 @@ TEST_F(Trees, SelectionListsAndTheirCallbacks)
    EXPECT_EQ(eval("return Tree.getSelectedItemList();"), std::to_string(itemOf("A2")) + " ");
 }
 
+TEST_F(Trees, ClearingUnselectsUntilNoSelectedItemIsLeft)
+{
+   // An item that an onUnSelect selects is unselected too: nothing is left
+   // carrying the selected flag once the lists are empty.
+   eval("Tree.MultipleSelections = true; $r = Tree.insertItem(0, \"root\"); $a = Tree.insertItem($r, \"a\");"
+        "$b = Tree.insertItem($r, \"b\"); Tree.expandItem($r); Tree.addSelection($a);"
+        "function Tree::onUnSelect(%this, %id) { $log = $log @ \"unsel \" @ %id @ \";\";"
+        "   if (%id == $a) Tree.addSelection($b); }");
+   log();
+   eval("Tree.clearSelection();");
+   const std::string a = eval("return $a;");
+   const std::string b = eval("return $b;");
+   EXPECT_EQ(log(), "unsel " + a + ";unsel " + b + ";clear;");
+   EXPECT_EQ(eval("return Tree.getSelectedItemsCount() SPC Tree.getSelectedItemList();"), "0 ");
+   EXPECT_FALSE(tree()->getItem(std::stoi(b))->mState & GuiTreeViewCtrl::Selected);
+}
+
 TEST_F(Trees, ScriptItemsAnswerWithItemIdsAndDeleteSelectionDeletesRecordedObjects)
 {
    eval("$r = Tree.insertItem(0, \"root\"); $c = Tree.insertItem($r, \"leaf\"); Tree.expandItem($r);");

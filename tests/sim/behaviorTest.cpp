@@ -168,6 +168,23 @@ TEST_F(BehaviorTest, ReadingStopsAtTheFirstEmptyFieldAndReportsMissingTemplates)
    Con::evaluate("Loaded.delete(); Gap.delete(); Told.delete();");
 }
 
+TEST_F(BehaviorTest, RestoringReadsEachFieldAtItsTurn)
+{
+   // A restored behaviour's onBehaviorAdd fills the next field: it is read
+   // too. One that empties the next field ends the restore there.
+   Con::evaluate("new BehaviorTemplate(Filler); new BehaviorTemplate(Emptier);"
+                 "function Filler::onBehaviorAdd(%this) { %this.owner._behavior1 = \"Mover\tspeed\t9\"; }"
+                 "function Emptier::onBehaviorAdd(%this) { %this.owner._behavior1 = \"\"; }"
+                 "new BehaviorComponent(Filled) { _behavior0 = \"Filler\"; };"
+                 "new BehaviorComponent(Emptied) { _behavior0 = \"Emptier\"; _behavior1 = \"Mover\";"
+                 "   _behavior2 = \"Spinner\"; };");
+   EXPECT_STREQ(Con::evaluate("return Filled.getBehaviorCount() SPC Filled.getBehaviorByIndex(1).speed"
+                              " SPC Filled._behavior1 @ \"|\";"),
+                "2 9 |");
+   EXPECT_STREQ(Con::evaluate("return Emptied.getBehaviorCount() SPC Emptied._behavior2;"), "1 Spinner");
+   Con::evaluate("Filled.delete(); Emptied.delete(); Filler.delete(); Emptier.delete();");
+}
+
 TEST_F(BehaviorTest, CallOnBehaviorsFollowsTheIncludeAndExcludeLists)
 {
    Con::evaluate("new BehaviorTemplate(Ta); new BehaviorTemplate(Tb); new BehaviorTemplate(Tc);"

@@ -232,6 +232,18 @@ TEST_F(DispatcherTest, MessageObjectsTakeAMessageIdAndGoWhenNobodyHoldsThem)
    Dispatcher::unregisterMessageQueue("Mail");
 }
 
+TEST_F(DispatcherTest, AMessageWhoseRegistrationDropsTheQueueReachesNobody)
+{
+   // A loose message is registered on its way: its onAdd may drop the queue.
+   Con::evaluate("function Message::onAdd(%this) { unregisterMessageQueue(Mail); }");
+   Recorder listener("L");
+   Dispatcher::registerMessageListener("Mail", &listener);
+   EXPECT_TRUE(Dispatcher::dispatchMessageObject("Mail", new Message));
+   EXPECT_TRUE(heard().empty());
+   EXPECT_FALSE(Dispatcher::isQueueRegistered("Mail"));
+   Con::evaluate("function Message::onAdd(%this) {}");
+}
+
 TEST_F(DispatcherTest, ScriptListenersAndForwarders)
 {
    Con::evaluate(

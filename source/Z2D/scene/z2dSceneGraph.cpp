@@ -268,9 +268,10 @@ void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
          Con::printWarning("z2dSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.",
                            object->getIdText());
       current->removeFromScene(object);
-      // Its "onRemoveFromScene" may have deleted it or this graph, or put it
-      // into a scene itself.
-      if (isRemoved() || object->isRemoved() || object->getSceneGraph())
+      // Its "onRemoveFromScene" may have deleted it or this graph (whose
+      // deletion waits while this call uses it), or put it into a scene
+      // itself. It stays where that leaves it, as when it joins as a member.
+      if (isRemoved() || mDeletePending || object->isRemoved() || object->getSceneGraph())
          return;
    }
    if (!Z2D::isValidLayer(object->getLayer()))
@@ -398,8 +399,9 @@ void z2dSceneGraph::addToScene(z2dSceneObjectGroup* group)
       if (current != this)
       {
          current->removeFromScene(group);
-         // The members' "onRemoveFromScene" may have deleted the group or this graph.
-         if (isRemoved() || group->isRemoved())
+         // The members' "onRemoveFromScene" may have deleted the group or this
+         // graph (whose deletion waits while this call uses it).
+         if (isRemoved() || mDeletePending || group->isRemoved())
             return;
       }
    group->setSceneGraph(this);
@@ -498,32 +500,27 @@ void z2dSceneGraph::removeObject(SimObject* object) { Parent::removeObject(objec
 void z2dSceneGraph::clearScene(bool deleteObjects)
 {
    UseScope use(this);
-   // Each object in the scene when the clear starts leaves it once, last first.
-   // One that a removal callback adds back (or adds anew) is wholly in the
-   // scene afterwards, and the clear still ends. What the callbacks delete
-   // stays in memory until the walk is over.
+   // The last object of the list leaves until the scene is empty: one that
+   // its "onRemoveFromScene" puts back leaves again, and one that a callback
+   // adds anew leaves too. What the callbacks delete stays in memory until
+   // the clear is done.
    Con::NativeFrameScope frame;
-   std::vector<z2dSceneObject*> objects;
-   objects.reserve(mSceneObjectCount);
-   for (z2dSceneObject* object = mListHead ? mListHead->mPrevious : nullptr; object && object != mListHead;
-        object = object->mPrevious)
-      objects.push_back(object);
-   for (z2dSceneObject* object : objects)
+   while (mListHead && mListHead->mPrevious != mListHead)
    {
+      z2dSceneObject* object = mListHead->mPrevious;
       if (object->getSceneGraph() == this)
          removeFromScene(object);
-      else if (object->isLinked() && !object->getSceneGraph())
+      else
       {
          // Its scene reference went with this graph's removal: it leaves the
          // list all the same.
+         if (mTickCursor == object)
+            mTickCursor = object->mNext;
          object->unlink();
          mSceneObjectCount--;
          mTriggerSet.removeObject(object);
          mContainer.removeSceneObject(object);
       }
-      else
-         // Taken out, or into another scene, by an earlier object's callbacks.
-         continue;
       if (deleteObjects)
          object->safeDelete();
    }

@@ -201,14 +201,14 @@ void z2dSceneWindow::onObjectMouseEvent(const char* callbackName, const GuiInput
    for (auto& object : previous)
       if (object && !contains(current, object) && usable(object))
          object->onMouseEvent("onMouseLeave", event, world);
-   // The objects under the mouse are those of the scene: one that a callback
-   // took out of it hears nothing more of this event.
-   auto underMouse = [&](z2dSceneObject* object) { return usable(object) && object->getSceneGraph() == scene; };
+   // The objects found under the mouse hear their enter and the event even
+   // when an earlier one's callback takes them out of the scene: each one
+   // kept below then hears its leave at the next event, after its enter.
    for (auto& object : current)
-      if (object && !contains(previous, object) && underMouse(object))
+      if (object && !contains(previous, object) && usable(object))
          object->onMouseEvent("onMouseEnter", event, world);
    for (auto& object : current)
-      if (underMouse(object) && !object->getMouseLocked())
+      if (usable(object) && !object->getMouseLocked())
          object->onMouseEvent(callbackName, event, world);
    if (isRemoved())
       return;

@@ -1130,20 +1130,14 @@ void GuiTreeViewCtrl::removeSelection(S32 itemId)
 void GuiTreeViewCtrl::clearSelection()
 {
    SimObjectPtr<GuiControl> self(this);
-   // The items selected now, the oldest first, each while it stays selected:
-   // the callbacks may select, unselect or remove items, or delete this tree.
-   std::vector<S32> ids;
-   for (auto it = mSelectedItems.rbegin(); it != mSelectedItems.rend(); ++it)
-      ids.push_back((*it)->mId);
-   for (S32 id : ids)
+   // The last selected item is unselected until none is left: an item that
+   // an "onUnSelect" selects is unselected too. A callback may delete this tree.
+   while (!mSelectedItems.empty())
    {
+      setItemSelected(mSelectedItems.back()->mId, false);
       if (self.isNull())
          return;
-      if (Item* item = getItem(id); item && isSelectedItem(item))
-         setItemSelected(id, false);
    }
-   if (self.isNull())
-      return;
    mSelected.clear();
    mSelectedItems.clear();
    Con::executeMethodArgs(this, 1, "onClearSelection");

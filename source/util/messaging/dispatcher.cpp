@@ -86,7 +86,13 @@ MessageQueue* createQueue(const char* name)
 /// of the same name takes its place.
 template <class Deliver> bool deliver(StringTableEntry key, Deliver&& deliverTo)
 {
+   // What the listeners free stays until the walk is done, so no newcomer
+   // takes a gone listener's place in the copy.
+   Con::NativeFrameScope frame;
+   // A message's registration (its script onAdd) may have dropped the queue.
    MessageQueue* queue = findQueue(key);
+   if (!queue)
+      return true;
    const U32 serial = queue->serial;
    Vector<Dispatcher::IMessageListener*> snapshot = queue->listeners;
    for (Dispatcher::IMessageListener* listener : snapshot)

@@ -33,7 +33,9 @@ cbRow("game", "event subscribers subscribing a newcomer or moving a later one to
    @ "cbGameSub(b, \"onCbGameEvent.bringToFront(CbGameSubd);\"); cbGameSub(c); cbGameSub(d);"
    @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent); $cbGame::first = $cbGame::calls;"
    @ "$cbGame::calls = \"\"; triggerEvent(onCbGameEvent);",
-   "$cbGame::first $= \"abcd\" && $cbGame::calls $= \"dabcx\"");
+   // The newcomer is called in the same trigger, after the others; the one
+   // moved to the front still once, at the end.
+   "$cbGame::first $= \"abcxd\" && $cbGame::calls $= \"dabcx\"");
 
 // The camera's turn: the first key, then each update of an eased turn.
 function firstKeyPressed() { eval($cbGame::onFirstKey); }

@@ -51,6 +51,19 @@ cbRow("membership", "a plain group taking a control that deletes that group in o
 cbRow("membership", "a plain group taking a control that a set also holds and that deletes itself in onSleep",
    "cbLeaver(\"%this.delete();\"); new SimSet(CbS1); CbS1.add(CbLeaver); new SimGroup(CbG1); CbG1.add(CbLeaver);",
    "!isObject(CbLeaver) && CbS1.getCount() == 0 && CbG1.getCount() == 0");
+// A control whose onSleep deletes the parent it is leaving goes with that
+// parent (the sanitizer build checks that nothing of it is left behind).
+cbRow("membership", "a parent removing a control that deletes that parent in onSleep",
+   "cbLeaver(\"CbLeaverFrom.delete();\"); CbLeaverFrom.remove(CbLeaver);",
+   "!isObject(CbLeaver) && !isObject(CbLeaverFrom)");
+cbRow("membership", "a plain group taking a control that deletes its old parent in onSleep",
+   "cbLeaver(\"CbLeaverFrom.delete();\"); new SimGroup(CbG1); CbG1.add(CbLeaver);",
+   "!isObject(CbLeaver) && !isObject(CbLeaverFrom) && CbG1.getCount() == 0");
+cbRow("membership", "a control taking a control that deletes its old parent's parent in onSleep",
+   "cbLeaver(\"\"); new GuiControl(CbLeaverTop); CbLeaverTop.add(CbLeaverFrom); Canvas.setContent(CbLeaverTop);"
+   @ " $cb::onSleep = \"CbLeaverTop.delete();\"; new GuiControl(CbG3); CbG3.add(CbLeaver);"
+   @ " $cb::doomed = $cb::doomed SPC \"CbLeaverTop\";",
+   "!isObject(CbLeaver) && !isObject(CbLeaverFrom) && !isObject(CbLeaverTop) && CbG3.getCount() == 0");
 // The control moves into the group it is asked into, through a second move
 // that its onSleep makes: it lands once.
 cbRow("membership", "a plain group taking a control that adds itself to that group in onSleep",
@@ -102,26 +115,35 @@ cbRow("membership", "a group's member taking the next member out of the group as
    "CbM1.getSceneGraph() == CbMW2.getId() && CbM2.getSceneGraph() == CbMW1.getId() && CbMG.getCount() == 1");
 
 //------------------------------------------------------------------------------
-// A clear whose onRemoveFromScene adds the object back: the object is wholly
-// in the scene afterwards (counted, listed, picked, moving), the clear ends
-// even when every removal adds it back, and deleting the scene afterwards
-// takes the object with it.
+// A clear takes the last object out until the scene is empty: one that its
+// onRemoveFromScene adds back leaves again, one that a callback adds anew
+// leaves too, and each ends wholly out of the scene.
+
+// Wholly out: no graph, not in the set, not counted, listed or picked.
+function cbWhollyOut(%object, %scene)
+{
+   return %object.getSceneGraph() == 0 && !%scene.isMember(%object) && %scene.getSceneObjectCount() == 0
+      && %scene.getSceneObjectList() $= "" && %scene.pickRect("-1000 -1000", "1000 1000") $= "";
+}
 
 function CbBack::onRemoveFromScene(%this, %scene)
 {
    $cb::leaves++;
-   if ($cb::backTimes < 0 || $cb::leaves <= $cb::backTimes)
+   if ($cb::leaves <= $cb::backTimes)
       %scene.addToScene(%this);
+   else if ($cb::leaves <= $cb::backTimes + $cb::newTimes)
+      $cb::new[$cb::leaves] = new z2dSceneObject() { class = CbBack; scenegraph = %scene; };
    else if (isObject($cb::backTo))
       $cb::backTo.addToScene(%this);
 }
 
-// CbBackA, moving right, in CbBackW; its removals add it back %times times
-// (-1: always); %to takes it after that.
-function cbBackWorld(%times, %to)
+// CbBackA, moving right, in CbBackW; its removals add it back %times times,
+// then add a new object %new times; %to takes it after that.
+function cbBackWorld(%times, %new, %to)
 {
    $cb::leaves = 0;
    $cb::backTimes = %times;
+   $cb::newTimes = %new;
    $cb::backTo = %to;
    new z2dSceneGraph(CbBackW);
    new z2dSceneGraph(CbBackW2);
@@ -130,17 +152,27 @@ function cbBackWorld(%times, %to)
 }
 
 cbRow("membership", "an object adding itself back to its scene in onRemoveFromScene as the scene is cleared",
-   "cbBackWorld(1, \"\"); CbBackW.clearScene(false); $cb::result = $cb::leaves;",
-   "$cb::result == 1 && cbWhollyIn(CbBackA, CbBackW)", "getWord(CbBackA.Position, 0) > 1");
-cbRow("membership", "an object always adding itself back in onRemoveFromScene as its scene is cleared",
-   "cbBackWorld(-1, \"\"); CbBackW.clearScene(false); $cb::result = $cb::leaves;",
-   "$cb::result == 1 && cbWhollyIn(CbBackA, CbBackW)", "getWord(CbBackA.Position, 0) > 1");
+   "cbBackWorld(3, 0, \"\"); CbBackW.clearScene(false); $cb::result = $cb::leaves;",
+   "$cb::result == 4 && isObject(CbBackA) && cbWhollyOut(CbBackA, CbBackW)");
+cbRow("membership", "an object adding new objects to its scene in onRemoveFromScene as the scene is cleared",
+   "cbBackWorld(0, 2, \"\"); CbBackW.clearScene(false); $cb::result = $cb::leaves;"
+   @ " $cb::doomed = $cb::doomed SPC $cb::new1 SPC $cb::new2;",
+   "$cb::result == 3 && isObject($cb::new1) && isObject($cb::new2) && cbWhollyOut(CbBackA, CbBackW)"
+   @ " && $cb::new1.getSceneGraph() == 0 && $cb::new2.getSceneGraph() == 0");
 cbRow("membership", "a cleared scene deleted after its object added itself back",
-   "cbBackWorld(-1, \"\"); CbBackW.clearScene(false); CbBackW.delete();",
-   "!isObject(CbBackW) && !isObject(CbBackA)");
-cbRow("membership", "an object added back in a deleting clear goes with the clear",
-   "cbBackWorld(1, \"\"); CbBackW.clearScene(true);",
-   "!isObject(CbBackA) && CbBackW.getSceneObjectCount() == 0", "!isObject(CbBackA)");
+   "cbBackWorld(1, 0, \"\"); CbBackW.clearScene(false); CbBackW.delete();",
+   "!isObject(CbBackW) && isObject(CbBackA) && CbBackA.getSceneGraph() == 0");
+cbRow("membership", "objects added back and anew in a deleting clear go with the clear",
+   "cbBackWorld(1, 1, \"\"); CbBackW.clearScene(true);",
+   "!isObject(CbBackA) && !isObject($cb::new2) && CbBackW.getSceneObjectCount() == 0", "!isObject(CbBackA)");
 cbRow("membership", "an object moving to another scene in onRemoveFromScene as its scene is cleared",
-   "cbBackWorld(0, CbBackW2); CbBackW.clearScene(false); CbBackW.delete();",
+   "cbBackWorld(0, 0, CbBackW2); CbBackW.clearScene(false); CbBackW.delete();",
    "cbWhollyIn(CbBackA, CbBackW2)", "getWord(CbBackA.Position, 0) > 1");
+
+// A group moving into a scene whose deletion its members' leaving callbacks
+// ask for stays alive in no scene, as a single object does (scene.cs).
+cbRow("membership", "a group moving into a scene that its member's onRemoveFromScene deletes",
+   "cbMemberWorld(\"\"); CbMS.remove(CbM1); CbMG.delete(); new z2dSceneObjectGroup(CbMG);"
+   @ " CbMW1.addToScene(CbMG); CbMG.add(CbM1); $cb::onLeave = \"CbMW2.delete();\"; CbMW2.addToScene(CbMG);",
+   "!isObject(CbMW2) && isObject(CbMG) && isObject(CbM1) && CbM1.getSceneGraph() == 0"
+   @ " && !CbMW1.isMember(CbMG) && CbMG.getCount() == 1");

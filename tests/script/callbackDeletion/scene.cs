@@ -169,10 +169,12 @@ cbRow("scene", "an object deleting itself in onRemoveFromScene as it moves to an
    " CbW2.addToScene(CbS1);",
    "!isObject(CbS1) && CbW2.getSceneObjectCount() == $cb::before && CbW2.getCount() == $cb::before" @
    " && $cb::joins == 1 && cbNoGhosts()");
-// The scene goes once the join is done, and the object with it.
+// The scene goes, and the object stays alive in no scene, as it does when it
+// joins that scene as a member.
 cbRow("scene", "an object deleting the scene it joins in onRemoveFromScene",
    "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills CbW2\"); CbW2.addToScene(CbS1);",
-   "!isObject(CbW2) && !isObject(CbS1) && CbW.getSceneObjectCount() == 1 && cbNoGhosts()");
+   "!isObject(CbW2) && isObject(CbS1) && CbS1.getSceneGraph() == 0 && CbW.getSceneObjectCount() == 1"
+   @ " && cbNoGhosts()");
 cbRow("scene", "an object deleting the group of the scene it leaves in onRemoveFromScene",
    "cbWorld(); cbSceneObject(CbS1, CbW, \"leaveKills CbWG\"); CbW2.addToScene(CbS1);",
    "!isObject(CbW) && isObject(CbS1) && CbS1.getSceneGraph() == CbW2.getId() && cbNoGhosts()");

@@ -107,6 +107,8 @@ function cbWalkBeAct(%this, %act)
    }
    else if (%act $= "owner")
       %owner.delete();
+   else if (%act $= "front")
+      %owner.reOrder(%this.nextBe.nextBe);
 }
 function cbWalkBehaviors(%actA, %actB, %actC)
 {
@@ -130,15 +132,20 @@ cbRow("sim", "behaviours called through their owner: the first removes itself",
 cbRow("sim", "behaviours called through their owner: the first removes the next",
    "cbWalkBehaviors(next, \"\", \"\"); CbWalkO.walk();",
    "$cb::log $= \"a c\" && CbWalkO.getBehaviorCount() == 2");
+// The count is read at every step: a behaviour added during the call runs in it.
 cbRow("sim", "behaviours called through their owner: the first adds one",
    "cbWalkBehaviors(add, \"\", \"\"); CbWalkO.walk();",
-   "$cb::log $= \"a b c\" && CbWalkO.getBehaviorCount() == 4");
+   "$cb::log $= \"a b c d\" && CbWalkO.getBehaviorCount() == 4");
+cbRow("sim", "behaviours called through their owner: the first moves the third to the front",
+   "cbWalkBehaviors(front, \"\", \"\"); CbWalkO.walk();",
+   "$cb::log $= \"a c b\" && CbWalkO.getBehaviorCount() == 3");
 cbRow("sim", "behaviours called through their owner: the second deletes the owner",
    "cbWalkBehaviors(\"\", owner, \"\"); CbWalkO.walk();",
    "$cb::log $= \"a b\" && !isObject(CbWalkO)");
+// Cleared while the set is not empty: one added as another goes goes too.
 cbRow("sim", "behaviours cleared: the first adds one as it is removed",
    "cbWalkBehaviors(add, \"\", \"\"); $cb::clearing = true; CbWalkO.clearBehaviors(); $cb::clearing = false;",
-   "$cb::log $= \"-a -b -c\" && CbWalkO.getBehaviorCount() == 1");
+   "$cb::log $= \"-a -b -c -d\" && CbWalkO.getBehaviorCount() == 0");
 cbRow("sim", "behaviours cleared: the second deletes the owner as it is removed",
    "cbWalkBehaviors(\"\", owner, \"\"); $cb::clearing = true; CbWalkO.clearBehaviors(); $cb::clearing = false;",
    "$cb::log $= \"-a -b -c\" && !isObject(CbWalkO)");

@@ -56,8 +56,45 @@ function cbWalkHistory(%actA, %actB, %actC)
    CbWalkUndo.clearAll();
    $cb::walking = "";
 }
+// Cleared until the stacks are empty: an action added as another goes goes too.
 cbRow("undo", "a history cleared: the first action adds one as it goes",
    "cbWalkHistory(add, \"\", \"\");",
-   "$cb::log $= \"a b c clear\" && CbWalkUndo.getUndoCount() == 1 && CbWalkUndo.getRedoCount() == 0");
+   "$cb::log $= \"a b c d clear\" && CbWalkUndo.getUndoCount() == 0 && CbWalkUndo.getRedoCount() == 0"
+   @ " && !isObject($cb::added)");
 cbRow("undo", "a history cleared: the second action deletes the history as it goes",
    "cbWalkHistory(\"\", owner, \"\");", "$cb::log $= \"a b c\" && !isObject(CbWalkUndo)");
+
+// An action whose leaving callback places it in a history as it moves to
+// another or is deleted: only the history it names holds it, and deleting it
+// leaves it on no stack.
+function UndoManager::onRemoveUndo(%this) { eval($cb::onRemoveUndo); }
+function cbPlacedAction(%to, %move)
+{
+   new UndoManager(CbUndo1);
+   new UndoManager(CbUndo2);
+   new UndoManager(CbUndo3);
+   $cb::act = new UndoScriptAction() { class = CbAction; };
+   $cb::act.addToManager(CbUndo1);
+   $cb::to = %to;
+   $cb::placed = false;
+   $cb::onRemoveUndo = "if (%this == CbUndo1.getId() && !$cb::placed) { $cb::placed = true;"
+      @ " $cb::act.addToManager($cb::to); }";
+   if (%move)
+      $cb::act.addToManager(CbUndo2);
+   %held = CbUndo1.getUndoCount() SPC CbUndo2.getUndoCount() SPC CbUndo3.getUndoCount();
+   $cb::act.delete();
+   $cb::onRemoveUndo = "";
+   %left = CbUndo1.getUndoCount() SPC CbUndo2.getUndoCount() SPC CbUndo3.getUndoCount();
+   // Nothing freed is left to undo.
+   CbUndo1.undo();
+   CbUndo2.undo();
+   CbUndo3.undo();
+   CbUndo1.delete();
+   CbUndo2.delete();
+   CbUndo3.delete();
+   return %held @ "|" @ %left;
+}
+cbRow("undo", "an action placed in a history by the callbacks of its move or its deletion",
+   "$cb::back = cbPlacedAction(CbUndo1, true); $cb::away = cbPlacedAction(CbUndo3, true);"
+   @ " $cb::again = cbPlacedAction(CbUndo1, false);",
+   "$cb::back $= \"1 0 0|0 0 0\" && $cb::away $= \"0 0 1|0 0 0\" && $cb::again $= \"1 0 0|0 0 0\"");

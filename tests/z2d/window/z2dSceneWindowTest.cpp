@@ -341,6 +341,7 @@ TEST_F(Z2DSceneWindowTest, MouseWalksReachEachObjectStillThereAtItsTurnOnce)
    window->setUseObjectMouseEvents(true);
    eval("function Walker::onMouseEnter(%this) { $log = trim($log SPC \"enter\" @ %this.tag); walkAct(%this); }"
         "function Walker::onMouseMove(%this) { $log = trim($log SPC \"move\" @ %this.tag); walkAct(%this); }"
+        "function Walker::onMouseLeave(%this) { $log = trim($log SPC \"leave\" @ %this.tag); }"
         "function walkAct(%this) { %act = %this.act; %this.act = \"\"; eval(%act); }"
         // A, B and C under the window's centre, front to back; D, E, F and G
         // away from it.
@@ -362,11 +363,16 @@ TEST_F(Z2DSceneWindowTest, MouseWalksReachEachObjectStillThereAtItsTurnOnce)
       const char* log;
    };
    const Case cases[] = {
+       // The objects found under the mouse hear their enter and the event,
+       // one taken out of the scene by an earlier one's enter too; the next
+       // event tells it its leave.
        {"an object's enter taking the next one out of the scene",
         "WalkA.act = \"WindowScene.removeFromScene(WalkB);\";", 300, 200,
-        "moveD moveE moveF enterA enterC moveA moveC"},
+        "moveD moveE moveF enterA enterB enterC moveA moveB moveC"},
+       {"the next event after it", "", 300, 200, "moveD moveE moveF leaveB moveA moveC"},
        {"a locked object unlocking the next one and locking another",
-        "WalkD.act = \"WalkE.setMouseLocked(false); WalkG.setMouseLocked(true);\";", 100, 50, "moveD moveF"},
+        "WalkD.act = \"WalkE.setMouseLocked(false); WalkG.setMouseLocked(true);\";", 100, 50,
+        "moveD moveF leaveA leaveC"},
        {"a locked object deleting the window", "WalkD.act = \"SceneView.delete();\";", 100, 50, "moveD"},
    };
    for (const Case& c : cases)
