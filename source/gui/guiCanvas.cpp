@@ -615,14 +615,31 @@ void GuiCanvas::setContent(GuiControl* gui)
       return;
 
    // Layer-0 controls other than the new content go back to the GUI group,
-   // from the top down. Their onSleep may move, push or delete any control,
-   // the new content and the canvas too.
+   // from the top down, until none is left: their onSleep may move, push or
+   // delete any control, the new content and the canvas too, and a layer-0
+   // control it pushes goes as well. Each is taken once, so one that comes
+   // straight back stays.
    SimObjectPtr<GuiControl> content(gui);
-   SimListWalk<GuiControl> layers(this, objectList, SimListWalk<GuiControl>::LastFirst);
-   while (GuiControl* ctrl = layers.next([this](GuiControl* c) { return c->group == this; }))
    {
-      if (ctrl != gui && ctrl->mLayer == 0)
+      // Keeps deleted controls' memory, so that no new control is mistaken
+      // for one taken already.
+      Con::NativeFrameScope frame;
+      SimOfferedMembers taken;
+      while (!isRemoved())
       {
+         GuiControl* ctrl = nullptr;
+         for (U32 i = size(); i-- > 0;)
+         {
+            GuiControl* child = static_cast<GuiControl*>(at(i));
+            if (child != gui && child->mLayer == 0 && !child->isRemoved() && !taken.contains(child))
+            {
+               ctrl = child;
+               break;
+            }
+         }
+         if (!ctrl)
+            break;
+         taken.insert(ctrl);
          removeObject(ctrl);
          GuiControl::returnToGuiGroup(ctrl);
       }

@@ -271,22 +271,64 @@ void GuiControl::removeObject(SimObject* object)
    Parent::removeObject(object);
 }
 
+namespace
+{
+// Whether a control is in the awake tree: the canvas is, and so is a control
+// whose parent is awake (and not going to sleep), or waking and in it itself.
+bool inAwakeTree(const GuiControl* control)
+{
+   for (;;)
+   {
+      if (control->isCanvas())
+         return true;
+      const GuiControl* parent = control->getParentControl();
+      if (!parent || parent->isRemoved())
+         return false;
+      if (parent->mAwake && !parent->mSleeping)
+         return true;
+      if (!parent->mWaking)
+         return false;
+      control = parent;
+   }
+}
+} // namespace
+
 void GuiControl::awaken()
 {
    if (mAwake)
       return;
 
    // A script onWake (this control's, run before the rest of a derived
-   // onWake, or a child's) may delete this control or an ancestor.
+   // onWake, or a child's) may delete this control or an ancestor, or take
+   // it out of the awake tree (a child's onWake popping the dialog being
+   // pushed): then it wakes no further. A tree woken on its own, outside
+   // the awake tree, has none to leave.
    SimObjectHold hold(this);
+   const bool underCanvas = inAwakeTree(this);
+   auto left = [&]() { return underCanvas && !inAwakeTree(this); };
    const bool wasWaking = mWaking;
    mWaking = true;
    for (SimObjectPtr<GuiControl>& child : childControls())
-      if (!child.isNull() && child->group == this && !child->mAwake && !isRemoved())
+   {
+      if (isRemoved() || left())
+         break;
+      if (!child.isNull() && child->group == this && !child->mAwake)
          child->awaken();
+   }
    mWaking = wasWaking;
 
-   if (!mAwake && !isRemoved() && !onWake())
+   if (mAwake || isRemoved())
+      return;
+   if (left())
+   {
+      // Asleep where it went, with its children: those that woke before it
+      // left go back to sleep.
+      for (SimObjectPtr<GuiControl>& child : childControls())
+         if (!child.isNull() && child->group == this && child->mAwake && !mAwake && !isRemoved())
+            child->sleep();
+      return;
+   }
+   if (!onWake())
    {
       Con::printError("GuiControl::awaken: failed onWake for obj: %s", getName() ? getName() : "");
       deleteFromSim();

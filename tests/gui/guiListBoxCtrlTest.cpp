@@ -177,6 +177,26 @@ TEST_F(ListBoxes, SelectionRangesCurSelAndDeletion)
    EXPECT_EQ(log(), "") << "nothing to select in an empty list";
 }
 
+// A range selects the items it held when it began: an item that an onSelect
+// adds in place of one it deleted (the allocator may give it the same
+// address) is not one of them.
+TEST_F(ListBoxes, ARangeSkipsAnItemMadeInPlaceOfOneItHeld)
+{
+   eval(R"(
+      List.clearItems();
+      for ($i = 0; $i < 5; $i++) List.addItem(getWord("a b c d e", $i));
+      function List::onSelect(%this, %index, %text)
+      {
+         $log = $log SPC %text @ "@" @ %index;
+         if (%text $= "b") { %this.deleteItem(3); %this.addItem("NEW"); }
+      }
+      List.setCurSelRange(0, 4);
+   )");
+   EXPECT_EQ(log(), " a@0 b@1 c@2 e@3");
+   EXPECT_EQ(eval("return List.getSelectedItems();"), "0 1 2 3 ");
+   EXPECT_EQ(eval("return List.getItemText(4);"), "NEW");
+}
+
 TEST_F(ListBoxes, TheListSizesToItsWidestTextOrItsScrollParent)
 {
    GFont* font = list()->mProfile->getFont();

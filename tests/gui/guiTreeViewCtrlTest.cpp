@@ -311,6 +311,44 @@ TEST_F(Trees, ClearingUnselectsUntilNoSelectedItemIsLeft)
    EXPECT_FALSE(tree()->getItem(std::stoi(b))->mState & GuiTreeViewCtrl::Selected);
 }
 
+// Deleting the selection: A's onUnSelect removes B, whose record (same id,
+// same address) goes to a new item, and selects C. The new item was never
+// selected, so it is neither unselected nor removed, and C leaves the
+// emptied lists without the selected flag.
+TEST_F(Trees, DeletingTheSelectionSparesARecycledRecordAndUnflagsLateSelections)
+{
+   eval(R"(
+      Tree.MultipleSelections = true;
+      $r = Tree.insertItem(0, "root");
+      $a = Tree.insertItem($r, "A");
+      $b = Tree.insertItem($r, "B");
+      $c = Tree.insertItem($r, "C");
+      Tree.expandItem($r);
+      Tree.selectItem($b);
+      Tree.selectItem($a);
+      $done = 0;
+      function Tree::onUnSelect(%this, %id)
+      {
+         $log = $log @ "unsel " @ %this.getItemText(%id) @ ";";
+         if (%id == $a && !$done)
+         {
+            $done = 1;
+            %this.removeItem($b);
+            $new = %this.insertItem($r, "new");
+            %this.addSelection($c);
+         }
+      }
+   )");
+   log();
+   eval("Tree.deleteSelection();");
+   ASSERT_EQ(eval("return $new == $b;"), "1") << "the new item takes B's record";
+   EXPECT_EQ(log(), "unsel A;");
+   EXPECT_EQ(eval("return Tree.getItemText($new) SPC Tree.getItemCount();"), "new 3");
+   EXPECT_EQ(eval("return Tree.getSelectedItemsCount() SPC Tree.getSelectedItemList();"), "0 ");
+   ASSERT_NE(tree()->getItem(std::stoi(eval("return $c;"))), nullptr);
+   EXPECT_FALSE(tree()->getItem(std::stoi(eval("return $c;")))->mState & GuiTreeViewCtrl::Selected);
+}
+
 TEST_F(Trees, ScriptItemsAnswerWithItemIdsAndDeleteSelectionDeletesRecordedObjects)
 {
    eval("$r = Tree.insertItem(0, \"root\"); $c = Tree.insertItem($r, \"leaf\"); Tree.expandItem($r);");

@@ -2,6 +2,7 @@
 #include "gui/controls/guiListBoxCtrl.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -23,7 +24,8 @@ const char* const ColorSeparators = " \t\n";
 } // namespace
 
 GuiListBoxCtrl::GuiListBoxCtrl()
-    : mMultipleSelections(true), mItemWidth(10), mItemHeight(20), mFitParentWidth(true), mLastClickItem(nullptr)
+    : mMultipleSelections(true), mItemWidth(10), mItemHeight(20), mFitParentWidth(true), mLastClickItem(nullptr),
+      mNextItemSerial(0)
 {
 }
 
@@ -81,6 +83,7 @@ S32 GuiListBoxCtrl::insertNewItem(S32 index, const char* text, S32 data, const C
    item->itemData = data;
    item->color = color ? *color : ColorF(0.0f, 0.0f, 0.0f, 1.0f);
    item->hasColor = color != nullptr;
+   item->serial = mNextItemSerial++;
    mItems.insert(U32(index), item);
    updateSize();
    return index;
@@ -288,15 +291,18 @@ void GuiListBoxCtrl::setCurSelRange(S32 start, S32 stop)
    stop = getMax(0, getMin(stop, last));
    // A selection callback may change the list or delete it (a dialog closed
    // from "onSelect"): each item of the range as it is now, at its index of
-   // the moment, while it stays in the list.
+   // the moment, while it stays in the list. An item deleted meanwhile may
+   // leave its address to a new one, which the serial tells apart.
    SimObjectPtr<GuiListBoxCtrl> self(this);
-   std::vector<LBItem*> range(mItems.begin() + getMin(start, stop), mItems.begin() + getMax(start, stop) + 1);
-   for (LBItem* item : range)
+   std::vector<std::pair<LBItem*, U32>> range;
+   for (S32 i = getMin(start, stop); i <= getMax(start, stop); i++)
+      range.emplace_back(mItems[U32(i)], mItems[U32(i)]->serial);
+   for (const auto& [item, serial] : range)
    {
       if (self.isNull())
          break;
       const S32 index = indexOf(item);
-      if (index >= 0)
+      if (index >= 0 && item->serial == serial)
          addSelection(item, index);
    }
 }

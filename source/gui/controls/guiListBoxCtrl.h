@@ -18,6 +18,8 @@ class GuiListBoxCtrl : public GuiControl
       S32 itemData;
       ColorF color;
       bool hasColor;
+      /// Tells an item from one made later at the same address.
+      U32 serial;
    };
 
    Vector<LBItem*> mItems;
@@ -28,6 +30,8 @@ class GuiListBoxCtrl : public GuiControl
    S32 mItemHeight;
    bool mFitParentWidth; ///< FitParentWidth
    LBItem* mLastClickItem;
+   /// The serial the next item gets.
+   U32 mNextItemSerial;
 
    GuiListBoxCtrl();
    ~GuiListBoxCtrl() override;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 #include "console/console.h"
 #include "console/consoleRegistration.h"
@@ -293,6 +294,7 @@ GuiTreeViewCtrl::Item* GuiTreeViewCtrl::createItem(S32 icon)
       mItems.push_back(item);
       item->mId = S32(mItems.size());
    }
+   item->mSerial = mNextItemSerial++;
    item->mIcon = icon ? icon : DefaultIcon;
    item->mProfile = mProfile;
    mItemCount++;
@@ -1151,19 +1153,29 @@ void GuiTreeViewCtrl::deleteSelection()
       return;
    if (!mSelectedItems.empty())
    {
-      std::vector<Item*> doomed = mSelectedItems;
+      // Each item by id and serial: an earlier removal may have taken it
+      // with its parent, and a record freed meanwhile comes back with the
+      // same id for an item that was never selected.
+      std::vector<std::pair<S32, U32>> doomed;
+      for (const Item* item : mSelectedItems)
+         doomed.emplace_back(item->mId, item->mSerial);
       mSelectedItems.clear();
-      std::vector<S32> ids;
-      for (Item* item : doomed)
-         ids.push_back(item->mId);
-      for (size_t i = 0; i < doomed.size() && !self.isNull(); i++)
+      auto current = [this](const std::pair<S32, U32>& entry) -> Item*
       {
-         // An earlier removal may have taken this item with its parent.
-         if (getItem(ids[i]) != doomed[i])
+         Item* item = getItem(entry.first);
+         return item && item->mSerial == entry.second ? item : nullptr;
+      };
+      for (const auto& entry : doomed)
+      {
+         if (self.isNull())
+            break;
+         if (!current(entry))
             continue;
-         setItemSelected(ids[i], false);
-         if (!self.isNull() && getItem(ids[i]) == doomed[i] && doomed[i]->mParent)
-            removeItem(ids[i]);
+         setItemSelected(entry.first, false);
+         if (self.isNull())
+            break;
+         if (Item* item = current(entry); item && item->mParent)
+            removeItem(entry.first);
       }
    }
    else
@@ -1181,6 +1193,10 @@ void GuiTreeViewCtrl::deleteSelection()
    }
    if (self.isNull())
       return;
+   // An item the callbacks selected meanwhile leaves the list unselected, so
+   // that it is neither drawn selected nor passed over by the next click.
+   for (Item* item : mSelectedItems)
+      item->mState &= ~U32(Selected);
    mSelected.clear();
    mSelectedItems.clear();
    Con::executeMethodArgs(this, 1, "onObjectDeleteCompleted");

@@ -62,6 +62,8 @@ class GuiTreeViewCtrl : public GuiArrayCtrl
       U32 mState = 0;
       GuiControlProfile* mProfile = nullptr;
       S32 mId = 0;
+      /// Tells a record from its reuse for a later item (same id, same address).
+      U32 mSerial = 0;
       U16 mTabLevel = 0;
       Item* mParent = nullptr;
       Item* mChild = nullptr;
@@ -106,6 +108,8 @@ class GuiTreeViewCtrl : public GuiArrayCtrl
    std::vector<S32> mSelected;        ///< ids to select, newest first
    S32 mItemCount;
    Item* mItemFreeList;
+   /// The serial the next item made gets.
+   U32 mNextItemSerial = 0;
    Item* mRoot;
    S32 mInstantGroup;
    S32 mMaxWidth;

@@ -499,29 +499,37 @@ void GuiEditCtrl::loadSelection(const char* fileName)
       Con::printError("GuiEditCtrl::loadSelection - '%s' is not a file of the game's folders.", fileName);
       return;
    }
+   // The file and the callbacks below run script, which may delete this
+   // editor or the clipboard.
+   SimObjectHold hold(this);
    Con::executeFunctionArgs(2, "exec", path);
-   SimSet* clipboard = nullptr;
-   if (!Sim::findObjectAsSet("guiClipboard", clipboard) || !clipboard)
+   SimSet* found = nullptr;
+   if (!Sim::findObjectAsSet("guiClipboard", found) || !found)
       return;
-   if (clipboard->size() > 0 && !mCurrentAddSet.isNull())
+   SimObjectPtr<SimSet> clipboard(found);
+   if (!isRemoved() && clipboard->size() > 0 && !mCurrentAddSet.isNull())
    {
       emptySelection();
       // Each control joins the add set and the selection in turn; their
       // callbacks may move or delete controls, the clipboard or this editor.
-      SimSetWalk<> members(clipboard, *clipboard);
-      auto stays = [&](SimObject*) { return !isRemoved() && !mCurrentAddSet.isNull(); };
-      while (SimObject* member = members.next(stays))
-         if (GuiControl* control = dynamic_cast<GuiControl*>(member))
-         {
-            mCurrentAddSet->addObject(control);
-            if (!control->isRemoved())
-               appendSelected(control);
-         }
-      if (isRemoved())
-         return;
-      callback("onAddNewCtrlSet", rebuildSelectedSet());
+      if (!clipboard.isNull())
+      {
+         SimSetWalk<> members(clipboard, *clipboard);
+         auto stays = [&](SimObject*) { return !isRemoved() && !mCurrentAddSet.isNull(); };
+         while (SimObject* member = members.next(stays))
+            if (GuiControl* control = dynamic_cast<GuiControl*>(member))
+            {
+               SimObjectPtr<GuiControl> pasted(control);
+               mCurrentAddSet->addObject(control);
+               if (!pasted.isNull())
+                  appendSelected(control);
+            }
+      }
+      if (!isRemoved())
+         callback("onAddNewCtrlSet", rebuildSelectedSet());
    }
-   if (!clipboard->isRemoved())
+   // Deleted once found, whatever became of this editor.
+   if (!clipboard.isNull())
       clipboard->deleteFromSim();
 }
 
@@ -598,9 +606,16 @@ void GuiEditCtrl::onMouseDown(const GuiInputEvent& event)
    }
    if (mContentControl.isNull())
       return;
+   // The focus change and the lock run script (a text field's validate and
+   // its onFocusChange), which may delete the root or this editor.
+   SimObjectHold hold(this);
    pruneSelection();
    setFirstResponder();
+   if (isRemoved() || mContentControl.isNull())
+      return;
    mouseLock();
+   if (isRemoved() || mContentControl.isNull())
+      return;
    mLastMousePos = globalToLocalCoord(event.mousePoint);
    mLastEventPoint = mLastMousePos;
 
@@ -614,8 +629,9 @@ void GuiEditCtrl::onMouseDown(const GuiInputEvent& event)
    {
       GuiControl* addSet = addSetOrRoot();
       GuiControl* hit = mContentControl->findHitControl(mLastMousePos, addSet->getLayer());
-      if (hit->onMouseDownEditor(event, localToGlobalCoord(Point2I(0, 0))))
+      if (!hit || hit->onMouseDownEditor(event, localToGlobalCoord(Point2I(0, 0))))
          return;
+      SimObjectPtr<GuiControl> hitRef(hit);
       const bool shift = (event.modifier & ShiftBits) != 0;
       if (!isSelected(hit))
       {
@@ -636,6 +652,8 @@ void GuiEditCtrl::onMouseDown(const GuiInputEvent& event)
             }
             mCurrentAddSet = hit->getParentControl();
             emptySelection();
+            if (isRemoved() || hitRef.isNull())
+               return;
          }
          appendSelected(hit);
          mMouseDownMode = Pick;
@@ -653,7 +671,7 @@ void GuiEditCtrl::onMouseDown(const GuiInputEvent& event)
       // The focus change and the hit control's editor hook ran script.
       pruneSelection();
       for (const SimObjectPtr<GuiControl>& control : mSelectedControls)
-         mDragBeginPoints.push_back(control->getPosition());
+         mDragBeginPoints.push_back({control->getId(), control->getPosition()});
       mMouseDownMode = Move;
    }
    callback("onPreEdit", rebuildSelectedSet());
@@ -666,6 +684,8 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
       Parent::onMouseDragged(event);
       return;
    }
+   // Resizes, hiding and moving controls run script, which may delete this editor.
+   SimObjectHold hold(this);
    pruneSelection();
    const Point2I p = globalToLocalCoord(event.mousePoint);
    mLastEventPoint = p;
@@ -701,11 +721,16 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
          newPos.y -= remainderToward0(newPos.y, mGridSnap.y);
          newExt.y -= remainderToward0(newExt.y, mGridSnap.y);
       }
+      SimObjectPtr<GuiControl> sized(c);
+      SimObjectPtr<GuiControl> sizedIn(addSet);
       c->setBounds(newPos, newExt);
       // Its resize script may have deleted it, the add set or the editor.
-      if (isRemoved() || c->isRemoved() || addSet->isRemoved())
+      if (isRemoved() || sized.isNull() || sizedIn.isNull())
          return;
       addSet->childResized(c);
+      // So may the add set's script as it hears of the resize.
+      if (isRemoved() || sized.isNull())
+         return;
       callback("onSelect", c);
       return;
    }
@@ -729,12 +754,13 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
       snapToGrid(target);
       Point2I delta = target - m;
 
-      // The point each control had when the drag began, while it keeps its place in the selection.
+      // The point each control had when the drag began; none for a control
+      // selected since.
       auto beginPoint = [this](GuiControl* c) -> const Point2I*
       {
-         for (size_t i = 0; i < mSelectedControls.size() && i < mDragBeginPoints.size(); i++)
-            if (mSelectedControls[i].get() == c)
-               return &mDragBeginPoints[i];
+         for (const DragBegin& begin : mDragBeginPoints)
+            if (begin.control == c->getId())
+               return &begin.point;
          return nullptr;
       };
       if (event.modifier & ShiftBits)
@@ -780,6 +806,8 @@ void GuiEditCtrl::onMouseDragged(const GuiInputEvent& event)
          callback("onSelectionMoved", mSelectedControls[0]);
 
       moveIntoContainer(p);
+      if (isRemoved())
+         return;
       mLastMousePos += delta;
       return;
    }
@@ -791,14 +819,26 @@ void GuiEditCtrl::moveIntoContainer(const Point2I& point)
    pruneSelection();
    if (mSelectedControls.empty() || mContentControl.isNull() || mCurrentAddSet.isNull())
       return;
-   // Showing and hiding tells the parents, whose resizes run script.
-   if (!walkSelected(mSelectedControls, [](GuiControl* c) { c->setVisible(false); }))
-      return;
+   // Showing and hiding tells the parents, whose resizes run script: each
+   // control hidden is shown again while it exists, even when that script
+   // deselected it or deleted this editor.
+   std::vector<SimObjectPtr<GuiControl>> hidden;
+   const bool hiddenAll = walkSelected(mSelectedControls,
+                                       [&](GuiControl* c)
+                                       {
+                                          hidden.emplace_back(c);
+                                          c->setVisible(false);
+                                       });
    GuiControl* hit = nullptr;
-   if (!mContentControl.isNull() && !mCurrentAddSet.isNull())
+   if (hiddenAll && !mContentControl.isNull() && !mCurrentAddSet.isNull())
       hit = mContentControl->findHitControl(point, mCurrentAddSet->getLayer());
-   if (!walkSelected(mSelectedControls, [](GuiControl* c) { c->setVisible(true); }))
+   SimObjectPtr<GuiControl> hitRef(hit);
+   for (SimObjectPtr<GuiControl>& c : hidden)
+      if (!c.isNull())
+         c->setVisible(true);
+   if (isRemoved())
       return;
+   hit = hitRef;
    pruneSelection();
    GuiControl* container = hit;
    while (container && !container->mIsContainer)

@@ -51,7 +51,14 @@ class GuiEditCtrl : public GuiControl
    Point2I mSelectionAnchor;
    Point2I mGridSnap;
    Point2I mDragBeginPoint;
-   std::vector<Point2I> mDragBeginPoints;
+   /// Where each selected control was when the move began, by control: a
+   /// resize script may take controls out of the selection meanwhile.
+   struct DragBegin
+   {
+      SimObjectId control;
+      Point2I point;
+   };
+   std::vector<DragBegin> mDragBeginPoints;
    UndoManager* mUndoManager;
    SimGroup* mTrash;
    SimSet* mSelectedSet;

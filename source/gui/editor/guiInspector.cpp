@@ -113,11 +113,18 @@ void GuiInspector::parentResized(const Point2I& oldParentExtent, const Point2I& 
 void GuiInspector::clearGroups()
 {
    mTarget = nullptr;
-   std::vector<GuiInspectorGroup*> groups;
-   groups.swap(mGroups);
-   // A group's rows run script as they go, which may delete other groups.
-   simWalkList<GuiInspectorGroup>(nullptr, groups, [](GuiInspectorGroup*) { return true; },
-                                  [](GuiInspectorGroup* group) { group->deleteFromSim(); });
+   // Until the list is empty: a group's rows run script as they go, which may
+   // delete other groups or inspect again, and the groups that adds go too.
+   // A group leaves the list before it is deleted, so its own removal finds
+   // nothing to take out, and a deleted group has taken itself out already.
+   SimObjectPtr<GuiInspector> self(this);
+   while (!self.isNull() && !mGroups.empty())
+   {
+      GuiInspectorGroup* group = mGroups.front();
+      mGroups.erase(mGroups.begin());
+      if (!group->isRemoved())
+         group->deleteFromSim();
+   }
 }
 
 GuiInspectorGroup* GuiInspector::findExistentGroup(const char* name) const
@@ -149,16 +156,24 @@ void GuiInspector::inspectObject(SimObject* object)
          focus->setFirstResponder();
    };
 
+   // The groups' script may delete this inspector.
+   SimObjectHold hold(this);
    if (object == mTarget.get() && object)
    {
-      std::vector<GuiInspectorGroup*> groups = mGroups;
-      for (GuiInspectorGroup* group : groups)
-         group->inspectGroup();
-      restoreFocus();
+      // A refresh may delete other groups: each still listed has its turn.
+      simWalkList<GuiInspectorGroup>(
+          this, std::vector<GuiInspectorGroup*>(mGroups),
+          [this](GuiInspectorGroup* group)
+          { return std::find(mGroups.begin(), mGroups.end(), group) != mGroups.end(); },
+          [](GuiInspectorGroup* group) { group->inspectGroup(); });
+      if (!isRemoved())
+         restoreFocus();
       return;
    }
 
    clearGroups();
+   if (isRemoved())
+      return;
    mTarget = object;
    if (!object)
       return;
@@ -400,19 +415,34 @@ bool GuiInspectorDynamicGroup::inspectGroup()
    if (!target || !mStack)
       return false;
 
-   // The add-button row is kept; every other row is let go.
+   // The add-button row is kept; every other row is let go, those that the
+   // rows' sleep scripts add meanwhile (a rebuild from inside this one) too.
+   // A parked row may outlive this group: it forgets the group as it leaves.
+   SimObjectHold hold(this);
+   SimObjectPtr<GuiStackControl> stack(mStack);
    SimObjectPtr<GuiControl> addRow = mAddCtrl;
-   std::vector<GuiControl*> old;
-   for (U32 i = 0; i < mStack->size(); i++)
-      if (GuiControl* child = dynamic_cast<GuiControl*>(mStack->at(i)); child && child != addRow.get())
-         old.push_back(child);
+   {
+      SimSetGrowingWalk<GuiControl> rows(this, *mStack);
+      auto isRow = [&](GuiControl* child) { return !stack.isNull() && child != addRow.get(); };
+      while (GuiControl* child = rows.next(isRow))
+      {
+         if (GuiInspectorField* row = dynamic_cast<GuiInspectorField*>(child))
+         {
+            auto listed = std::find(mChildren.begin(), mChildren.end(), row);
+            if (listed != mChildren.end())
+               mChildren.erase(listed);
+            row->mParent = nullptr;
+         }
+         parkAndDelete(child);
+      }
+   }
+   if (isRemoved())
+      return false;
+   // Rows that script took out of the stack are let go as well.
    for (GuiInspectorField* row : mChildren)
       row->mParent = nullptr;
    mChildren.clear();
-   // Each row's sleep runs script, which may move or delete other rows.
-   simWalkList<GuiControl>(this, old, [this](GuiControl* child) { return child->getGroup() == mStack; },
-                           parkAndDelete);
-   if (isRemoved() || !mTarget)
+   if (stack.isNull() || !mTarget)
       return false;
 
    std::vector<DynamicFieldEntry*> entries;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../guiControlsSupport.h"
+#include "console/consoleFunctions.h"
 #include "gui/editor/guiControlListPopup.h"
 #include "gui/editor/guiEditCtrl.h"
 #include "gui/editor/guiRulerCtrl.h"
@@ -231,6 +232,122 @@ TEST_F(Editor, AKnobDragStopsAtAControlItsResizeScriptDeleted)
    EXPECT_EQ(steps.find("select"), std::string::npos) << steps;
 }
 
+// The press's focus change runs the focused text field's validate, which may
+// delete the root or the editor: the press goes no further.
+TEST_F(Editor, APressWhoseFocusChangeDeletesTheRootOrTheEditorGoesNoFurther)
+{
+   eval("new GuiTextEditCtrl(Field) { profile = EditorProfile; position = \"600 450\"; extent = \"30 20\"; };"
+        "Screen.add(Field);");
+   struct Case
+   {
+      const char* validate;
+      const char* gone;
+      const char* setUp;
+   };
+   const Case cases[] = {
+       {"Root.delete();", "Root", ""},
+       // A new root under the editor, so that the press reaches the editor.
+       {"Ed.delete();", "Ed",
+        "new GuiControl(Root2) { position = \"0 0\"; extent = \"640 480\"; }; Screen.add(Root2);"
+        "Screen.bringToFront(Root2); Ed.setRoot(Root2);"},
+   };
+   for (const Case& c : cases)
+   {
+      SCOPED_TRACE(c.validate);
+      eval(std::string(c.setUp) + "Field.validate = \"" + c.validate + "\"; Field.setFirstResponder();");
+      {
+         Sim::LoopPassScope pass;
+         press(200, 300);
+         release();
+      }
+      EXPECT_EQ(eval(std::string("return isObject(") + c.gone + ");"), "0");
+   }
+}
+
+// A knob drag tells the add set of each resize once the control has told it
+// too; the add set's script may then delete the control or the editor, which
+// hears nothing more of that control.
+TEST_F(Editor, AKnobDragStopsWhenTheAddSetsScriptDeletesTheControlOrTheEditor)
+{
+   // Heard even for a control that is gone.
+   eval("function Ed::onSelect(%this, %id) { logged(\"select\"); }");
+   for (const char* act : {"%child.delete();", "Ed.delete();"})
+   {
+      SCOPED_TRACE(act);
+      eval(std::string(
+               "if (isObject(NP)) NP.delete(); $told = 0;"
+               "new GuiScriptNotifyCtrl(NP) { position = \"13 100\"; extent = \"200 100\"; onChildResized = true;"
+               "   new GuiControl(NC) { position = \"0 0\"; extent = \"40 30\"; }; };"
+               "Root.add(NP); Ed.select(NC);"
+               "function NP::onChildResized(%this, %child)"
+               "{ logged(\"childResized\"); $told = $told + 1; if ($told == 2) { ") +
+           act + " } }");
+      log();
+      // Bottom-right knob of NC at (56, 133).
+      {
+         Sim::LoopPassScope pass;
+         drag(56, 133, 80, 150);
+      }
+      const std::string steps = log();
+      EXPECT_NE(steps.find("childResized;childResized;"), std::string::npos) << steps;
+      EXPECT_EQ(steps.find("select"), std::string::npos) << steps;
+   }
+}
+
+// The axis lock puts each control back to its own start point, although a
+// resize script took another out of the selection (deselected or deleted).
+TEST_F(Editor, TheAxisLockFindsEachControlsStartAfterTheSelectionShrinks)
+{
+   for (const char* act : {"Ed.removeSelection(%this);", "%this.delete();"})
+   {
+      SCOPED_TRACE(act);
+      eval(std::string("if (isObject(NA)) NA.delete(); if (isObject(NB)) NB.delete();"
+                       "new GuiScriptNotifyCtrl(NA) { position = \"13 100\"; extent = \"40 30\"; onResize = true; };"
+                       "new GuiScriptNotifyCtrl(NB) { position = \"100 130\"; extent = \"40 30\"; };"
+                       "Root.add(NA); Root.add(NB); $acted = 0;"
+                       "function NA::onResize(%this) { if (!$acted) { $acted = 1; ") +
+           act + " } }");
+      clickWith(33, 115, 0);
+      clickWith(120, 145, Shift);
+      ASSERT_EQ(selectedNames(), (std::vector<std::string>{"NA", "NB"}));
+      {
+         Sim::LoopPassScope pass;
+         press(33, 115, 0);
+         dragTo(33, 145);        // both move down 30; NA leaves the selection
+         dragTo(53, 117, Shift); // within 9 of the start vertically
+         release(Shift);
+      }
+      EXPECT_EQ(eval("return $acted;"), "1");
+      EXPECT_EQ(pos("NB"), "120 130");
+   }
+}
+
+// Controls hidden while the drop target is found are shown again, whether the
+// parent's script deselected them or deleted the editor meanwhile.
+TEST_F(Editor, ControlsHiddenToFindTheDropTargetAreShownAgain)
+{
+   eval("new GuiScriptNotifyCtrl(NP) { position = \"13 300\"; extent = \"200 100\"; onChildResized = true;"
+        "   isContainer = true;"
+        "   new GuiControl(NA) { position = \"10 10\"; extent = \"40 30\"; };"
+        "   new GuiControl(NB) { position = \"100 10\"; extent = \"40 30\"; }; };"
+        "Root.add(NP);"
+        "function NP::onChildResized(%this, %child) { if (!%child.visible) { $hidden = %child; eval($hideAct); } }");
+   for (const char* act : {"Ed.removeSelection($hidden);", "Ed.delete();"})
+   {
+      SCOPED_TRACE(act);
+      eval(std::string("$hideAct = \"") + act + "\";");
+      // NA at canvas (23, 310), NB at (113, 310).
+      clickWith(40, 325, 0);
+      clickWith(130, 325, Shift);
+      ASSERT_EQ(selectedNames(), (std::vector<std::string>{"NA", "NB"}));
+      {
+         Sim::LoopPassScope pass;
+         drag(40, 325, 50, 330);
+      }
+      EXPECT_EQ(eval("return NA.visible SPC NB.visible;"), "1 1");
+   }
+}
+
 TEST_F(Editor, MarqueePicksControlsWhollyInside)
 {
    drag(5, 5, 145, 60);
@@ -324,6 +441,30 @@ TEST_F(Editor, ClipboardRoundTripAndItsLimits)
    EXPECT_EQ(eval("return $ranPlain;"), "0");
    EXPECT_TRUE(sawLine("is not a file of the game's folders"));
    EXPECT_EQ(log(), "");
+}
+
+// The clipboard set is deleted once found, whatever its callbacks did: when
+// script deletes it first, or deletes the editor in the middle of the paste.
+TEST_F(Editor, ThePastedClipboardGoesWhateverTheCallbacksDo)
+{
+   // A clipboard file is plain text, which checked script files refuse (and
+   // then refuse every later file): each paste here runs with the check off.
+   Con::resetScriptExecution();
+   eval("setScriptHashing(false);");
+   struct Restore
+   {
+      ~Restore() { Con::resetScriptExecution(); }
+   } restore;
+   eval("Ed.select(A); Ed.saveSelection(\"clip/one.gui\");");
+   eval("function Ed::onAddNewCtrlSet(%this, %set) { guiClipboard.delete(); }");
+   // Called as native code is, with no script frame around it.
+   editor->loadSelection("clip/one.gui");
+   EXPECT_EQ(eval("return isObject(guiClipboard);"), "0");
+   EXPECT_EQ(eval("return Root.getCount();"), "4");
+
+   eval("function Ed::onAddSelected(%this, %id) { %this.delete(); }");
+   eval("Ed.loadSelection(\"clip/one.gui\");");
+   EXPECT_EQ(eval("return isObject(Ed) SPC isObject(guiClipboard);"), "0 0");
 }
 
 TEST(EditorGeometry, KnobsAndGridDots)

@@ -164,6 +164,62 @@ TEST_F(Inspector, DynamicFieldsAreAddedRenamedAndDeleted)
    EXPECT_EQ(eval("return isObject(editOf(Other, size, GuiTextEditCtrl));"), "0");
 }
 
+// A clear runs until no group is left: the groups that an inspect from a
+// row's onRemove makes go too, and the outer inspect's groups stand alone.
+TEST_F(Inspector, AnInspectFromInsideAClearLeavesOnlyTheLastTargetsGroups)
+{
+   eval(R"S(
+      new ScriptObject(First) { foo = 1; };
+      new GuiControl(Second);
+      new UndoManager(Third);
+      Insp.inspect(First);
+      $nested = 0;
+      eval("function " @ editOf(First, foo, GuiTextEditCtrl).getName() @ "::onRemove(%this)"
+         @ " { if (!$nested) { $nested = 1; Insp.inspect(Second); } }");
+      Insp.inspect(Third);
+   )S");
+   EXPECT_EQ(eval("return $nested;"), "1");
+   EXPECT_EQ(eval("return groupNames();"), "General;Dynamic Fields;");
+   EXPECT_EQ(eval("return Insp.getInspectObject() == Third.getId();"), "1");
+   auto* inspector = dynamic_cast<GuiInspector*>(control("Insp"));
+   ASSERT_NE(inspector, nullptr);
+   ASSERT_EQ(inspector->mGroups.size(), 2u);
+   for (GuiInspectorGroup* group : inspector->mGroups)
+      EXPECT_EQ(group->getTarget(), Sim::lookupObject("Third"));
+}
+
+// The rows of a dynamic group are let go until only the add-button row is
+// left, so a rebuild from a row's onSleep leaves one row per field; the rows
+// parked meanwhile outlive their group without reaching it.
+TEST_F(Inspector, ARebuildFromInsideARebuildLeavesOneRowPerField)
+{
+   eval(R"S(
+      new ScriptObject(Thing) { foo = 1; goo = 2; };
+      Insp.inspect(Thing);
+      $dg = dynamicGroup();
+      $nested = 0;
+      eval("function " @ editOf(Thing, foo, GuiTextEditCtrl).getName() @ "::onSleep(%this)"
+         @ " { if (!$nested) { $nested = 1; $dg.inspectGroup(); } }");
+      $dg.inspectGroup();
+   )S");
+   EXPECT_EQ(eval("return $nested;"), "1");
+   EXPECT_EQ(eval("return $dg.getObject(0).getCount();"), "3") << "foo, goo and the add-button row";
+   auto* group = dynamic_cast<GuiInspectorDynamicGroup*>(control(eval("return $dg;").c_str()));
+   ASSERT_NE(group, nullptr);
+   ASSERT_EQ(group->mChildren.size(), 2u);
+   for (GuiInspectorField* row : group->mChildren)
+   {
+      EXPECT_EQ(row->getGroup(), group);
+      EXPECT_EQ(row->getParentControl(), group->mStack);
+   }
+
+   // The group goes before its parked rows are deleted.
+   eval("new ScriptObject(Other); Insp.inspect(Other);");
+   Sim::advanceTimeBy(1);
+   EXPECT_EQ(eval("return isObject($dg);"), "0");
+   EXPECT_EQ(eval("return isObject(editOf(Thing, foo, GuiTextEditCtrl));"), "0");
+}
+
 TEST_F(Inspector, CraftedNamesAndValuesNeverRunAsScript)
 {
    const std::string crafted = "x=0;$pwned=1;$y";

@@ -66,6 +66,16 @@ cbRow("gui", "the content deleting the new content in onSleep as setContent repl
    "!isObject(CbKilledContent) && Canvas.getCount() == 0 && CbContentKiller.getGroup() == GuiGroup.getId()"
    @ " && !CbContentKiller.isAwake()");
 
+// setContent clears layer 0 until none of it is left: a layer-0 dialog that
+// the old content pushes as it sleeps goes too.
+function CbPushingContent::onSleep(%this) { Canvas.pushDialog(CbPushedLate, 0); }
+cbRow("gui", "the content pushing a layer-0 dialog in onSleep as setContent replaces it",
+   "cbCanvas(); new GuiControl(CbPushingContent); new GuiControl(CbPushedLate); new GuiControl(CbPushContent);"
+   @ "Canvas.setContent(CbPushingContent); Canvas.setContent(CbPushContent);"
+   @ "$cb::doomed = \"CbPushingContent CbPushedLate CbPushContent\";",
+   "Canvas.getCount() == 1 && Canvas.getContent() == CbPushContent.getId() && CbPushContent.isAwake()"
+   @ " && CbPushedLate.getGroup() == GuiGroup.getId() && !CbPushedLate.isAwake()");
+
 function CbTargetKiller::onSleep(%this) { CbKilledTarget.delete(); }
 cbRow("gui", "a control deleting its new parent in onSleep as it moves there",
    "cbCanvas(); new GuiControl(CbTargetFrom) { new GuiControl(CbTargetKiller); }; new GuiControl(CbKilledTarget);"
@@ -93,6 +103,19 @@ cbRow("gui", "a control deleting its parent in onWake as the parent is pushed",
    "cbCanvas(); new GuiControl(CbWokenParent) { new GuiControl(CbWakeParentKiller); };"
    @ "Canvas.pushDialog(CbWokenParent);",
    "!isObject(CbWakeParentKiller) && !isObject(CbWokenParent) && Canvas.getCount() == 0");
+
+// A child popping the dialog that is being pushed: the dialog wakes no
+// further, and what woke before it left goes back to sleep. Pushed again, all
+// of it wakes.
+function CbPopsParent::onWake(%this) { if (!$cb::popped) { $cb::popped = 1; Canvas.popDialog(CbPoppedAsWoken); } }
+cbRow("gui", "a control popping its parent in onWake as the parent is pushed",
+   "cbCanvas(); $cb::popped = 0; new GuiControl(CbPoppedAsWoken) { new GuiControl(CbPopsParent);"
+   @ " new GuiControl(CbWokenAfter); }; Canvas.pushDialog(CbPoppedAsWoken);"
+   @ "$cb::mid = CbPoppedAsWoken.isAwake() SPC CbPopsParent.isAwake() SPC CbWokenAfter.isAwake()"
+   @ " SPC (CbPoppedAsWoken.getGroup() == GuiGroup.getId()) SPC Canvas.getCount();"
+   @ "Canvas.pushDialog(CbPoppedAsWoken); $cb::doomed = \"CbPoppedAsWoken\";",
+   "$cb::mid $= \"0 0 0 1 0\" && CbPoppedAsWoken.isAwake() && CbPopsParent.isAwake() && CbWokenAfter.isAwake()"
+   @ " && Canvas.getCount() == 1");
 
 function CbJoinKiller::onWake(%this) { CbJoined.delete(); }
 cbRow("gui", "a control deleting its new parent in onWake as it joins it",
