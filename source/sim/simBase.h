@@ -62,6 +62,9 @@ bool isRunning();
 void releaseWaitingFrees();
 /// True while the object is out of the object manager, waiting to be freed.
 bool isWaitingToFree(const SimObject* object);
+/// Frees other memory that native code may still read after a script
+/// callback (a tile's collision body) by the same rule as deleted objects.
+void freeWhenSafe(void* memory, void (*release)(void*));
 
 /// One pass of the engine's loop: a native frame that script called from it
 /// (a scheduled call, TopLevelScope) runs as from the top.

@@ -192,10 +192,16 @@ void removeExecuteCompletionHook();
 // Deletes while native code runs (see Sim::releaseWaitingFrees).
 namespace
 {
-/// Deleted objects whose memory waits for the native frames that were
-/// running at the delete. Those below the floor belong to frames outside the
-/// current top-level script run, and wait for them.
-std::vector<SimObject*> gWaitingFrees;
+struct WaitingFree
+{
+   void* memory;
+   void (*release)(void*);
+};
+/// Deleted objects (and other memory given to Sim::freeWhenSafe) that wait
+/// for the native frames that were running at the delete. Those below the
+/// floor belong to frames outside the current top-level script run, and wait
+/// for them.
+std::vector<WaitingFree> gWaitingFrees;
 std::size_t gWaitingFloor = 0;
 bool gReleasing = false;
 /// Con::gNativeFrames of the innermost loop pass (0 outside any).
@@ -203,19 +209,9 @@ U32 gLoopFrames = 0;
 
 void noteWaiting() { Con::gFreesWaiting = gWaitingFrees.size() > gWaitingFloor; }
 
-/// Frees object at once when no native frame runs; else when the outermost
-/// native call returns.
-void freeWhenSafe(SimObject* object)
-{
-   if (Con::gNativeFrames == 0)
-   {
-      delete object;
-      return;
-   }
-   gWaitingFrees.push_back(object);
-   Con::gFreesWaiting = true;
-   Con::gReleaseWaitingFrees = &Sim::releaseWaitingFrees;
-}
+void deleteSimObject(void* object) { delete static_cast<SimObject*>(object); }
+
+void freeWhenSafe(SimObject* object) { Sim::freeWhenSafe(object, &deleteSimObject); }
 } // namespace
 
 namespace Sim
@@ -570,10 +566,10 @@ void releaseWaitingFrees()
    // Destructors may delete more: those join the list and go in this pass.
    while (gWaitingFrees.size() > gWaitingFloor)
    {
-      std::vector<SimObject*> batch(gWaitingFrees.begin() + std::ptrdiff_t(gWaitingFloor), gWaitingFrees.end());
+      std::vector<WaitingFree> batch(gWaitingFrees.begin() + std::ptrdiff_t(gWaitingFloor), gWaitingFrees.end());
       gWaitingFrees.resize(gWaitingFloor);
-      for (SimObject* object : batch)
-         delete object;
+      for (const WaitingFree& waiting : batch)
+         waiting.release(waiting.memory);
    }
    gReleasing = false;
    noteWaiting();
@@ -581,7 +577,21 @@ void releaseWaitingFrees()
 
 bool isWaitingToFree(const SimObject* object)
 {
-   return std::find(gWaitingFrees.begin(), gWaitingFrees.end(), object) != gWaitingFrees.end();
+   return std::any_of(gWaitingFrees.begin(), gWaitingFrees.end(),
+                      [object](const WaitingFree& waiting) { return waiting.memory == object; });
+}
+
+// At once when no native frame runs; else when the outermost native call returns.
+void freeWhenSafe(void* memory, void (*release)(void*))
+{
+   if (Con::gNativeFrames == 0)
+   {
+      release(memory);
+      return;
+   }
+   gWaitingFrees.push_back({memory, release});
+   Con::gFreesWaiting = true;
+   Con::gReleaseWaitingFrees = &Sim::releaseWaitingFrees;
 }
 
 LoopPassScope::LoopPassScope() : mSavedLoopFrames(gLoopFrames)

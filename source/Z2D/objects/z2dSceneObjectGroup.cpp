@@ -124,7 +124,11 @@ void z2dSceneObjectGroup::addObject(SimObject* object)
       // it joins, or place it somewhere itself: what the callbacks did stands.
       Con::NativeFrameScope frame;
       if (sceneObject)
+      {
+         // The warning the scene's own move would give.
+         z2dSceneGraph::warnSceneOccupancy(sceneObject);
          oldScene->removeFromScene(sceneObject);
+      }
       else if (group)
          oldScene->removeFromScene(group);
       if (isRemoved() || object->isRemoved() || getSceneObjectGroup(object) || getSceneGraphOf(object) ||

@@ -427,18 +427,19 @@ void z2dParticleEffect::copyStateTo(SimObject* target)
    // The copy's onAdd may have deleted it: it takes no emitters then.
    if (!effect || effect->isDeleted())
       return;
+   // Taken before the stop below, whose callback may delete this effect.
+   effect->mUseEffectCollisions = mUseEffectCollisions;
+   effect->mLifeMode = mLifeMode;
+   effect->mEffectTime = mEffectTime;
    // Adding an emitter stops a playing copy, whose callback may change
    // either effect's emitters: it is stopped before the walk instead.
    if (effect->mPlaying && std::any_of(mEmitters.begin(), mEmitters.end(),
                                        [](const EmitterEntry& entry) { return entry.emitter.get() != nullptr; }))
    {
       effect->stopEffect(false, false);
-      if (effect->isRemoved())
+      if (effect->isRemoved() || isRemoved())
          return;
    }
-   effect->mUseEffectCollisions = mUseEffectCollisions;
-   effect->mLifeMode = mLifeMode;
-   effect->mEffectTime = mEffectTime;
    for (U32 i = 0; i < mEmitters.size(); i++)
       if (z2dParticleEmitter* emitter = getEmitter(i))
          if (z2dParticleEmitter* copy = effect->addEmitter(nullptr))

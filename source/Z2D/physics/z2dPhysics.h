@@ -60,6 +60,10 @@ class z2dPhysics
    bool isInitialised() const { return mInitialised; }
    z2dSceneObject* getOwner() const { return mOwner; }
    StringTableEntry getName() const { return mName; }
+   /// Set on a body its owner let go of while native code may still hold it
+   /// (a cleared tile's, freed later): collisions found with it are passed by.
+   void markReleased() { mReleased = true; }
+   bool isReleased() const { return mReleased; }
 
    // Stream block "2DPM".
    virtual bool loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder);
@@ -310,6 +314,7 @@ class z2dPhysics
 
    bool mInitialised;
    bool mSpatialsDirty;
+   bool mReleased = false;
    z2dSceneObject* mOwner;
    StringTableEntry mName;
    Vector<z2dVector> mCollisionPolyLocal;

@@ -85,6 +85,14 @@ class CollisionArgs
 };
 
 bool earlier(const z2dCollisionStatus& a, const z2dCollisionStatus& b) { return a.timeOfImpact < b.timeOfImpact; }
+
+/// A callback may clear the tile a status names: its body is kept in memory
+/// until the native frames return, but the collision is over.
+bool bodyReleased(const z2dCollisionStatus& status)
+{
+   return (status.destinationPhysics && status.destinationPhysics->isReleased()) ||
+          (status.sourcePhysics && status.sourcePhysics->isReleased());
+}
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -220,6 +228,8 @@ void z2dSceneObject::processCollisionStatus(z2dCollisionStatus* status, z2dScene
    PROFILE_SCOPE(Z2D_z2dSceneObject_processCollisionStatus);
    if (!status)
       return;
+   // What the callbacks release stays in memory until the response is done.
+   Con::NativeFrameScope frame;
    z2dSceneObject* sender = status->sourceObject;
    z2dSceneObject* receiver = status->destinationObject;
    if (!sender || !receiver)
@@ -252,7 +262,7 @@ bool z2dSceneObject::reportCollision(z2dCollisionStatus& status, z2dSceneDebugSt
    const z2dObjectWatch receiverAlive(receiver);
    if (sender->getCollisionCallback())
       sender->onScriptCollision(&status, false);
-   if (!senderAlive.alive() || !receiverAlive.alive())
+   if (!senderAlive.alive() || !receiverAlive.alive() || bodyReleased(status))
       return false;
    if ((receiver->getCollisionCallback() && Con::getBoolVariable("$pref::Z2D::dualCollisionCallbacks", true)) ||
        receiver->getCollisionReceiveCallback())
@@ -260,7 +270,7 @@ bool z2dSceneObject::reportCollision(z2dCollisionStatus& status, z2dSceneDebugSt
       z2dCollisionStatus mirror = status.mirrored();
       receiver->onScriptCollision(&mirror, true);
    }
-   return senderAlive.alive() && receiverAlive.alive();
+   return senderAlive.alive() && receiverAlive.alive() && !bodyReleased(status);
 }
 
 void z2dSceneObject::processAllCollisionStatus(Vector<z2dCollisionStatus>& list, z2dSceneDebugStats* stats)
@@ -274,13 +284,16 @@ void z2dSceneObject::processAllCollisionStatus(Vector<z2dCollisionStatus>& list,
    for (U32 i = 0; i < list.size(); i++)
       receivers.emplace_back(list[i].destinationObject);
    const z2dObjectWatch self(this);
-   // An object a callback took out of the scene collides no more this step.
+   // Tile bodies the callbacks release stay in memory until the walk is done.
+   Con::NativeFrameScope frame;
+   // An object a callback took out of the scene, or a tile it cleared,
+   // collides no more this step.
    const z2dSceneGraph* scene = getSceneGraph();
    for (U32 i = 0; i < list.size(); i++)
    {
       if (!self.alive() || getSceneGraph() != scene)
          return;
-      if (!receivers[i].alive() || list[i].destinationObject->getSceneGraph() != scene)
+      if (!receivers[i].alive() || list[i].destinationObject->getSceneGraph() != scene || bodyReleased(list[i]))
          continue;
       z2dCollisionStatus& status = list[i];
       z2dSceneObject* receiver = status.destinationObject;
@@ -351,7 +364,7 @@ void z2dSceneObject::onScriptCollision(z2dCollisionStatus* status, bool received
             continue;
          // A native handler may remove the owner (a block that breaks).
          const bool handled = received ? instance->handleCollisionReceive(status) : instance->handleCollision(status);
-         if (walk.ownerGone())
+         if (walk.ownerGone() || bodyReleased(*status))
             return;
          if (handled)
             continue;
@@ -360,7 +373,7 @@ void z2dSceneObject::onScriptCollision(z2dCollisionStatus* status, bool received
          args->callOn(instance);
       }
    }
-   if (!self.alive())
+   if (!self.alive() || bodyReleased(*status))
       return;
    if (received ? mWantsCollisionReceiveCallback : mWantsCollisionCallback)
    {

@@ -255,6 +255,12 @@ bool z2dSceneGraph::isMemberThroughGroups(SimObject* object)
    return false;
 }
 
+void z2dSceneGraph::warnSceneOccupancy(const z2dSceneObject* object)
+{
+   if (!object->getChildObject() && Con::getBoolVariable("$pref::Z2D::warnSceneOccupancy", false))
+      Con::printWarning("z2dSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.", object->getIdText());
+}
+
 void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
 {
    // Nothing joins a graph or an object that has left the object manager.
@@ -264,9 +270,7 @@ void z2dSceneGraph::addToScene(z2dSceneObject* object, bool callOnAdd)
    UseScope use(this);
    if (z2dSceneGraph* current = object->getSceneGraph())
    {
-      if (!object->getChildObject() && Con::getBoolVariable("$pref::Z2D::warnSceneOccupancy", false))
-         Con::printWarning("z2dSceneGraph::addToScene() - Object '%s' is already in a SceneGraph!.",
-                           object->getIdText());
+      warnSceneOccupancy(object);
       current->removeFromScene(object);
       // Its "onRemoveFromScene" may have deleted it or this graph (whose
       // deletion waits while this call uses it), or put it into a scene
@@ -414,13 +418,14 @@ void z2dSceneGraph::removeGroupMembers(z2dSceneObjectGroup* group)
 {
    // The group no longer belongs to this graph, so its members stay in it.
    // Each member there at the start leaves the scene while it stays in the
-   // group: an earlier member's "onRemoveFromScene" may take it out, or
-   // delete this graph.
+   // group: an earlier member's "onRemoveFromScene" may take it out, delete
+   // this graph (or ask to, while a caller uses it) or put the group into a
+   // scene again, whose members then stay where that put them.
    std::vector<SimObjectRef> members(group->objectList.begin(), group->objectList.end());
    for (SimObjectRef& reference : members)
    {
       SimObject* member = reference.get();
-      if (isRemoved())
+      if (isRemoved() || mDeletePending || group->getSceneGraph())
          return;
       if (!member || z2dSceneObjectGroup::getSceneObjectGroup(member) != group)
          continue;
@@ -447,6 +452,9 @@ void z2dSceneGraph::removeFromScene(z2dSceneObjectGroup* group)
    }
    group->setSceneGraph(nullptr);
    removeGroupMembers(group);
+   // A member's "onRemoveFromScene" put the group back into this graph: it stays.
+   if (group->getSceneGraph() == this)
+      return;
    if (hasMember(group))
       Parent::removeObject(group);
    else if (z2dSceneObjectGroup* parent = group->getParentGroup())

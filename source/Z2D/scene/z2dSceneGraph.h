@@ -79,6 +79,9 @@ class z2dSceneGraph : public SimSet, public ITickable
    void removeFromScene(z2dSceneObject* object);
    void addToScene(z2dSceneObjectGroup* group);
    void removeFromScene(z2dSceneObjectGroup* group);
+   /// Warns, when $pref::Z2D::warnSceneOccupancy asks for it, that an object
+   /// other than a child object joins a scene while in one.
+   static void warnSceneOccupancy(const z2dSceneObject* object);
    void clearScene(bool deleteObjects);
    U32 getSceneObjectCount() const { return mSceneObjectCount; }
    /// The object list in list order (first and next); null at the end.

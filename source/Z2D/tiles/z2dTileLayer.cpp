@@ -90,7 +90,10 @@ void z2dTileLayer::releaseCell(cTileCell*& cell)
    cell = nullptr;
    if (mOwner)
       mOwner->releaseTileNode(gone->mpTileNode);
-   delete gone->mpPhysics;
+   // A collision walk whose callback cleared the tile may still hold its body:
+   // it goes when the native frames return, and is passed by until then.
+   gone->mpPhysics->markReleased();
+   Sim::freeWhenSafe(gone->mpPhysics, [](void* body) { delete static_cast<z2dPhysics*>(body); });
    delete gone;
 }
 

@@ -176,3 +176,45 @@ cbRow("membership", "a group moving into a scene that its member's onRemoveFromS
    @ " CbMW1.addToScene(CbMG); CbMG.add(CbM1); $cb::onLeave = \"CbMW2.delete();\"; CbMW2.addToScene(CbMG);",
    "!isObject(CbMW2) && isObject(CbMG) && isObject(CbM1) && CbM1.getSceneGraph() == 0"
    @ " && !CbMW1.isMember(CbMG) && CbMG.getCount() == 1");
+
+// A group leaving its scene whose first member's onRemoveFromScene deletes
+// the scene, or puts the group back into it: the walk ends there.
+
+// Group CbMG in CbMW1 holding CbM1 and CbM2, both moving right, and CbM3
+// directly in CbMW1.
+function cbGroupLeaving(%onLeave)
+{
+   cbMemberWorld("");
+   CbMS.remove(CbM1);
+   CbMW1.addToScene(CbMG);
+   CbMG.add(CbM1);
+   CbMG.add(new z2dSceneObject(CbM2) { class = CbMember; LinearVelocity = "10 0"; });
+   CbMW1.addToScene(new z2dSceneObject(CbM3) { class = CbMember; });
+   $cb::doomed = $cb::doomed SPC "CbM2 CbM3";
+   $cb::onLeave = %onLeave;
+   CbMW1.removeFromScene(CbMG);
+   $cb::onLeave = "";
+}
+
+// In the scene through %group: not in the scene's set itself, but in the
+// group, which the set holds; listed once, and it moves.
+function cbWhollyInThrough(%object, %group, %scene)
+{
+   %list = %scene.getSceneObjectList();
+   return %object.getSceneGraph() == %scene.getId() && !%scene.isMember(%object) && %group.isMember(%object)
+      && %scene.isMember(%group) && %scene.getSceneObjectCount() == getWordCount(%list)
+      && cbCountWord(%list, %object.getId()) == 1 && getWord(%object.Position, 0) > 1;
+}
+
+// The member still in the scene goes with it, as the scene's own object does.
+cbRow("membership", "a group leaving a scene that its first member's onRemoveFromScene deletes",
+   "cbGroupLeaving(\"if (%this == CbM1.getId()) CbMW1.delete();\");",
+   "!isObject(CbMW1) && isObject(CbM1) && CbM1.getSceneGraph() == 0 && !isObject(CbM2) && !isObject(CbM3)"
+   @ " && isObject(CbMG) && CbMG.getCount() == 1");
+// The group's return brings its members back; the second, still in the scene
+// then, moves out of the group into the scene's set.
+cbRow("membership", "a group leaving a scene that its first member's onRemoveFromScene puts it back into",
+   "cbGroupLeaving(\"if (%this == CbM1.getId()) CbMW1.addToScene(CbMG);\");",
+   "cbWhollyInThrough(CbM1, CbMG, CbMW1) && cbWhollyIn(CbM2, CbMW1) && !CbMG.isMember(CbM2)"
+   @ " && CbMG.getCount() == 1 && CbMW1.getSceneObjectCount() == 4",
+   "getWord(CbM1.Position, 0) > 1 && getWord(CbM2.Position, 0) > 1");

@@ -508,6 +508,35 @@ TEST_F(Z2DParticleTest, DeletingEitherSideLeavesNothingDangling)
    EXPECT_FALSE(orphan->saveEmitter("orphan.eff"));
 }
 
+TEST_F(Z2DParticleTest, ACopyWhoseStopDeletesTheSourceTakesNothingMoreFromIt)
+{
+   // The playing copy is stopped before it takes the emitters: its callback
+   // sees the source's life already, and deletes the source.
+   eval("function CopyStop::onStopEffect(%this) { if (%this.getName() $= \"CopyFx\") {"
+        " $seenLife = %this.getEffectLifeMode(); SourceFx.delete(); } }");
+   // One class for both: the copy takes the source's.
+   z2dParticleEffect* source = makeEffect(z2dVector(0, 0), z2dVector(10, 10), "SourceFx", "CopyStop");
+   source->addEmitter(nullptr);
+   source->setEffectLifeMode(z2dParticleEffect::KILL, 5.0f);
+   source->findGraph("quantity_scale")->setValueScale(3.0f);
+   ASSERT_TRUE(source->playEffect(true));
+   z2dParticleEffect* copy = makeEffect(z2dVector(0, 0), z2dVector(10, 10), "CopyFx", "CopyStop");
+   copy->addEmitter(nullptr);
+   ASSERT_TRUE(copy->playEffect(true));
+   {
+      // As from the console: the deleted source's memory stays until the call returns.
+      Con::NativeFrameScope frame;
+      source->copyStateTo(copy);
+   }
+   EXPECT_EQ(Sim::lookupObject("SourceFx"), nullptr);
+   EXPECT_EQ(eval("return $seenLife;"), "KILL 5.000000");
+   EXPECT_EQ(copy->getEffectLifeMode(), z2dParticleEffect::KILL);
+   EXPECT_EQ(copy->getEffectTime(), 5.0f);
+   EXPECT_EQ(copy->findGraph("quantity_scale")->getValueScale(), 1.0f) << "no graphs from a deleted source";
+   EXPECT_FALSE(copy->getIsEffectPlaying());
+   EXPECT_EQ(copy->getEmitterCount(), 1u);
+}
+
 TEST_F(Z2DParticleTest, EmitterListMovesAndRefusals)
 {
    z2dParticleEffect* effect = makeEffect();

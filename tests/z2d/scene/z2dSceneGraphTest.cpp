@@ -562,6 +562,35 @@ TEST_F(Z2DSceneGraphTest, GroupsEnterAndLeaveTheSceneWithTheirMembers)
    nested->deleteFromSim();
 }
 
+TEST_F(Z2DSceneGraphTest, AGroupTakingAnObjectOfAnotherSceneWarnsAsTheSceneWould)
+{
+   // The group takes the object out of its old scene before the new scene
+   // adds it: the occupancy warning comes from the group, once.
+   z2dSceneGraph* from = makeScene();
+   z2dSceneGraph* to = makeScene();
+   const struct
+   {
+      bool pref, child;
+      int warnings;
+   } cases[] = {{true, false, 1}, {true, true, 0}, {false, false, 0}};
+   for (const auto& c : cases)
+   {
+      z2dSceneObjectGroup* group = new z2dSceneObjectGroup;
+      ASSERT_TRUE(group->addToSim());
+      to->addToScene(group);
+      z2dSceneObject* object = makeObject();
+      object->setChildObject(c.child);
+      from->addToScene(object, true);
+      Con::setBoolVariable("$pref::Z2D::warnSceneOccupancy", c.pref);
+      group->addObject(object);
+      Con::setBoolVariable("$pref::Z2D::warnSceneOccupancy", false);
+      const std::string warning = std::string("Object '") + object->getIdText() + "' is already in a SceneGraph!.";
+      EXPECT_EQ(countLines(warning), c.warnings) << "pref " << c.pref << ", child " << c.child;
+      EXPECT_EQ(object->getSceneGraph(), to);
+      EXPECT_TRUE(group->isMember(object));
+   }
+}
+
 TEST_F(Z2DSceneGraphTest, DebugModesFromWordListsOrArguments)
 {
    z2dSceneGraph* scene = makeScene("Debugged");
