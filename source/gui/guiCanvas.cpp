@@ -615,31 +615,25 @@ void GuiCanvas::setContent(GuiControl* gui)
       return;
 
    // Layer-0 controls other than the new content go back to the GUI group,
-   // from the top down, until none is left: their onSleep may move, push or
+   // the topmost first, until none is left: their onSleep may move, push or
    // delete any control, the new content and the canvas too, and a layer-0
-   // control it pushes goes as well. Each is taken once, so one that comes
-   // straight back stays.
+   // control it pushes goes as well.
    SimObjectPtr<GuiControl> content(gui);
    {
       // Keeps deleted controls' memory, so that no new control is mistaken
-      // for one taken already.
+      // for the new content.
       Con::NativeFrameScope frame;
-      SimOfferedMembers taken;
       while (!isRemoved())
       {
          GuiControl* ctrl = nullptr;
-         for (U32 i = size(); i-- > 0;)
+         for (U32 i = size(); i-- > 0 && !ctrl;)
          {
             GuiControl* child = static_cast<GuiControl*>(at(i));
-            if (child != gui && child->mLayer == 0 && !child->isRemoved() && !taken.contains(child))
-            {
+            if (child != gui && child->mLayer == 0 && !child->isRemoved())
                ctrl = child;
-               break;
-            }
          }
          if (!ctrl)
             break;
-         taken.insert(ctrl);
          removeObject(ctrl);
          GuiControl::returnToGuiGroup(ctrl);
       }
