@@ -26,8 +26,6 @@ class EventSet : public SimSet
    /// callee that deletes the set ends the event.
    void trigger(StringTableEntry eventName, S32 argc, const char** argv);
 
-   bool isTriggering() const { return mTriggering; }
-
    DECLARE_CONOBJECT(EventSet);
 
  private:

@@ -162,7 +162,7 @@ void GuiInspector::inspectObject(SimObject* object)
    {
       // A refresh may delete other groups: each still listed has its turn.
       simWalkList<GuiInspectorGroup>(
-          this, std::vector<GuiInspectorGroup*>(mGroups),
+          this, mGroups,
           [this](GuiInspectorGroup* group)
           { return std::find(mGroups.begin(), mGroups.end(), group) != mGroups.end(); },
           [](GuiInspectorGroup* group) { group->inspectGroup(); });
