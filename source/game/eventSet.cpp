@@ -63,7 +63,7 @@ class EventSetHooks : public z2dEventSetHooks
 EventSetHooks gEventSetHooks;
 } // namespace
 
-EventSet::EventSet() : mIterationIndex(0), mTriggering(false), mTriggerDepth(0) {}
+EventSet::EventSet() : mIterationIndex(0), mTriggering(false), mTriggerDepth(0), mTriggerRuns(0) {}
 
 void EventSet::removeObject(SimObject* object)
 {
@@ -91,6 +91,7 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
    // The set and what its callees delete stay in memory until the walk is over.
    Con::NativeFrameScope frame;
    mTriggerDepth++;
+   mTriggerRuns++;
    mTriggering = true;
    mCalled.clear();
    std::vector<const char*> call;
@@ -115,6 +116,7 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
       mCalled.insert(member);
       if (member->isRemoved())
          continue;
+      const U32 runs = mTriggerRuns;
       if (!args.empty())
       {
          // The console writes the member's id into the vector it is given.
@@ -123,6 +125,10 @@ void EventSet::trigger(StringTableEntry eventName, S32 argc, const char** argv)
       }
       else
          Con::executeMethodArgs(member, 1, eventName);
+      // The callee raised the event again: that walk took the set over, and
+      // this one ends with it.
+      if (mTriggerRuns != runs)
+         break;
    }
    mTriggering = --mTriggerDepth > 0;
 }

@@ -21,9 +21,9 @@ class EventSet : public SimSet
    /// arguments follow; argc below 2 calls with no arguments. The count is
    /// read at every step, so subscribers added during the walk are called too,
    /// after the others. A trigger run from inside one walks the whole set
-   /// again and the outer one then ends. No subscriber is called twice in a
-   /// trigger, and none is passed over because a callee reordered the set; a
-   /// callee that deletes the set ends the event.
+   /// again, and the outer one ends when that callee returns. No subscriber
+   /// is called twice in a trigger, and none is passed over because a callee
+   /// reordered the set; a callee that deletes the set ends the event.
    void trigger(StringTableEntry eventName, S32 argc, const char** argv);
 
    DECLARE_CONOBJECT(EventSet);
@@ -35,6 +35,8 @@ class EventSet : public SimSet
    bool mTriggering;
    /// How many triggers of this set are running, the nested ones included.
    U32 mTriggerDepth;
+   /// Triggers of this set started so far: tells a walk that a callee ran one.
+   U32 mTriggerRuns;
    /// The subscribers the current walk has called.
    SimOfferedMembers mCalled;
 };

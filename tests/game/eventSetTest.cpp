@@ -64,15 +64,39 @@ TEST_F(EventSets, ChangesDuringATriggerFollowTheSetAsItChanges)
 TEST_F(EventSets, ATriggerFromInsideOneWalksTheSetAgainAndEndsTheOuterOne)
 {
    // The set has one walk: the inner trigger calls everyone from the start,
-   // and the outer one ends when it returns.
+   // and the outer one ends when the callee that raised it returns. Each
+   // row: what b does before and after raising the event again, then the
+   // calls of that trigger and of the next one. Subscribers a, b, c, d.
+   const struct
+   {
+      const char* before;
+      const char* after;
+      const char* first;
+      const char* next;
+   } rows[] = {
+       {"", "", "a()b[a()bc()d()]", "a()bc()d()"},
+       // Subscribed after the inner trigger, x waits for the next one.
+       {"", "subscribeToEvent(N, onPing);", "a()b[a()bc()d()]", "a()bc()d()x()"},
+       {"", "subscribeToEvent(N, onPing); unSubscribeFromEvent(%this, onPing);", "a()b[a()bc()d()]", "a()c()d()x()"},
+       // Subscribed before it, x is called by the inner trigger.
+       {"subscribeToEvent(N, onPing);", "", "a()b[a()bc()d()x()]", "a()bc()d()x()"},
+   };
    eval("function Echo::onPing(%this) { $log = $log @ %this.tag; if (!$echoed) { $echoed = true;"
-        "   $log = $log @ \"[\"; triggerEvent(onPing); $log = $log @ \"]\"; } }"
-        "new ScriptObject(F) { class = Echo; tag = \"f\"; };"
-        "subscribeToEvent(A, onPing); subscribeToEvent(F, onPing); subscribeToEvent(C, onPing);"
-        "triggerEvent(onPing);");
-   EXPECT_EQ(log(), "a()f[a()fc()]");
-   eval("$log = \"\"; triggerEvent(onPing);");
-   EXPECT_EQ(log(), "a()fc()");
+        "   eval($before); $log = $log @ \"[\"; triggerEvent(onPing); $log = $log @ \"]\"; eval($after); } }"
+        "new ScriptObject(E) { class = Echo; tag = \"b\"; };"
+        "new ScriptObject(D) { class = Listener; tag = \"d\"; };"
+        "new ScriptObject(N) { class = Listener; tag = \"x\"; };");
+   for (const auto& row : rows)
+   {
+      SCOPED_TRACE(std::string(row.before) + " / " + row.after);
+      eval(std::string("if (isObject(onPing)) onPing.delete(); $echoed = false; $before = \"") + row.before +
+           "\"; $after = \"" + row.after +
+           "\"; subscribeToEvent(A, onPing); subscribeToEvent(E, onPing); subscribeToEvent(C, onPing);"
+           "subscribeToEvent(D, onPing); $log = \"\"; triggerEvent(onPing);");
+      EXPECT_EQ(log(), row.first);
+      eval("$log = \"\"; triggerEvent(onPing);");
+      EXPECT_EQ(log(), row.next);
+   }
 }
 
 TEST_F(EventSets, RemovalsAndReordersDuringATriggerSkipAndRepeatNone)
