@@ -285,7 +285,7 @@ SimObject* SimSet::findObjectByInternalName(StringTableEntry internalNameText, b
    return nullptr;
 }
 
-void SimSet::removeAllObjects()
+void SimSet::removeAllObjects(std::vector<SimObjectId>* removed)
 {
    // What the removals' callbacks delete, this set included, stays in memory
    // until the clear is done. Opened before the lock, so that the mutex
@@ -300,10 +300,15 @@ void SimSet::removeAllObjects()
    while (!objectList.empty() && !(registered && isRemoved()))
    {
       SimObject* object = objectList.last();
+      if (removed)
+         removed->push_back(object->getId());
       const U32 erasures = mErasures;
       removeObject(object);
       if (mErasures != erasures)
          continue;
+      // Deleted by that removal's callback: what it still lists goes with it.
+      if (registered && isRemoved())
+         break;
       // Nothing left the list: a member the override would not let go of
       // leaves it all the same.
       const S32 index = memberIndex(object);
@@ -605,11 +610,17 @@ ConsoleMethod(SimSet, clear, void, 2, 2, "() Removes every member.")
 {
    if (object == Sim::getRootGroup())
       return;
+   if (!isGroupBesidesRoot(object))
+   {
+      object->removeAllObjects();
+      return;
+   }
+   // Members that leave in no group go to the root group: those there at the
+   // start, and those the removals' callbacks added and the clear took out.
    std::vector<SimObjectId> children;
-   if (isGroupBesidesRoot(object))
-      for (SimObject* child : *object)
-         children.push_back(child->getId());
-   object->removeAllObjects();
+   for (SimObject* child : *object)
+      children.push_back(child->getId());
+   object->removeAllObjects(&children);
    rehomeInRootGroup(children);
 }
 

@@ -2,6 +2,7 @@
 // Sets hold an ordered list of objects without owning them; groups own their
 // members and index them by name.
 #include <unordered_set>
+#include <vector>
 
 #include "sim/simDictionary.h"
 #include "sim/simObject.h"
@@ -145,7 +146,9 @@ class SimSet : public SimObject
    SimObject* last() const { return objectList.empty() ? nullptr : objectList.last(); }
 
    SimObject* findObjectByInternalName(StringTableEntry internalNameText, bool searchChildren = false);
-   void removeAllObjects();
+   /// Removes the last member until the set is empty; the ids of the members
+   /// taken out are appended to removed when given.
+   void removeAllObjects(std::vector<SimObjectId>* removed = nullptr);
    void listObjects();
    /// Moves a member to the front; nothing for a non-member.
    void bringToFront(SimObject* object);

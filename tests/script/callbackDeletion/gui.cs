@@ -249,11 +249,12 @@ cbRow("gui", "children put to sleep: the first adds a child, which stays asleep"
    @ "Canvas.popDialog(CbWalkP);",
    "$cb::log $= \"a b c\" && !$cb::added.isAwake() && !CbWalkP.isAwake() && CbWalkP.getCount() == 4");
 // A clear takes the last child out until none is left: one that an onSleep
-// adds wakes as it joins the awake parent, then sleeps and leaves too.
+// adds wakes as it joins the awake parent, then sleeps and leaves too; each
+// ends in the root group, the newcomer as well.
 cbRow("gui", "children cleared: the first adds a child as it sleeps, which leaves too",
    "cbWalkControls(ctl, add, \"\", \"\"); Canvas.pushDialog(CbWalkP); $cb::walking = sleep; CbWalkP.clear();",
-   "$cb::log $= \"c b a d\" && CbWalkP.getCount() == 0 && !$cb::added.isAwake() && $cb::added.getGroup() == -1"
-   @ " && CbWalkP.isAwake()");
+   "$cb::log $= \"c b a d\" && CbWalkP.getCount() == 0 && !$cb::added.isAwake() && CbWalkP.isAwake()"
+   @ " && RootGroup.isMember($cb::added) && RootGroup.isMember($cb::ctl[a]) && RootGroup.isMember($cb::ctl[c])");
 cbRow("gui", "children resized: the first removes the next",
    "cbWalkControls(ctl, next, \"\", \"\"); $cb::walking = resize; CbWalkP.resize(0, 0, 200, 100);",
    "$cb::log $= \"a c\" && CbWalkP.getCount() == 2");

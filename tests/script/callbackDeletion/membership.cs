@@ -47,7 +47,7 @@ cbRow("membership", "a plain group taking a control that moves itself into a thi
    @ " && CbLeaverFrom.getCount() == 0");
 cbRow("membership", "a plain group taking a control that deletes that group in onSleep",
    "cbLeaver(\"CbG1.delete();\"); new SimGroup(CbG1); CbG1.add(CbLeaver);",
-   "!isObject(CbG1) && CbLeaver.getGroup() == RootGroup.getId() && CbLeaverFrom.getCount() == 0");
+   "!isObject(CbG1) && RootGroup.isMember(CbLeaver) && CbLeaverFrom.getCount() == 0");
 cbRow("membership", "a plain group taking a control that a set also holds and that deletes itself in onSleep",
    "cbLeaver(\"%this.delete();\"); new SimSet(CbS1); CbS1.add(CbLeaver); new SimGroup(CbG1); CbG1.add(CbLeaver);",
    "!isObject(CbLeaver) && CbS1.getCount() == 0 && CbG1.getCount() == 0");
@@ -64,6 +64,23 @@ cbRow("membership", "a control taking a control that deletes its old parent's pa
    @ " $cb::onSleep = \"CbLeaverTop.delete();\"; new GuiControl(CbG3); CbG3.add(CbLeaver);"
    @ " $cb::doomed = $cb::doomed SPC \"CbLeaverTop\";",
    "!isObject(CbLeaver) && !isObject(CbLeaverFrom) && !isObject(CbLeaverTop) && CbG3.getCount() == 0");
+// The same through a clear: a control whose onSleep deletes its parent, or
+// the parent's parent, goes with it, and the other child too; a child the
+// clear took out before that leaves in the root group.
+cbRow("membership", "a parent cleared while its last control deletes that parent in onSleep",
+   "cbLeaver(\"CbLeaverFrom.delete();\"); new GuiControl(CbLeaverA); CbLeaverFrom.add(CbLeaverA);"
+   @ " CbLeaverFrom.bringToFront(CbLeaverA); CbLeaverFrom.clear(); $cb::doomed = $cb::doomed SPC \"CbLeaverA\";",
+   "!isObject(CbLeaver) && !isObject(CbLeaverFrom) && !isObject(CbLeaverA)");
+cbRow("membership", "a parent cleared while its last control deletes that parent's parent in onSleep",
+   "cbLeaver(\"\"); new GuiControl(CbLeaverTop); CbLeaverTop.add(CbLeaverFrom); Canvas.setContent(CbLeaverTop);"
+   @ " new GuiControl(CbLeaverA); CbLeaverFrom.add(CbLeaverA); CbLeaverFrom.bringToFront(CbLeaverA);"
+   @ " $cb::onSleep = \"CbLeaverTop.delete();\"; CbLeaverFrom.clear();"
+   @ " $cb::doomed = $cb::doomed SPC \"CbLeaverTop CbLeaverA\";",
+   "!isObject(CbLeaver) && !isObject(CbLeaverFrom) && !isObject(CbLeaverTop) && !isObject(CbLeaverA)");
+cbRow("membership", "a parent cleared while its first control deletes that parent in onSleep",
+   "cbLeaver(\"CbLeaverFrom.delete();\"); new GuiControl(CbLeaverA); CbLeaverFrom.add(CbLeaverA);"
+   @ " CbLeaverFrom.clear(); $cb::doomed = $cb::doomed SPC \"CbLeaverA\";",
+   "!isObject(CbLeaver) && !isObject(CbLeaverFrom) && RootGroup.isMember(CbLeaverA)");
 // The control moves into the group it is asked into, through a second move
 // that its onSleep makes: it lands once.
 cbRow("membership", "a plain group taking a control that adds itself to that group in onSleep",
