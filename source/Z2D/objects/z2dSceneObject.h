@@ -550,9 +550,13 @@ class z2dSceneObject : public z2dSceneObjectParent
    /// may be left out (the caller keeps only the first found of the earliest).
    U32 findCollisionStatuses(F32 elapsed, z2dCollisionStatus& status, bool skipPendingDelete, bool earliestOnly);
    bool resolvesAsSender() const;
-   /// The contact history and the script callbacks of one collision; false
-   /// when they deleted either object.
-   bool reportCollision(z2dCollisionStatus& status, z2dSceneDebugStats* stats);
+   /// The contact history and (when tellScript) the script callbacks of one
+   /// collision; false when they deleted either object or released its body.
+   bool reportCollision(z2dCollisionStatus& status, z2dSceneDebugStats* stats, bool tellScript);
+   /// processCollisionStatus, with the script callbacks left out when the
+   /// script has been told of that contact already; false when the callbacks
+   /// deleted either object or released the body hit, and nothing responded.
+   bool respondToCollision(z2dCollisionStatus& status, z2dSceneDebugStats* stats, bool tellScript);
    void setupWorldLimitBodies();
    void placeWorldLimitEdges();
    void placeLinkPoint(z2dLinkPoint& point, const z2dVector& position) const;

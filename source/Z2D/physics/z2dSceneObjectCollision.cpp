@@ -154,8 +154,12 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
 {
    PROFILE_SCOPE(Z2D_z2dSceneObject_checkCollisionSend);
    const z2dObjectWatch self(this);
+   // Hits whose callbacks took away what was hit (an object deleted, a tile
+   // cleared or replaced): the receiver's id (which no object made since
+   // takes) and the body's name.
+   std::vector<std::pair<SimObjectId, StringTableEntry>> gone;
    // A second pass only follows a rigid contact at time 0 that was lifted clear.
-   for (U32 pass = 0; pass < 2; pass++)
+   for (U32 pass = 0; pass < 2;)
    {
       status.handled = false;
       status.collided = false;
@@ -203,8 +207,20 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
           status.resolveReceiver && status.destinationPhysics->getCollisionResponse() == Z2DNames::ResponseRigid;
       if ((!senderRigid && !receiverRigid) || status.overlapping || status.timeOfImpact != 0.0f)
       {
-         processCollisionStatus(&status, stats);
-         return self.alive();
+         // Read before the callbacks, which may delete the receiver.
+         const std::pair<SimObjectId, StringTableEntry> hit(receiver->getId(), status.destinationPhysics->getName());
+         // A tile put back where one was cleared is the contact the script
+         // has just been told of: only the response is left to do.
+         const bool told = !gone.empty() && std::find(gone.begin(), gone.end(), hit) != gone.end();
+         if (respondToCollision(status, stats, !told))
+            return true;
+         if (!self.alive())
+            return false;
+         // The callbacks deleted what was hit or released its body (a tile
+         // cleared): the sender still meets what else is there in this
+         // sub-step, found by a new search.
+         gone.push_back(hit);
+         continue;
       }
 
       // A rigid side resting on the other at time 0: take out the velocity
@@ -215,7 +231,7 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
          status.destinationPhysics->clampVelocity(-status.collisionNormal);
       z2dPhysics::nudgeSender(status);
       updateSpatialConfig(false);
-      if (pass == 1)
+      if (++pass == 2)
          return true;
    }
    mPotentialCollisions.clear();
@@ -225,32 +241,37 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
 
 void z2dSceneObject::processCollisionStatus(z2dCollisionStatus* status, z2dSceneDebugStats* stats)
 {
+   if (status)
+      respondToCollision(*status, stats, true);
+}
+
+bool z2dSceneObject::respondToCollision(z2dCollisionStatus& status, z2dSceneDebugStats* stats, bool tellScript)
+{
    PROFILE_SCOPE(Z2D_z2dSceneObject_processCollisionStatus);
-   if (!status)
-      return;
    // What the callbacks release stays in memory until the response is done.
    Con::NativeFrameScope frame;
-   z2dSceneObject* sender = status->sourceObject;
-   z2dSceneObject* receiver = status->destinationObject;
+   z2dSceneObject* sender = status.sourceObject;
+   z2dSceneObject* receiver = status.destinationObject;
    if (!sender || !receiver)
-      return;
+      return true;
    if (stats)
-      stats->objectsContacts += status->contactCount;
-   if (!reportCollision(*status, stats))
-      return;
-   if ((status->resolveSender || status->resolveReceiver) && !sender->getTrigger() && !receiver->getTrigger())
+      stats->objectsContacts += status.contactCount;
+   if (!reportCollision(status, stats, tellScript))
+      return false;
+   if ((status.resolveSender || status.resolveReceiver) && !sender->getTrigger() && !receiver->getTrigger())
    {
       if (stats)
          stats->objectsActualCollisions++;
-      z2dPhysics::resolveCollision(*status);
+      z2dPhysics::resolveCollision(status);
    }
    const z2dObjectWatch receiverAlive(receiver);
-   sender->onCollision(status);
+   sender->onCollision(&status);
    if (receiverAlive.alive())
-      receiver->onCollision(status);
+      receiver->onCollision(&status);
+   return true;
 }
 
-bool z2dSceneObject::reportCollision(z2dCollisionStatus& status, z2dSceneDebugStats*)
+bool z2dSceneObject::reportCollision(z2dCollisionStatus& status, z2dSceneDebugStats*, bool tellScript)
 {
    z2dSceneObject* sender = status.sourceObject;
    z2dSceneObject* receiver = status.destinationObject;
@@ -258,6 +279,8 @@ bool z2dSceneObject::reportCollision(z2dCollisionStatus& status, z2dSceneDebugSt
    if (senderBody->getContactHistoryOn() && status.collided &&
        !Con::getBoolVariable(z2dPhysics::ContactHistorySolvedOnlyPref, true))
       senderBody->addContactHistory(status);
+   if (!tellScript)
+      return true;
    const z2dObjectWatch senderAlive(sender);
    const z2dObjectWatch receiverAlive(receiver);
    if (sender->getCollisionCallback())
@@ -302,7 +325,7 @@ void z2dSceneObject::processAllCollisionStatus(Vector<z2dCollisionStatus>& list,
                                !status.destinationPhysics->isImmovable();
       if (stats)
          stats->objectsContacts += status.contactCount;
-      if (!reportCollision(status, stats))
+      if (!reportCollision(status, stats, true))
          continue;
       onCollision(&status);
       if (!self.alive() || !receivers[i].alive())

@@ -317,6 +317,13 @@ cbRow("scene", "a receiver deleting the sender in onCollision",
    "cbCollisionCase(\"\", CbS1);", "!isObject(CbS1) && isObject(CbS2) && cbNoGhosts()", "!isObject(CbS1)");
 cbRow("scene", "a receiver deleting itself in onCollision",
    "cbCollisionCase(\"\", self);", "isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()", "!isObject(CbS2)");
+// Of two boxes met at the same moment, the one hit deletes itself: the
+// sender stops at the other instead of passing through it.
+cbRow("scene", "a receiver met with another at once deleting itself in onCollision",
+   "cbCollisionCase(\"\", self); CbS2.Position = \"10 -2\"; cbSceneObject(CbS3, CbW, \"Position 10 2\tSize 4 4\" TAB"
+   @ " \"CollisionActiveReceive 1\");",
+   "isObject(CbS1) && !isObject(CbS2) && isObject(CbS3) && getWord(CbS1.Position, 0) < 6.01 && cbNoGhosts()",
+   "!isObject(CbS2)");
 cbRow("scene", "a sender deleting the scene in onCollision",
    "cbCollisionCase(CbW, \"\");", "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()",
    "$cb::fired");

@@ -32,20 +32,27 @@ function CbTileClearer::onCollision(%this, %other)
    if (isObject(%other) && %other.getClassName() $= "z2dTileLayer")
       %other.clearLayer();
 }
-function cbTileClearCase(%physics)
+// A layer of %count x %count tiles of %size units in CbW, every tile set and
+// colliding, the layer receiving collisions.
+function cbTileGrid(%count, %size)
 {
-   cbWorld();
    // The map of 32-pixel cells of sprites.cs.
    cbImageMap(CbTileMap, "cells.png");
    $cb::doomed = $cb::doomed SPC "CbTileMap";
-   %layer = CbW.getGlobalTileMap().createTileLayer("4 4 4 4");
-   for (%x = 0; %x < 4; %x++)
-      for (%y = 0; %y < 4; %y++)
+   %layer = CbW.getGlobalTileMap().createTileLayer(%count SPC %count SPC %size SPC %size);
+   for (%x = 0; %x < %count; %x++)
+      for (%y = 0; %y < %count; %y++)
       {
          %layer.setStaticTile(%x SPC %y, CbTileMap, 0);
          %layer.setTileCollisionActive(%x SPC %y, true);
       }
    %layer.setCollisionActive(false, true);
+   return %layer;
+}
+function cbTileClearCase(%physics)
+{
+   cbWorld();
+   cbTileGrid(4, 4);
    cbSceneObject(CbS1, CbW, "Position -5.6 0.5\tSize 1 1\tLinearVelocity 1000 0\tCollisionActiveSend 1" TAB
       "CollisionPhysicsSend" SPC %physics TAB "CollisionResponseMode BOUNCE\tCollisionCallback 1" TAB
       "wantsCollisionCallback 1", CbTileClearer);
@@ -55,3 +62,68 @@ cbRow("tiles", "a sender clearing the tile layer it hits in onCollision, with no
    "cbTileClearCase(0);", "$cb::collisions == 1 && getWord(CbS1.getLinearVelocity(), 0) > 0", "$cb::fired");
 cbRow("tiles", "a sender clearing the tile layer it hits in onCollision, with a physical response",
    "cbTileClearCase(1);", "$cb::collisions == 1 && getWord(CbS1.getLinearVelocity(), 0) > 0", "$cb::fired");
+
+// A sender meeting two tiles of a 5 x 5 layer at the same moment, whose
+// first onCollision changes the layer: it bounces off what is still there at
+// the layer's edge (a tile put back included), and passes only when nothing
+// is left in its way or it does not respond at all.
+function CbTileHitter::onCollision(%this, %other, %senderBody, %tile)
+{
+   $cb::collisions++;
+   %act = $cb::tileAct;
+   if (!$cb::tileEvery)
+      $cb::tileAct = "";
+   if (%act $= "hit")
+      %other.clearTile(%tile);
+   else if (%act $= "reset")
+   {
+      %other.clearTile(%tile);
+      %other.setStaticTile(%tile, CbTileMap, 0);
+      %other.setTileCollisionActive(%tile, true);
+   }
+   else if (%act $= "other")
+      %other.clearTile("0 1");
+   else if (%act $= "layer")
+      %other.clearLayer();
+}
+function cbTileHitCase(%act, %y, %physics, %every)
+{
+   cbWorld();
+   cbTileGrid(5, 2).setCollisionPhysics(false, true);
+   $cb::tileAct = %act;
+   $cb::tileEvery = %every;
+   // The layer spans -5 to 5; at y -3 the sender meets rows 0 and 1.
+   cbSceneObject(CbS1, CbW, "Position -9" SPC %y TAB "Size 1 1\tLinearVelocity 600 0\tCollisionActiveSend 1" TAB
+      "CollisionPhysicsSend" SPC %physics TAB "CollisionResponseMode BOUNCE\tCollisionCallback 1" TAB
+      "wantsCollisionCallback 1", CbTileHitter);
+}
+// Out of the layer after meeting it.
+function cbTileOut() { return $cb::collisions > 0 && mAbs(getWord(CbS1.Position, 0)) > 6; }
+function cbTileBack(%calls)
+{
+   return $cb::collisions == %calls && getWord(CbS1.Position, 0) < -6
+      && getWord(CbS1.getLinearVelocity(), 0) == -600;
+}
+function cbTilePassed()
+{
+   return getWord(CbS1.Position, 0) > 6 && getWord(CbS1.getLinearVelocity(), 0) == 600;
+}
+
+cbRow("tiles", "a sender meeting two tiles clearing the one hit in onCollision",
+   "cbTileHitCase(hit, -3, 1);", "cbTileBack(2)", "cbTileOut()");
+cbRow("tiles", "a sender meeting two tiles clearing the one hit and setting it again in onCollision",
+   "cbTileHitCase(reset, -3, 1);", "cbTileBack(1)", "cbTileOut()");
+// The tile put back is the contact the script was told of: it is answered,
+// not reported again, so a callback that replaces every tile hit ends too.
+cbRow("tiles", "a sender meeting two tiles replacing the one hit in every onCollision",
+   "cbTileHitCase(reset, -3, 1, true);", "cbTileBack(1)", "cbTileOut()");
+cbRow("tiles", "a sender meeting two tiles clearing the other one in onCollision",
+   "cbTileHitCase(other, -3, 1);", "cbTileBack(1)", "cbTileOut()");
+cbRow("tiles", "a sender meeting two tiles changing nothing in onCollision",
+   "cbTileHitCase(\"\", -3, 1);", "cbTileBack(1)", "cbTileOut()");
+cbRow("tiles", "a sender meeting one tile clearing it in onCollision",
+   "cbTileHitCase(hit, -4, 1);", "cbTileBack(2)", "cbTileOut()");
+cbRow("tiles", "a sender meeting two tiles clearing the whole layer in onCollision",
+   "cbTileHitCase(layer, -3, 1);", "$cb::collisions == 1 && cbTilePassed()", "cbTileOut()");
+cbRow("tiles", "a sender with no physical response meeting two tiles clearing the one hit in onCollision",
+   "cbTileHitCase(hit, -3, 0);", "cbTilePassed()", "cbTileOut()");
