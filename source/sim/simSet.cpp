@@ -304,11 +304,10 @@ void SimSet::removeAllObjects(std::vector<SimObjectId>* removed)
          removed->push_back(object->getId());
       const U32 erasures = mErasures;
       removeObject(object);
-      if (mErasures != erasures)
+      // Taken out, or this set deleted by that removal's callback: what it
+      // still lists then goes with it.
+      if (mErasures != erasures || (registered && isRemoved()))
          continue;
-      // Deleted by that removal's callback: what it still lists goes with it.
-      if (registered && isRemoved())
-         break;
       // Nothing left the list: a member the override would not let go of
       // leaves it all the same.
       const S32 index = memberIndex(object);
