@@ -295,11 +295,17 @@ void SimSet::removeAllObjects(std::vector<SimObjectId>* removed)
    // The last member leaves until the set is empty, each through the set's
    // own removal: one that a removal's callback (a control's onSleep) adds
    // leaves too. A set deleted meanwhile keeps the rest (a group deletes
-   // them with itself); one already out of the object manager is emptied.
+   // them with itself); one already out of the object manager is emptied,
+   // but for a group's members whose removal has begun (the one whose
+   // removal runs now among them): the group owns them, and they stay
+   // listed to go with it.
    const bool registered = !isRemoved();
-   while (!objectList.empty() && !(registered && isRemoved()))
+   const bool keepUnregistered = !registered && dynamic_cast<SimGroup*>(this);
+   while (!(registered && isRemoved()))
    {
-      SimObject* object = objectList.last();
+      SimObject* object = keepUnregistered ? lastRegisteredMember() : last();
+      if (!object)
+         break;
       if (removed)
          removed->push_back(object->getId());
       const U32 erasures = mErasures;
@@ -317,6 +323,14 @@ void SimSet::removeAllObjects(std::vector<SimObjectId>* removed)
          unwatchDeletion(object);
       }
    }
+}
+
+SimObject* SimSet::lastRegisteredMember() const
+{
+   for (U32 i = objectList.size(); i-- > 0;)
+      if (!(objectList[i]->flags & ObjRemoved))
+         return objectList[i];
+   return nullptr;
 }
 
 void SimSet::listObjects()

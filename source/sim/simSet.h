@@ -168,6 +168,9 @@ class SimSet : public SimObject
    bool hasMember(SimObject* object) const { return members.count(object) != 0; }
 
  private:
+   /// The last member whose removal from the object manager has not begun.
+   SimObject* lastRegisteredMember() const;
+
    /// Membership of objectList, for constant-time checks on large sets.
    std::unordered_set<SimObject*> members;
    /// Members erased so far: tells a removal that took nothing out.

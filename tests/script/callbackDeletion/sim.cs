@@ -9,6 +9,37 @@ cbRow("sim", "an object deleting itself in onRemove",
 cbRow("sim", "a child deleting its group in onRemove",
    "new SimGroup(CbG) { new ScriptObject(CbA) { class = CbOwnerOnRemove; owner = CbG; }; }; CbA.delete();",
    "!isObject(CbA) && !isObject(CbG)");
+// A group cleared from a member's onRemove while the group is being deleted:
+// the members still registered leave for the root group, and what the group
+// has already unregistered (the member running the callback too) goes with
+// it (the sanitizer build checks that none of it is left behind).
+function CbClearsOnRemove::onRemove(%this) { eval($cb::onRemove); }
+function cbClearingGroup(%clearer)
+{
+   $cb::onRemove = "CbG.clear();";
+   new SimGroup(CbG);
+   for (%i = 0; %i < 3; %i++)
+   {
+      %name = getWord("CbA CbB CbC", %i);
+      CbG.add(new ScriptObject(%name) { class = %name $= %clearer ? "CbClearsOnRemove" : "CbPlain"; });
+   }
+   $cb::doomed = "CbA CbB CbC";
+   CbG.delete();
+}
+cbRow("sim", "a group being deleted cleared by its middle member in onRemove",
+   "cbClearingGroup(CbB);", "!isObject(CbG) && !isObject(CbB) && !isObject(CbC) && RootGroup.isMember(CbA)");
+cbRow("sim", "a group being deleted cleared by its first member, the last removed, in onRemove",
+   "cbClearingGroup(CbA);", "!isObject(CbG) && !isObject(CbA) && !isObject(CbB) && !isObject(CbC)");
+cbRow("sim", "a group being deleted cleared by a member of a group it holds in onRemove",
+   "$cb::onRemove = \"CbG.clear();\"; new SimGroup(CbG); new SimGroup(CbH); CbH.add(new ScriptObject(CbA));"
+   @ " CbH.add(new ScriptObject(CbB) { class = CbClearsOnRemove; }); CbG.add(CbH); CbG.add(new ScriptObject(CbC));"
+   @ " CbG.delete();",
+   "!isObject(CbG) && !isObject(CbH) && !isObject(CbA) && !isObject(CbB) && !isObject(CbC)");
+cbRow("sim", "an awake control being deleted cleared by its child in onRemove",
+   "cbCanvas(); $cb::onRemove = \"CbP.clear();\"; new GuiControl(CbP) { new GuiControl(CbA);"
+   @ " new GuiControl(CbB) { class = CbClearsOnRemove; }; new GuiControl(CbC); }; Canvas.setContent(CbP);"
+   @ " $cb::doomed = \"CbA CbB CbC\"; CbP.delete();",
+   "!isObject(CbP) && !isObject(CbB) && !isObject(CbC) && RootGroup.isMember(CbA)");
 cbRow("sim", "an object deleting itself in onAdd",
    "$cb::made = new ScriptObject(CbA) { class = CbSelfOnAdd; };",
    "$cb::made == 0 && !isObject(CbA)");
