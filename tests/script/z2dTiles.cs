@@ -79,5 +79,79 @@ function landed()
    $map.deleteAllLayers();
    check($map.getTileLayerCount() == 0 && !isObject($floor), "the layers are gone");
    World.delete();
+   shapesComeBack();
    quit();
+}
+
+// A layer whose cells have shapes of their own (a triangle, a hexagon, a
+// scaled square) gets them back from its layer file, its map's file and its
+// scene's file.
+function tileShapes(%layer)
+{
+   %text = "";
+   for (%x = 0; %x < 3; %x++)
+      for (%y = 0; %y < 2; %y++)
+         %text = %text NL %x SPC %y @ ":" SPC %layer.getTileCollision(%x SPC %y);
+   return %text;
+}
+
+function shapedLayer()
+{
+   %scene = new z2dSceneGraph(Shapes);
+   %layer = %scene.getGlobalTileMap().createTileLayer("3 2 10 10");
+   for (%x = 0; %x < 3; %x++)
+      for (%y = 0; %y < 2; %y++)
+      {
+         %layer.setActiveTile(%x, %y, "z2dTestTile");
+         %layer.setTileCollisionActive(%x SPC %y, true);
+      }
+   check(%layer.setTileCollisionPolyCustom("0 0", 3, "-1 -1 1 -1 0 1"), "a triangle on (0, 0)");
+   check(%layer.setTileCollisionPolyPrimitive("2 1", 6), "a hexagon on (2, 1)");
+   check(%layer.setTileCollisionScale("1 0", "0.5 0.75"), "a scale on (1, 0)");
+   return %layer;
+}
+
+function shapesComeBack()
+{
+   %shapes = tileShapes(shapedLayer());
+   check(getWord(getRecord(%shapes, 1), 5) == 3 && getWord(getRecord(%shapes, 6), 5) == 6,
+      "the shapes are set:" @ %shapes);
+   for (%path = 0; %path < 3; %path++)
+   {
+      %layer = Shapes.getGlobalTileMap().getTileLayer(0);
+      if (%path == 0)
+      {
+         check(%layer.saveTileLayer("tiles/shapes.lyr"), "the shaped layer is saved");
+         %loaded = Shapes.getGlobalTileMap().createTileLayer("1 1 1 1");
+         check(%loaded.loadTileLayer("tiles/shapes.lyr"), "the shaped layer loads");
+      }
+      else if (%path == 1)
+      {
+         check(Shapes.getGlobalTileMap().saveTileMap("tiles/shapes.map"), "the shaped map is saved");
+         Shapes.getGlobalTileMap().deleteAllLayers();
+         check(Shapes.getGlobalTileMap().loadTileMap("tiles/shapes.map"), "the shaped map loads");
+         %loaded = Shapes.getGlobalTileMap().getTileLayer(0);
+      }
+      else
+      {
+         check(Shapes.saveScene("tiles/shapes.scene"), "the shaped scene is saved");
+         Shapes.delete();
+         new z2dSceneGraph(Shapes);
+         check(Shapes.loadScene("tiles/shapes.scene"), "the shaped scene loads");
+         %loaded = Shapes.getGlobalTileMap().getTileLayer(0);
+      }
+      %diff = differences(%shapes, tileShapes(%loaded));
+      check(%diff $= "", "path " @ %path @ " keeps the cells' shapes: " @ %diff);
+      Shapes.delete();
+      shapedLayer();
+   }
+   Shapes.delete();
+}
+
+function differences(%before, %after)
+{
+   for (%i = 0; %i < getRecordCount(%before); %i++)
+      if (getRecord(%before, %i) !$= getRecord(%after, %i))
+         return "'" @ getRecord(%before, %i) @ "' became '" @ getRecord(%after, %i) @ "'";
+   return getRecordCount(%after) == getRecordCount(%before) ? "" : "a different number of lines";
 }

@@ -61,10 +61,15 @@ z2dPhysics::z2dPhysics()
 
 z2dPhysics::~z2dPhysics() = default;
 
-void z2dPhysics::initialise(z2dSceneObject* owner, const char* name)
+void z2dPhysics::setOwner(z2dSceneObject* owner, const char* name)
 {
    mOwner = owner;
    mName = StringTable_insert(name ? name : "");
+}
+
+void z2dPhysics::initialise(z2dSceneObject* owner, const char* name)
+{
+   setOwner(owner, name);
    mPhysicsSuppress = false;
    mPositionTargetActive = false;
    mRotationTargetActive = false;

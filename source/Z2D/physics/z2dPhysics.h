@@ -58,6 +58,9 @@ class z2dPhysics
    /// mass and the immovable and automatic flags keep their values.
    void initialise(z2dSceneObject* owner, const char* name);
    bool isInitialised() const { return mInitialised; }
+   /// Binds the record to its owner under a name and changes nothing else:
+   /// a body read from a stream keeps what it read.
+   void setOwner(z2dSceneObject* owner, const char* name);
    z2dSceneObject* getOwner() const { return mOwner; }
    StringTableEntry getName() const { return mName; }
    /// Set on a body its owner let go of while native code may still hold it

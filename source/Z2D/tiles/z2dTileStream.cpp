@@ -283,10 +283,11 @@ bool z2dTileLayer::readCells(Stream& stream, U32 version)
          cTileCell* cell = gridEntry(x, y);
          if (!cell || !cell->mpPhysics->loadStream(stream, getSceneGraph(), nullptr, false))
             return false;
-         // The body answers to its layer and tile whatever the file says.
+         // The body keeps every field it read (its polygon among them) and
+         // answers to its layer and tile whatever the file says.
          char name[32];
          platformSprintf(name, sizeof(name), "%d %d", S32(x), S32(y));
-         cell->mpPhysics->initialise(this, name);
+         cell->mpPhysics->setOwner(this, name);
          if (version >= 3)
          {
             if (!readText(stream, first))

@@ -479,6 +479,36 @@ TEST_F(Z2DTileTest, LayerBlocksLoadFromGoldenFilesAndSaveBackTheSame)
    }
 }
 
+TEST_F(Z2DTileTest, ALoadedCellBodyKeepsEveryFieldItsBlockHolds)
+{
+   z2dTileLayer* grid = layer(2, 1);
+   ASSERT_TRUE(grid->setStaticTile(1, 0, "TileCells", 0));
+   const z2dVector triangle[3] = {z2dVector(-1, -1), z2dVector(1, -1), z2dVector(0, 1)};
+   ASSERT_TRUE(grid->setTileCollisionPolyCustom(1, 0, 3, triangle));
+   ASSERT_TRUE(grid->setTileCollisionScale(1, 0, z2dVector(0.5f, 0.75f)));
+   z2dTileLayer::cTileCell* cell = nullptr;
+   ASSERT_TRUE(grid->getTileCell(1, 0, cell) && cell);
+   cell->mpPhysics->setFriction(0.7f);
+   cell->mpPhysics->setRestitution(0.2f);
+
+   z2dTileLayer* again = layer(1, 1);
+   ASSERT_TRUE(loadLayerBlock(again, saveLayerBlock(grid)));
+   z2dTileLayer::cTileCell* loaded = nullptr;
+   ASSERT_TRUE(again->getTileCell(1, 0, loaded) && loaded);
+   const z2dPhysics& body = *loaded->mpPhysics;
+   ASSERT_EQ(body.getCollisionPolyLocal().size(), 3u);
+   for (U32 i = 0; i < 3; i++)
+      EXPECT_EQ(body.getCollisionPolyLocal()[i], triangle[i]) << i;
+   EXPECT_EQ(body.getCollisionPolyScale(), z2dVector(0.5f, 0.75f));
+   EXPECT_EQ(body.getFriction(), 0.7f);
+   EXPECT_EQ(body.getRestitution(), 0.2f);
+   // It answers to its new layer and its tile.
+   EXPECT_EQ(body.getOwner(), again);
+   EXPECT_STREQ(body.getName(), "1 0");
+   const std::string before = grid->getTileCollision(1, 0);
+   EXPECT_EQ(std::string(again->getTileCollision(1, 0)), before);
+}
+
 TEST_F(Z2DTileTest, DamagedLayerBlocksAreRefusedWithoutAGridOrAForeignObject)
 {
    struct Case
