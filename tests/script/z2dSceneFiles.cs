@@ -108,6 +108,61 @@ check(Level.getSceneObjectCount() == 0, "a failed load leaves the scene empty");
 Level.delete();
 
 //------------------------------------------------------------------------------
+// Chains of mounts through the binary file. A mount puts the child directly
+// behind its parent in the scene's list, so a chain mounted from its first
+// link on (A on B, then B on C) is written with A before its parent; one
+// mounted from its end, each child after its parent. Each link comes back
+// on the same parent with every mount setting. Links are told apart by layer.
+
+function mountSnapshot(%scene)
+{
+   %text = "";
+   for (%layer = 0; %layer < %scene.getSceneObjectCount(); %layer++)
+      for (%i = 0; %i < %scene.getSceneObjectCount(); %i++)
+      {
+         %object = %scene.getSceneObject(%i);
+         if (%object.Layer != %layer)
+            continue;
+         %parent = %object.getMountedParent();
+         %text = %text NL %layer @ ": on" SPC (isObject(%parent) ? %parent.Layer : "nothing")
+            SPC %object.MountOffset SPC %object.MountForce SPC %object.MountTrackRotation SPC %object.MountOwned
+            SPC %object.MountInheritAttributes;
+      }
+   return %text;
+}
+
+function mountChain(%count, %fromFirst)
+{
+   %scene = new z2dSceneGraph(Chain);
+   for (%i = 0; %i < %count; %i++)
+      %link[%i] = new z2dSceneObject() { scenegraph = Chain; Layer = %i; Position = %i * 4 SPC 0; Size = "2 2"; };
+   for (%step = 0; %step < %count - 1; %step++)
+   {
+      %i = %fromFirst ? %step : %count - 2 - %step;
+      // Settings that differ from link to link.
+      %mounted = %link[%i].mount(%link[%i + 1], %i % 2 ? "0 0.5" : "0.5 0", %i == 1 ? 2 : 0, %i % 2 == 0, true,
+                                 %i == 0, %i != 2);
+      check(%mounted > 0, "link " @ %i @ " mounts");
+   }
+   return %scene;
+}
+
+for (%count = 3; %count <= 4; %count++)
+   for (%fromFirst = 0; %fromFirst < 2; %fromFirst++)
+   {
+      %case = "a chain of " @ %count @ (%fromFirst ? " mounted from its first link" : " mounted from its end");
+      mountChain(%count, %fromFirst);
+      %before = mountSnapshot(Chain);
+      check(Chain.saveScene("sceneTest/chain.bin"), %case @ ": saved");
+      Chain.delete();
+      new z2dSceneGraph(Chain);
+      check(Chain.loadScene("sceneTest/chain.bin"), %case @ ": loaded");
+      %diff = differences(%before, mountSnapshot(Chain));
+      check(%diff $= "", %case @ " keeps every mount: " @ %diff);
+      Chain.delete();
+   }
+
+//------------------------------------------------------------------------------
 // The level script. The crate is paused, so the level stands still once the
 // wheel has followed it for a tick; the script form is compared in that state.
 

@@ -43,15 +43,45 @@
 // load into new objects and discard them when the load fails.
 #include <initializer_list>
 
+#include "Z2D/base/z2dVector.h"
 #include "core/stream.h"
 #include "core/tVector.h"
 
 class z2dSceneGraph;
 class z2dSceneObject;
 
+/// A scene object's mount as its block holds it.
+struct z2dMountRecord
+{
+   U8 mounted = 0;
+   U32 parentSerialId = 0;
+   z2dVector offset;
+   F32 force = 0.0f;
+   U8 trackRotation = 1;
+   F32 angle = 0.0f;
+   U8 owned = 1;
+   U8 inheritAttributes = 1;
+};
+
+/// A mount read from a child's block before the block of its parent: made
+/// once the parent is loaded, as if the parent had come first.
+struct z2dWaitingMount
+{
+   z2dSceneObject* child = nullptr;
+   /// The child's id, to tell whether a callback of the load deleted it.
+   U32 childId = 0;
+   /// The version of the child's block.
+   U32 version = 0;
+   z2dMountRecord mount;
+};
+
 /// The objects a scene load has created so far, searched by serialise id to
-/// re-link mounts.
-typedef Vector<z2dSceneObject*> z2dLoadedObjects;
+/// re-link mounts, and the mounts that wait for a parent further on.
+class z2dLoadedObjects : public Vector<z2dSceneObject*>
+{
+ public:
+   Vector<z2dWaitingMount> waitingMounts;
+};
 
 namespace Z2DStream
 {

@@ -3,9 +3,10 @@
 // The body holds the object's own state and its physics block; the mount
 // follows, naming the parent by the serialise id it was written under.
 #include "Z2D/base/z2dNameTables.h"
-#include "Z2D/scene/z2dSceneGraph.h"
-#include "Z2D/objects/z2dSceneObject.h"
 #include "Z2D/base/z2dStreamWalker.h"
+#include "Z2D/objects/z2dSceneObject.h"
+#include "Z2D/scene/z2dSceneGraph.h"
+#include "sim/simBase.h"
 
 namespace
 {
@@ -44,17 +45,7 @@ struct Values
 };
 
 /// The mount that follows the physics block.
-struct MountValues
-{
-   U8 mounted = 0;
-   U32 parentSerialId = 0;
-   z2dVector offset;
-   F32 force = 0.0f;
-   U8 trackRotation = 1;
-   F32 angle = 0.0f;
-   U8 owned = 1;
-   U8 inheritAttributes = 1;
-};
+using MountValues = z2dMountRecord;
 
 template <bool Reading> bool walk(Walker<Reading>& w, Values& v)
 {
@@ -242,14 +233,29 @@ struct z2dSceneObjectStreamBody
       {
          z2dSceneObject* parent = findLoaded(loaded, mount.parentSerialId, object);
          if (!parent)
+         {
+            // A parent further on in the same load takes the child once it
+            // is loaded (mountWaitingChildren); one that never comes leaves
+            // the child unmounted.
+            if (loaded)
+               loaded->waitingMounts.push_back({object, object->getId(), Version, mount});
             return true;
-         if (Version >= 9)
-            object->setRotation(mount.angle);
-         if (object->mountByOffset(parent, mount.offset, mount.force, mount.trackRotation != 0, false, mount.owned != 0,
-                                   mount.inheritAttributes != 0) < 0)
-            return false;
+         }
+         return mountOn(object, parent, mount, Version);
       }
       object->updateSpatialConfig(true);
+      return true;
+   }
+
+   /// Mounts a loaded child on its parent with the settings of its block.
+   static bool mountOn(z2dSceneObject* child, z2dSceneObject* parent, const MountValues& mount, U32 version)
+   {
+      if (version >= 9)
+         child->setRotation(mount.angle);
+      if (child->mountByOffset(parent, mount.offset, mount.force, mount.trackRotation != 0, false, mount.owned != 0,
+                               mount.inheritAttributes != 0) < 0)
+         return false;
+      child->updateSpatialConfig(true);
       return true;
    }
 
@@ -266,6 +272,28 @@ struct z2dSceneObjectStreamBody
       return walkMount(mountWalker, mount);
    }
 };
+
+bool z2dSceneObject::mountWaitingChildren(z2dLoadedObjects& loaded)
+{
+   // In the order the children were read, as they would have mounted had
+   // this object come first.
+   Vector<z2dWaitingMount>& waiting = loaded.waitingMounts;
+   for (U32 i = 0; i < waiting.size();)
+   {
+      const z2dWaitingMount entry = waiting[i];
+      if (entry.mount.parentSerialId != mStreamSerialId || entry.child == this)
+      {
+         i++;
+         continue;
+      }
+      waiting.erase(i);
+      if (Sim::lookupObjectById(entry.childId) != entry.child)
+         continue;
+      if (!z2dSceneObjectStreamBody::mountOn(entry.child, this, entry.mount, entry.version))
+         return false;
+   }
+   return true;
+}
 
 namespace
 {

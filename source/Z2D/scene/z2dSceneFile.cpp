@@ -177,7 +177,8 @@ struct z2dSceneFileBody
          }
          loaded->push_back(object);
          loadedIds.push_back(object->getId());
-         if (!object->loadStream(stream, graph, loaded, false))
+         // Children read before their parent mount on it once it is loaded.
+         if (!object->loadStream(stream, graph, loaded, false) || !object->mountWaitingChildren(*loaded))
          {
             Con::printWarning("z2dSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.",
                               className);

@@ -120,6 +120,12 @@ with open("sceneV3.bin", "wb") as out:
     out.write(scene(3, [(11, PARENT), (11, CHILD)]))
 with open("sceneV2.bin", "wb") as out:
     out.write(scene(2, [(9, PARENT), (11, CHILD)]))
+# The child written before its parent, and another whose parent's id names
+# no object of the file.
+AHEAD = dict(CHILD, mount=dict(parent=3, offset=(0.5, 0.0)))
+ORPHAN = dict(CHILD, layer=2, mount=dict(parent=9, offset=(0.5, 0.0)))
+with open("sceneMountAhead.bin", "wb") as out:
+    out.write(scene(3, [(11, AHEAD), (11, ORPHAN), (11, PARENT)]))
 # One block of each older version, for the fields they lack.
 for version in (8, 9, 10):
     with open("sceneObjectV%d.bin" % version, "wb") as out:

@@ -134,6 +134,40 @@ TEST_F(Z2DSceneFileTest, VersionThreeLoadsEveryFieldAndMountAndSavesBackTheSameB
    EXPECT_EQ(saveScene(scene), golden);
 }
 
+TEST_F(Z2DSceneFileTest, AChildWrittenBeforeItsParentMountsAsIfTheParentCameFirst)
+{
+   // The file holds the child, a second child whose parent's id names no
+   // object of the file, then the parent; sceneV3.bin holds the parent first.
+   z2dSceneGraph* ahead = makeScene();
+   ASSERT_TRUE(loadScene(ahead, readGolden("sceneMountAhead.bin")));
+   z2dSceneGraph* inOrder = makeScene();
+   ASSERT_TRUE(loadScene(inOrder, readGolden("sceneV3.bin")));
+   const auto byLayer = [](z2dSceneGraph* scene, S32 layer) -> z2dSceneObject*
+   {
+      for (U32 i = 0; i < scene->getSceneObjectCount(); i++)
+         if (scene->getSceneObject(i)->getLayer() == layer)
+            return scene->getSceneObject(i);
+      return nullptr;
+   };
+   ASSERT_EQ(ahead->getSceneObjectCount(), 3u);
+   z2dSceneObject* parent = byLayer(ahead, 5);
+   z2dSceneObject* child = byLayer(ahead, 1);
+   z2dSceneObject* orphan = byLayer(ahead, 2);
+   z2dSceneObject* expected = byLayer(inOrder, 1);
+   ASSERT_TRUE(parent && child && orphan && expected);
+   EXPECT_FALSE(orphan->isMounted());
+   ASSERT_EQ(child->getMountParent(), parent);
+   EXPECT_EQ(child->getMountOffset(), expected->getMountOffset());
+   EXPECT_EQ(child->getMountForce(), expected->getMountForce());
+   EXPECT_EQ(child->getMountTrackRotation(), expected->getMountTrackRotation());
+   EXPECT_EQ(child->getMountOwned(), expected->getMountOwned());
+   EXPECT_EQ(child->getMountInheritAttributes(), expected->getMountInheritAttributes());
+   EXPECT_EQ(child->getPosition(), expected->getPosition());
+   EXPECT_EQ(child->getRotation(), expected->getRotation());
+   // Mounted, it stands behind its parent in the list.
+   EXPECT_EQ(ahead->getNextSceneObject(parent), child);
+}
+
 TEST_F(Z2DSceneFileTest, VersionTwoLoadsAndIsWrittenBackAsVersionThree)
 {
    z2dSceneGraph* scene = makeScene();
