@@ -27,6 +27,16 @@ class GuardScope
 };
 } // namespace
 
+namespace
+{
+/// The number the next body made takes (main thread only).
+U64 gNextBirth = 0;
+} // namespace
+
+z2dPhysics::Birth::Birth() : number(gNextBirth++) {}
+
+U64 z2dPhysics::nextBirth() { return gNextBirth; }
+
 z2dStreamBlockTable<z2dPhysics>& z2dPhysics::getStreamTable()
 {
    // Versions 2 to 4 are still read; every save writes 5. The body handlers

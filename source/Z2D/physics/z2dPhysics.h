@@ -67,6 +67,10 @@ class z2dPhysics
    /// (a cleared tile's, freed later): collisions found with it are passed by.
    void markReleased() { mReleased = true; }
    bool isReleased() const { return mReleased; }
+   /// Bodies are numbered as they are made, a copy too: a body whose number
+   /// is at or above what nextBirth gave at some moment was made since.
+   U64 getBirth() const { return mBirth.number; }
+   static U64 nextBirth();
 
    // Stream block "2DPM".
    virtual bool loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder);
@@ -315,9 +319,19 @@ class z2dPhysics
    // The stream bodies read and write the fields directly.
    friend struct z2dPhysicsStreamBody;
 
+   /// A body's number, taken when it is made; an assignment keeps it.
+   struct Birth
+   {
+      U64 number;
+      Birth();
+      Birth(const Birth&) : Birth() {}
+      Birth& operator=(const Birth&) { return *this; }
+   };
+
    bool mInitialised;
    bool mSpatialsDirty;
    bool mReleased = false;
+   Birth mBirth;
    z2dSceneObject* mOwner;
    StringTableEntry mName;
    Vector<z2dVector> mCollisionPolyLocal;

@@ -154,10 +154,9 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
 {
    PROFILE_SCOPE(Z2D_z2dSceneObject_checkCollisionSend);
    const z2dObjectWatch self(this);
-   // Hits whose callbacks took away what was hit (an object deleted, a tile
-   // cleared or replaced): the receiver's id (which no object made since
-   // takes) and the body's name.
-   std::vector<std::pair<SimObjectId, StringTableEntry>> gone;
+   // Bodies made from here on were made by this step's callbacks (an object
+   // made in place of the one hit, a layer built again, a tile set again).
+   const U64 stepStart = z2dPhysics::nextBirth();
    // A second pass only follows a rigid contact at time 0 that was lifted clear.
    for (U32 pass = 0; pass < 2;)
    {
@@ -207,19 +206,18 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
           status.resolveReceiver && status.destinationPhysics->getCollisionResponse() == Z2DNames::ResponseRigid;
       if ((!senderRigid && !receiverRigid) || status.overlapping || status.timeOfImpact != 0.0f)
       {
-         // Read before the callbacks, which may delete the receiver.
-         const std::pair<SimObjectId, StringTableEntry> hit(receiver->getId(), status.destinationPhysics->getName());
-         // A tile put back where one was cleared is the contact the script
-         // has just been told of: only the response is left to do.
-         const bool told = !gone.empty() && std::find(gone.begin(), gone.end(), hit) != gone.end();
-         if (respondToCollision(status, stats, !told))
+         // A body that this step's callbacks made is part of their answer to
+         // the contact the script has just been told of: only the response
+         // is left to do. So the step ends after the callbacks of the bodies
+         // there when it began, whatever those callbacks make.
+         const bool made = status.destinationPhysics->getBirth() >= stepStart;
+         if (respondToCollision(status, stats, !made))
             return true;
          if (!self.alive())
             return false;
          // The callbacks deleted what was hit or released its body (a tile
          // cleared): the sender still meets what else is there in this
          // sub-step, found by a new search.
-         gone.push_back(hit);
          continue;
       }
 

@@ -324,6 +324,64 @@ cbRow("scene", "a receiver met with another at once deleting itself in onCollisi
    @ " \"CollisionActiveReceive 1\");",
    "isObject(CbS1) && !isObject(CbS2) && isObject(CbS3) && getWord(CbS1.Position, 0) < 6.01 && cbNoGhosts()",
    "!isObject(CbS2)");
+// A ball meeting a crate whose callbacks replace it with a new crate every
+// time: the new crate answers the contact the script has just been told of,
+// so the ball bounces back in its first tick, each side told once at most.
+function CbCrate::onCollisionReceive(%this, %other)
+{
+   $cb::collisions++;
+   $cb::crateCalls++;
+   if ($cb::crateSide $= "crate")
+      cbReplaceCrate(%this);
+}
+function CbBall::onCollision(%this, %other)
+{
+   $cb::collisions++;
+   $cb::ballCalls++;
+   if ($cb::crateSide $= "ball" && isObject(%other))
+      cbReplaceCrate(%other);
+}
+function cbReplaceCrate(%crate)
+{
+   %x = getWord(%crate.Position, 0);
+   if ($cb::crateAct $= "safe")
+      %crate.safeDelete();
+   else
+      %crate.delete();
+   cbCrate($cb::crateAct $= "ahead" ? %x - 1 : %x);
+}
+function cbCrate(%x)
+{
+   %crate = cbSceneObject("", CbW, "Position" SPC %x SPC 0 TAB "Size 2 2\tImmovable 1\tCollisionActiveReceive 1" TAB
+      "CollisionCallback 1\twantsCollisionReceiveCallback 1", CbCrate);
+   $cb::doomed = $cb::doomed SPC %crate.getId();
+}
+function cbCrateCase(%side, %act)
+{
+   cbWorld();
+   $cb::ballCalls = 0;
+   $cb::crateCalls = 0;
+   $cb::crateSide = %side;
+   $cb::crateAct = %act;
+   cbCrate(0);
+   cbSceneObject(CbS1, CbW, "Position -9 0\tSize 1 1\tLinearVelocity 600 0\tCollisionActiveSend 1" TAB
+      "CollisionPhysicsSend 1\tCollisionResponseMode BOUNCE\tCollisionCallback 1\twantsCollisionCallback 1", CbBall);
+}
+// Out of the crate's way after meeting it.
+function cbCrateOut() { return $cb::collisions > 0 && mAbs(getWord(CbS1.Position, 0)) > 6; }
+function cbCrateBack(%ballCalls, %crateCalls)
+{
+   return $cb::ballCalls == %ballCalls && $cb::crateCalls == %crateCalls && getWord(CbS1.Position, 0) < -6 && getWord(CbS1.getLinearVelocity(), 0) == -600;
+}
+
+cbRow("scene", "a crate replacing itself with a new one in every onCollisionReceive",
+   "cbCrateCase(crate, replace);", "cbCrateBack(1, 1)", "cbCrateOut()");
+cbRow("scene", "a crate safe-deleting itself and making a new one in every onCollisionReceive",
+   "cbCrateCase(crate, safe);", "cbCrateBack(1, 1)", "cbCrateOut()");
+cbRow("scene", "a crate replacing itself with a new one just ahead in every onCollisionReceive",
+   "cbCrateCase(crate, ahead);", "cbCrateBack(1, 1)", "cbCrateOut()");
+cbRow("scene", "a ball replacing the crate it meets in every onCollision",
+   "cbCrateCase(ball, replace);", "cbCrateBack(1, 0)", "cbCrateOut()");
 cbRow("scene", "a sender deleting the scene in onCollision",
    "cbCollisionCase(CbW, \"\");", "!isObject(CbW) && !isObject(CbS1) && !isObject(CbS2) && cbNoGhosts()",
    "$cb::fired");

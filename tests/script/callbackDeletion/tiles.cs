@@ -37,7 +37,8 @@ function CbTileClearer::onCollision(%this, %other)
 function cbTileGrid(%count, %size)
 {
    // The map of 32-pixel cells of sprites.cs.
-   cbImageMap(CbTileMap, "cells.png");
+   if (!isObject(CbTileMap))
+      cbImageMap(CbTileMap, "cells.png");
    $cb::doomed = $cb::doomed SPC "CbTileMap";
    %layer = CbW.getGlobalTileMap().createTileLayer(%count SPC %count SPC %size SPC %size);
    for (%x = 0; %x < %count; %x++)
@@ -85,6 +86,11 @@ function CbTileHitter::onCollision(%this, %other, %senderBody, %tile)
       %other.clearTile("0 1");
    else if (%act $= "layer")
       %other.clearLayer();
+   else if (%act $= "rebuild")
+   {
+      %other.delete();
+      cbTileGrid(5, 2).setCollisionPhysics(false, true);
+   }
 }
 function cbTileHitCase(%act, %y, %physics, %every)
 {
@@ -117,6 +123,12 @@ cbRow("tiles", "a sender meeting two tiles clearing the one hit and setting it a
 // not reported again, so a callback that replaces every tile hit ends too.
 cbRow("tiles", "a sender meeting two tiles replacing the one hit in every onCollision",
    "cbTileHitCase(reset, -3, 1, true);", "cbTileBack(1)", "cbTileOut()");
+// So does a layer deleted and built again at every hit, while a sender that
+// clears every tile it hits clears its way through, one callback a tile.
+cbRow("tiles", "a sender meeting two tiles deleting the layer and building it again in every onCollision",
+   "cbTileHitCase(rebuild, -3, 1, true);", "cbTileBack(1)", "cbTileOut()");
+cbRow("tiles", "a sender meeting two tiles clearing every tile it hits in onCollision",
+   "cbTileHitCase(hit, -3, 1, true);", "$cb::collisions == 10 && cbTilePassed()", "cbTileOut()");
 cbRow("tiles", "a sender meeting two tiles clearing the other one in onCollision",
    "cbTileHitCase(other, -3, 1);", "cbTileBack(1)", "cbTileOut()");
 cbRow("tiles", "a sender meeting two tiles changing nothing in onCollision",
