@@ -44,9 +44,6 @@ struct Values
    U8 useMouseEvents = 0;
 };
 
-/// The mount that follows the physics block.
-using MountValues = z2dMountRecord;
-
 template <bool Reading> bool walk(Walker<Reading>& w, Values& v)
 {
    const U32 version = w.version();
@@ -89,7 +86,8 @@ template <bool Reading> bool walk(Walker<Reading>& w, Values& v)
           v.worldLimitMode < U32(Z2DNames::WorldLimitInvalid);
 }
 
-template <bool Reading> bool walkMount(Walker<Reading>& w, MountValues& m)
+/// The mount that follows the physics block.
+template <bool Reading> bool walkMount(Walker<Reading>& w, z2dMountRecord& m)
 {
    w.value(m.mounted);
    if (!m.mounted)
@@ -155,9 +153,9 @@ struct z2dSceneObjectStreamBody
       return v;
    }
 
-   static MountValues captureMount(const z2dSceneObject& o)
+   static z2dMountRecord captureMount(const z2dSceneObject& o)
    {
-      MountValues m;
+      z2dMountRecord m;
       // A mount whose updates are paused is not carried.
       if (!o.isMountActive())
          return m;
@@ -225,7 +223,7 @@ struct z2dSceneObjectStreamBody
          return false;
       apply(*object, values, Version, keepDrawOrder);
 
-      MountValues mount;
+      z2dMountRecord mount;
       Walker<true> mountWalker(stream, Version);
       if (!walkMount(mountWalker, mount))
          return false;
@@ -248,7 +246,7 @@ struct z2dSceneObjectStreamBody
    }
 
    /// Mounts a loaded child on its parent with the settings of its block.
-   static bool mountOn(z2dSceneObject* child, z2dSceneObject* parent, const MountValues& mount, U32 version)
+   static bool mountOn(z2dSceneObject* child, z2dSceneObject* parent, const z2dMountRecord& mount, U32 version)
    {
       if (version >= 9)
          child->setRotation(mount.angle);
@@ -267,7 +265,7 @@ struct z2dSceneObjectStreamBody
          return false;
       if (!object->mPhysics.saveStream(stream, writeKey, serialId))
          return false;
-      MountValues mount = captureMount(*object);
+      z2dMountRecord mount = captureMount(*object);
       Walker<false> mountWalker(stream, Version);
       return walkMount(mountWalker, mount);
    }
