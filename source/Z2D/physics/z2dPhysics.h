@@ -71,6 +71,9 @@ class z2dPhysics
    /// is at or above what nextBirth gave at some moment was made since.
    U64 getBirth() const { return mBirth.number; }
    static U64 nextBirth();
+   /// A body that stands in for an older one (a tile given a new picture in
+   /// place) carries on its number: a collision step sees the same tile.
+   void carryOnBirth(U64 number) { mBirth.number = number; }
 
    // Stream block "2DPM".
    virtual bool loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder);

@@ -155,8 +155,12 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
    PROFILE_SCOPE(Z2D_z2dSceneObject_checkCollisionSend);
    const z2dObjectWatch self(this);
    // Bodies made from here on were made by this step's callbacks (an object
-   // made in place of the one hit, a layer built again, a tile set again).
+   // made in place of the one hit, a layer built again, a tile set where
+   // none stood). A tile given a new picture keeps its body's number.
    const U64 stepStart = z2dPhysics::nextBirth();
+   // The numbers of the bodies the script was told of in this step, once
+   // their callbacks took them away: each is told at most once.
+   std::vector<U64> told;
    // A second pass only follows a rigid contact at time 0 that was lifted clear.
    for (U32 pass = 0; pass < 2;)
    {
@@ -206,18 +210,22 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
           status.resolveReceiver && status.destinationPhysics->getCollisionResponse() == Z2DNames::ResponseRigid;
       if ((!senderRigid && !receiverRigid) || status.overlapping || status.timeOfImpact != 0.0f)
       {
-         // A body that this step's callbacks made is part of their answer to
-         // the contact the script has just been told of: only the response
-         // is left to do. So the step ends after the callbacks of the bodies
-         // there when it began, whatever those callbacks make.
-         const bool made = status.destinationPhysics->getBirth() >= stepStart;
-         if (respondToCollision(status, stats, !made))
+         // A body that this step's callbacks made, or one the script was
+         // told of already (a tile hit and given a new picture in place), is
+         // part of their answer to a contact the script has been told of:
+         // only the response is left to do. So the step ends after the
+         // callbacks of the bodies there when it began, each told once,
+         // whatever those callbacks make.
+         const U64 birth = status.destinationPhysics->getBirth();
+         const bool answered = birth >= stepStart || std::find(told.begin(), told.end(), birth) != told.end();
+         if (respondToCollision(status, stats, !answered))
             return true;
          if (!self.alive())
             return false;
          // The callbacks deleted what was hit or released its body (a tile
-         // cleared): the sender still meets what else is there in this
-         // sub-step, found by a new search.
+         // cleared or given a new picture): the sender still meets what else
+         // is there in this sub-step, found by a new search.
+         told.push_back(birth);
          continue;
       }
 

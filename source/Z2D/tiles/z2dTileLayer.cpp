@@ -235,12 +235,17 @@ void z2dTileLayer::keepCell(U32 column, U32 row, KeptCell& kept) const
    kept.collisionActive = cell->mCollisionActive;
    kept.script = cell->mScript;
    kept.customData = cell->mCustomData;
+   kept.stood = true;
+   kept.birth = cell->mpPhysics->getBirth();
    if (kept.collisionActive)
       kept.polygon = cell->mpPhysics->getCollisionPolyLocal();
 }
 
 void z2dTileLayer::restoreCell(U32 column, U32 row, const KeptCell& kept)
 {
+   // A tile given a new picture where one stood is still that tile.
+   if (kept.stood)
+      gridEntry(column, row)->mpPhysics->carryOnBirth(kept.birth);
    setTileFlip(column, row, kept.flipX, kept.flipY);
    setTileCollisionActive(column, row, kept.collisionActive);
    setTileScript(column, row, kept.script);

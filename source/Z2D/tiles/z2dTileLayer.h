@@ -148,6 +148,9 @@ class z2dTileLayer : public z2dSceneObject
       bool flipX = false, flipY = false, collisionActive = false;
       StringTableEntry script = nullptr, customData = nullptr;
       Vector<z2dVector> polygon;
+      /// The number of the body of the tile that stood there, if any.
+      bool stood = false;
+      U64 birth = 0;
    };
    void keepCell(U32 column, U32 row, KeptCell& kept) const;
    void restoreCell(U32 column, U32 row, const KeptCell& kept);

@@ -71,6 +71,7 @@ cbRow("tiles", "a sender clearing the tile layer it hits in onCollision, with a 
 function CbTileHitter::onCollision(%this, %other, %senderBody, %tile)
 {
    $cb::collisions++;
+   $cb::heardTiles = $cb::heardTiles @ %tile @ ";";
    %act = $cb::tileAct;
    if (!$cb::tileEvery)
       $cb::tileAct = "";
@@ -91,17 +92,60 @@ function CbTileHitter::onCollision(%this, %other, %senderBody, %tile)
       %other.delete();
       cbTileGrid(5, 2).setCollisionPhysics(false, true);
    }
+   // New pictures for tiles that stand: the tile ahead of the one hit, the
+   // one hit's neighbours (auto-tiling), every other tile or every tile.
+   else if (%act $= "picture")
+   {
+      %other.clearTile(%tile);
+      %other.setStaticTile("1 0", CbTileMap, 1);
+      %other.setTileCollisionActive("1 0", true);
+   }
+   else if (%act $= "samePicture")
+   {
+      %other.clearTile(%tile);
+      %other.setStaticTile("1 0", CbTileMap, 0);
+   }
+   else if (%act $= "animation")
+   {
+      %other.clearTile(%tile);
+      %other.setAnimatedTile("1 0", CbTileAnim, false);
+   }
+   else if (%act $= "dig")
+   {
+      %other.clearTile(%tile);
+      cbRepaint(%other, getWord(%tile, 0), getWord(%tile, 1), 1);
+   }
+   else if (%act $= "others")
+   {
+      %other.clearTile(%tile);
+      cbRepaint(%other, 2, 2, 5);
+   }
+   else if (%act $= "all")
+      cbRepaint(%other, 2, 2, 5);
 }
-function cbTileHitCase(%act, %y, %physics, %every)
+/// Gives every tile standing within %reach of (%x, %y) the other picture.
+function cbRepaint(%layer, %x, %y, %reach)
+{
+   $cb::frame = !$cb::frame;
+   for (%i = %x - %reach; %i <= %x + %reach; %i++)
+      for (%j = %y - %reach; %j <= %y + %reach; %j++)
+         if (%i >= 0 && %j >= 0 && %i < 5 && %j < 5 && %layer.getTileType(%i SPC %j) !$= "")
+            %layer.setStaticTile(%i SPC %j, CbTileMap, $cb::frame);
+}
+function cbTileHitCase(%act, %y, %physics, %every, %response)
 {
    cbWorld();
    cbTileGrid(5, 2).setCollisionPhysics(false, true);
+   if (!isObject(CbTileAnim))
+      new z2dAnimationDatablock(CbTileAnim) { imageMap = CbTileMap; animationFrames = "2 3"; animationTime = 0.5; };
+   $cb::doomed = $cb::doomed SPC "CbTileAnim";
    $cb::tileAct = %act;
    $cb::tileEvery = %every;
+   $cb::heardTiles = "";
    // The layer spans -5 to 5; at y -3 the sender meets rows 0 and 1.
    cbSceneObject(CbS1, CbW, "Position -9" SPC %y TAB "Size 1 1\tLinearVelocity 600 0\tCollisionActiveSend 1" TAB
-      "CollisionPhysicsSend" SPC %physics TAB "CollisionResponseMode BOUNCE\tCollisionCallback 1" TAB
-      "wantsCollisionCallback 1", CbTileHitter);
+      "CollisionPhysicsSend" SPC %physics TAB "CollisionResponseMode" SPC (%response $= "" ? BOUNCE : %response) TAB
+      "CollisionCallback 1\twantsCollisionCallback 1", CbTileHitter);
 }
 // Out of the layer after meeting it.
 function cbTileOut() { return $cb::collisions > 0 && mAbs(getWord(CbS1.Position, 0)) > 6; }
@@ -139,3 +183,32 @@ cbRow("tiles", "a sender meeting two tiles clearing the whole layer in onCollisi
    "cbTileHitCase(layer, -3, 1);", "$cb::collisions == 1 && cbTilePassed()", "cbTileOut()");
 cbRow("tiles", "a sender with no physical response meeting two tiles clearing the one hit in onCollision",
    "cbTileHitCase(hit, -3, 0);", "cbTilePassed()", "cbTileOut()");
+
+// A tile given a new picture is the same tile to the collision step: the
+// sender that meets it after another hit's callbacks hears it, once a step.
+// The hit tile given a new picture in place is answered without a second
+// report, so a callback that gives every tile a new picture ends too.
+cbRow("tiles", "a sender clearing the tile hit and giving the next tile a new picture in onCollision",
+   "cbTileHitCase(picture, -4, 1);", "cbTileBack(2) && $cb::heardTiles $= \"0 0;1 0;\"", "cbTileOut()");
+cbRow("tiles", "a sender clearing the tile hit and setting the next tile's picture again in onCollision",
+   "cbTileHitCase(samePicture, -4, 1);", "cbTileBack(2) && $cb::heardTiles $= \"0 0;1 0;\"", "cbTileOut()");
+cbRow("tiles", "a sender clearing the tile hit and giving the next tile an animation in onCollision",
+   "cbTileHitCase(animation, -4, 1);", "cbTileBack(2) && $cb::heardTiles $= \"0 0;1 0;\"", "cbTileOut()");
+cbRow("tiles", "a sender clearing the tile hit and giving every other tile a new picture in onCollision",
+   "cbTileHitCase(others, -4, 1);", "cbTileBack(2) && $cb::heardTiles $= \"0 0;1 0;\"", "cbTileOut()");
+cbRow("tiles", "a sender digging: clearing every tile hit and giving its neighbours new pictures",
+   "cbTileHitCase(dig, -4, 1, true);",
+   "$cb::heardTiles $= \"0 0;1 0;2 0;3 0;4 0;\" && cbTilePassed()", "cbTileOut()");
+cbRow("tiles", "a sender clearing every tile hit and giving every other tile a new picture, meeting two rows",
+   "cbTileHitCase(others, -3, 1, true);", "$cb::collisions == 10 && cbTilePassed()", "cbTileOut()");
+cbRow("tiles", "a sender giving every tile a new picture in every onCollision",
+   "cbTileHitCase(all, -4, 1, true);", "cbTileBack(1)", "cbTileOut()");
+// Under CLAMP and STICKY the sender comes to rest against the tile ahead and
+// is told of it.
+function cbTileRests() { return $cb::collisions > 1 || (CbW.getSceneTime() > 0.5 && $cb::collisions > 0); }
+cbRow("tiles", "a CLAMP sender clearing the tile hit and giving the next tile a new picture",
+   "cbTileHitCase(picture, -4, 1, false, CLAMP);",
+   "$cb::heardTiles $= \"0 0;1 0;\" && getWord(CbS1.Position, 0) < -2", "cbTileRests()");
+cbRow("tiles", "a STICKY sender clearing the tile hit and giving the next tile a new picture",
+   "cbTileHitCase(picture, -4, 1, false, STICKY);",
+   "$cb::heardTiles $= \"0 0;1 0;\" && getWord(CbS1.Position, 0) < -2", "cbTileRests()");
