@@ -173,4 +173,36 @@ void BM_PlainObjectsAfterManyNamesCameAndWent(benchmark::State& state)
    state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_PlainObjectsAfterManyNamesCameAndWent)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A group of script objects deleted while the one made halfway clears it from
+// its onRemove: the group has unregistered the members made after it, which
+// stay listed, and the clear takes out the rest, one by one from the end.
+void BM_ClearGroupBeingDeleted(benchmark::State& state)
+{
+   ensureStarted();
+   Con::evaluate("function BenchGroupClearer::onRemove(%this) { BenchClearedGroup.clear(); }"
+                 "function benchMakeClearedGroup(%count) { new SimGroup(BenchClearedGroup);"
+                 "   for (%i = 0; %i < %count; %i++) {"
+                 "      $benchMember[%i] = new ScriptObject() {"
+                 "         class = %i == mFloor(%count / 2) ? BenchGroupClearer : BenchGroupMember; };"
+                 "      BenchClearedGroup.add($benchMember[%i]); } }"
+                 // The members the clear took out went to the root group.
+                 "function benchDeleteMembers(%count) { for (%i = 0; %i < %count; %i++)"
+                 "   if (isObject($benchMember[%i])) $benchMember[%i].delete(); }");
+   const std::string count = std::to_string(state.range(0));
+   const std::string make = "benchMakeClearedGroup(" + count + ");";
+   const std::string cleanUp = "benchDeleteMembers(" + count + ");";
+   for (auto _ : state)
+   {
+      state.PauseTiming();
+      Con::evaluate(make.c_str());
+      state.ResumeTiming();
+      Con::evaluate("BenchClearedGroup.delete();");
+      state.PauseTiming();
+      Con::evaluate(cleanUp.c_str());
+      state.ResumeTiming();
+   }
+   state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ClearGroupBeingDeleted)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -325,12 +325,16 @@ void SimSet::removeAllObjects(std::vector<SimObjectId>* removed)
    }
 }
 
-SimObject* SimSet::lastRegisteredMember() const
+SimObject* SimSet::lastRegisteredMember()
 {
-   for (U32 i = objectList.size(); i-- > 0;)
-      if (!(objectList[i]->flags & ObjRemoved))
-         return objectList[i];
-   return nullptr;
+   // Members whose removal has begun move to the front, each side in its
+   // order, so that the clear takes every registered one from the end.
+   if (!objectList.empty() && (objectList.last()->flags & ObjRemoved))
+      std::stable_partition(objectList.begin(), objectList.end(),
+                            [](const SimObject* member) { return (member->flags & ObjRemoved) != 0; });
+   if (objectList.empty() || (objectList.last()->flags & ObjRemoved))
+      return nullptr;
+   return objectList.last();
 }
 
 void SimSet::listObjects()

@@ -168,8 +168,9 @@ class SimSet : public SimObject
    bool hasMember(SimObject* object) const { return members.count(object) != 0; }
 
  private:
-   /// The last member whose removal from the object manager has not begun.
-   SimObject* lastRegisteredMember() const;
+   /// The last member whose removal from the object manager has not begun;
+   /// the members whose removal has begun go before the others.
+   SimObject* lastRegisteredMember();
 
    /// Membership of objectList, for constant-time checks on large sets.
    std::unordered_set<SimObject*> members;
