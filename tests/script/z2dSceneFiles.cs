@@ -163,6 +163,88 @@ for (%count = 3; %count <= 4; %count++)
    }
 
 //------------------------------------------------------------------------------
+// Load callbacks that take a mount's child or parent out of the scene. The
+// file holds A (layer 1, mounted on B), C (layer 3), then B (layer 2, a tile
+// map with one layer); B's onAddToScene, or its layer's, acts. The load goes
+// on and succeeds; a mount whose child or parent has left is dropped.
+
+function sceneObjectOfLayer(%scene, %layer)
+{
+   for (%i = 0; %i < %scene.getSceneObjectCount(); %i++)
+      if (%scene.getSceneObject(%i).Layer == %layer)
+         return %scene.getSceneObject(%i);
+   return 0;
+}
+
+function saveMountFile(%parentFirst)
+{
+   new z2dSceneGraph(Saved);
+   Saved.getGlobalTileMap().delete();
+   %a = new z2dSceneObject() { scenegraph = Saved; Layer = 1; Size = "2 2"; };
+   %b = new z2dTileMap() { scenegraph = Saved; Layer = 2; Position = "10 0"; };
+   %b.createTileLayer("2 2 1 1");
+   %c = new z2dSceneObject() { scenegraph = Saved; Layer = 3; Size = "2 2"; };
+   check(%a.mount(%b, "0 0", 0, true, false, false, false) > 0, "A mounts on B");
+   // A moves behind B: B A C. A mount moves the child, and a dismount leaves
+   // it where it is: B mounted on C and dismounted gives A C B; C on B, B C A.
+   if (%parentFirst)
+   {
+      %c.mount(%b);
+      %c.dismount();
+   }
+   else
+   {
+      %b.mount(%c);
+      %b.dismount();
+   }
+   check(Saved.saveScene("sceneTest/callbacks.bin"), "the callback file is saved");
+   Saved.delete();
+}
+
+$loadAct = "";
+function z2dTileMap::onAddToScene(%this, %scene) { if ($loadAct !$= "") eval($loadAct); }
+function z2dTileLayer::onAddToScene(%this, %scene) { if ($layerAct !$= "") eval($layerAct); }
+function z2dSceneObject::onAddToScene(%this, %scene)
+{
+   if ($objectAct !$= "" && sceneObjectOfLayer(%scene, 2))
+      eval($objectAct);
+}
+
+function loadWithCallbacks(%case, %parentFirst, %loadAct, %layerAct, %objectAct)
+{
+   saveMountFile(%parentFirst);
+   new z2dSceneGraph(Loaded);
+   new z2dSceneGraph(Elsewhere);
+   $loadAct = %loadAct;
+   $layerAct = %layerAct;
+   $objectAct = %objectAct;
+   $loadedA = 0;
+   %ok = Loaded.loadScene("sceneTest/callbacks.bin");
+   $loadAct = $layerAct = $objectAct = "";
+   check(%ok, %case @ ": the file loads");
+   if (!isObject($loadedA))
+      $loadedA = sceneObjectOfLayer(Loaded, 1);
+   check(isObject($loadedA) && !$loadedA.getIsMounted(), %case @ ": A is there, unmounted");
+   check(isObject(sceneObjectOfLayer(Loaded, 3)), %case @ ": C is loaded");
+}
+
+// The callbacks find A and B by their layers, read before the callbacks run.
+loadWithCallbacks("B's onAddToScene taking A out of the scene", false,
+   "$loadedA = sceneObjectOfLayer(%scene, 1); %scene.removeFromScene($loadedA);");
+check(!isObject($loadedA.getSceneGraph()) && Loaded.getSceneObjectCount() == 3, "A stays out, B and its layer stay in");
+loadWithCallbacks("B's onAddToScene moving A into another scene", false,
+   "$loadedA = sceneObjectOfLayer(%scene, 1); Elsewhere.addToScene($loadedA);");
+check($loadedA.getSceneGraph() == Elsewhere.getId() && Loaded.getSceneObjectCount() == 3, "A stays where it was moved");
+loadWithCallbacks("B's layer's onAddToScene deleting B", false, "",
+   "$loadedA = sceneObjectOfLayer(%scene, 1); sceneObjectOfLayer(%scene, 2).delete();");
+check(Loaded.getSceneObjectCount() == 2, "A and C stay");
+// A parent loaded first and taken away before its child is read.
+loadWithCallbacks("C's onAddToScene taking B, loaded first, out of the scene", true, "", "",
+   "%scene.removeFromScene(sceneObjectOfLayer(%scene, 2));");
+Loaded.delete();
+Elsewhere.delete();
+
+//------------------------------------------------------------------------------
 // The level script. The crate is paused, so the level stands still once the
 // wheel has followed it for a tick; the script form is compared in that state.
 

@@ -75,12 +75,44 @@ struct z2dWaitingMount
    z2dMountRecord mount;
 };
 
-/// The objects a scene load has created so far, searched by serialise id to
-/// re-link mounts, and the mounts that wait for a parent further on.
-class z2dLoadedObjects : public Vector<z2dSceneObject*>
+/// The objects a scene load has made so far, in the order it made them (a
+/// tile map's layers follow their map), searched by serialise id to re-link
+/// mounts, and the mounts that wait for a parent further on. Script
+/// callbacks of the load may delete any of them: those are dropped before
+/// the list is read (the scene objects define these operations).
+class z2dLoadedObjects
 {
  public:
+   /// Appends an object the load has made.
+   void add(z2dSceneObject* object);
+   /// Takes back the objects added after the first count.
+   void truncate(U32 count);
+   /// How many were added and not taken back (deleted ones too, until the
+   /// list is next read).
+   U32 size() const { return mObjects.size(); }
+   /// The object added at that index; null when a callback deleted it.
+   z2dSceneObject* at(U32 index);
+   /// The first object added under that serialise id that is still
+   /// registered and in the scene being loaded, other than self; null when
+   /// none.
+   z2dSceneObject* find(U32 serialId, const z2dSceneObject* self, const z2dSceneGraph* scene);
+   /// Mounts the waiting children on the objects added from index first on,
+   /// each parent in the order added and its children in the order read. A
+   /// mount whose child or parent a callback took out of the scene (deleted,
+   /// removed, moved to another) is dropped; false when any other fails.
+   bool mountWaitingChildren(U32 first, z2dSceneGraph* scene);
+
    Vector<z2dWaitingMount> waitingMounts;
+
+ private:
+   /// Forgets the objects deleted since the last check.
+   void forgetDeleted();
+
+   Vector<z2dSceneObject*> mObjects;
+   /// The ids of the objects, to tell whether a callback deleted one.
+   Vector<U32> mIds;
+   /// The scene objects' deletion count when the list was last checked.
+   U32 mGoneAtCheck = 0;
 };
 
 namespace Z2DStream

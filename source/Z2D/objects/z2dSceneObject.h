@@ -404,9 +404,6 @@ class z2dSceneObject : public z2dSceneObjectParent
    U32 getStreamSerialId() const { return mStreamSerialId; }
    void setStreamSerialId(U32 id) { mStreamSerialId = id; }
    static z2dStreamBlockTable<z2dSceneObject>& getStreamTable();
-   /// Mounts on this object, just loaded, the children that the same load
-   /// read before it; false when one of those mounts fails.
-   bool mountWaitingChildren(z2dLoadedObjects& loaded);
 
    // Copies (z2dSceneObjectSeams.cpp).
    /// A new registered object of the same class in this object's scene, or null.

@@ -199,16 +199,6 @@ struct z2dSceneObjectStreamBody
       o.setUseMouseEvents(v.useMouseEvents != 0);
    }
 
-   static z2dSceneObject* findLoaded(const z2dLoadedObjects* loaded, U32 serialId, const z2dSceneObject* self)
-   {
-      if (!loaded)
-         return nullptr;
-      for (z2dSceneObject* object : *loaded)
-         if (object && object != self && object->getStreamSerialId() == serialId)
-            return object;
-      return nullptr;
-   }
-
    template <U32 Version>
    static bool load(z2dSceneObject* object, Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded,
                     bool keepDrawOrder)
@@ -229,7 +219,7 @@ struct z2dSceneObjectStreamBody
          return false;
       if (mount.mounted)
       {
-         z2dSceneObject* parent = findLoaded(loaded, mount.parentSerialId, object);
+         z2dSceneObject* parent = loaded ? loaded->find(mount.parentSerialId, object, scene) : nullptr;
          if (!parent)
          {
             // A parent further on in the same load takes the child once it
@@ -271,24 +261,76 @@ struct z2dSceneObjectStreamBody
    }
 };
 
-bool z2dSceneObject::mountWaitingChildren(z2dLoadedObjects& loaded)
+//------------------------------------------------------------------------------
+// The objects of a load
+
+void z2dLoadedObjects::add(z2dSceneObject* object)
 {
-   // In the order the children were read, as they would have mounted had
-   // this object come first.
-   Vector<z2dWaitingMount>& waiting = loaded.waitingMounts;
-   for (U32 i = 0; i < waiting.size();)
+   mObjects.push_back(object);
+   mIds.push_back(object->getId());
+}
+
+void z2dLoadedObjects::truncate(U32 count)
+{
+   if (count >= mObjects.size())
+      return;
+   mObjects.setSize(count);
+   mIds.setSize(count);
+}
+
+void z2dLoadedObjects::forgetDeleted()
+{
+   // Ids are never handed out twice: a deleted object's id finds nothing.
+   if (mGoneAtCheck == z2dSceneObject::getGoneCount())
+      return;
+   mGoneAtCheck = z2dSceneObject::getGoneCount();
+   for (U32 i = 0; i < mObjects.size(); i++)
+      if (mObjects[i] && Sim::lookupObjectById(mIds[i]) != mObjects[i])
+         mObjects[i] = nullptr;
+}
+
+z2dSceneObject* z2dLoadedObjects::at(U32 index)
+{
+   forgetDeleted();
+   return index < mObjects.size() ? mObjects[index] : nullptr;
+}
+
+z2dSceneObject* z2dLoadedObjects::find(U32 serialId, const z2dSceneObject* self, const z2dSceneGraph* scene)
+{
+   forgetDeleted();
+   for (z2dSceneObject* object : mObjects)
+      if (object && object != self && object->getStreamSerialId() == serialId && object->getSceneGraph() == scene)
+         return object;
+   return nullptr;
+}
+
+bool z2dLoadedObjects::mountWaitingChildren(U32 first, z2dSceneGraph* scene)
+{
+   for (U32 i = first; i < size() && !waitingMounts.empty(); i++)
    {
-      const z2dWaitingMount entry = waiting[i];
-      if (entry.mount.parentSerialId != mStreamSerialId || entry.child == this)
+      z2dSceneObject* parent = at(i);
+      if (!parent)
+         continue;
+      // A parent a callback took out of the scene takes none of its children.
+      const bool inScene = parent->getSceneGraph() == scene;
+      const U32 serialId = parent->getStreamSerialId();
+      // In the order the children were read, as they would have mounted had
+      // the parent come first.
+      for (U32 k = 0; k < waitingMounts.size();)
       {
-         i++;
-         continue;
+         const z2dWaitingMount entry = waitingMounts[k];
+         if (entry.mount.parentSerialId != serialId || entry.child == parent)
+         {
+            k++;
+            continue;
+         }
+         waitingMounts.erase(k);
+         if (!inScene || Sim::lookupObjectById(entry.childId) != entry.child ||
+             entry.child->getSceneGraph() != scene)
+            continue;
+         if (!z2dSceneObjectStreamBody::mountOn(entry.child, parent, entry.mount, entry.version))
+            return false;
       }
-      waiting.erase(i);
-      if (Sim::lookupObjectById(entry.childId) != entry.child)
-         continue;
-      if (!z2dSceneObjectStreamBody::mountOn(entry.child, this, entry.mount, entry.version))
-         return false;
    }
    return true;
 }

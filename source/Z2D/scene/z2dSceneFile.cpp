@@ -129,9 +129,6 @@ struct z2dSceneFileBody
 
    static bool loadObjects(z2dSceneGraph* graph, Stream& stream, z2dLoadedObjects* loaded, U32 count)
    {
-      // The ids of the loaded objects, so that any a script callback deleted
-      // can be dropped from the list before a loader searches it.
-      Vector<SimObjectId> loadedIds;
       for (U32 i = 0; i < count; i++)
       {
          char className[256];
@@ -160,11 +157,8 @@ struct z2dSceneFileBody
             delete object;
             return false;
          }
-         const U32 goneBefore = z2dSceneObject::getGoneCount();
          z2dObjectWatch watch(object);
          graph->addToScene(object, true);
-         if (goneBefore != z2dSceneObject::getGoneCount())
-            dropDeleted(loaded, loadedIds);
          // A script that deleted the scene being loaded ends the load too.
          if (!watch.alive() || object->getSceneGraph() != graph || graph->mDeletePending)
          {
@@ -175,36 +169,26 @@ struct z2dSceneFileBody
                object->deleteFromSim();
             return false;
          }
-         loaded->push_back(object);
-         loadedIds.push_back(object->getId());
-         // Children read before their parent mount on it once it is loaded.
-         if (!object->loadStream(stream, graph, loaded, false) || !object->mountWaitingChildren(*loaded))
+         const U32 first = loaded->size();
+         loaded->add(object);
+         // Children read before their parent mount on it (or on one of its
+         // layers) once it is loaded whole.
+         if (!object->loadStream(stream, graph, loaded, false) || !loaded->mountWaitingChildren(first, graph))
          {
             Con::printWarning("z2dSceneGraph::loadScene() - Could not read object-class '%s' for Scene-Load.",
                               className);
-            loaded->pop_back();
-            loadedIds.pop_back();
+            loaded->truncate(first);
             if (watch.alive())
                object->deleteFromSim();
             return false;
          }
-         // A loader adopts the file's global tile map when the scene lost its own.
-         if (!graph->mGlobalTileMap.get() && object->isMemberOfClass("z2dTileMap"))
+         // A loader adopts the file's global tile map when the scene lost its
+         // own (not one that a callback of its load took away).
+         if (!graph->mGlobalTileMap.get() && watch.alive() && object->getSceneGraph() == graph &&
+             object->isMemberOfClass("z2dTileMap"))
             graph->mGlobalTileMap = object;
       }
       return true;
-   }
-
-   static void dropDeleted(z2dLoadedObjects* loaded, Vector<SimObjectId>& ids)
-   {
-      for (U32 i = 0; i < loaded->size();)
-         if (Sim::lookupObjectById(ids[i]) != (*loaded)[i])
-         {
-            loaded->erase(i);
-            ids.erase(i);
-         }
-         else
-            i++;
    }
 
    template <U32 Version> static bool save(z2dSceneGraph* graph, Stream& stream, U32 writeKey, U32 serialiseId)
