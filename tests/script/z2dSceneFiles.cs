@@ -245,11 +245,152 @@ Loaded.delete();
 Elsewhere.delete();
 
 //------------------------------------------------------------------------------
+// Mounts on tile layers. Each layer is written inside its map's blocks; a
+// child mounted on a layer comes back on that layer, written before or after
+// the layer's map. Objects are told apart by their scene layers: A 1, B 2,
+// the map M 3, its layer L 4, X 5, Y 6, Z 7.
+
+function layerMountScene(%name)
+{
+   %scene = new z2dSceneGraph(%name);
+   %scene.getGlobalTileMap().delete();
+   new z2dSceneObject() { scenegraph = %scene; Layer = 1; Size = "2 2"; };
+   new z2dSceneObject() { scenegraph = %scene; Layer = 2; Size = "2 2"; };
+   %map = new z2dTileMap() { scenegraph = %scene; Layer = 3; };
+   %layer = %map.createTileLayer("4 4 2.5 2.5");
+   %layer.setSize("10 10");
+   %layer.Layer = 4;
+   for (%i = 5; %i <= 7; %i++)
+      new z2dSceneObject() { scenegraph = %scene; Layer = %i; Size = "1 1"; Position = %i * 3 SPC 0; };
+   return %scene;
+}
+
+function mountedOnLayer(%object)
+{
+   %parent = %object.getMountedParent();
+   return isObject(%parent) && %parent.getClassName() $= "z2dTileLayer" && %parent.Layer == 4;
+}
+
+/// Saves %scene, loads the file into a new scene %into and deletes %scene.
+function throughFile(%scene, %into)
+{
+   check(%scene.saveScene("sceneTest/layers.bin"), "the layer scene is saved");
+   %scene.delete();
+   new z2dSceneGraph(%into);
+   check(%into.loadScene("sceneTest/layers.bin"), "the layer scene loads");
+   return %into;
+}
+
+// X mounted on L, then M behind Y (so X is written before M), and B deleted
+// after an earlier save gave every object an id.
+%scene = layerMountScene(LayerScene);
+check(%scene.saveScene("sceneTest/layersFirst.bin"), "the first save");
+%x = sceneObjectOfLayer(%scene, 5);
+check(%x.mount(sceneObjectOfLayer(%scene, 4), "0.5 0.5") > 0, "X mounts on the layer");
+sceneObjectOfLayer(%scene, 3).mount(sceneObjectOfLayer(%scene, 6));
+sceneObjectOfLayer(%scene, 2).delete();
+%scene = throughFile(%scene, LayerLoaded);
+check(mountedOnLayer(sceneObjectOfLayer(%scene, 5)), "X, written before the map, comes back on the layer");
+check(!sceneObjectOfLayer(%scene, 6).getIsMounted(), "Y stays unmounted");
+// The same edit of a loaded file: the layer's id is the one it was read with.
+%x = sceneObjectOfLayer(%scene, 5);
+%x.dismount();
+sceneObjectOfLayer(%scene, 3).dismount();
+sceneObjectOfLayer(%scene, 7).mount(sceneObjectOfLayer(%scene, 4), "-0.5 0", 0, false, true, false, false);
+sceneObjectOfLayer(%scene, 3).mount(sceneObjectOfLayer(%scene, 1));
+%scene = throughFile(%scene, LayerLoadedAgain);
+check(mountedOnLayer(sceneObjectOfLayer(%scene, 7)), "Z comes back on the layer");
+%z = sceneObjectOfLayer(%scene, 7);
+check(getWord(%z.MountOffset, 0) == -0.5 && getWord(%z.MountOffset, 1) == 0 && !%z.MountTrackRotation && !%z.MountOwned && !%z.MountInheritAttributes,
+   "with every setting of its record: " @ %z.MountOffset SPC %z.MountTrackRotation SPC %z.MountOwned);
+check(!sceneObjectOfLayer(%scene, 5).getIsMounted() && !sceneObjectOfLayer(%scene, 1).getIsMounted(),
+   "nothing else mounts");
+%scene.delete();
+
+//------------------------------------------------------------------------------
+// What the scenes loaded from files do as they tick. Each step runs once the
+// scene it names has ticked for a tenth of a second.
+
+function afterTicks(%scene, %step)
+{
+   $tickStart[%scene] = %scene.getSceneTime();
+   schedule(1, 0, waitForTicks, %scene, %step);
+}
+
+function waitForTicks(%scene, %step)
+{
+   if (%scene.getSceneTime() < $tickStart[%scene] + 0.1)
+      schedule(1, 0, waitForTicks, %scene, %step);
+   else
+      eval(%step @ "();");
+}
+
+function near(%point, %x, %y) { return mAbs(getWord(%point, 0) - %x) < 0.01 && mAbs(getWord(%point, 1) - %y) < 0.01; }
+
+// X mounted half way to the corner of a layer moved to (30, 5) and turned by
+// 30 degrees, its map at the origin. After the load it stays on the layer,
+// turned with it and visible (the map hides itself every tick, its layers
+// do not), and follows it.
+function layerFollowScene(%name, %onParent)
+{
+   %scene = new z2dSceneGraph(%name);
+   %layer = %scene.getGlobalTileMap().createTileLayer("4 4 2.5 2.5");
+   %layer.setSize("10 10");
+   if (%onParent)
+      %scene.getGlobalTileMap().setAllLayersToParent();
+   else
+   {
+      %layer.setPosition("30 5");
+      %layer.setRotation(30);
+   }
+   %x = new z2dSceneObject() { scenegraph = %scene; Layer = 5; Size = "1 1"; };
+   check(%x.mount(%layer, "0.5 0.5") > 0, "X mounts on the layer");
+   return %scene;
+}
+
+function startLayerTicks()
+{
+   %scene = throughFile(layerFollowScene(Follow, false), FollowLoaded);
+   $followX = sceneObjectOfLayer(%scene, 5);
+   check($followX.getMountedParent().getClassName() $= "z2dTileLayer", "X comes back on the turned layer");
+   afterTicks(%scene, followTicked);
+}
+
+function followTicked()
+{
+   check(near($followX.Position, 30.915, 8.415) && mAbs($followX.Rotation - 30) < 0.01 && $followX.Visible,
+      "X stands on the layer's corner, turned with it and visible: " @ $followX.Position SPC $followX.Rotation
+      SPC $followX.Visible);
+   $followX.getMountedParent().setPosition("40 5");
+   afterTicks(FollowLoaded, followMoved);
+}
+
+function followMoved()
+{
+   check(near($followX.Position, 40.915, 8.415), "X follows the layer: " @ $followX.Position);
+   FollowLoaded.delete();
+   %scene = throughFile(layerFollowScene(Follow, true), FollowLoaded);
+   $followX = sceneObjectOfLayer(%scene, 5);
+   afterTicks(%scene, followOnParentTicked);
+}
+
+function followOnParentTicked()
+{
+   check($followX.Visible && $followX.getMountedParent().getClassName() $= "z2dTileLayer",
+      "X on a layer that lies on its map stays visible");
+   FollowLoaded.delete();
+   startLevelScript();
+}
+
+//------------------------------------------------------------------------------
 // The level script. The crate is paused, so the level stands still once the
 // wheel has followed it for a tick; the script form is compared in that state.
 
-buildLevel();
-schedule(100, 0, saveLevelScript);
+function startLevelScript()
+{
+   buildLevel();
+   schedule(100, 0, saveLevelScript);
+}
 
 function saveLevelScript()
 {
@@ -276,3 +417,5 @@ function compareLevelScript()
    Level.delete();
    quit();
 }
+
+startLayerTicks();

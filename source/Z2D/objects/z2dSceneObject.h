@@ -107,6 +107,10 @@ class z2dSceneObject : public z2dSceneObjectParent
    virtual void renderObject(const RectF& viewPort, const RectF& viewIntersection);
    virtual bool loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder);
    virtual bool saveStream(Stream& stream, U32 writeKey, U32 serialiseId);
+   /// Gives the objects this one writes inside its own blocks in a scene
+   /// file (a tile map's layers) serialise ids of their own, from next on,
+   /// for the save under writeKey; the id after the last one given.
+   virtual U32 numberInnerObjects(U32 /*writeKey*/, U32 next) { return next; }
 
    // Scene membership.
    z2dSceneGraph* getSceneGraph() const;

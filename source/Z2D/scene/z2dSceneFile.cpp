@@ -205,11 +205,19 @@ struct z2dSceneFileBody
       if (!stream.write(count))
          return false;
       // Every object gets its serialise id first, so a child written before
-      // its parent names the parent's id of this file, never an older one.
+      // its parent names the parent's id of this file, never an older one:
+      // the objects of the file from the first id on, then the objects they
+      // write inside their blocks (a tile map's layers). An object of the
+      // scene that the file does not hold names no object of it.
+      for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))
+         object->setStreamSerialId(0);
       U32 serial = serialiseId;
       for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))
          if (!object->getChildObject())
             object->setStreamSerialId(serial++);
+      for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))
+         if (!object->getChildObject())
+            serial = object->numberInnerObjects(writeKey, serial);
 
       serial = serialiseId;
       for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))

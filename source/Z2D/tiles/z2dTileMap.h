@@ -68,6 +68,11 @@ class z2dTileMap : public z2dSceneObject
    void integrateObject(F32 sceneTime, F32 elapsed, z2dSceneDebugStats* stats) override;
    bool loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder) override;
    bool saveStream(Stream& stream, U32 writeKey, U32 serialiseId) override;
+   /// Each layer gets an id of its own, so that a mount on a layer names it.
+   U32 numberInnerObjects(U32 writeKey, U32 next) override;
+   /// Whether the layers carry ids of their own in the save under writeKey
+   /// (a scene file's); otherwise they carry the map's (a tile-map file's).
+   bool layersNumberedFor(U32 writeKey) const { return mLayersNumberedKey == writeKey; }
 
    // Nodes.
    cStaticTileNode* createStaticTileNode();
@@ -112,4 +117,5 @@ class z2dTileMap : public z2dSceneObject
    Vector<z2dAnimationController*> mControllers;
    Vector<z2dActiveTile*> mActiveTiles;
    U32 mLastSerialiseKey;
+   U32 mLayersNumberedKey = Z2DStream::UnwrittenKey;
 };

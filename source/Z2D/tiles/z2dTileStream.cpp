@@ -59,6 +59,9 @@ bool loadMapVersion2(z2dTileMap* map, Stream& stream, z2dSceneGraph* scene, z2dL
          return false;
       }
       map->attachLoadedLayer(layer);
+      // Listed with the load's objects, so that a mount on the layer finds it.
+      if (loaded)
+         loaded->add(layer);
       if (!layer->loadStream(stream, scene ? scene : map->getSceneGraph(), loaded, keepDrawOrder))
          return false;
    }
@@ -69,9 +72,13 @@ bool saveMapVersion2(z2dTileMap* map, Stream& stream, U32 writeKey, U32 serialis
 {
    if (!stream.write(map->getTileLayerCount()))
       return false;
+   const bool ownIds = map->layersNumberedFor(writeKey);
    for (U32 i = 0; i < map->getTileLayerCount(); i++)
-      if (!map->getTileLayerObject(i)->saveStream(stream, writeKey, serialiseId))
+   {
+      z2dTileLayer* layer = map->getTileLayerObject(i);
+      if (!layer->saveStream(stream, writeKey, ownIds ? layer->getStreamSerialId() : serialiseId))
          return false;
+   }
    return true;
 }
 
@@ -157,6 +164,14 @@ z2dStreamBlockTable<z2dTileLayer>& z2dTileLayer::getStreamTable()
 bool z2dTileMap::saveStream(Stream& stream, U32 writeKey, U32 serialiseId)
 {
    return Z2DStream::saveChained<z2dTileMap, Parent>(this, mLastSerialiseKey, stream, writeKey, serialiseId);
+}
+
+U32 z2dTileMap::numberInnerObjects(U32 writeKey, U32 next)
+{
+   mLayersNumberedKey = writeKey;
+   for (z2dTileLayer* layer : mLayers)
+      layer->setStreamSerialId(next++);
+   return next;
 }
 
 bool z2dTileMap::loadStream(Stream& stream, z2dSceneGraph* scene, z2dLoadedObjects* loaded, bool keepDrawOrder)

@@ -104,15 +104,33 @@ CHILD = dict(PLAIN, layer=1, drawOrder=6, position=(12.0, -4.0), size=(2.0, 2.0)
              mount=dict(parent=1, offset=(0.5, 0.0)))
 
 
+def tile_map(serial, values, layers):
+    """A tile map's blocks: its scene-object block, "2DTM" version 2, the
+    layer count, then each layer's blocks (given as serialise id and values):
+    "2DTL" version 3, one column and one row of 1 x 1 tiles, not wrapped, not
+    panned, the one position empty."""
+    data = scene_object(11, serial, values) + b"2DTM" + struct.pack("<II", 2, len(layers))
+    for layer_serial, layer_values in layers:
+        data += scene_object(11, layer_serial, layer_values) + b"2DTL" + struct.pack("<I", 3)
+        data += struct.pack("<IIffBBffff", 1, 1, 1.0, 1.0, 0, 0, 0.0, 0.0, 0.0, 0.0)
+        data += struct.pack("<B", 0)
+    return data
+
+
 def scene(version, objects):
+    """Objects are (block version, values) for a plain scene object, or
+    ("z2dTileMap", values, layers) for a tile map (see tile_map)."""
     data = b"2DSG" + struct.pack("<I", version)
     data += struct.pack("<fIBBif", 50.0, 32, 1, 0, 7, 12.5)
     data += struct.pack("<BffB", 0, 0.0, 10.0, 1)
     if version == 2:
         data += struct.pack("<III", 0, 0, 1)
     data += struct.pack("<I", len(objects))
-    for serial, (object_version, values) in enumerate(objects, start=1):
-        data += string("z2dSceneObject") + scene_object(object_version, serial, values)
+    for serial, entry in enumerate(objects, start=1):
+        if entry[0] == "z2dTileMap":
+            data += string("z2dTileMap") + tile_map(serial, entry[1], entry[2])
+        else:
+            data += string("z2dSceneObject") + scene_object(entry[0], serial, entry[1])
     return data
 
 
@@ -130,3 +148,18 @@ with open("sceneMountAhead.bin", "wb") as out:
 for version in (8, 9, 10):
     with open("sceneObjectV%d.bin" % version, "wb") as out:
         out.write(scene_object(version, 1, PARENT))
+# Mounts on a tile map's layers: each layer carries an id of its own, after
+# the ids of the file's objects (A 1, the map 2, B 3; the layers 4 and 5). A,
+# written before the map, is mounted on the first layer; B on the second.
+MAP = dict(PLAIN, layer=3, collisionFlags=(0, 0, 1, 1), position=(20.0, 0.0), size=(4.0, 4.0))
+LAYER = dict(PLAIN, layer=4, collisionFlags=(0, 1, 0, 1), position=(20.0, 0.0), size=(4.0, 4.0))
+ON_FIRST = dict(CHILD, mount=dict(parent=4, offset=(0.5, 0.0)))
+ON_SECOND = dict(CHILD, layer=2, mount=dict(parent=5, offset=(0.0, 0.5)))
+with open("sceneLayerMounts.bin", "wb") as out:
+    out.write(scene(3, [(11, ON_FIRST), ("z2dTileMap", MAP, [(4, LAYER), (5, dict(LAYER, layer=5))]),
+                        (11, ON_SECOND)]))
+# As files were written before layers had ids of their own: each layer
+# carries its map's id, so a record naming that id means the map.
+ON_MAP = dict(CHILD, mount=dict(parent=2, offset=(0.5, 0.0)))
+with open("sceneMapMountsOld.bin", "wb") as out:
+    out.write(scene(3, [(11, ON_MAP), ("z2dTileMap", MAP, [(2, LAYER)]), (11, dict(ON_MAP, layer=2))]))

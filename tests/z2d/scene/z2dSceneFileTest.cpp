@@ -9,6 +9,8 @@
 #include "Z2D/base/z2dNameTables.h"
 #include "Z2D/scene/z2dSceneGraph.h"
 #include "Z2D/objects/z2dSceneObject.h"
+#include "Z2D/tiles/z2dTileLayer.h"
+#include "Z2D/tiles/z2dTileMap.h"
 #include "core/memStream.h"
 #include "core/stringTable.h"
 #include "harness/testEnvironment.h"
@@ -98,6 +100,16 @@ void expectGoldenParent(z2dSceneObject* parent, bool hasPaused, bool hasSortPoin
    EXPECT_EQ(parent->getPhysics().getMass(), 2.0f);
 }
 
+/// The object of the scene on that scene layer (the golden files tell their
+/// objects apart so); null when none.
+z2dSceneObject* byLayer(z2dSceneGraph* scene, S32 layer)
+{
+   for (U32 i = 0; i < scene->getSceneObjectCount(); i++)
+      if (scene->getSceneObject(i)->getLayer() == layer)
+         return scene->getSceneObject(i);
+   return nullptr;
+}
+
 class Z2DSceneFileTest : public Z2DFixture
 {
 };
@@ -142,13 +154,6 @@ TEST_F(Z2DSceneFileTest, AChildWrittenBeforeItsParentMountsAsIfTheParentCameFirs
    ASSERT_TRUE(loadScene(ahead, readGolden("sceneMountAhead.bin")));
    z2dSceneGraph* inOrder = makeScene();
    ASSERT_TRUE(loadScene(inOrder, readGolden("sceneV3.bin")));
-   const auto byLayer = [](z2dSceneGraph* scene, S32 layer) -> z2dSceneObject*
-   {
-      for (U32 i = 0; i < scene->getSceneObjectCount(); i++)
-         if (scene->getSceneObject(i)->getLayer() == layer)
-            return scene->getSceneObject(i);
-      return nullptr;
-   };
    ASSERT_EQ(ahead->getSceneObjectCount(), 3u);
    z2dSceneObject* parent = byLayer(ahead, 5);
    z2dSceneObject* child = byLayer(ahead, 1);
@@ -166,6 +171,32 @@ TEST_F(Z2DSceneFileTest, AChildWrittenBeforeItsParentMountsAsIfTheParentCameFirs
    EXPECT_EQ(child->getRotation(), expected->getRotation());
    // Mounted, it stands behind its parent in the list.
    EXPECT_EQ(ahead->getNextSceneObject(parent), child);
+}
+
+TEST_F(Z2DSceneFileTest, AMountOnATileLayerNamesTheLayerAndOlderFilesNamingTheMapsIdMountOnTheMap)
+{
+   // Each layer carries an id of its own, after the ids of the file's
+   // objects: a child written before the map or after it mounts on the layer
+   // its record names.
+   z2dSceneGraph* scene = makeScene();
+   ASSERT_TRUE(loadScene(scene, readGolden("sceneLayerMounts.bin")));
+   ASSERT_EQ(scene->getSceneObjectCount(), 5u);
+   z2dTileMap* map = dynamic_cast<z2dTileMap*>(byLayer(scene, 3));
+   ASSERT_TRUE(map);
+   ASSERT_EQ(map->getTileLayerCount(), 2u);
+   ASSERT_TRUE(byLayer(scene, 1) && byLayer(scene, 2));
+   EXPECT_EQ(byLayer(scene, 1)->getMountParent(), static_cast<z2dSceneObject*>(map->getTileLayerObject(0)));
+   EXPECT_EQ(byLayer(scene, 2)->getMountParent(), static_cast<z2dSceneObject*>(map->getTileLayerObject(1)));
+   EXPECT_EQ(byLayer(scene, 2)->getMountOffset(), z2dVector(0.0f, 0.5f));
+
+   // Written before layers had ids of their own, each layer carries its map's
+   // id: a record naming it mounts on the map, written before it or after.
+   z2dSceneGraph* old = makeScene();
+   ASSERT_TRUE(loadScene(old, readGolden("sceneMapMountsOld.bin")));
+   z2dSceneObject* oldMap = byLayer(old, 3);
+   ASSERT_TRUE(oldMap && byLayer(old, 1) && byLayer(old, 2));
+   EXPECT_EQ(byLayer(old, 1)->getMountParent(), oldMap);
+   EXPECT_EQ(byLayer(old, 2)->getMountParent(), oldMap);
 }
 
 TEST_F(Z2DSceneFileTest, VersionTwoLoadsAndIsWrittenBackAsVersionThree)
