@@ -292,12 +292,29 @@ ConsoleFunction(getFileCountMultiExpr, S32, 2, 2,
    return countMatches(&ResManager::findMatchMultiExprs, argv[1]);
 }
 
+namespace
+{
+/// The known file a script names: as named, else where a script's write of
+/// that name put it (the preferences folder); null when neither is known.
+const char* findScriptFile(const char* expanded)
+{
+   if (!ResourceManager)
+      return nullptr;
+   if (ResourceManager->find(expanded))
+      return expanded;
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
+   return prefs && ResourceManager->find(prefs) ? prefs : nullptr;
+}
+} // namespace
+
 ConsoleFunction(getFileCRC, S32, 2, 2, "(filename) The CRC-32 of the file's contents, or -1.")
 {
    char expanded[1024];
    U32 crc = 0;
-   if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), argv[1]) ||
-       !ResourceManager->getCrc(expanded, crc, 0xFFFFFFFF))
+   if (!Con::expandFilename(expanded, sizeof(expanded), argv[1]))
+      return -1;
+   const char* path = findScriptFile(expanded);
+   if (!path || !ResourceManager->getCrc(path, crc, 0xFFFFFFFF))
       return -1;
    return S32(crc);
 }
@@ -305,12 +322,7 @@ ConsoleFunction(getFileCRC, S32, 2, 2, "(filename) The CRC-32 of the file's cont
 ConsoleFunction(isFile, bool, 2, 2, "(filename) Whether the file exists.")
 {
    char expanded[1024];
-   if (!ResourceManager || !Con::expandFilename(expanded, sizeof(expanded), argv[1]))
-      return false;
-   if (ResourceManager->find(expanded))
-      return true;
-   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
-   return prefs && ResourceManager->find(prefs);
+   return Con::expandFilename(expanded, sizeof(expanded), argv[1]) && findScriptFile(expanded);
 }
 
 ConsoleFunction(isWriteableFileName, bool, 2, 2, "(filename) Whether a script may write the file.")
@@ -333,7 +345,12 @@ ConsoleFunction(fileSize, S32, 2, 2, "(filename) The file's size in bytes, or -1
    char expanded[1024];
    if (!Con::expandFilename(expanded, sizeof(expanded), argv[1]))
       return -1;
-   return Platform::fileSize(expanded);
+   const S32 size = Platform::fileSize(expanded);
+   if (size >= 0)
+      return size;
+   // A file a script wrote under that name.
+   StringTableEntry prefs = ScriptFilePaths::placeInPrefs(expanded);
+   return prefs ? Platform::fileSize(prefs) : -1;
 }
 
 ConsoleFunction(fileDelete, bool, 2, 2, "(filename) Deletes the file from the preferences folder.")

@@ -251,8 +251,11 @@ TEST_F(FileSystemFunctionsTest, FileQueries)
    std::string prefs = getPrefsPath();
    FileStream stream;
    ASSERT_TRUE(ResourceManager->openFileForWrite(stream, (prefs + "/saves/slot.txt").c_str()));
+   stream.write(U32(8), "member b");
    stream.close();
    EXPECT_EQ(call("isFile", "saves/slot.txt"), "1");
+   EXPECT_EQ(call("getFileCRC", "saves/slot.txt"), std::to_string(S32(~0xcd6fae31u)));
+   EXPECT_EQ(call("fileSize", "saves/slot.txt"), "8");
 }
 
 TEST_F(FileSystemFunctionsTest, WritableNamesLieInThePreferencesFolder)
