@@ -308,6 +308,87 @@ check(!sceneObjectOfLayer(%scene, 5).getIsMounted() && !sceneObjectOfLayer(%scen
 %scene.delete();
 
 //------------------------------------------------------------------------------
+// The order of the scene's list. A mount moves its child behind its parent,
+// so the list's order is the scene's own; a load gives it back as it was
+// saved, and a second save writes the same file.
+
+/// The scene layers of the scene's objects, in list order.
+function listOrder(%scene)
+{
+   %text = "";
+   for (%i = 0; %i < %scene.getSceneObjectCount(); %i++)
+      %text = %text SPC %scene.getSceneObject(%i).Layer;
+   return trim(%text);
+}
+
+/// Each object's mount, in list order: the file holds the settings of a
+/// mount only.
+function mountsInOrder(%scene)
+{
+   %text = "";
+   for (%i = 0; %i < %scene.getSceneObjectCount(); %i++)
+   {
+      %object = %scene.getSceneObject(%i);
+      %parent = %object.getMountedParent();
+      %text = %text NL %object.Layer @ ": " @ (isObject(%parent) ? "on" SPC %parent.Layer SPC %object.MountOffset
+         SPC %object.MountForce SPC %object.MountTrackRotation SPC %object.MountOwned SPC
+         %object.MountInheritAttributes : "on nothing");
+   }
+   return %text;
+}
+
+/// Saves %scene, loads it into a new scene and saves that: the same order,
+/// mounts and bytes. %case names the files.
+function checkReload(%scene, %case)
+{
+   %order = listOrder(%scene);
+   %mounts = mountsInOrder(%scene);
+   check(%scene.saveScene("sceneTest/" @ %case @ "First.bin"), %case @ ": saved");
+   %scene.delete();
+   %loaded = new z2dSceneGraph();
+   check(%loaded.loadScene("sceneTest/" @ %case @ "First.bin"), %case @ ": loaded");
+   check(listOrder(%loaded) $= %order, %case @ ": the list comes back as " @ listOrder(%loaded) @ ", not " @ %order);
+   check(mountsInOrder(%loaded) $= %mounts, %case @ ": the mounts come back");
+   check(%loaded.saveScene("sceneTest/" @ %case @ "Second.bin"), %case @ ": saved again");
+   check(getFileCRC("sceneTest/" @ %case @ "First.bin") == getFileCRC("sceneTest/" @ %case @ "Second.bin"),
+      %case @ ": saved again, the same file");
+   %loaded.delete();
+}
+
+// A parent with two children mounted one after the other: P C2 C1.
+%scene = new z2dSceneGraph();
+%p = new z2dSceneObject() { scenegraph = %scene; Layer = 1; Size = "2 2"; };
+%c1 = new z2dSceneObject() { scenegraph = %scene; Layer = 2; Size = "1 1"; };
+%c2 = new z2dSceneObject() { scenegraph = %scene; Layer = 3; Size = "1 1"; };
+%c1.mount(%p, "0.5 0");
+%c2.mount(%p, "-0.5 0");
+check(listOrder(%scene) $= "0 1 3 2", "the second child stands before the first: " @ listOrder(%scene));
+checkReload(%scene, "twoChildren");
+
+// Scenes of six objects mounted and dismounted at random (a mount that
+// would close a loop is refused), and a layer on the scene's tile map.
+for (%seed = 1; %seed <= 40; %seed++)
+{
+   setRandomSeed(%seed);
+   %scene = new z2dSceneGraph();
+   if (%seed % 4 == 0)
+      %scene.getGlobalTileMap().createTileLayer("2 2 1 1").Layer = 7;
+   for (%i = 0; %i < 6; %i++)
+      %o[%i] = new z2dSceneObject() { scenegraph = %scene; Layer = %i + 1; Size = "1 1"; Position = %i SPC 0; };
+   for (%step = 0; %step < 10; %step++)
+   {
+      %child = %o[getRandom(0, 5)];
+      %parent = %o[getRandom(0, 5)];
+      if (getRandom(0, 3) == 0)
+         %child.dismount();
+      else if (%child != %parent && !%parent.getIsMounted())
+         %child.mount(%parent, getRandom(-1, 1) SPC getRandom(-1, 1), getRandom(0, 1), getRandom(0, 1), false,
+                      getRandom(0, 1), getRandom(0, 1));
+   }
+   checkReload(%scene, "random" @ %seed);
+}
+
+//------------------------------------------------------------------------------
 // What the scenes loaded from files do as they tick. Each step runs once the
 // scene it names has ticked for a tenth of a second.
 
@@ -379,6 +460,39 @@ function followOnParentTicked()
    check($followX.Visible && $followX.getMountedParent().getClassName() $= "z2dTileLayer",
       "X on a layer that lies on its map stays visible");
    FollowLoaded.delete();
+   startForceTicks();
+}
+
+// L1 force-mounted on L2, which moves, and written before it: L1 L3 L2. The
+// scene saved and the one loaded from its file tick side by side, L1 chasing
+// L2 in each after L2 has moved.
+function startForceTicks()
+{
+   new z2dSceneGraph(Forced);
+   Forced.getGlobalTileMap().delete();
+   $forcedL1 = new z2dSceneObject() { scenegraph = Forced; Layer = 1; Size = "1 1"; Position = "10 1"; };
+   %l2 = new z2dSceneObject() { scenegraph = Forced; Layer = 2; Size = "1 1"; Position = "10 0";
+      LinearVelocity = "30 20"; };
+   %l3 = new z2dSceneObject() { scenegraph = Forced; Layer = 3; Size = "1 1"; Position = "0 10"; };
+   check($forcedL1.mount(%l2, "0.5 0.5", 3, false, false, false, false) > 0, "L1 force-mounts on L2");
+   %l2.mount(%l3, "0 0", 0, false, false, false, false);
+   %l2.dismount();
+   check(listOrder(Forced) $= "1 3 2", "L1 stands before its parent: " @ listOrder(Forced));
+   check(Forced.saveScene("sceneTest/forced.bin"), "the forced scene is saved");
+   new z2dSceneGraph(ForcedLoaded);
+   check(ForcedLoaded.loadScene("sceneTest/forced.bin"), "the forced scene loads");
+   $forcedLoadedL1 = sceneObjectOfLayer(ForcedLoaded, 1);
+   afterTicks(ForcedLoaded, forceTicked);
+}
+
+function forceTicked()
+{
+   check(Forced.getSceneTime() == ForcedLoaded.getSceneTime(), "the two scenes ticked alike");
+   check($forcedL1.Position $= $forcedLoadedL1.Position && $forcedL1.Position !$= "10.000 1.000",
+      "L1 moves in the loaded scene as in the scene saved: " @ $forcedLoadedL1.Position @ " against " @
+      $forcedL1.Position);
+   Forced.delete();
+   ForcedLoaded.delete();
    startLevelScript();
 }
 

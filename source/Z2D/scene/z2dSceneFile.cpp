@@ -188,6 +188,15 @@ struct z2dSceneFileBody
              object->isMemberOfClass("z2dTileMap"))
             graph->mGlobalTileMap = object;
       }
+      // The objects stand in the list in the file's order, the order they
+      // had when it was saved (a tile map's layers follow it): the mounts
+      // made on the way moved each child behind its parent.
+      std::vector<z2dSceneObject*> order;
+      order.reserve(loaded->size());
+      for (U32 i = 0; i < loaded->size(); i++)
+         if (z2dSceneObject* object = loaded->at(i); object && object->getSceneGraph() == graph)
+            order.push_back(object);
+      graph->placeInListOrder(order);
       return true;
    }
 

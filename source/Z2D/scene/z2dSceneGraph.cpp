@@ -3,6 +3,7 @@
 #include "Z2D/scene/z2dSceneGraph.h"
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "Z2D/base/z2dBaseDatablock.h"
@@ -218,6 +219,29 @@ void z2dSceneGraph::moveBehindInIntegration(z2dSceneObject* object, z2dSceneObje
    object->linkAfter(leader);
    if (rewind)
       mTickCursor = object;
+}
+
+void z2dSceneGraph::placeInListOrder(const std::vector<z2dSceneObject*>& order)
+{
+   // The list as it is to be: each place that one of these objects holds
+   // takes the next of them.
+   const std::unordered_set<const z2dSceneObject*> placed(order.begin(), order.end());
+   std::vector<z2dSceneObject*> wanted;
+   wanted.reserve(mSceneObjectCount);
+   size_t next = 0;
+   for (z2dSceneObject* object = getFirstSceneObject(); object; object = getNextSceneObject(object))
+      wanted.push_back(placed.count(object) && next < order.size() ? order[next++] : object);
+   if (next != order.size())
+      return;
+   // Front to back, each object behind the one before it; moved only where
+   // it stands elsewhere (a walk going on keeps its place, as for a mount).
+   z2dSceneObject* previous = mListHead;
+   for (z2dSceneObject* object : wanted)
+   {
+      if (object->mPrevious != previous)
+         moveBehindInIntegration(object, previous);
+      previous = object;
+   }
 }
 
 z2dSceneObject* z2dSceneGraph::getFirstSceneObject() const

@@ -3,6 +3,8 @@
 // advances them in fixed ticks with interpolation between ticks, pauses and
 // resumes, and deletes objects safely at the start of a tick. A scene graph is
 // a SimSet (scripts add objects to it as to any set) and a tickable.
+#include <vector>
+
 #include "Z2D/base/z2dConventions.h"
 #include "Z2D/scene/z2dSceneContainer.h"
 #include "Z2D/scene/z2dSceneDebugStats.h"
@@ -88,6 +90,9 @@ class z2dSceneGraph : public SimSet, public ITickable
    /// Moves an object directly behind another in the integration list, so
    /// that it integrates after it (mounted children follow their parents).
    void moveBehindInIntegration(z2dSceneObject* object, z2dSceneObject* leader);
+   /// Puts these objects of the list, each listed once, in this order into
+   /// the places they hold in it; the other objects keep theirs.
+   void placeInListOrder(const std::vector<z2dSceneObject*>& order);
    z2dSceneObject* getFirstSceneObject() const;
    z2dSceneObject* getNextSceneObject(z2dSceneObject* object) const;
    /// The object at an index of the list; null when out of range.

@@ -169,8 +169,10 @@ TEST_F(Z2DSceneFileTest, AChildWrittenBeforeItsParentMountsAsIfTheParentCameFirs
    EXPECT_EQ(child->getMountInheritAttributes(), expected->getMountInheritAttributes());
    EXPECT_EQ(child->getPosition(), expected->getPosition());
    EXPECT_EQ(child->getRotation(), expected->getRotation());
-   // Mounted, it stands behind its parent in the list.
-   EXPECT_EQ(ahead->getNextSceneObject(parent), child);
+   // The objects stand in the file's order, the mounted child before its parent.
+   EXPECT_EQ(ahead->getSceneObject(0), child);
+   EXPECT_EQ(ahead->getSceneObject(1), orphan);
+   EXPECT_EQ(ahead->getSceneObject(2), parent);
 }
 
 TEST_F(Z2DSceneFileTest, AMountOnATileLayerNamesTheLayerAndOlderFilesNamingTheMapsIdMountOnTheMap)
@@ -179,7 +181,8 @@ TEST_F(Z2DSceneFileTest, AMountOnATileLayerNamesTheLayerAndOlderFilesNamingTheMa
    // objects: a child written before the map or after it mounts on the layer
    // its record names.
    z2dSceneGraph* scene = makeScene();
-   ASSERT_TRUE(loadScene(scene, readGolden("sceneLayerMounts.bin")));
+   const std::vector<U8> golden = readGolden("sceneLayerMounts.bin");
+   ASSERT_TRUE(loadScene(scene, golden));
    ASSERT_EQ(scene->getSceneObjectCount(), 5u);
    z2dTileMap* map = dynamic_cast<z2dTileMap*>(byLayer(scene, 3));
    ASSERT_TRUE(map);
@@ -188,6 +191,10 @@ TEST_F(Z2DSceneFileTest, AMountOnATileLayerNamesTheLayerAndOlderFilesNamingTheMa
    EXPECT_EQ(byLayer(scene, 1)->getMountParent(), static_cast<z2dSceneObject*>(map->getTileLayerObject(0)));
    EXPECT_EQ(byLayer(scene, 2)->getMountParent(), static_cast<z2dSceneObject*>(map->getTileLayerObject(1)));
    EXPECT_EQ(byLayer(scene, 2)->getMountOffset(), z2dVector(0.0f, 0.5f));
+   // The layers follow their map in the list; the file is written back as read.
+   EXPECT_EQ(scene->getSceneObject(0), byLayer(scene, 1));
+   EXPECT_EQ(scene->getSceneObject(2), static_cast<z2dSceneObject*>(map->getTileLayerObject(0)));
+   EXPECT_EQ(saveScene(scene), golden);
 
    // Written before layers had ids of their own, each layer carries its map's
    // id: a record naming it mounts on the map, written before it or after.
