@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,8 +160,9 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
    // none stood). A tile given a new picture keeps its body's number.
    const U64 stepStart = z2dPhysics::nextBirth();
    // The numbers of the bodies the script was told of in this step, once
-   // their callbacks took them away: each is told at most once.
-   std::vector<U64> told;
+   // their callbacks took them away: each is told at most once. Made at the
+   // first such hit (most steps have none).
+   std::unique_ptr<std::vector<U64>> told;
    // A second pass only follows a rigid contact at time 0 that was lifted clear.
    for (U32 pass = 0; pass < 2;)
    {
@@ -217,7 +219,8 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
          // callbacks of the bodies there when it began, each told once,
          // whatever those callbacks make.
          const U64 birth = status.destinationPhysics->getBirth();
-         const bool answered = birth >= stepStart || std::find(told.begin(), told.end(), birth) != told.end();
+         const bool answered =
+             birth >= stepStart || (told && std::find(told->begin(), told->end(), birth) != told->end());
          if (respondToCollision(status, stats, !answered))
             return true;
          if (!self.alive())
@@ -225,7 +228,9 @@ bool z2dSceneObject::checkCollisionSend(F32 elapsed, z2dCollisionStatus& status,
          // The callbacks deleted what was hit or released its body (a tile
          // cleared or given a new picture): the sender still meets what else
          // is there in this sub-step, found by a new search.
-         told.push_back(birth);
+         if (!told)
+            told = std::make_unique<std::vector<U64>>();
+         told->push_back(birth);
          continue;
       }
 
