@@ -122,6 +122,8 @@ function CbTileHitter::onCollision(%this, %other, %senderBody, %tile)
    }
    else if (%act $= "all")
       cbRepaint(%other, 2, 2, 5);
+   else if (%act $= "reload")
+      %other.loadTileLayer("callbackDeletion/hit.lyr");
 }
 /// Gives every tile standing within %reach of (%x, %y) the other picture.
 function cbRepaint(%layer, %x, %y, %reach)
@@ -135,7 +137,10 @@ function cbRepaint(%layer, %x, %y, %reach)
 function cbTileHitCase(%act, %y, %physics, %every, %response)
 {
    cbWorld();
-   cbTileGrid(5, 2).setCollisionPhysics(false, true);
+   %layer = cbTileGrid(5, 2);
+   %layer.setCollisionPhysics(false, true);
+   if (%act $= "reload")
+      %layer.saveTileLayer("callbackDeletion/hit.lyr");
    if (!isObject(CbTileAnim))
       new z2dAnimationDatablock(CbTileAnim) { imageMap = CbTileMap; animationFrames = "2 3"; animationTime = 0.5; };
    $cb::doomed = $cb::doomed SPC "CbTileAnim";
@@ -203,6 +208,9 @@ cbRow("tiles", "a sender clearing every tile hit and giving every other tile a n
    "cbTileHitCase(others, -3, 1, true);", "$cb::collisions == 10 && cbTilePassed()", "cbTileOut()");
 cbRow("tiles", "a sender giving every tile a new picture in every onCollision",
    "cbTileHitCase(all, -4, 1, true);", "cbTileBack(1)", "cbTileOut()");
+// A layer read from its file again is made anew: met, not told again.
+cbRow("tiles", "a sender reading the layer it hits from its file in every onCollision",
+   "cbTileHitCase(reload, -4, 1, true);", "cbTileBack(1)", "cbTileOut()");
 // Under CLAMP and STICKY the sender comes to rest against the tile ahead and
 // is told of it.
 function cbTileRests() { return $cb::collisions > 1 || (CbW.getSceneTime() > 0.5 && $cb::collisions > 0); }
