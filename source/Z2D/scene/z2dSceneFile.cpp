@@ -218,12 +218,9 @@ struct z2dSceneFileBody
       // the objects of the file from the first id on, then the objects they
       // write inside their blocks (a tile map's layers). An object of the
       // scene that the file does not hold names no object of it.
-      for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))
-         object->setStreamSerialId(0);
       U32 serial = serialiseId;
       for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))
-         if (!object->getChildObject())
-            object->setStreamSerialId(serial++);
+         object->setStreamSerialId(object->getChildObject() ? 0 : serial++);
       for (z2dSceneObject* object = graph->getFirstSceneObject(); object; object = graph->getNextSceneObject(object))
          if (!object->getChildObject())
             serial = object->numberInnerObjects(writeKey, serial);
